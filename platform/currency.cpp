@@ -48,15 +48,19 @@ Currency Currency::fromDouble(double value)
     // The product is taken in extended precision so that e.g. 1.00005 is not already
     // rounded by the multiplication itself.
     const long double scaled = static_cast<long double>(value) * kScale;
+    if (!std::isfinite(scaled))
+        throw std::invalid_argument("Currency from a non-finite value");
     // Near a tie of the fifth decimal the binary value lies a hair off it (16.08425 is held as
     // 16.0842500000000008...): there the decimal the double was meant to hold decides, as storing
-    // its text does. Elsewhere the product rounds to the same ten-thousandth.
-    if (std::isfinite(scaled)) {
-        const long double frac = std::fabs(scaled - std::floor(scaled));
-        if (std::fabs(frac - 0.5L) <= 1e-15L * (1.0L + std::fabs(scaled)) && std::fabs(value) < 1e14)
-            return qv::Decimal::ofReadDouble(value).toCurrency();
-    }
-    return fromLongDouble(static_cast<long double>(value));
+    // its text does. Elsewhere the product rounds to the same ten-thousandth. The distance to the
+    // nearest whole ten-thousandth is within half of one, and as far from a half as the fraction
+    // above the whole part below is (both differences are exact in extended precision).
+    const long double nearest = std::rintl(scaled);
+    if (std::fabs(std::fabs(scaled - nearest) - 0.5L) <= 1e-15L * (1.0L + std::fabs(scaled)) && std::fabs(value) < 1e14)
+        return qv::Decimal::ofReadDouble(value).toCurrency();
+    if (scaled >= 9.2233720368547758e18L || scaled <= -9.2233720368547758e18L)
+        throw CurrencyOverflow("Currency overflow");
+    return fromRaw(int64_t(nearest));
 }
 
 Currency Currency::parse(const std::string& text)

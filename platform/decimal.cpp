@@ -1,6 +1,8 @@
 #include "decimal.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -32,11 +34,34 @@ const i128* pow10Table()
 
 i128 abs128(i128 v) { return v < 0 ? -v : v; }
 
+// The magnitude of num when it fits 64 bits and the divisor 10^shift does too (shift <= 19), so
+// that the usual amounts divide in one machine division instead of a 128-bit one.
+bool magnitude64(i128 num, int shift, uint64_t& mag)
+{
+    if (shift > 19 || num > i128(UINT64_MAX) || num < -i128(UINT64_MAX)) return false;
+    mag = uint64_t(num < 0 ? -num : num);
+    return true;
+}
+
+constexpr auto kPow10x64 = [] {
+    std::array<uint64_t, 20> t{};
+    uint64_t p = 1;
+    for (std::size_t k = 0; k < t.size(); ++k, p *= 10) t[k] = p;
+    return t;
+}();
+
 // num / 10^shift rounded half away from zero (shift >= 0).
 i128 shiftRoundAway(i128 num, int shift)
 {
     if (shift == 0) return num;
     if (shift > kMaxPow) return 0; // |num| < 1.8e38 is below half of 10^39
+    if (uint64_t m; magnitude64(num, shift, m)) {
+        const uint64_t den = kPow10x64[std::size_t(shift)];
+        // the remainder is below den, so den - r cannot wrap: r >= den - r is twice r >= den
+        const uint64_t r = m % den;
+        const i128 q = i128(m / den + (r >= den - r ? 1 : 0));
+        return num < 0 ? -q : q;
+    }
     const i128 den = pow10Table()[shift];
     const i128 mag = abs128(num);
     i128 q = mag / den;
@@ -49,6 +74,13 @@ i128 shiftRoundEven(i128 num, int shift)
 {
     if (shift == 0) return num;
     if (shift > kMaxPow) return 0;
+    if (uint64_t m; magnitude64(num, shift, m)) {
+        const uint64_t den = kPow10x64[std::size_t(shift)];
+        const uint64_t r = m % den, q = m / den;
+        const bool up = r > den - r || (r == den - r && (q % 2) != 0);
+        const i128 v = i128(q + (up ? 1 : 0));
+        return num < 0 ? -v : v;
+    }
     const i128 den = pow10Table()[shift];
     const i128 mag = abs128(num);
     i128 q = mag / den;

@@ -104,6 +104,24 @@ private:
 
 // ---- money helpers ------------------------------------------------------------------------
 
+// Money (ten-thousandths, `raw`) rounded to `Places` decimals (0..4) half away from zero: the
+// value times 10^Places, as Decimal::of(amount).roundedUnits(Places) gives it, in one division
+// by a constant (for the writers of files that format millions of amounts).
+template <int Places>
+constexpr int64_t roundedMoneyUnits(int64_t raw)
+{
+    static_assert(Places >= 0 && Places <= 4, "money has four decimals");
+    if constexpr (Places == 4) {
+        return raw;
+    } else {
+        constexpr uint64_t den = Places == 3 ? 10 : Places == 2 ? 100 : Places == 1 ? 1000 : 10000;
+        const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+        const uint64_t r = mag % den;
+        const auto q = int64_t(mag / den + (r >= den - r ? 1 : 0));
+        return raw < 0 ? -q : q;
+    }
+}
+
 // Money rounded to whole cents, half away from zero.
 Currency roundCents(Currency amount);
 // A double is no money: it would reach the overload above through Currency(int), whole units.

@@ -511,11 +511,15 @@ std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo
 std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const TableInfo& table, std::int64_t ref)
 {
     std::lock_guard lock(mutex_);
-    auto st = db_.prepare("SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ?");
+    // Prepared once (a sale's stock moves read each of its products through here).
+    static const char* const sql = "SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ?";
+    auto& st = statement(sql);
     st.bindAll(company, table.id, ref);
     if (!st.step())
         return std::nullopt;
-    return nlohmann::json::parse(st.columnText(0));
+    const std::string stored = st.columnText(0);
+    st.reset();   // the read ends here, whatever follows
+    return nlohmann::json::parse(stored);
 }
 
 namespace {

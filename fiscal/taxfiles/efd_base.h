@@ -260,7 +260,7 @@ class TFscObjectList {
 public:
     T* New()
     {
-        itens_.push_back(Item{std::make_unique<T>(), nullptr});
+        acrescentar(Item{std::make_unique<T>(), nullptr});
         return itens_.back().registro.get();
     }
     // Appends the record whose fields `c` holds in their compact form (in the order CamposEfd
@@ -268,14 +268,14 @@ public:
     void AdicionarCompacto(const efd::Compactador& c)
         requires efd::RegistroCompactavel<T>
     {
-        itens_.push_back(Item{nullptr, efd::Guardar(efd::FormaGuardada::Campos, c.dados(), c.tamanho())});
+        acrescentar(Item{nullptr, efd::Guardar(efd::FormaGuardada::Campos, c.dados(), c.tamanho())});
     }
     // Appends the record of a line read from a file that the writer, with its usual settings,
     // would write as exactly this text (the final delimiter included); the line is kept.
     void AdicionarLinha(std::string_view linha)
         requires efd::RegistroCompactavel<T>
     {
-        itens_.push_back(Item{nullptr, efd::Guardar(efd::FormaGuardada::Linha, linha.data(), linha.size())});
+        acrescentar(Item{nullptr, efd::Guardar(efd::FormaGuardada::Linha, linha.data(), linha.size())});
     }
     int Count() const { return static_cast<int>(itens_.size()); }
     bool Vazia() const { return itens_.empty(); }
@@ -362,6 +362,14 @@ public:
     Iterador end() const { return Iterador(this, itens_.size()); }
 
 private:
+    // A list that gets records usually gets several (a document's items): room for four at
+    // first, where growing one by one moved them at the first, second, fourth and eighth.
+    void acrescentar(Item&& item)
+    {
+        if (itens_.capacity() == 0)
+            itens_.reserve(4);
+        itens_.push_back(std::move(item));
+    }
     std::size_t checar(int index) const
     {
         if (index < 0 || index >= Count())

@@ -237,6 +237,24 @@ std::string_view aparar(std::string_view s)
 
 enum class LeituraMoeda { Ok, Invalida, ForaDoLimite };
 
+// Zeros with at most one comma between them ("0", "0,00"): the usual empty amount of a file,
+// zero with no decimal to refuse, known without reading it as a number.
+bool zeroSimples(std::string_view t)
+{
+    const std::size_t n = t.size();
+    if (n == 0 || t[0] != '0' || t[n - 1] != '0')
+        return false;
+    bool virgula = false;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        if (t[i] == '0')
+            continue;
+        if (t[i] != ',' || virgula)
+            return false;
+        virgula = true;
+    }
+    return true;
+}
+
 // Exact decimal text (optional sign, digits, decimal comma) to ten-thousandths, halves to even.
 LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
 {
@@ -412,6 +430,8 @@ void TFscSpedPCImportar_Base::conferirCasas(std::string_view t, int casas) const
 // The money reading of one field's text, whose empty case the caller has settled.
 Currency TFscSpedPCImportar_Base::moeda(std::string_view t, int casas) const
 {
+    if (zeroSimples(t))
+        return Currency();
     int64_t raw = 0;
     switch (moedaDeTexto(t, raw)) {
     case LeituraMoeda::Ok: break;

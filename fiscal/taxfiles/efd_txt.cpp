@@ -223,7 +223,9 @@ bool milionesimos(double valor, uint64_t& v)
     const double a = std::fabs(valor);
     if (!(a < 4294967296.0))
         return false;
-    v = static_cast<uint64_t>(std::nearbyint(a * 1e6));
+    // rint rounds as nearbyint does in the default mode, without saving and restoring the
+    // floating-point environment
+    v = static_cast<uint64_t>(std::rint(a * 1e6));
     return static_cast<double>(v) / 1e6 == a;
 }
 
@@ -234,7 +236,7 @@ template <int CASAS>
 char* moedaEm(char* p, int64_t raw)
 {
     // halves away from zero, the rounding of every amount
-    const int64_t u = qv::Decimal::of(Currency::fromRaw(raw)).roundedUnits(CASAS);
+    const int64_t u = qv::roundedMoneyUnits<CASAS>(raw);
     return escreverFixoEm<CASAS>(p, u < 0, u < 0 ? uint64_t(0) - uint64_t(u) : uint64_t(u));
 }
 

@@ -109,6 +109,66 @@ TEST(DecimalExato, RoundingToCentsAndTheMoneyRangeEnds)
     EXPECT_EQ(qv::productCentsOfReadDoubles(1.5, 10.123456).toString(), "15.1900"); // 15.185184
 }
 
+// Money rounded to fewer decimals, half away from zero: the constant-divisor form the file
+// writers use and the general one give the same units, at ties, on both signs and at the ends of
+// the money range; and the general rounding gives the same on either side of the 64-bit magnitude
+// (2^64 - 1 and 2^64 units) and of a divisor of 10^19.
+TEST(DecimalExato, MoneyRoundedToFewerDecimalsHalfAwayFromZero)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t raw;
+        int64_t units[5];  // rounded to 0, 1, 2, 3 and 4 decimals
+    } cases[] = {
+        {0, {0, 0, 0, 0, 0}},
+        {5000, {1, 5, 50, 500, 5000}},               // 0.5
+        {-5000, {-1, -5, -50, -500, -5000}},
+        {4999, {0, 5, 50, 500, 4999}},               // 0.4999
+        {-4999, {0, -5, -50, -500, -4999}},
+        {15, {0, 0, 0, 2, 15}},                      // 0.0015
+        {-15, {0, 0, 0, -2, -15}},
+        {26750, {3, 27, 268, 2675, 26750}},          // 2.675
+        {-26749, {-3, -27, -267, -2675, -26749}},
+        {kMax, {922337203685478, 9223372036854776, 92233720368547758, 922337203685477581, kMax}},
+        {kMin, {-922337203685478, -9223372036854776, -92233720368547758, -922337203685477581, kMin}},
+    };
+    for (const Case& c : cases) {
+        const int64_t got[5] = {qv::roundedMoneyUnits<0>(c.raw), qv::roundedMoneyUnits<1>(c.raw),
+                                qv::roundedMoneyUnits<2>(c.raw), qv::roundedMoneyUnits<3>(c.raw),
+                                qv::roundedMoneyUnits<4>(c.raw)};
+        for (int casas = 0; casas <= 4; ++casas) {
+            EXPECT_EQ(got[casas], c.units[casas]) << c.raw << " to " << casas;
+            EXPECT_EQ(Decimal::of(Currency::fromRaw(c.raw)).roundedUnits(casas), c.units[casas]) << c.raw << " to " << casas;
+        }
+    }
+    struct Largo {
+        const char* texto;
+        int casas;
+        int64_t units;
+    } largos[] = {
+        {"1844674407370955161.5", 0, 1844674407370955162},   // 2^64 - 1 units: a tie, away from zero
+        {"-1844674407370955161.5", 0, -1844674407370955162},
+        {"1844674407370955161.6", 0, 1844674407370955162},   // 2^64 units
+        {"1844674407370955161.4", 0, 1844674407370955161},
+        {"0.5000000000000000001", 0, 1},                      // a divisor of 10^19
+        {"0.4999999999999999999", 0, 0},
+        {"-0.5000000000000000000001", 0, -1},                 // past it
+        {"0.49999999999999999999", 0, 0},
+        {"12.344999999999999999", 2, 1234},
+        {"-12.345000000000000001", 2, -1235},
+    };
+    for (const Largo& l : largos)
+        EXPECT_EQ(Decimal::parse(l.texto)->roundedUnits(l.casas), l.units) << l.texto;
+    // Ties to even (held as money) on both sides of the 64-bit magnitude: 2^64 - 1 and 2^64 + 9
+    // hundred-thousandths, each a tie of the fifth decimal.
+    EXPECT_EQ(Decimal::parse("184467440737095.51615")->toCurrency().raw(), 1844674407370955162);
+    EXPECT_EQ(Decimal::parse("184467440737095.51625")->toCurrency().raw(), 1844674407370955162);
+    EXPECT_EQ(Decimal::parse("-184467440737095.51615")->toCurrency().raw(), -1844674407370955162);
+    EXPECT_EQ(Decimal::parse("0.00005")->toCurrency().raw(), 0);
+    EXPECT_EQ(Decimal::parse("0.00015")->toCurrency().raw(), 2);
+    EXPECT_EQ(Decimal::parse("-0.00025")->toCurrency().raw(), -2);
+}
+
 // Formulas computed on exact amounts round their true value; a double that was read from a text
 // rounds the decimal it was read from; a rate read from a text is held at four decimals by the
 // storing rule before it multiplies (worked by hand).
