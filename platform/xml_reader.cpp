@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -277,11 +278,181 @@ int insideApex(void* apex, xmlNodePtr node, xmlNodePtr parent)
     return 0;
 }
 
+// The canonical form written straight from the tree, for the content documents have (elements,
+// attributes, namespaces, text, CDATA, comments, which it leaves out). False, with `out` in any
+// state, where the element holds anything else (a processing instruction, an entity reference),
+// inherits attributes of the xml namespace or uses a relative namespace name: libxml2's general
+// canonicalisation takes those.
+class CanonicalWriter {
+public:
+    explicit CanonicalWriter(std::string& out) : out_(out) {}
+
+    bool write(xmlNodePtr apex)
+    {
+        for (xmlNodePtr a = apex->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
+            for (xmlAttrPtr p = a->properties; p; p = p->next)
+                if (p->ns && xmlStrEqual(p->ns->href, XML_XML_NAMESPACE)) return false;
+        // The apex declares every namespace in scope, the nearest declaration of a prefix first.
+        std::vector<xmlNsPtr> declared;
+        for (xmlNodePtr a = apex; a && a->type == XML_ELEMENT_NODE; a = a->parent)
+            for (xmlNsPtr ns = a->nsDef; ns; ns = ns->next)
+                if (!bound(declared, ns->prefix)) declared.push_back(ns);
+        return element(apex, declared);
+    }
+
+private:
+    std::string& out_;
+    // The namespaces in scope of the element being written, as written: prefix and name.
+    std::vector<std::pair<const xmlChar*, const xmlChar*>> scope_;
+
+    static bool samePrefix(const xmlChar* a, const xmlChar* b)
+    {
+        return xmlStrEqual(a ? a : BAD_CAST "", b ? b : BAD_CAST "");
+    }
+    static bool bound(const std::vector<xmlNsPtr>& list, const xmlChar* prefix)
+    {
+        for (xmlNsPtr ns : list)
+            if (samePrefix(ns->prefix, prefix)) return true;
+        return false;
+    }
+    // The namespace name a prefix has where the element is written ("" for none).
+    const xmlChar* inScope(const xmlChar* prefix) const
+    {
+        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
+            if (samePrefix(it->first, prefix)) return it->second;
+        return BAD_CAST "";
+    }
+    // A namespace name with a scheme and no character a URI cannot hold, as canonicalisation
+    // requires (the general path judges the others).
+    static bool absolute(const xmlChar* href)
+    {
+        if (!href || !*href) return true;
+        auto letter = [](xmlChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+        if (!letter(*href)) return false;
+        const xmlChar* c = href + 1;
+        for (; *c && *c != ':'; ++c)
+            if (!letter(*c) && !(*c >= '0' && *c <= '9') && *c != '+' && *c != '-' && *c != '.') return false;
+        if (*c != ':') return false;
+        for (; *c; ++c)
+            if (*c <= ' ' || *c >= 0x7F || std::strchr("<>\"{}|\\^`", *c)) return false;
+        return true;
+    }
+
+    void name(const xmlNs* ns, const xmlChar* local)
+    {
+        if (ns && ns->prefix) {
+            out_ += reinterpret_cast<const char*>(ns->prefix);
+            out_ += ':';
+        }
+        out_ += reinterpret_cast<const char*>(local);
+    }
+
+    // Text escapes &, <, > and carriage returns; an attribute value &, <, quotes, tabs, line
+    // feeds and carriage returns.
+    void escaped(const xmlChar* s, bool value)
+    {
+        if (!s) return;
+        const char* run = reinterpret_cast<const char*>(s);
+        for (const char* c = run;; ++c) {
+            const char* replacement = nullptr;
+            switch (*c) {
+            case '\0': out_.append(run, size_t(c - run)); return;
+            case '&': replacement = "&amp;"; break;
+            case '<': replacement = "&lt;"; break;
+            case '\r': replacement = "&#xD;"; break;
+            case '>': replacement = value ? nullptr : "&gt;"; break;
+            case '"': replacement = value ? "&quot;" : nullptr; break;
+            case '\t': replacement = value ? "&#x9;" : nullptr; break;
+            case '\n': replacement = value ? "&#xA;" : nullptr; break;
+            default: break;
+            }
+            if (!replacement) continue;
+            out_.append(run, size_t(c - run));
+            out_ += replacement;
+            run = c + 1;
+        }
+    }
+
+    bool attributeValue(xmlAttrPtr a)
+    {
+        for (xmlNodePtr t = a->children; t; t = t->next) {
+            if (t->type != XML_TEXT_NODE) return false;
+            escaped(t->content, true);
+        }
+        return true;
+    }
+
+    // `candidates`: the declarations to write where they change what is in scope.
+    bool element(xmlNodePtr e, const std::vector<xmlNsPtr>& candidates)
+    {
+        const std::size_t mark = scope_.size();
+        std::vector<xmlNsPtr> written;
+        for (xmlNsPtr ns : candidates) {
+            if (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml")) continue;
+            if (!absolute(ns->href)) return false;
+            const xmlChar* href = ns->href ? ns->href : BAD_CAST "";
+            if (xmlStrEqual(inScope(ns->prefix), href)) continue;
+            written.push_back(ns);
+        }
+        std::sort(written.begin(), written.end(), [](xmlNsPtr a, xmlNsPtr b) {
+            return xmlStrcmp(a->prefix ? a->prefix : BAD_CAST "", b->prefix ? b->prefix : BAD_CAST "") < 0;
+        });
+        std::vector<xmlAttrPtr> attributes;
+        for (xmlAttrPtr a = e->properties; a; a = a->next) attributes.push_back(a);
+        std::sort(attributes.begin(), attributes.end(), [](xmlAttrPtr a, xmlAttrPtr b) {
+            const int byNamespace = xmlStrcmp(a->ns ? a->ns->href : BAD_CAST "", b->ns ? b->ns->href : BAD_CAST "");
+            return byNamespace != 0 ? byNamespace < 0 : xmlStrcmp(a->name, b->name) < 0;
+        });
+
+        out_ += '<';
+        name(e->ns, e->name);
+        for (xmlNsPtr ns : written) {
+            out_ += ns->prefix ? " xmlns:" : " xmlns";
+            if (ns->prefix) out_ += reinterpret_cast<const char*>(ns->prefix);
+            out_ += "=\"";
+            escaped(ns->href, true);
+            out_ += '"';
+            scope_.emplace_back(ns->prefix, ns->href ? ns->href : BAD_CAST "");
+        }
+        for (xmlAttrPtr a : attributes) {
+            out_ += ' ';
+            name(a->ns, a->name);
+            out_ += "=\"";
+            if (!attributeValue(a)) return false;
+            out_ += '"';
+        }
+        out_ += '>';
+        for (xmlNodePtr c = e->children; c; c = c->next) {
+            switch (c->type) {
+            case XML_ELEMENT_NODE: {
+                std::vector<xmlNsPtr> own;
+                for (xmlNsPtr ns = c->nsDef; ns; ns = ns->next) own.push_back(ns);
+                if (!element(c, own)) return false;
+                break;
+            }
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE: escaped(c->content, false); break;
+            case XML_COMMENT_NODE: break;
+            default: return false;
+            }
+        }
+        out_ += "</";
+        name(e->ns, e->name);
+        out_ += '>';
+        scope_.resize(mark);
+        return true;
+    }
+};
+
 } // namespace
 
 std::string XmlNode::canonicalXml() const
 {
     if (!node_) return {};
+    {
+        std::string text;
+        if (CanonicalWriter(text).write(node_)) return text;
+    }
     xmlOutputBufferPtr out = xmlAllocOutputBuffer(nullptr);
     if (!out) throw XmlError("out of memory canonicalising XML");
     const int rc = xmlC14NExecute(node_->doc, insideApex, node_, XML_C14N_1_0, nullptr, 0, out);
@@ -408,7 +579,10 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& o) noexcept
     return *this;
 }
 
-XmlDocument XmlDocument::parse(std::string_view bytes, const XmlLimits& limits)
+namespace {
+
+// What is refused before any parsing: input above the limit, and any that declares entities.
+void refuseUnsafeInput(std::string_view bytes, const XmlLimits& limits)
 {
     if (bytes.size() > limits.maxBytes)
         throw XmlError("XML input of " + std::to_string(bytes.size()) + " bytes exceeds the limit of "
@@ -417,12 +591,30 @@ XmlDocument XmlDocument::parse(std::string_view bytes, const XmlLimits& limits)
         throw XmlError("XML input too large");
     if (declaresEntities(bytes))
         throw XmlError("XML documents that declare entities are not accepted");
+}
+
+} // namespace
+
+// No network, no DTD loading, no entity substitution; parser messages are collected instead
+// of printed.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+XmlDocument XmlDocument::parse(std::string_view bytes, const XmlLimits& limits)
+{
+    return parseWith(bytes, limits, kParseOptions);
+}
+
+XmlDocument XmlDocument::parseCompact(std::string_view bytes, const XmlLimits& limits)
+{
+    return parseWith(bytes, limits, kParseOptions | XML_PARSE_COMPACT);
+}
+
+XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limits, int options)
+{
+    refuseUnsafeInput(bytes, limits);
 
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) throw XmlError("out of memory creating the XML parser");
-    // No network, no DTD loading, no entity substitution; parser messages are collected
-    // instead of printed.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
     std::string message;
     int line = 0;
@@ -482,6 +674,29 @@ XmlDocument XmlDocument::parseFile(const std::filesystem::path& path, const XmlL
 XmlNode XmlDocument::root() const
 {
     return doc_ ? XmlNode(xmlDocGetRootElement(doc_)) : XmlNode();
+}
+
+XmlNode XmlDocument::appendParsed(XmlNode parent, std::string_view fragment, const XmlLimits& limits)
+{
+    xmlNodePtr at = parent.raw();
+    if (!doc_ || !at || at->doc != doc_ || at->type != XML_ELEMENT_NODE)
+        throw XmlError("XML fragment added outside an element of its document");
+    refuseUnsafeInput(fragment, limits);
+    xmlNodePtr list = nullptr;
+    const xmlParserErrors rc = xmlParseInNodeContext(at, fragment.data(), int(fragment.size()), kParseOptions, &list);
+    if (rc != XML_ERR_OK) {
+        if (list) xmlFreeNodeList(list);
+        throw XmlError("malformed XML fragment (parser error " + std::to_string(int(rc)) + ")");
+    }
+    if (fragment.size() > limits.maxTextBytes && hasOversizedText(list, limits.maxTextBytes)) {
+        xmlFreeNodeList(list);
+        throw XmlError("XML text longer than " + std::to_string(limits.maxTextBytes) + " bytes is not accepted");
+    }
+    xmlNodePtr first = nullptr;
+    for (xmlNodePtr n = list; n && !first; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) first = n;
+    if (list) xmlAddChildList(at, list);
+    return XmlNode(first);
 }
 
 // --------------------------------------------------------------------------------- values

@@ -1,5 +1,6 @@
 // Read-only XML layer over libxml2: a parsed document, light node handles with look-up by
-// local name (any namespace prefix), and typed reads of element text.
+// local name (any namespace prefix), and typed reads of element text. The one change a
+// document takes is content parsed onto the end of one of its elements.
 //
 // Parsing never touches the network, loads no external DTD, expands no entity and refuses
 // any document that declares entities, as well as input above a size limit. A failed parse
@@ -157,12 +158,26 @@ public:
 
     // Throws XmlError for malformed, oversized or entity-declaring input.
     static XmlDocument parse(std::string_view bytes, const XmlLimits& limits = {});
+    // The same, with short texts kept inside their nodes (fewer allocations to make and free):
+    // for a large tree that is read at once and dropped.
+    static XmlDocument parseCompact(std::string_view bytes, const XmlLimits& limits = {});
     static XmlDocument parseFile(const std::filesystem::path& path, const XmlLimits& limits = {});
 
     bool empty() const { return doc_ == nullptr; }
     XmlNode root() const;
+    _xmlDoc* raw() const { return doc_; }
+
+    // For a document put together in pieces (the stand-in's signed documents, whose signature
+    // is written once the signed element was read): `fragment`, well-formed content in the
+    // scope of `parent` (an element of this document, whose namespaces it inherits), parsed
+    // with the same protections and limits as a document and added after the parent's last
+    // child. The tree is then the one parsing the whole text would give. Returns the first
+    // element added; throws XmlError for a malformed or oversized fragment, leaving the
+    // document as it was.
+    XmlNode appendParsed(XmlNode parent, std::string_view fragment, const XmlLimits& limits = {});
 
 private:
+    static XmlDocument parseWith(std::string_view bytes, const XmlLimits& limits, int options);
     _xmlDoc* doc_ = nullptr;
 };
 

@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include "xml_reader.h"
+
 namespace qv {
 
 namespace {
@@ -84,10 +86,8 @@ int XmlSchemaValidator::parsedSchemas() const
     return static_cast<int>(schemas_.size());
 }
 
-std::string XmlSchemaValidator::validate(const std::string& xml, const std::string& schemaFile)
+std::shared_ptr<XmlSchemaValidator::Compiled> XmlSchemaValidator::compiled(const std::string& schemaFile)
 {
-    if (!enabled()) return {};
-    std::lock_guard g(mutex_);
     std::shared_ptr<Compiled>& c = schemas_[schemaFile];
     if (!c) {
         c = std::make_shared<Compiled>();
@@ -102,20 +102,45 @@ std::string XmlSchemaValidator::validate(const std::string& xml, const std::stri
             if (!c->schema && c->error.empty()) c->error = "esquema ilegível: " + file.string();
         }
     }
-    if (!c->schema) return c->error;
+    return c;
+}
+
+std::string XmlSchemaValidator::validateTree(const Compiled& c, xmlDocPtr doc)
+{
     std::string errors;
+    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(c.schema);
+    if (!vc) return "sem memória para validar o documento";
+    xmlSchemaSetValidStructuredErrors(vc, collect, &errors);
+    const int rc = xmlSchemaValidateDoc(vc, doc);
+    xmlSchemaFreeValidCtxt(vc);
+    if (rc != 0 && errors.empty()) errors = "documento inválido";
+    return rc == 0 ? std::string() : errors;
+}
+
+std::string XmlSchemaValidator::validate(const std::string& xml, const std::string& schemaFile)
+{
+    if (!enabled()) return {};
+    std::lock_guard g(mutex_);
+    const std::shared_ptr<Compiled> c = compiled(schemaFile);
+    if (!c->schema) return c->error;
     // The tree is only read by the check: short texts are kept inside their nodes (fewer
     // allocations to make and free).
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "documento.xml", nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
     if (!doc) return "XML malformado";
-    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(c->schema);
-    xmlSchemaSetValidStructuredErrors(vc, collect, &errors);
-    const int rc = xmlSchemaValidateDoc(vc, doc);
-    xmlSchemaFreeValidCtxt(vc);
+    std::string errors = validateTree(*c, doc);
     xmlFreeDoc(doc);
-    if (rc != 0 && errors.empty()) errors = "documento inválido";
-    return rc == 0 ? std::string() : errors;
+    return errors;
+}
+
+std::string XmlSchemaValidator::validate(const XmlDocument& document, const std::string& schemaFile)
+{
+    if (!enabled()) return {};
+    if (document.empty()) return "XML malformado";
+    std::lock_guard g(mutex_);
+    const std::shared_ptr<Compiled> c = compiled(schemaFile);
+    if (!c->schema) return c->error;
+    return validateTree(*c, document.raw());
 }
 
 } // namespace qv

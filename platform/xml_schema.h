@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+struct _xmlDoc;
+
 namespace qv {
+
+class XmlDocument;
 
 class XmlSchemaValidator {
 public:
@@ -25,6 +29,9 @@ public:
     // "" when the document is valid; otherwise libxml2's messages (a schema file that cannot be
     // read or compiled is reported the same way). Never reads the network.
     std::string validate(const std::string& xml, const std::string& schemaFile);
+    // The same of a document already parsed (a caller that reads the tree for its own checks
+    // parses it once).
+    std::string validate(const XmlDocument& document, const std::string& schemaFile);
     // The messages of `errors` (as validate gives them, "; " before each "Element '...'") that name none of the
     // elements given by local name ("Element '{namespace}name'" or "Element 'name'"), and the
     // elements given that no message names. For documents that depart from their schema on
@@ -42,6 +49,9 @@ public:
 
 private:
     struct Compiled;
+    // The compiled schema of the file, compiled on first use; null with the reason in `error`.
+    std::shared_ptr<Compiled> compiled(const std::string& schemaFile);
+    static std::string validateTree(const Compiled& schema, _xmlDoc* doc);
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<Compiled>> schemas_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "FscDFeConfiguracoes.h"
@@ -34,11 +35,18 @@ const std::string& standInCertificate()
 
 // The digest a verifier computes over a signed element: SHA-1 of its canonical form, not of
 // the text as written (whose attributes, for one, are not in canonical order).
+std::string canonicalDigest(const qv::XmlNode& signedElement)
+{
+    return qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha1, signedElement.canonicalXml()));
+}
+
 std::string canonicalDigest(const std::string& signedXml)
 {
     const qv::XmlDocument doc = qv::XmlDocument::parse(signedXml);
-    return qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha1, doc.root().canonicalXml()));
+    return canonicalDigest(doc.root());
 }
+
+std::string signatureWithDigest(const std::string& id, const std::string& digest);
 
 // An XML-signature element over `signedXml`, the element whose Id is `id`.
 std::string signatureOf(const std::string& id, const std::string& signedXml, std::string* digestOut = nullptr)
@@ -46,6 +54,12 @@ std::string signatureOf(const std::string& id, const std::string& signedXml, std
     const std::string digest = canonicalDigest(signedXml);
     if (digestOut)
         *digestOut = digest;
+    return signatureWithDigest(id, digest);
+}
+
+// The XML-signature element of the element whose Id is `id` and whose digest is `digest`.
+std::string signatureWithDigest(const std::string& id, const std::string& digest)
+{
     const std::string value = qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha256, "SIMULADO" + digest));
     XmlWriter w;
     w.open("Signature", {{"xmlns", kSignatureNs}})
@@ -96,6 +110,39 @@ std::string signedDocument(std::string_view name, const std::vector<std::pair<st
     w.reserve(infXml.size() + between.size() + signature.size() + 2 * name.size() + 256);
     w.open(name, attributes).raw(infXml).raw(between).raw(signature).close();
     return w.release();
+}
+
+// A signed document read once: its text, the digest of its signed element and its tree, from
+// which the caller's checks read instead of parsing the text again.
+struct SignedTree {
+    std::string xml, digest;
+    qv::XmlDocument document;
+};
+
+// As signedDocument, for a document element that declares the namespace its signed element
+// inherits (`attributes` hold the xmlns): the element and its signed element are parsed, the
+// digest is taken from the signed element in place, and what follows it (`between`, made
+// from the digest, then the signature) is parsed onto the same tree, so the tree is the
+// parse of the text answered.
+SignedTree signedTree(std::string_view name, const std::vector<std::pair<std::string, std::string>>& attributes,
+                      const std::string& infXml, std::string_view infTag, const std::string& id,
+                      const std::function<std::string(const std::string& digest)>& between)
+{
+    SignedTree t;
+    XmlWriter w;
+    w.reserve(infXml.size() + 2 * name.size() + 2048);
+    w.open(name, attributes).raw(infXml).close();
+    t.xml = w.release();
+    t.document = qv::XmlDocument::parseCompact(t.xml);
+    const qv::XmlNode root = t.document.root();
+    const qv::XmlNode signedElement = root.firstElement();
+    if (signedElement.localName() != infTag)
+        throw std::logic_error("signed element <" + std::string(infTag) + "> is not the first of <" + std::string(name) + ">");
+    t.digest = canonicalDigest(signedElement);
+    const std::string rest = (between ? between(t.digest) : std::string()) + signatureWithDigest(id, t.digest);
+    t.document.appendParsed(root, rest);
+    t.xml.insert(t.xml.size() - name.size() - 3, rest);   // before "</name>"
+    return t;
 }
 
 std::string pad(std::int64_t value, std::size_t width)
@@ -1061,10 +1108,10 @@ NFeOutput buildNFe(const NFeInput& in)
     inf.close();
 
     const std::string infXml = inf.release();
-    std::string supplement;
-    if (nfce) {
-        // The QR code needs the digest of the signed element, which the supplement does not change.
-        out.digest = canonicalDigest(namespaced(infXml, "infNFe"));
+    // The NFC-e's supplement holds the QR code, made from the digest of the signed element.
+    auto supplement = [&](const std::string& digest) -> std::string {
+        if (!nfce)
+            return {};
         nfe::TFscNFe component;
         component.Configuracoes().Geral().SetModeloDF(nfe::TModeloDF::moNFCe);
         component.Configuracoes().WebServices().TimeZoneConf.ModoDeteccao = dfe::TTimeZoneModoDeteccao::tzManual;
@@ -1075,13 +1122,16 @@ NFeOutput buildNFe(const NFeInput& in)
             component.Configuracoes().Geral().SetCSC(is.csc);
         const auto env = in.environment == 1 ? dfe::TFscTipoAmbiente::taProducao : dfe::TFscTipoAmbiente::taHomologacao;
         out.qrCode = component.GetURLQRCode(is.cUF, env, out.key, hasRecipient ? (cnpj.empty() ? cpf : cnpj) : "",
-                                            in.emission, vNF, tax.vICMS, out.digest, 4.00);
+                                            in.emission, vNF, tax.vICMS, digest, 4.00);
         out.consultationUrl = component.GetURLConsultaNFCe(is.cUF, env, 4.00);
         XmlWriter sup;
         sup.open("infNFeSupl").leaf("qrCode", out.qrCode).leaf("urlChave", out.consultationUrl).close();
-        supplement = sup.str();
-    }
-    out.xml = signedDocument("NFe", {{"xmlns", kNamespace}}, infXml, "infNFe", id, supplement, &out.digest);
+        return sup.release();
+    };
+    SignedTree signedNFe = signedTree("NFe", {{"xmlns", kNamespace}}, infXml, "infNFe", id, supplement);
+    out.xml = std::move(signedNFe.xml);
+    out.digest = std::move(signedNFe.digest);
+    out.document = std::move(signedNFe.document);
     return out;
 }
 

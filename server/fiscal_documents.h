@@ -16,6 +16,7 @@
 
 #include "currency.h"
 #include "datetime.h"
+#include "xml_reader.h"
 
 namespace qv::server::fiscal {
 
@@ -92,6 +93,7 @@ struct NFeOutput {
     Currency total;       // vNF
     std::string qrCode;   // NFC-e only
     std::string consultationUrl;
+    qv::XmlDocument document;   // `xml` parsed, for the checks made before the document is answered
 };
 
 // Header discount, freight and other expenses that the installment rows carry and no item row

@@ -244,8 +244,11 @@ private:
     // The signed document against its official schema before anything is answered: invalid,
     // Rejection 225 with libxml2's text (the caller logs it); without a schema folder the
     // check is skipped and the server's log says so.
-    void checkSigned(const std::string& xml, const char* schemaFile) { checkSigned(*schemas_, xml, schemaFile, 225); }
-    void checkSigned(SchemaValidator& schemas, const std::string& xml, const char* schemaFile, int cStat,
+    // The document is its text, or its tree when the caller has it parsed.
+    template <class Document>
+    void checkSigned(const Document& xml, const char* schemaFile) { checkSigned(*schemas_, xml, schemaFile, 225); }
+    template <class Document>
+    void checkSigned(SchemaValidator& schemas, const Document& xml, const char* schemaFile, int cStat,
                      const std::string& reason = fiscal::officialReason(225))
     {
         if (!schemas.enabled()) {
@@ -263,17 +266,19 @@ private:
             throw Rejection(cStat, reason + ": " + errors);
     }
 
-    void store(RequestContext& ctx, std::int64_t invoice, const std::string& kind, const std::string& xml, int model,
+    // The text is taken by value: a document made for storing alone (an nfeProc) is moved in,
+    // not copied.
+    void store(RequestContext& ctx, std::int64_t invoice, const std::string& kind, std::string xml, int model,
                std::int64_t number, int series)
     {
-        insert(ctx, "repositorioxml",
-               {{"dataCadastro", iso(now(ctx.principal.company))},
-                {"notaFiscal_Ref", invoice},
-                {"tipo", kind},
-                {"xml", xml},
-                {"modelo", std::to_string(model)},
-                {"numero", number},
-                {"serie", std::to_string(series)}});
+        Json row{{"dataCadastro", iso(now(ctx.principal.company))},
+                 {"notaFiscal_Ref", invoice},
+                 {"tipo", kind},
+                 {"modelo", std::to_string(model)},
+                 {"numero", number},
+                 {"serie", std::to_string(series)}};
+        row["xml"] = std::move(xml);
+        server_.records().insert(ctx.author(), table("repositorioxml"), std::move(row));
     }
 
     std::optional<Json> latestXml(std::int32_t company, std::int64_t invoice, const std::string& kind)
@@ -633,9 +638,10 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.emission = now(is);
         in.emissionType = contingency && model == 65 ? 9 : 1;
         in.referencedKeys = std::move(referencedKeys);
-        const fiscal::NFeOutput out = fiscal::buildNFe(in);
-        checkSigned(out.xml, "nfe_v4.00.xsd");
-        fiscal::checkTotals(out.xml);
+        fiscal::NFeOutput out = fiscal::buildNFe(in);
+        checkSigned(out.document, "nfe_v4.00.xsd");
+        fiscal::checkTotals(out.document.root());
+        out.document = qv::XmlDocument();   // read: its memory serves the storing that follows
         refuseDuplicate(company, ref, model, series, number, out.key);
         catchUpSeries(ctx, model, series, number);
 

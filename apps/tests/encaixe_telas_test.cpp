@@ -115,6 +115,9 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
     frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(moldura));
     int abertas = 0;
     std::map<std::string, std::string> formularios;   // form name: the menu entry that asked for it
+    // The quote and the purchase order are worked tab by tab (customer or supplier, products,
+    // complement, instalments): each of their tabs is looked at as a new record shows it.
+    std::map<std::string, std::set<std::string>> abasVistas{{"btnMenuOrcamentos", {}}, {"btnMenuOrdemCompra", {}}};
     for (const auto& [botao, tela] : TfrmPrincipal::TelasMenu()) {
         if (!tela.Classe) continue;
         SCOPED_TRACE(botao.toStdString());
@@ -141,12 +144,17 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
                 // the edit panel covers the list: what the user sees and types in is the panel,
                 // each of its tabs in turn (a command drawn as text on a later tab is as wrong)
                 Conferir(botao.toStdString() + "_inserir", lista->rtgEdicao);
+                const auto vistas = abasVistas.find(botao.toStdString());
                 for (QTabWidget* abas : lista->rtgEdicao->findChildren<QTabWidget*>()) {
                     if (!abas->isVisible()) continue;
                     const int inicial = abas->currentIndex();
+                    if (vistas != abasVistas.end() && abas->objectName() == QLatin1String("tbcDados"))
+                        vistas->second.insert(abas->tabText(inicial).toStdString());
                     for (int i = 0; i < abas->count(); ++i) {
                         if (i == inicial || !abas->isTabEnabled(i) || !abas->isTabVisible(i)) continue;
                         abas->setCurrentIndex(i);
+                        if (vistas != abasVistas.end() && abas->objectName() == QLatin1String("tbcDados"))
+                            vistas->second.insert(abas->tabText(i).toStdString());
                         Conferir(botao.toStdString() + "_inserir_" + abas->objectName().toStdString() + "_" +
                                      abas->tabText(i).toStdString(),
                                  lista->rtgEdicao);
@@ -162,6 +170,12 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << botao.toStdString();
     }
     EXPECT_GE(abertas, 15);
+    const std::set<std::string> abasDocumento{"Produtos", "Complemento", "Parcelas (Pagamento)"};
+    for (const auto& [botao, vistas] : abasVistas) {
+        std::set<std::string> esperadas = abasDocumento;
+        esperadas.insert(botao == "btnMenuOrdemCompra" ? "Fornecedor" : "Cliente");
+        EXPECT_EQ(vistas, esperadas) << botao;
+    }
     std::set<std::string> listados;
     for (const qv::server::RightsForm& f : qv::server::rightsForms()) listados.insert(f.name);
     EXPECT_GE(formularios.size(), 10u);

@@ -100,15 +100,37 @@ QRect Janela(const QWidget* tela)
     return r;
 }
 
-// A scroll area the screen shows on purpose, whose visible part lies within the window, holds `w`:
+QRect Vista(const QAbstractScrollArea* area, const QWidget* tela)
+{
+    return {area->viewport()->mapTo(tela, QPoint(0, 0)), area->viewport()->size()};
+}
+
+// The lowest line of `w`'s place the user sees without the reserve scrolling: the window's, or
+// the shown part of the reserve scroll area that holds it, if that ends higher (a control past
+// it is cut off as surely as one past the window). Its name, when it is such an area.
+int FimVisivel(const QWidget* w, const QWidget* tela, const QRect& janela, std::string& area)
+{
+    int fim = janela.bottom();
+    for (const QWidget* p = w->parentWidget(); p && p != tela; p = p->parentWidget()) {
+        const auto* a = qobject_cast<const QAbstractScrollArea*>(p);
+        if (!a || !a->property(kRolagemDeReserva).toBool()) continue;
+        const int vista = Vista(a, tela).bottom();
+        if (vista < fim) {
+            fim = vista;
+            area = Nome(a);
+        }
+    }
+    return fim;
+}
+
+// A scroll area the screen shows on purpose, whose visible part ends above `fim`, holds `w`:
 // scrolling it, in view, brings `w` into view.
-bool RolagemAlcanca(const QWidget* w, const QWidget* tela, const QRect& janela)
+bool RolagemAlcanca(const QWidget* w, const QWidget* tela, int fim)
 {
     for (const QWidget* p = w->parentWidget(); p && p != tela; p = p->parentWidget()) {
         const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
         if (!area || area->property(kRolagemDeReserva).toBool()) continue;
-        const QRect vista(area->viewport()->mapTo(tela, QPoint(0, 0)), area->viewport()->size());
-        if (vista.bottom() <= janela.bottom()) return true;
+        if (Vista(area, tela).bottom() <= fim) return true;
     }
     return false;
 }
@@ -198,11 +220,19 @@ std::vector<std::string> ProblemasEncaixe(QWidget* tela)
                 r.push_back(Nome(w) + ": text cut (\"" + l->text().toStdString() + "\", " + std::to_string(precisa.height()) +
                             " px of lines in " + std::to_string(caixa.height()) + ")");
         }
-        // Below the window, and only the reserve scrolling (or nothing) brings it into view.
+        // Below the window (or below the shown part of the reserve scroll area holding it), and
+        // only the reserve scrolling (or nothing) brings it into view.
         const QRect onde(w->mapTo(tela, QPoint(0, 0)), w->size());
-        if (onde.bottom() > janela.bottom() && !RolagemAlcanca(w, tela, janela))
-            r.push_back(Nome(w) + ": bottom at " + std::to_string(onde.bottom() + 1 - janela.top()) + ", below the window (" +
-                        std::to_string(janela.height()) + ")");
+        std::string area;
+        const int fim = FimVisivel(w, tela, janela, area);
+        if (onde.bottom() > fim && !RolagemAlcanca(w, tela, fim)) {
+            if (area.empty())
+                r.push_back(Nome(w) + ": bottom at " + std::to_string(onde.bottom() + 1 - janela.top()) + ", below the window (" +
+                            std::to_string(janela.height()) + ")");
+            else
+                r.push_back(Nome(w) + ": bottom at " + std::to_string(onde.bottom() + 1 - janela.top()) + ", below the shown part of " +
+                            area + " (" + std::to_string(fim + 1 - janela.top()) + ")");
+        }
         if (ComandoSemMoldura(w)) {
             const auto* b = qobject_cast<const QAbstractButton*>(w);
             const QString texto = b ? b->text() : static_cast<const QLabel*>(w)->text();

@@ -1,7 +1,9 @@
 // What a person would see wrong on a screen at its current size: a visible input, label or
 // command smaller than its minimum size hint, two of them overlapping, a label's text cut, a
 // control below the window that only the screen's reserve scrolling brings into view, or a
-// command drawn as plain text (without its button frame).
+// command drawn as plain text (without its button frame). A control past the shown part of a
+// reserve scroll area (the edit panel's, when its content is taller than the panel) is cut off
+// as surely as one past the window.
 // Screen tests call it at 1280x720 and expect no finding.
 #pragma once
 
@@ -13,8 +15,9 @@ class QScrollArea;
 class QWidget;
 
 // One line per finding ("edtCnpj: 60x7 below its minimum 80x22", "a / b overlap",
-// "lblX: text cut", "btnX: bottom at 790, below the window (720)", "lblY: command without its
-// button frame"); empty when the screen fits.
+// "lblX: text cut", "btnX: bottom at 790, below the window (720)", "btnX: bottom at 657, below
+// the shown part of scrEdicao (629)", "lblY: command without its button frame"); empty when the
+// screen fits.
 std::vector<std::string> ProblemasEncaixe(QWidget* tela);
 
 // Marks a scroll area that only keeps a screen usable when it does not fit (the main window's

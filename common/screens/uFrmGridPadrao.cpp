@@ -1,6 +1,7 @@
 #include "uFrmGridPadrao.h"
 
 #include <QChildEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -74,17 +75,28 @@ protected:
 };
 
 // The edit panel's scroll area: wants the room its form wants (a plain scroll area asks for a
-// fixed size), and lets the panel's white show through.
+// fixed size), and lets the panel's white show through. Its content fills the panel and scrolls
+// only when the panel is shorter (or narrower) than the content's least size. A resizable
+// scroll area would take the content's preferred height instead as soon as a caption inside
+// wraps its text (its layout then answers a height for each width, and that answer is the
+// preferred one), so a screen with room for everything still scrolled its lower commands away.
 class TRolagemEdicao : public QScrollArea {
 public:
     explicit TRolagemEdicao(QWidget* pai) : QScrollArea(pai)
     {
-        setWidgetResizable(true);
+        setWidgetResizable(false);
         setFrameShape(QFrame::NoFrame);
         setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
         viewport()->setAutoFillBackground(false);
+        viewport()->installEventFilter(this);
         // only for an edit area that does not fit: what needs it is reported by the fit check
         MarcarRolagemDeReserva(this);
+    }
+    void DefinirConteudo(QWidget* conteudo)
+    {
+        setWidget(conteudo);
+        conteudo->installEventFilter(this);
+        Ajustar();
     }
     QSize sizeHint() const override
     {
@@ -94,6 +106,50 @@ public:
         return s + QSize(2 * frameWidth(), 2 * frameWidth());
     }
     QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        Ajustar();
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const bool r = QScrollArea::eventFilter(o, e);
+        // the content's least size may have changed (a panel shown or hidden in it)
+        if ((o == widget() || o == viewport()) && e->type() == QEvent::LayoutRequest) Ajustar();
+        return r;
+    }
+
+private:
+    // The content's least size, as a layout would give it (a widget that may not shrink keeps
+    // its preferred size).
+    static QSize Minimo(const QWidget* c)
+    {
+        const QSize dica = c->sizeHint(), minDica = c->minimumSizeHint(), min = c->minimumSize();
+        const QSizePolicy p = c->sizePolicy();
+        const int l = min.width() > 0 ? min.width()
+                                      : (p.horizontalPolicy() & QSizePolicy::ShrinkFlag ? minDica.width() : dica.width());
+        const int a = min.height() > 0 ? min.height()
+                                       : (p.verticalPolicy() & QSizePolicy::ShrinkFlag ? minDica.height() : dica.height());
+        return {std::max(0, l), std::max(0, a)};
+    }
+    void Ajustar()
+    {
+        QWidget* c = widget();
+        if (!c || FAjustando) return;
+        FAjustando = true;
+        const QSize min = Minimo(c);
+        const QSize vista = maximumViewportSize();
+        const int barraV = verticalScrollBar()->sizeHint().width(), barraH = horizontalScrollBar()->sizeHint().height();
+        bool rolaV = min.height() > vista.height();
+        const bool rolaH = min.width() > vista.width() - (rolaV ? barraV : 0);
+        if (rolaH && !rolaV) rolaV = min.height() > vista.height() - barraH;
+        const QSize s = QSize(vista.width() - (rolaV ? barraV : 0), vista.height() - (rolaH ? barraH : 0)).expandedTo(min);
+        if (c->size() != s.boundedTo(c->maximumSize())) c->resize(s.boundedTo(c->maximumSize()));
+        FAjustando = false;
+    }
+    bool FAjustando = false;
 };
 
 // A column of commands beside the list that scrolls upright when the window is too short for
@@ -376,7 +432,7 @@ void TfrmGridPadrao::montarComponentes()
     lytEdicaoConteudo = new QWidget();
     nome(lytEdicaoConteudo, "lytEdicaoConteudo");
     lytEdicaoConteudo->setAutoFillBackground(false);
-    rolagem->setWidget(lytEdicaoConteudo);
+    rolagem->DefinirConteudo(lytEdicaoConteudo);
     ve->addWidget(rolagem, 1);
     lytEdicaoComandos = new QWidget(rtgEdicao);
     nome(lytEdicaoComandos, "lytEdicaoComandos");

@@ -398,6 +398,14 @@ void TcmdPadrao::definirGridPadraoTGrid(std::int32_t DefDBTabela, QTableView* lg
     auto* antigo = lgd->model();
     lgd->setModel(modelo);
     if (antigo && antigo->parent() == lgd) antigo->deleteLater();
+    // The rows' new layout is worked out when the table changes, not when it is next drawn:
+    // worked out while drawing, the row numbers are drawn whole even where the edit panel's
+    // scrolling hides them (over the screen's title).
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, lgd, [lgd] {
+        lgd->doItemsLayout();
+        lgd->verticalHeader()->length();
+        lgd->horizontalHeader()->length();
+    });
     // A column is never narrower than its heading.
     for (std::size_t i = 0; i < larguras.size(); ++i)
         lgd->setColumnWidth(static_cast<int>(i), std::max(larguras[i], lgd->horizontalHeader()->sectionSizeHint(static_cast<int>(i))));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <libxml/c14n.h>
+#include <libxml/tree.h>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -283,4 +286,91 @@ TEST(XmlReader, CanonicalFormOfAnElement)
               "<obs a=\"x&amp;y\">1 &gt; 0 &lt; 2 \"q\"\n</obs></infNFe>");
     EXPECT_EQ(doc.root().child("Signature").canonicalXml(), "<Signature xmlns=\"urn:assinatura\"><x></x></Signature>");
     EXPECT_EQ(XmlNode().canonicalXml(), "");
+}
+
+namespace {
+
+// libxml2's canonicalisation of the element (the general one), to compare with.
+int insideElement(void* apex, xmlNodePtr node, xmlNodePtr parent)
+{
+    for (xmlNodePtr n = (node && node->type != XML_NAMESPACE_DECL) ? node : parent; n; n = n->parent)
+        if (n == static_cast<xmlNodePtr>(apex)) return 1;
+    return 0;
+}
+
+std::string libxml2Canonical(const XmlNode& e)
+{
+    xmlOutputBufferPtr buf = xmlAllocOutputBuffer(nullptr);
+    const int rc = xmlC14NExecute(e.raw()->doc, insideElement, e.raw(), XML_C14N_1_0, nullptr, 0, buf);
+    std::string text = rc < 0 ? "(falhou)" : std::string(reinterpret_cast<const char*>(xmlBufContent(buf->buffer)), xmlBufUse(buf->buffer));
+    xmlOutputBufferClose(buf);
+    return text;
+}
+
+} // namespace
+
+// Whatever the document holds, the element's canonical form is libxml2's own: namespaces
+// declared once where they change (prefixed, default, undeclared, inherited by the element),
+// attributes sorted by namespace name then local name, escapes of text and of values,
+// comments left out, CDATA as text, and what the fast writing leaves to libxml2
+// (instructions, inherited xml: attributes).
+TEST(XmlReader, CanonicalFormAgreesWithTheGeneralOne)
+{
+    struct Caso {
+        const char* xml;
+        const char* element;   // the canonicalised element, by local name
+    } casos[] = {
+        {"<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe1\"><ide><cUF>35</cUF>"
+         "<x/></ide><obs a=\"t&#9;n&#10;r&#13;&quot;&amp;&lt;&gt;'\">&amp; &lt; &gt; \" ' &#13; a\u00e7\u00e3o</obs>"
+         "<!-- fora --><c><![CDATA[<cru> & ]]></c></infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/></NFe>",
+         "infNFe"},
+        {"<a:raiz xmlns:a=\"urn:a\" xmlns:b=\"urn:b\" xmlns=\"urn:d\"><b:x b:k=\"1\" k=\"2\" a:k=\"3\" a:j=\"4\">"
+         "<y xmlns:b=\"urn:b\"/><z xmlns:b=\"urn:c\" b:q=\"5\"><b:w/></z><v xmlns=\"\"><u/></v></b:x></a:raiz>",
+         "x"},
+        {"<r xmlns=\"urn:r\"><s xmlns=\"\"><t/><p xmlns=\"urn:p\"/></s></r>", "r"},
+        {"<r xmlns=\"urn:r\"><s xmlns=\"\"><t/><p xmlns=\"urn:p\"/></s></r>", "s"},
+        {"<r xmlns:z=\"urn:a\" xmlns:a=\"urn:z\"><e a:n=\"1\" z:n=\"2\" m=\"3\" z:m=\"4\"/></r>", "e"},
+        {"<r xmlns=\"urn:r\"><e xmlns=\"urn:r\"><f xmlns=\"urn:outro\"/></e></r>", "e"},
+        {"<sem><ns a=\"1\">texto</ns></sem>", "sem"},
+        {"<r><e><?instrucao dados?><f/></e></r>", "e"},
+        {"<r xml:lang=\"pt\"><e><f/></e></r>", "e"},
+    };
+    for (const auto& c : casos) {
+        for (const bool compacto : {false, true}) {
+            const XmlDocument doc = compacto ? XmlDocument::parseCompact(c.xml) : XmlDocument::parse(c.xml);
+            const XmlNode e = doc.root().localName() == c.element ? doc.root() : doc.root().descendant(c.element);
+            ASSERT_TRUE(e) << c.xml;
+            EXPECT_EQ(e.canonicalXml(), libxml2Canonical(e)) << c.xml << " / " << c.element;
+        }
+    }
+}
+
+// A document put together in pieces is the tree its whole text gives: the pieces inherit the
+// namespaces in scope, declare their own, and a malformed or oversized piece changes nothing.
+TEST(XmlReader, ContentParsedOntoAnElementIsTheWholeTextsTree)
+{
+    const std::string inicio = "<NFe xmlns=\"urn:nfe\"><infNFe Id=\"N1\"><v>1</v></infNFe>";
+    const std::string resto = "<supl><q>a &amp; b</q></supl><Signature xmlns=\"urn:assinatura\"><d>x</d></Signature>";
+    XmlDocument emPartes = XmlDocument::parseCompact(inicio + "</NFe>");
+    const XmlNode primeiro = emPartes.appendParsed(emPartes.root(), resto);
+    EXPECT_EQ(primeiro.localName(), "supl");
+    const XmlDocument inteiro = XmlDocument::parse(inicio + resto + "</NFe>");
+    EXPECT_EQ(emPartes.root().canonicalXml(), inteiro.root().canonicalXml());
+    EXPECT_EQ(emPartes.root().outerXml(), inteiro.root().outerXml());
+    EXPECT_EQ(emPartes.root().child("supl").namespaceUri(), "urn:nfe");
+    EXPECT_EQ(emPartes.root().child("Signature").child("d").namespaceUri(), "urn:assinatura");
+
+    const std::string antes = emPartes.root().outerXml();
+    for (const std::string& ruim : {std::string("<a><b></a>"), std::string("<a>&naodeclarada;</a>"),
+                                    std::string("<!DOCTYPE a [<!ENTITY e \"x\">]><a/>")})
+        EXPECT_THROW(emPartes.appendParsed(emPartes.root(), ruim), XmlError) << ruim;
+    XmlLimits curto;
+    curto.maxTextBytes = 8;
+    EXPECT_THROW(emPartes.appendParsed(emPartes.root(), "<a>texto longo demais</a>", curto), XmlError);
+    curto.maxBytes = 4;
+    EXPECT_THROW(emPartes.appendParsed(emPartes.root(), "<a/>  ", curto), XmlError);
+    EXPECT_EQ(emPartes.root().outerXml(), antes);
+    const XmlDocument outro = XmlDocument::parse("<x/>");
+    EXPECT_THROW(emPartes.appendParsed(outro.root(), "<a/>"), XmlError);
+    EXPECT_THROW(emPartes.appendParsed(XmlNode(), "<a/>"), XmlError);
 }

@@ -1327,6 +1327,45 @@ TEST_F(FiscalTest, ASignedDocumentOutsideTheSchemaIsRejectedWith225AndSchemasAre
     EXPECT_EQ(authority_->parsedSchemas(), 2);
 }
 
+// The authority checks the tree built with the document, not its text parsed again: that tree
+// is the parse of the text it answers (the NFC-e's supplement and the signature included), and
+// its digest is the one of the signed element in that tree.
+TEST(FiscalDocuments, TheCheckedTreeIsTheTextAnswered)
+{
+    for (const int model : {55, 65}) {
+        SCOPED_TRACE(model);
+        fiscal::NFeInput in;
+        in.issuer = fiscal::issuerOf(Json{{"cnpjCpf", "34028316000103"}, {"razaoSocial", "Loja & Filhos <Ltda>"},
+                                          {"uf", "SP"}, {"cod_Munic", "3550308"}, {"inscEstadual", "110042490114"},
+                                          {"sequencial_CSC", "1"}, {"csc", "CSC-TESTE"}});
+        in.invoice = Json{{"cnpj", "11222333000181"}, {"estado", "SP"}, {"cod_Munic", "3550308"}, {"empresa_Desc", "Cliente"},
+                          {"obs", "entrega \"rápida\" & sem custo"}};
+        in.items = {Json{{"produto_Ref", 7}, {"produto_Desc", "Caixa <grande>"}, {"quantidade", 2}, {"valorUnitario", 15.5},
+                         {"cst_Icms", "040"}}};
+        in.model = model;
+        in.number = 10;
+        in.cNF = 12345678;
+        in.emission = qv::encodeDateTime(2026, 12, 19, 10, 30, 0);
+        if (model == 65) {
+            // In contingency the QR code carries the digest.
+            in.emissionType = 9;
+            in.contingencySince = in.emission - 1.0 / 24;
+            in.contingencyReason = "Sem comunicacao com a autoridade fiscal";
+        }
+        const fiscal::NFeOutput out = fiscal::buildNFe(in);
+        ASSERT_FALSE(out.document.empty());
+        const qv::XmlDocument parsed = qv::XmlDocument::parse(out.xml);
+        EXPECT_EQ(out.document.root().outerXml(), parsed.root().outerXml());
+        EXPECT_EQ(out.document.root().canonicalXml(), parsed.root().canonicalXml());
+        EXPECT_EQ(bool(out.document.root().child("infNFeSupl")), model == 65);
+        EXPECT_EQ(out.document.root().descendant("DigestValue").trimmedText(), out.digest);
+        expectCanonicalDigest(out.xml, "infNFe");
+        if (model == 65) {
+            EXPECT_NE(out.qrCode.find("|" + qv::toHex(out.digest) + "|"), std::string::npos) << out.qrCode;
+        }
+    }
+}
+
 // Without a schema folder the checks are skipped, and the server's log says so.
 class FiscalSemEsquemas : public ServerTest {};
 

@@ -6,6 +6,7 @@
 
 #include "datetime.h"
 #include "text.h"
+#include "uCamposTela.h"
 #include "uConsultasCadastro.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
@@ -42,8 +43,9 @@ TfrmTransportadora::TfrmTransportadora(QWidget* owner, TModoCriacao modo) : Tfrm
     auto* layoutArea = new QVBoxLayout(AreaEdicao());
     layoutArea->addWidget(tbcDados);
 
-    auto* dados = new QWidget(tbcDados);
-    auto* form = new QFormLayout(dados);
+    // the registration's rows scroll inside their tab when the window is short for all of them
+    QWidget* dados = CriarAbaRolavel(tbcDados, "tbiDados", QStringLiteral("Dados"));
+    QFormLayout* form = CriarFormulario(dados);
     cbxStatus = new QComboBox(dados);
     cbxStatus->setObjectName(QStringLiteral("cbxStatus"));
     cbxStatus->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
@@ -108,7 +110,6 @@ TfrmTransportadora::TfrmTransportadora(QWidget* owner, TModoCriacao modo) : Tfrm
     form->addRow(QStringLiteral("Contato"), edtContato);
     form->addRow(QStringLiteral("Telefone"), edtTelefone);
     form->addRow(QStringLiteral("E-mail"), edtEmail);
-    tbcDados->addTab(dados, QStringLiteral("Dados"));
 
     auto* veiculos = new QWidget(tbcDados);
     auto* lv = new QVBoxLayout(veiculos);

@@ -152,25 +152,29 @@ TEST(EncaixeTela, LegendaDeComandoMedeComoUmRotulo)
 TEST(EncaixeTela, ControleAbaixoDaJanelaSoQuandoNadaOTrazAVista)
 {
     QWidget tela;
-    tela.resize(600, 300);
+    tela.resize(970, 300);
     tela.move(0, 0);
     auto* fora = new QLineEdit(&tela);
     fora->setObjectName("edtFora");
     fora->setGeometry(10, 290, 150, 24);   // its lower part past the window
-    auto montarRolagem = [&](const char* nomeArea, const char* nomeCampo, int x) {
+    auto montarRolagem = [&](const char* nomeArea, const char* nomeCampo, int x, int y = 600, int largura = 200) {
         auto* area = new QScrollArea(&tela);
         area->setObjectName(nomeArea);
-        area->setGeometry(x, 10, 200, 250);
+        area->setGeometry(x, 10, largura, 250);
         auto* conteudo = new QWidget;
-        conteudo->resize(180, 900);
+        conteudo->resize(largura - 20, 900);
         auto* campo = new QLineEdit(conteudo);
         campo->setObjectName(nomeCampo);
-        campo->setGeometry(10, 600, 150, 24);
+        campo->setGeometry(10, y, 150, 24);
         area->setWidget(conteudo);
         return area;
     };
     montarRolagem("scrFormulario", "edtNoFormulario", 180);
     MarcarRolagemDeReserva(montarRolagem("scrReserva", "edtNaReserva", 390));
+    // within the window, but past the shown part of a reserve scroll area: cut off all the same
+    // (a list screen's edit panel taller than its room); the one above it is in view
+    MarcarRolagemDeReserva(montarRolagem("scrReservaBaixa", "edtSobReserva", 595, 240, 180));
+    MarcarRolagemDeReserva(montarRolagem("scrReservaAlta", "edtAcimaDoFim", 780, 200, 180));
     auto* dentro = new QLineEdit(&tela);
     dentro->setObjectName("edtDentro");
     dentro->setGeometry(10, 250, 150, 24);
@@ -184,6 +188,8 @@ TEST(EncaixeTela, ControleAbaixoDaJanelaSoQuandoNadaOTrazAVista)
     EXPECT_TRUE(Contem(achados, "edtNaReserva: bottom at")) << todos;
     EXPECT_FALSE(Contem(achados, "edtNoFormulario")) << todos;
     EXPECT_FALSE(Contem(achados, "edtDentro")) << todos;
+    EXPECT_TRUE(Contem(achados, "edtSobReserva: bottom at 275, below the shown part of scrReservaBaixa (259)")) << todos;
+    EXPECT_FALSE(Contem(achados, "edtAcimaDoFim")) << todos;
 
     // the same screen taller than its display: what lies past the display is below the window
     QWidget alta;

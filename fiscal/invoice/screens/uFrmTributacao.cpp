@@ -192,7 +192,9 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     const TBotaoComando pesquisar =
         CriarBotaoComando(grupoRegra, QStringLiteral("rtgSearchEditButton1"), QStringLiteral("SearchEditButton1"), QStringLiteral("Pesquisar"));
     SearchEditButton1 = pesquisar.lbl;
-    if (auto* g = qobject_cast<QGridLayout*>(grupoRegra->layout())) g->addWidget(pesquisar.rtg, g->rowCount(), 1);
+    // in the free cell of the revenue codes' row: the rule's form keeps to a 720-pixel display
+    if (auto* g = qobject_cast<QGridLayout*>(grupoRegra->layout()))
+        g->addWidget(pesquisar.rtg, g->rowCount() - 1, 6, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
     produto->addWidget(grupoRegra);
     raiz->addWidget(lytProduto);
     raiz->addStretch(1);

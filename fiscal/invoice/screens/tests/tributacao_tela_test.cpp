@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <array>
 #include <set>
@@ -609,6 +614,35 @@ TEST_F(TributacaoTelaTest, ListaDeEstadosCabeNoPainelDepoisDeGravar)
     std::string achados;
     for (const std::string& p : ProblemasEncaixe(tela_->rtgEdicao)) achados += p + "\n";
     EXPECT_EQ(achados, "");
+
+    // As the window opens from the settings (1080x601), where the rule's form scrolls: scrolled
+    // down so the list's first rows are hidden above the panel, the list rewritten as a save
+    // rewrites it and drawn before anything else runs. Nothing is drawn over what lies above
+    // the panel (the title band): what the window shows is what it would draw afresh.
+    tela_->resize(1080, 601);
+    QApplication::processEvents();
+    auto* rolagem = tela_->rtgEdicao->findChild<QScrollArea*>(QStringLiteral("scrEdicao"));
+    ASSERT_NE(rolagem, nullptr);
+    const int topoLista = lista->mapTo(rolagem->widget(), QPoint(0, 0)).y();
+    rolagem->verticalScrollBar()->setValue(topoLista + lista->horizontalHeader()->height() + 2 * lista->rowHeight(0) - 10);
+    QApplication::processEvents();
+    QWidget* numeros = lista->verticalHeader()->viewport();
+    const int primeiraVisivel = lista->verticalHeader()->visualIndexAt(numeros->visibleRegion().boundingRect().top());
+    ASSERT_GE(primeiraVisivel, 1) << "the first row must lie above the panel";
+    qv::MemTable& itens = tela_->Itens();
+    for (itens.first(); !itens.eof(); itens.next()) {
+        itens.edit();
+        itens.field("Status").setAsString("Ativo");
+        itens.post();
+    }
+    lista->setEnabled(false);
+    lista->setEnabled(true);
+    QCoreApplication::sendPostedEvents(tela_.get(), QEvent::UpdateRequest);
+    const QRect acima(0, 0, tela_->width(), tela_->rtgEdicao->mapTo(tela_.get(), QPoint(0, 0)).y());
+    const QImage mostrada = tela_->screen()->grabWindow(tela_->winId()).toImage().copy(acima).convertToFormat(QImage::Format_RGB32);
+    const QImage desenhada = tela_->grab().toImage().copy(acima).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(mostrada.isNull());
+    EXPECT_TRUE(mostrada == desenhada) << "something was drawn over the band above the edit panel";
 }
 
 // A question a command asks (another window taking the keyboard) is no exit from the ICMS code:
