@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -88,60 +87,14 @@ void ConnectionGuard::set(const std::string& address, int port, State state)
     progress_[key(address, port)] = Progress{state, now(), {}};
 }
 
-bool ConnectionGuard::headersRead(const std::string& address, int port, std::uint64_t bodyBytes)
+void ConnectionGuard::headersRead(const std::string& address, int port, std::uint64_t bodyBytes)
 {
     const std::chrono::milliseconds allowance{bodyBytes / bodyRate_ * 1000 + bodyBytes % bodyRate_ * 1000 / bodyRate_};
     std::lock_guard g(mutex_);
-    return !progress_.insert_or_assign(key(address, port), Progress{State::Reading, now(), allowance}).second;
+    progress_.insert_or_assign(key(address, port), Progress{State::Reading, now(), allowance});
 }
 void ConnectionGuard::routeStarted(const std::string& address, int port) { set(address, port, State::Running); }
 void ConnectionGuard::routeEnded(const std::string& address, int port) { set(address, port, State::Reading); }
-
-// The descriptor of the server's connection to `peer`: the one met before, or found among the
-// process's sockets (and remembered as the watcher would); -1 when there is none.
-int ConnectionGuard::socketOf(const std::string& peer)
-{
-    int fd = -1;
-    {
-        std::lock_guard g(mutex_);
-        for (const auto& [f, s] : seen_)
-            if (s.peer == peer) {
-                fd = f;
-                break;
-            }
-    }
-    int localPort = 0;
-    std::string found;
-    if (fd >= 0 && endpoints(fd, localPort, found) && localPort == port_ && found == peer) return fd;
-    fd = -1;
-    eachDescriptor([&](int f) {
-        if (!endpoints(f, localPort, found) || localPort != port_ || found != peer) return false;
-        fd = f;
-        return true;
-    });
-    if (fd < 0) return -1;
-    std::lock_guard g(mutex_);
-    auto s = seen_.find(fd);
-    if (s == seen_.end() || s->second.peer != peer) {
-        if (s != seen_.end()) progress_.erase(s->second.peer);
-        seen_[fd] = Seen{peer, now()};
-    }
-    return fd;
-}
-
-void ConnectionGuard::acknowledgeNow(const std::string& address, int port)
-{
-#ifdef TCP_QUICKACK
-    // Called by the worker serving the connection, which stays open meanwhile.
-    const int fd = socketOf(key(address, port));
-    if (fd < 0) return;
-    int yes = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
-#else
-    (void)address;
-    (void)port;
-#endif
-}
 
 std::uint64_t ConnectionGuard::cutConnections() const
 {

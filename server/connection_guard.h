@@ -33,14 +33,8 @@ public:
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
-    // The request's headers are in; the `bodyBytes` they announce are being read. True when the
-    // caller's connection has carried a request before (a kept connection).
-    bool headersRead(const std::string& address, int port, std::uint64_t bodyBytes = 0);
-    // Acknowledges at once what the caller's connection has received so far. A client that writes
-    // a request's head and its body in separate pieces holds the rest of a large body until the
-    // head is acknowledged, and on a kept connection the system would delay that acknowledgement
-    // (40 ms or more) in the hope of sending it with an answer.
-    void acknowledgeNow(const std::string& address, int port);
+    // The request's headers are in; the `bodyBytes` they announce are being read.
+    void headersRead(const std::string& address, int port, std::uint64_t bodyBytes = 0);
     // The route runs: the connection is not cut until the answer is sent.
     void routeStarted(const std::string& address, int port);
     // The answer is out; the connection waits for the next request.
@@ -65,7 +59,6 @@ private:
     void watch();
     void scan();
     void set(const std::string& address, int port, State state);
-    int socketOf(const std::string& peer);
     std::chrono::steady_clock::time_point now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
 
     const int port_;

@@ -2,12 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -18,6 +20,85 @@
 #include "text.h"
 
 namespace qv::server {
+
+WorkerPool::WorkerPool(std::size_t count)
+{
+    workers_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        workers_.push_back(std::make_unique<Worker>());
+        Worker* w = workers_.back().get();
+        w->thread = std::thread([this, w] { run(*w); });
+    }
+}
+
+WorkerPool::~WorkerPool() { shutdown(); }
+
+void WorkerPool::enqueue(std::function<void()> task)
+{
+    std::unique_lock g(mutex_);
+    if (stopping_ && idle_.empty() && running_ == 0) {
+        // No worker is left to take it: it runs here (on a connection being shut, it ends at once).
+        g.unlock();
+        task();
+        return;
+    }
+    if (idle_.empty()) {
+        queued_.push_back(std::move(task));
+        return;
+    }
+    Worker* w = idle_.back();
+    idle_.pop_back();
+    w->task = std::move(task);
+    ++running_;
+    g.unlock();
+    w->wake.notify_one();
+}
+
+void WorkerPool::shutdown()
+{
+    {
+        std::lock_guard g(mutex_);
+        if (stopping_) return;
+        stopping_ = true;
+    }
+    for (auto& w : workers_) w->wake.notify_one();
+    for (auto& w : workers_)
+        if (w->thread.joinable()) w->thread.join();
+}
+
+std::size_t WorkerPool::idle() const
+{
+    std::lock_guard g(mutex_);
+    return idle_.size();
+}
+
+void WorkerPool::run(Worker& w)
+{
+    std::unique_lock g(mutex_);
+    for (;;) {
+        if (!w.task && !queued_.empty()) {
+            w.task = std::move(queued_.front());
+            queued_.pop_front();
+            ++running_;
+        }
+        if (!w.task) {
+            if (stopping_) break;
+            idle_.push_back(&w);
+            w.wake.wait(g, [&] { return w.task || stopping_; });
+            if (!w.task) {
+                // Stopping while idle: leaves the idle list, still taking what was queued.
+                idle_.erase(std::find(idle_.begin(), idle_.end(), &w));
+                continue;
+            }
+        }
+        std::function<void()> task = std::move(w.task);
+        w.task = nullptr;
+        g.unlock();
+        task();
+        g.lock();
+        --running_;
+    }
+}
 
 namespace {
 
@@ -34,6 +115,23 @@ public:
     void enqueue(std::function<void()> fn) override { fn(); }
     void shutdown() override {}
 };
+
+// Before the server waits for more of a request it has begun to take: acknowledges at once what
+// the connection has received. A client that writes a request's head and its body in separate
+// pieces (ours does: Qt's HTTP layer leaves TCP_NODELAY off, so small writes wait to be joined) holds
+// the rest of the body until the head is acknowledged, and on a kept connection the system would
+// delay that acknowledgement (40 ms or more) in the hope of sending it with an answer.
+void acknowledgeAtOnce(int fd)
+{
+#ifdef TCP_QUICKACK
+    int yes = 1;
+    // A refusal here (a socket the caller has just closed) only leaves the acknowledgement to the
+    // system's own time: the request is read all the same.
+    (void)::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+#else
+    (void)fd;
+#endif
+}
 
 // Where a request's head ends (the blank line) and how long the blank line is; npos: not yet.
 std::size_t headEnd(const std::string& bytes, std::size_t& skip)
@@ -103,6 +201,8 @@ public:
             }
             return static_cast<ssize_t>(n);
         }
+        // The rest of a large body, read as it comes: the caller may send it at once.
+        acknowledgeAtOnce(c_.fd);
         if (!wait(POLLIN)) return -1;
         ssize_t n;
         do n = ::recv(c_.fd, ptr, size, 0);
@@ -173,7 +273,7 @@ int oversizedHead(const std::string& bytes)
     return line == std::string::npos || line > kMaxHeadBytes ? 414 : 431;
 }
 
-IntakeServer::IntakeServer(std::size_t workers) : pool_(std::make_unique<httplib::ThreadPool>(workers))
+IntakeServer::IntakeServer(std::size_t workers) : pool_(std::make_unique<WorkerPool>(workers))
 {
     new_task_queue = [] { return new HandOver; };
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
@@ -279,10 +379,12 @@ void IntakeServer::serve(std::shared_ptr<Connection> c)
     // The next request may already be here whole (sent right behind the last), or past the limit.
     if (const int refusal = oversizedHead(c->buffer))
         refuseHead(c, refusal);
-    if (wholeRequest(c->buffer) && !c->buffer.empty())
+    if (wholeRequest(c->buffer) && !c->buffer.empty()) {
         dispatch(std::move(c));
-    else
-        admit(std::move(c));
+        return;
+    }
+    if (!c->buffer.empty()) acknowledgeAtOnce(c->fd);
+    admit(std::move(c));
 }
 
 void IntakeServer::close(const std::shared_ptr<Connection>& c)
@@ -365,6 +467,8 @@ void IntakeServer::watch()
                 ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
                 dispatch(std::move(c));   // a request cut short is refused by the worker
             } else {
+                // Part of a request is in: let the caller send the rest now.
+                if (!c->buffer.empty()) acknowledgeAtOnce(fd);
                 admit(std::move(c));
             }
         }

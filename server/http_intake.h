@@ -11,18 +11,59 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qv::server {
 
 class ConnectionGuard;
+
+// The workers that serve the requests taken in, the one fallen idle last taking the next. A
+// client's requests one after the other then run on one thread, its stack, the allocator's memory
+// it freed and the processor's caches still warm; taken from one queue by whichever worker the
+// system woke, one caller's requests went round dozens of threads, every one of which kept its own
+// allocator arena (the process's memory grew with the number of workers, not with the requests at
+// once).
+class WorkerPool {
+public:
+    explicit WorkerPool(std::size_t count);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Runs the task on an idle worker, or on the first to finish; once the pool has stopped and
+    // every worker has left, on the caller's thread.
+    void enqueue(std::function<void()> task);
+    // Lets the workers finish what they hold and what is queued, then waits for them.
+    void shutdown();
+    // Workers waiting for a task (for tests that wait for the pool to settle).
+    std::size_t idle() const;
+
+private:
+    struct Worker {
+        std::condition_variable wake;
+        std::function<void()> task;
+        std::thread thread;
+    };
+    void run(Worker& w);
+
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<Worker*> idle_;                  // the last to fall idle at the back
+    std::deque<std::function<void()>> queued_;   // taken in while every worker was busy
+    std::size_t running_ = 0;
+    bool stopping_ = false;
+};
 
 // The most a request's head (its request line and headers, up to the blank line) may take.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
@@ -60,7 +101,7 @@ private:
     void close(const std::shared_ptr<Connection>& c);
     void refuseHead(const std::shared_ptr<Connection>& c, int status);
 
-    std::unique_ptr<httplib::ThreadPool> pool_;
+    std::unique_ptr<WorkerPool> pool_;
     int epoll_ = -1;
     int wake_ = -1;
     std::mutex mutex_;

@@ -551,11 +551,12 @@ void RecordStore::checkValues(std::int32_t company, const TableInfo& table, cons
         if (!f || !f->isNumber()) continue;
         const std::optional<double> n = numberOf(it.value());
         if (!n) continue;
-        const std::string member = lowerName(f->member);
-        const bool quantity = f->type == "Double" && isQuantityMember(member);
-        const std::string where = "Campo \"" + f->member + "\" de " + table.name;
+        const std::string member = f->type == "Double" ? lowerName(f->member) : std::string();
+        const bool quantity = !member.empty() && isQuantityMember(member);
+        // Named only in a refusal: a record of a thousand lines checks some ten thousand numbers.
+        auto where = [&] { return "Campo \"" + f->member + "\" de " + table.name; };
         if (!std::isfinite(*n) || std::fabs(*n) > (quantity ? kMaxRecordQuantity : kMaxRecordAmount))
-            throw RefusedValue(where + (quantity ? " fora do limite aceito (de -" + quantityText() + " a " + quantityText() + ")"
+            throw RefusedValue(where() + (quantity ? " fora do limite aceito (de -" + quantityText() + " a " + quantityText() + ")"
                                                  : std::string(" fora do limite aceito (900.000.000.000.000,00)")) +
                                ": corrija o valor e envie de novo");
         if (!quantity || *n >= 0 || member.find("quantidade") == std::string::npos) continue;
@@ -573,7 +574,7 @@ void RecordStore::checkValues(std::int32_t company, const TableInfo& table, cons
             }
         }
         if (!*negativeAllowed)
-            throw RefusedValue(where + " negativo: a quantidade de um item não pode ser menor que zero");
+            throw RefusedValue(where() + " negativo: a quantidade de um item não pode ser menor que zero");
     }
 }
 

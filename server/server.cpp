@@ -701,7 +701,7 @@ void Server::start()
         const auto announced = length.empty() ? std::optional<std::int64_t>(0) : parseInteger(length);
         const std::uint64_t bodyBytes =
             announced && *announced > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(*announced), kMaxBodyBytes) : 0;
-        const bool kept = guard_ && guard_->headersRead(req.remote_addr, req.remote_port, bodyBytes);
+        if (guard_) guard_->headersRead(req.remote_addr, req.remote_port, bodyBytes);
         headersRead_.fetch_add(1);
         const std::string target = req.target.empty() ? req.path : req.target;
         if (target.rfind("/api/", 0) != 0)
@@ -741,9 +741,6 @@ void Server::start()
                 refuseAndClose(413, "Corpo da requisição maior que o limite de " + std::to_string(kMaxBodyBytes) + " bytes");
                 return httplib::Server::HandlerResponse::Handled;
             }
-            // The body follows: on a kept connection, let the client send the rest of it now (a
-            // new connection acknowledges at once by itself).
-            if (*n > 0 && kept) guard_->acknowledgeNow(req.remote_addr, req.remote_port);
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });

@@ -79,7 +79,7 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool /*AGerarN
     const auto& provedor = FFscNFSe->Provider();
     std::vector<std::string> textos;
     if (provedor) textos = provedor->SepararNotas(utf8);
-    else textos.push_back(std::move(utf8));
+    if (textos.empty()) textos.push_back(std::move(utf8));
     std::vector<std::unique_ptr<TNotaFiscal>> lidas;
     for (const std::string& texto : textos) {
         auto nota = std::make_unique<TNotaFiscal>(FFscNFSe);

@@ -75,9 +75,10 @@ public:
 
     // Reads one XML into aNFSe through a new reader of the layout (see TFscNFSeXProvider).
     virtual bool LerXML(const std::string& aXML, TNFSe& aNFSe, TtpXML& ATipo, std::string& aXmlTratado) = 0;
-    // The texts of the notes a text brings, each read on its own: the text itself, unless the
-    // layout's consultation answers carry several notes that the provider can take apart.
-    virtual std::vector<std::string> SepararNotas(const std::string& aXML) { return {aXML}; }
+    // The texts of the notes a text brings, each read on its own, when the layout's consultation
+    // answers carry several notes that the provider can take apart; empty when the text is read as
+    // it is (one note: never copied, a file of tens of megabytes is read in place).
+    virtual std::vector<std::string> SepararNotas(const std::string& /*aXML*/) { return {}; }
 
     virtual TConfigGeral& ConfigGeral() = 0;
     virtual TConfigWebServices& ConfigWebServices() = 0;

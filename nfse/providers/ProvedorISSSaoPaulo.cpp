@@ -61,20 +61,21 @@ void GanchoVersaoISSSaoPaulo(TFscNFSeXProvider& p) { p.AlteraVersao(p.Owner()->C
 std::vector<std::string> TFscNFSeProviderISSSaoPauloVersao::SepararNotas(const std::string& aXML)
 {
     // Only a consultation answer is taken apart (a note or an RPS is not parsed twice); a document
-    // type declaration is left to the reader, which refuses it.
-    if (aXML.find("RetornoConsulta") == std::string::npos) return {aXML};
-    if (qv::toUpperAscii(aXML).find("<!DOCTYPE") != std::string::npos) return {aXML};
+    // type declaration is left to the reader, which refuses it. Nothing taken apart: the text is
+    // read as it is.
+    if (aXML.find("RetornoConsulta") == std::string::npos) return {};
+    if (qv::toUpperAscii(aXML).find("<!DOCTYPE") != std::string::npos) return {};
     qv::XmlDocument doc;
     try {
         doc = qv::XmlDocument::parse(TNFSeRClass::TextoUtf8(aXML));
     } catch (const qv::XmlError&) {
-        return {aXML};
+        return {};
     }
     const qv::XmlNode raiz = doc.root();
-    if (!raiz || raiz.localName() == "NFe") return {aXML};
+    if (!raiz || raiz.localName() == "NFe") return {};
     std::vector<std::string> notas;
     for (qv::XmlNode n : raiz.children("NFe")) notas.push_back(n.outerXml());
-    if (notas.empty()) return {aXML};
+    if (notas.empty()) return {};
     return notas;
 }
 
