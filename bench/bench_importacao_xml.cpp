@@ -2,7 +2,7 @@
 // CFOPs), against the floor of the same work sent bare: the NF-e reader loading the same file
 // plus the same link reads through the link data module, measured in the same run.
 //
-//  - 500 items: target ratio_vs_bare <= 4;
+//  - 500 and 50 items: target ratio_vs_bare <= 2;
 //  - 500 items against 50: target ratio_500_vs_50 <= 12 (the load grows linearly).
 #include <benchmark/benchmark.h>
 

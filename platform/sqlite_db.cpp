@@ -315,6 +315,49 @@ std::optional<std::string> SqliteStatement::columnOptionalText(int c) const
     return columnText(c);
 }
 
+// ---------------------------------------------------------------- row
+
+// The values are the statement's own (unprotected, in SQLite's words): read only while the
+// connection's lock is held, which this object does for its whole life.
+SqliteRow::SqliteRow(const SqliteStatement& st) : lock_(sqlite3_db_mutex(sqlite3_db_handle(st.handle())))
+{
+    sqlite3_mutex_enter(lock_);
+    try {
+        const int n = sqlite3_data_count(st.handle());
+        values_.reserve(static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c) values_.push_back(sqlite3_column_value(st.handle(), c));
+    } catch (...) {
+        sqlite3_mutex_leave(lock_);
+        throw;
+    }
+}
+
+SqliteRow::~SqliteRow() { sqlite3_mutex_leave(lock_); }
+
+sqlite3_value* SqliteRow::at(int c) const
+{
+    if (c < 0 || c >= columnCount()) throw SqliteError("column " + std::to_string(c) + " out of range", SQLITE_RANGE);
+    return values_[static_cast<std::size_t>(c)];
+}
+
+bool SqliteRow::isNull(int c) const { return sqlite3_value_type(at(c)) == SQLITE_NULL; }
+std::int64_t SqliteRow::int64(int c) const { return sqlite3_value_int64(at(c)); }
+double SqliteRow::real(int c) const { return sqlite3_value_double(at(c)); }
+std::string_view SqliteRow::text(int c) const
+{
+    sqlite3_value* v = at(c);
+    const unsigned char* t = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string_view();
+}
+std::string SqliteRow::blob(int c) const
+{
+    sqlite3_value* v = at(c);
+    const void* b = sqlite3_value_blob(v);
+    const int n = sqlite3_value_bytes(v);
+    return b ? std::string(static_cast<const char*>(b), static_cast<std::size_t>(n)) : std::string();
+}
+
 // ---------------------------------------------------------------- transaction
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db, bool immediate) : db_(db)

@@ -12,9 +12,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
+struct sqlite3_mutex;
 
 namespace qv {
 
@@ -149,6 +152,32 @@ private:
     void checkColumn(int column) const;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The current row of a statement, read column after column under one hold of the connection's
+// lock: each read of a statement's column takes and leaves that lock (connections are opened
+// serialized), twice for a type test and its value, which for a wide row of many rows costs more
+// than the values themselves. Made after a step that gave a row; the statement's other calls wait
+// until it is gone, and so does any other thread using the connection (keep it to the row).
+class SqliteRow {
+public:
+    explicit SqliteRow(const SqliteStatement& st);
+    ~SqliteRow();
+    SqliteRow(const SqliteRow&) = delete;
+    SqliteRow& operator=(const SqliteRow&) = delete;
+
+    int columnCount() const { return static_cast<int>(values_.size()); }
+    bool isNull(int column) const;
+    std::int64_t int64(int column) const;
+    double real(int column) const;
+    // The bytes without a copy, as SqliteStatement::columnTextView.
+    std::string_view text(int column) const;
+    std::string blob(int column) const;
+
+private:
+    sqlite3_value* at(int column) const;
+    sqlite3_mutex* lock_;
+    std::vector<sqlite3_value*> values_;
 };
 
 // Transaction guard: begins on creation, rolls back on destruction unless commit() was called.

@@ -985,6 +985,7 @@ Reply Authority::repository(RequestContext& ctx, bool byRecord)
     std::vector<SqlFragment> conditions;
     Filter rest;
     std::optional<std::int64_t> reference;
+    std::set<std::string> kinds;
     for (const auto& [k, v] : ctx.filter(0)) {
         if (k == "id" || k == "codnotafiscal") {
             auto n = positiveNumber(v);
@@ -993,11 +994,15 @@ Reply Authority::repository(RequestContext& ctx, bool byRecord)
             if (k == "id" || !reference)
                 reference = n.value_or(0);
         } else if (k == "tipo") {
-            if (!trimmed(v).empty())
+            if (!trimmed(v).empty()) {
                 conditions.push_back(SqlFragment{"json_extract(data, '$.tipo') = ?", {v}});
+                kinds.insert(v);
+            }
         } else if (k == "offline") {
-            if (qv::toLowerAscii(trimmed(v)) == "s")
+            if (qv::toLowerAscii(trimmed(v)) == "s") {
                 conditions.push_back(SqlFragment{"json_extract(data, '$.tipo') = ?", {std::string("Assinada_NFE")}});
+                kinds.insert("Assinada_NFE");
+            }
         } else if (!standardKey(k)) {
             rest.emplace_back(k, v);
         }
@@ -1013,10 +1018,16 @@ Reply Authority::repository(RequestContext& ctx, bool byRecord)
         }
         in.sql += ")";
         conditions.push_back(in);
-        // Through the index of the invoice key: the invoices' XML rows alone are read.
+        // Through the index of the invoice key: the invoices' XML rows alone are read; with one
+        // kind asked, through the index of the key and kind, so that the invoice's other XMLs
+        // (each a whole document) are not read to be told apart.
         SqlFragment indexed;
         for (std::int64_t r : refs) {
-            auto c = server_.records().indexedMemberCondition(company, table("repositorioxml"), "notaFiscal_Ref", r);
+            auto c = kinds.size() == 1 ? server_.records().indexedMemberPairCondition(company, table("repositorioxml"),
+                                                                                       "notaFiscal_Ref", r, "tipo", *kinds.begin())
+                                       : std::nullopt;
+            if (!c)
+                c = server_.records().indexedMemberCondition(company, table("repositorioxml"), "notaFiscal_Ref", r);
             if (!c) {
                 indexed = {};
                 break;
@@ -1810,6 +1821,7 @@ void Authority::registerRoutes()
     // An invoice's stored XML is read by the invoice's key (the export reads it for every invoice
     // of a period), not by a walk over every XML of the company's history.
     server_.records().indexMember(table("repositorioxml"), "notaFiscal_Ref");
+    server_.records().indexMemberPair(table("repositorioxml"), "notaFiscal_Ref", "tipo");
     server_.addRoute("GET", "RepositorioXML", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->repository(ctx, false); }, both);
     server_.addRoute("GET", "RepositorioXMLRegistro", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->repository(ctx, true); }, both);
     server_.addRoute("GET", "LogNFe", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->fiscalLog(ctx, false); }, both);

@@ -274,6 +274,43 @@ std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t comp
     return SqlFragment{"ref IN (" + indexedRefsSql(table, member) + ")", {std::int64_t{company}, value}};
 }
 
+namespace {
+
+std::string memberPairName(const std::string& member, const std::string& text)
+{
+    return qv::toLowerAscii(member) + "_" + qv::toLowerAscii(text);
+}
+
+std::string memberPairExpression(const std::string& member, const std::string& text)
+{
+    return memberSql(member) + ", " + memberSql(text);
+}
+
+} // namespace
+
+void RecordStore::indexMemberPair(const TableInfo& table, const std::string& member, const std::string& text)
+{
+    indexTableExpression(table, memberPairName(member, text), memberPairExpression(member, text));
+}
+
+std::optional<SqlFragment> RecordStore::indexedMemberPairCondition(std::int32_t company, const TableInfo& table,
+                                                                   const std::string& member, std::int64_t value,
+                                                                   const std::string& text, const std::string& textValue)
+{
+    const std::string name = memberPairName(member, text);
+    {
+        std::lock_guard lock(mutex_);
+        auto it = expressionIndexes_.find({table.id, name});
+        if (it == expressionIndexes_.end() || it->second != memberPairExpression(member, text))
+            return std::nullopt;
+    }
+    const std::string id = std::to_string(table.id);
+    return SqlFragment{"ref IN (SELECT ref FROM records INDEXED BY records_t" + id + "_" + name +
+                           " WHERE company = ? AND table_id = " + id + " AND " + memberSql(member) + " = ? AND " +
+                           memberSql(text) + " = ?)",
+                       {std::int64_t{company}, value, textValue}};
+}
+
 void RecordStore::indexTextMember(const TableInfo& table, const std::string& member)
 {
     // Partial indexes, as indexMember's: only the table's own rows pay for them when written.

@@ -143,6 +143,15 @@ public:
     // member equals `value`, looked up in that index; nothing when the member has none.
     std::optional<SqlFragment> indexedMemberCondition(std::int32_t company, const TableInfo& table,
                                                       const std::string& member, std::int64_t value);
+    // An index of one table's rows (live and deleted) by a whole-number member and then a text
+    // member, both named as the rows hold them (say, a document's key and the kind of the row), and
+    // the condition of a read that keeps the company's rows whose two members equal the values,
+    // looked up in it: the rows of other kinds are never read (nor their data parsed). Nothing when
+    // the table has no index of that pair.
+    void indexMemberPair(const TableInfo& table, const std::string& member, const std::string& text);
+    std::optional<SqlFragment> indexedMemberPairCondition(std::int32_t company, const TableInfo& table,
+                                                          const std::string& member, std::int64_t value,
+                                                          const std::string& text, const std::string& textValue);
 
     // Two indexes of one table's rows by a text member as list filters compare it (the member
     // contains the value, the letter case of A-Z ignored): by the member's whole text upper-cased

@@ -66,6 +66,14 @@ bool TDmProduto::Buscar(const std::string& Filtro, TProc FuncaoErroBusca, TProc 
                     true, true);
 }
 
+bool TDmProduto::BuscarLista(const std::vector<std::int64_t>& Referencias)
+{
+    if (Referencias.empty() || Referencias.size() > kProdutosPorLista) return false;
+    std::string condicao;
+    for (const std::int64_t r : Referencias) condicao += (condicao.empty() ? "referencia=" : " or referencia=") + std::to_string(r);
+    return Buscar("filtroavancado=" + condicao + "&NaoApresentaMensagemErro=S");
+}
+
 namespace {
 
 // A margin under the moment of the last whole read: rows the server stamped around it (or a

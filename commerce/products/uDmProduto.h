@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classProduto.h"
 #include "uDMBase.h"
@@ -42,6 +43,11 @@ public:
     // The filter gets the stock-location key of EstoqueReferencia (EEstoqueInvalido for a
     // negative one), then "&user=<database>&".
     bool Buscar(const std::string& Filtro, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
+    // Products by reference, at most kProdutosPorLista in one read (keeps a list within the
+    // server's limits), into the product table (slot 1) in the server's order; a reference with no
+    // product is left out, with no message. Empty or a longer list: no read, false.
+    static constexpr std::size_t kProdutosPorLista = 50;
+    bool BuscarLista(const std::vector<std::int64_t>& Referencias);
     // The product table (slot 1) brought up to date, asynchronously: read whole (as Buscar with an
     // empty filter) when it holds no whole read of the same filter; otherwise only the rows the
     // server changed since that read are asked for and laid over it by "Referencia" (changed

@@ -72,20 +72,20 @@ void TEspelhoLocal::vincular(qv::SqliteStatement& st, int indice, Vinculo tipo, 
 
 namespace {
 
-qv::Value lerColuna(const qv::SqliteStatement& st, int c, qv::FieldType tipo)
+qv::Value lerColuna(const qv::SqliteRow& linha, int c, qv::FieldType tipo)
 {
-    if (st.isNull(c)) return {};
+    if (linha.isNull(c)) return {};
     switch (tipo) {
-    case qv::FieldType::Integer: return qv::Value::integer(st.columnInt64(c));
-    case qv::FieldType::Money: return qv::Value::money(Currency::fromDouble(st.columnDouble(c)));
-    case qv::FieldType::Double: return qv::Value::number(st.columnDouble(c));
-    case qv::FieldType::Boolean: return qv::Value::boolean(st.columnInt64(c) != 0);
+    case qv::FieldType::Integer: return qv::Value::integer(linha.int64(c));
+    case qv::FieldType::Money: return qv::Value::money(Currency::fromDouble(linha.real(c)));
+    case qv::FieldType::Double: return qv::Value::number(linha.real(c));
+    case qv::FieldType::Boolean: return qv::Value::boolean(linha.int64(c) != 0);
     case qv::FieldType::DateTime: {
-        auto m = LerMomento(st.columnTextView(c));
+        auto m = LerMomento(linha.text(c));
         return m ? qv::Value::dateTime(*m) : qv::Value();
     }
-    case qv::FieldType::Blob: return qv::Value::bytes(st.columnBlob(c));
-    default: return qv::Value::text(st.columnTextView(c));
+    case qv::FieldType::Blob: return qv::Value::bytes(linha.blob(c));
+    default: return qv::Value::text(linha.text(c));
     }
 }
 
@@ -413,7 +413,10 @@ void TEspelhoLocal::acrescentarLinhas(qv::SqliteStatement& st, qv::MemTable& des
     }
     while (st.step()) {
         destino.append();
-        for (auto [c, f] : mapa) destino.setValue(f, lerColuna(st, c, destino.fieldDef(f).type));
+        {
+            const qv::SqliteRow linha(st);
+            for (auto [c, f] : mapa) destino.setValue(f, lerColuna(linha, c, destino.fieldDef(f).type));
+        }
         destino.post();
     }
 }

@@ -60,6 +60,43 @@ TEST(SqliteDb, BoundValuesAreNeverReadAsSql)
     EXPECT_TRUE(db.tableExists("T"));
 }
 
+TEST(SqliteDb, ARowReadUnderOneLockGivesTheColumnReadsValues)
+{
+    SqliteDatabase db = memoryBase();
+    auto ins = db.prepare("INSERT INTO t (nome, valor, dados, n) VALUES (?, ?, ?, ?)");
+    ins.bindAll("ação", 12.5, Blob{std::string_view("\0\1\2", 3)}, std::int64_t(1) << 40).execute();
+    ins.bindAll("7.25", nullptr, nullptr, 3).execute();
+    auto sel = db.prepare("SELECT id, nome, valor, dados, n FROM t ORDER BY id");
+    ASSERT_TRUE(sel.step());
+    {
+        const SqliteRow row(sel);
+        EXPECT_EQ(row.columnCount(), 5);
+        EXPECT_EQ(row.int64(0), 1);
+        EXPECT_EQ(row.text(1), "ação");
+        EXPECT_DOUBLE_EQ(row.real(2), 12.5);
+        EXPECT_EQ(row.blob(3), std::string("\0\1\2", 3));
+        EXPECT_EQ(row.int64(4), std::int64_t(1) << 40);
+        EXPECT_FALSE(row.isNull(3));
+        EXPECT_THROW(row.text(5), SqliteError);
+        EXPECT_THROW(row.isNull(-1), SqliteError);
+    }
+    ASSERT_TRUE(sel.step());
+    {
+        // SQLite's own conversions, as the statement's reads make them.
+        const SqliteRow row(sel);
+        EXPECT_DOUBLE_EQ(row.real(1), 7.25);
+        EXPECT_EQ(row.text(4), "3");
+        EXPECT_TRUE(row.isNull(2));
+        EXPECT_TRUE(row.isNull(3));
+        EXPECT_EQ(row.text(2), "");
+        EXPECT_EQ(row.blob(3), "");
+    }
+    EXPECT_FALSE(sel.step());
+    // The lock is given back: the connection goes on with other statements.
+    db.execute("DELETE FROM t");
+    EXPECT_EQ(count(db), 0);
+}
+
 TEST(SqliteDb, ErrorsCarryTheMessageAndCode)
 {
     SqliteDatabase db = memoryBase();

@@ -1264,6 +1264,38 @@ TEST_F(FiscalTest, InvoiceHeadersAreReadByTheirRecord)
     }
 }
 
+TEST_F(FiscalTest, RepositoryReadOfOneKindKeepsOnlyThatKindOfTheInvoice)
+{
+    Author author;
+    author.company = demo_.companyRef;
+    author.user = demo_.userRef;
+    const TableInfo& repositorio = *findTable("repositorioxml");
+    auto guardar = [&](std::int64_t invoice, const std::string& kind, const std::string& xml) {
+        return server_->records().insert(author, repositorio, Json{{"notaFiscal_Ref", invoice}, {"tipo", kind}, {"xml", xml},
+                                                                   {"dataCadastro", "2026-03-10T10:00:00.000"}});
+    };
+    guardar(7, "Assinada_NFE", "<assinada7/>");
+    guardar(7, "Retorno_NFE", "<retorno7/>");
+    guardar(8, "Retorno_NFE", "<retorno8/>");
+    const std::int64_t apagada = guardar(7, "Retorno_Cancelamento", "<cancelamento7/>");
+    ASSERT_TRUE(server_->records().markDeleted(author, repositorio, apagada));
+    auto xmls = [&](const std::string& filtro) {
+        std::multiset<std::string> out;
+        const Json j = rel("RepositorioXML/" + filtro + "&NaoApresentaMensagemErro=s").json();
+        if (j.is_array())
+            for (const Json& row : j) out.insert(row.value("xml", ""));
+        return out;
+    };
+    using Xmls = std::multiset<std::string>;
+    EXPECT_EQ(xmls("id=7&tipo=Retorno_NFE"), (Xmls{"<retorno7/>"}));
+    EXPECT_EQ(xmls("id=8&tipo=Retorno_NFE"), (Xmls{"<retorno8/>"}));
+    EXPECT_EQ(xmls("id=7&offline=s"), (Xmls{"<assinada7/>"}));
+    EXPECT_EQ(xmls("id=7&tipo=Retorno_NFE&offline=s"), Xmls{});   // two kinds asked at once: none is both
+    EXPECT_EQ(xmls("id=7&tipo=Retorno_Cancelamento"), Xmls{});     // the deleted row stays out
+    EXPECT_EQ(xmls("id=8&tipo=Assinada_NFE"), Xmls{});
+    EXPECT_EQ(xmls("id=7"), (Xmls{"<assinada7/>", "<retorno7/>"}));
+}
+
 TEST_F(FiscalTest, ASignedDocumentOutsideTheSchemaIsRejectedWith225AndSchemasAreParsedOnce)
 {
     // A seven-digit NCM breaks the item's pattern: nothing is authorised, the log says why.

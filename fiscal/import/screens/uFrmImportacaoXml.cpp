@@ -451,9 +451,49 @@ bool TFrmImportacaoXml::LerProduto(const std::string& Codigo)
     if (!TemLinha(t)) return false;
     t.first();
     if (t.field("Referencia").asInteger() != ref) return false;
-    FProdutosCfop[std::to_string(ref)] = {t.field("Cst_Icms").asString(), t.field("codigo_ANP").asString(),
-                                          t.field("Icms_St").asCurrency()};
+    GuardarProdutoCfop(t);
     return true;
+}
+
+void TFrmImportacaoXml::GuardarProdutoCfop(qv::MemTable& Produto)
+{
+    FProdutosCfop[std::to_string(Produto.field("Referencia").asInteger())] = {
+        Produto.field("Cst_Icms").asString(), Produto.field("codigo_ANP").asString(), Produto.field("Icms_St").asCurrency()};
+}
+
+TFrmImportacaoXml::TProdutoVinculado TFrmImportacaoXml::ProdutoVinculado(qv::MemTable& Produto)
+{
+    return {Produto.field("Descricao").asString(), Produto.field("TipoItemSped").asString(),
+            Produto.field("Tributacao_Ref").asInteger()};
+}
+
+std::map<std::int32_t, TFrmImportacaoXml::TProdutoVinculado>
+TFrmImportacaoXml::LerProdutosVinculados(const std::vector<std::int32_t>& Referencias)
+{
+    std::map<std::int32_t, TProdutoVinculado> lidos;
+    std::set<std::int32_t> vistos;
+    std::vector<std::int64_t> lista;
+    auto ler = [&] {
+        if (lista.empty()) return;
+        if (Ler([&] { return DmProduto->BuscarLista(lista); })) {
+            qv::MemTable& t = TabelaProduto();
+            if (t.active())
+                for (t.first(); !t.eof(); t.next()) {
+                    const std::int64_t ref = t.field("Referencia").asInteger();
+                    if (!vistos.count(std::int32_t(ref))) continue;
+                    GuardarProdutoCfop(t);
+                    lidos[std::int32_t(ref)] = ProdutoVinculado(t);
+                }
+        }
+        lista.clear();
+    };
+    for (const std::int32_t r : Referencias) {
+        if (r < 1 || !vistos.insert(r).second) continue;
+        lista.push_back(r);
+        if (lista.size() == TDmProduto::kProdutosPorLista) ler();
+    }
+    ler();
+    return lidos;
 }
 
 const TTributacaoLida* TFrmImportacaoXml::LerTributacao(std::int32_t Referencia)
@@ -488,27 +528,32 @@ bool TFrmImportacaoXml::CarregarItens()
     BuscarFornecedor(vFornecedorCarga);
     const std::int32_t fornecedor = Inteiro(vFornecedorCarga);
     const nfe::TDetCollection& det = Documento.NFe().Det;
+    // Every item's link first, then the linked products read in lists, not one read an item.
+    std::vector<std::int32_t> vinculos(std::size_t(det.Count()), 0);
+    for (int i = 0; fornecedor > 0 && i < det.Count(); ++i) {
+        // A failed link read leaves the row not linked; the row stays paired with its item.
+        if (!DmImportacaoXml->xBuscarNFRefProCli(TDmImportacaoXml::FiltroVinculo(vFornecedorCarga, det.Items(i).Prod.cProd)))
+            continue;
+        qv::MemTable& v = DmImportacaoXml->Tabela();
+        if (!TemLinha(v)) continue;
+        v.first();
+        if (v.field("Referencia").asInteger() > 0) vinculos[std::size_t(i)] = std::int32_t(v.field("Produto_Ref").asInteger());
+    }
+    const std::map<std::int32_t, TProdutoVinculado> lidos = LerProdutosVinculados(vinculos);
     for (int i = 0; i < det.Count(); ++i) {
         const nfe::TDetCollectionItem& item = det.Items(i);
         std::string codigo, descricao, tributacao, tipo = importacao::TiposItem()[0];
         bool importar = true;
-        // A failed link read leaves the row not linked; the row stays paired with its item.
-        if (fornecedor > 0 &&
-            DmImportacaoXml->xBuscarNFRefProCli(TDmImportacaoXml::FiltroVinculo(vFornecedorCarga, item.Prod.cProd))) {
-            qv::MemTable& v = DmImportacaoXml->Tabela();
-            if (TemLinha(v)) {
-                v.first();
-                const std::int32_t produto = std::int32_t(v.field("Produto_Ref").asInteger());
-                if (v.field("Referencia").asInteger() > 0 && LerProduto(std::to_string(produto))) {
-                    qv::MemTable& p = TabelaProduto();
-                    codigo = std::to_string(produto);
-                    descricao = p.field("Descricao").asString();
-                    tributacao = p.field("Tributacao_Ref").asInteger() > 0 ? std::to_string(p.field("Tributacao_Ref").asInteger())
-                                                                           : std::string();
-                    tipo = p.field("TipoItemSped").asString();
-                    importar = false;
-                }
-            }
+        const std::int32_t produto = vinculos[std::size_t(i)];
+        std::optional<TProdutoVinculado> p;
+        if (const auto lido = lidos.find(produto); lido != lidos.end()) p = lido->second;
+        else if (produto != 0 && LerProduto(std::to_string(produto))) p = ProdutoVinculado(TabelaProduto());   // as before the lists
+        if (p) {
+            codigo = std::to_string(produto);
+            descricao = p->Descricao;
+            tributacao = p->Tributacao > 0 ? std::to_string(p->Tributacao) : std::string();
+            tipo = p->TipoItem;
+            importar = false;
         }
         AdicionarItem(i + 1, importar, importacao::ValoresItem(item, !tributacao.empty()), codigo, descricao, tributacao, tipo);
     }
@@ -524,6 +569,12 @@ void TFrmImportacaoXml::AdicionarItem(int Referencia, bool Importar, const impor
     f->Iniciar(Referencia, Importar, Valores, Codigo, Descricao, Tributacao, TipoItem);
     lytItens->insertWidget(lytItens->count() - 1, f);
     ListaImportacaoXmlFrame.push_back({Referencia, f});
+}
+
+QComboBox* TFrmImportacaoXml::ModeloComboLinha()
+{
+    if (!FModeloComboLinha) FModeloComboLinha = TfrmImportacaoXmlFrame::NovoModeloCombo(lytItens->parentWidget());
+    return FModeloComboLinha;
 }
 
 TfrmImportacaoXmlFrame* TFrmImportacaoXml::LocalizarItem(int Referencia) const

@@ -84,6 +84,9 @@ public:
     void AdicionarItem(int Referencia, bool Importar, const importacao::TValoresItem& Valores, const std::string& Codigo,
                        const std::string& Descricao, const std::string& Tributacao, const std::string& TipoItem);
     TfrmImportacaoXmlFrame* LocalizarItem(int Referencia) const;
+    // The combo box the rows' combo boxes take their size from, beside the rows; made once.
+    QComboBox* ModeloComboLinha();
+    QComboBox* FModeloComboLinha = nullptr;
     TFrmImportacaoXmlPagamentoFrame* LocalizarParcela(int Referencia) const;
     // The NF-e item a row stands for (the item at the row's reference - 1).
     const nfe::TDetCollectionItem& ItemDoFrame(const TfrmImportacaoXmlFrame& Frame) const;
@@ -94,6 +97,17 @@ public:
     bool BuscarFornecedor(std::string& Referencia);
     // A product read by reference into the product module; false when none.
     bool LerProduto(const std::string& Codigo);
+    // What a row shows of its linked product, taken from the product table's current row.
+    struct TProdutoVinculado {
+        std::string Descricao, TipoItem;
+        std::int64_t Tributacao = 0;
+    };
+    static TProdutoVinculado ProdutoVinculado(qv::MemTable& Produto);
+    // The products linked to a load's items, read in lists by reference (each kept as LerProduto
+    // keeps it); a product the lists miss is not in the answer.
+    std::map<std::int32_t, TProdutoVinculado> LerProdutosVinculados(const std::vector<std::int32_t>& Referencias);
+    // The product table's current row kept for the entry CFOPs (FProdutosCfop).
+    void GuardarProdutoCfop(qv::MemTable& Produto);
     TDmProduto& DmProdutoTela() { return *DmProduto; }
     qv::MemTable& TabelaProduto();
     // A taxation registration by reference (nullptr when none: the not-found message shown); kept

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include "text.h"
 #include "uApoioTelasProduto.h"
@@ -17,7 +18,30 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
+// A row's combo box, sized as the screen's model combo (a minimum length of contents, whatever
+// its items): a combo told to size itself so builds its popup list at once, which for hundreds of
+// rows cost more than the rest of each row; the list is now built when the row's popup first opens.
+class TComboLinha : public QComboBox {
+public:
+    TComboLinha(QWidget* pai, QComboBox* modelo) : QComboBox(pai), modelo_(modelo) {}
+    QSize sizeHint() const override { return modelo_ ? modelo_->sizeHint() : QComboBox::sizeHint(); }
+    QSize minimumSizeHint() const override { return modelo_ ? modelo_->minimumSizeHint() : QComboBox::minimumSizeHint(); }
+
+private:
+    QPointer<QComboBox> modelo_;
+};
+
 } // namespace
+
+QComboBox* TfrmImportacaoXmlFrame::NovoModeloCombo(QWidget* pai)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(QStringLiteral("cbxModeloLinha"));
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(6);
+    c->hide();
+    return c;
+}
 
 TfrmImportacaoXmlFrame::TfrmImportacaoXmlFrame(QWidget* pai, TFrmImportacaoXml* tela) : QFrame(pai), FFrmImportacao(tela)
 {
@@ -58,11 +82,9 @@ TfrmImportacaoXmlFrame::TfrmImportacaoXmlFrame(QWidget* pai, TFrmImportacaoXml* 
     };
     auto combo = [&](QComboBox*& c, const char* nome, const QString& t, int span) {
         titulo(t, span);
-        c = new QComboBox(this);
+        c = new TComboLinha(this, tela ? tela->ModeloComboLinha() : nullptr);
         c->setObjectName(QString::fromLatin1(nome));
         c->setMinimumWidth(60);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(6);
         c->setFocusPolicy(Qt::StrongFocus);
         c->installEventFilter(this);
         g->addWidget(c, linha + 1, coluna, 1, span);

@@ -50,6 +50,10 @@ public:
     // What the row holds, for the save and the product builders.
     importacao::TLinhaItem Linha() const;
 
+    // The hidden combo box, a child of `pai`, whose size the rows' combo boxes take: sized to a
+    // minimum length of contents (six characters and an icon).
+    static QComboBox* NovoModeloCombo(QWidget* pai);
+
     QLineEdit *edtCodigoXml, *edtDescricaoXml, *edtCodigoSistema, *edtDescricaoSistema, *edtUnidade, *edtQuantidade,
         *edtValorUnitario, *edtValorTotal, *edtSerie, *edtFabricacao, *edtValidade, *edtTributacao, *edtCfopXml;
     QLabel *edtQuantXml, *edtValorUnitarioXml, *edtNcm, *edtCest, *edtCstIcms, *edtValorIcms, *edtValorIcmsSt, *edtCstIpi,

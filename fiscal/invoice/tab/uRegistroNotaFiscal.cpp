@@ -402,7 +402,7 @@ void TRegistroNotaFiscal::LerEstadosDoPasse(const std::string& uf)
 
 bool TRegistroNotaFiscal::LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde)
 {
-    constexpr std::size_t kProdutosPorLista = 50;       // keeps a list within the server's limits
+    constexpr std::size_t kProdutosPorLista = TDmProduto::kProdutosPorLista;
     constexpr std::size_t kProdutosPorIntervalo = 1000;  // keeps one answer of a range within bounds
     if (baseLocal_ || desde >= refs.size()) return false;
     MemTable& t = *dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
@@ -417,18 +417,20 @@ bool TRegistroNotaFiscal::LerProdutosAdiante(const std::vector<std::int64_t>& re
         if (maior - menor + 1 != static_cast<std::int64_t>(corrida.size()) + 1) break;
         corrida.insert(refs[i]);
     }
-    std::string condicao;
     if (corrida.size() > kProdutosPorLista) {
-        condicao = "referencia between " + std::to_string(*corrida.begin()) + " and " + std::to_string(*corrida.rbegin());
+        const std::string condicao =
+            "referencia between " + std::to_string(*corrida.begin()) + " and " + std::to_string(*corrida.rbegin());
+        linhaProdutoLido_.clear();
+        LerIgnorandoFalha([&] { dmProduto_->Buscar("filtroavancado=" + condicao + "&NaoApresentaMensagemErro=S"); });
     } else {
-        std::set<std::int64_t> bloco;
+        std::set<std::int64_t> vistos;
+        std::vector<std::int64_t> bloco;
         for (std::size_t i = desde; i < refs.size() && bloco.size() < kProdutosPorLista; ++i)
-            if (refs[i] > 0 && bloco.insert(refs[i]).second)
-                condicao += (condicao.empty() ? "referencia=" : " or referencia=") + std::to_string(refs[i]);
+            if (refs[i] > 0 && vistos.insert(refs[i]).second) bloco.push_back(refs[i]);
         if (bloco.size() < 2) return true;   // a single product is read by PosicionarProduto itself
+        linhaProdutoLido_.clear();
+        LerIgnorandoFalha([&] { dmProduto_->BuscarLista(bloco); });
     }
-    linhaProdutoLido_.clear();
-    LerIgnorandoFalha([&] { dmProduto_->Buscar("filtroavancado=" + condicao + "&NaoApresentaMensagemErro=S"); });
     if (const int coluna = t.active() ? t.fieldIndex("Referencia") : -1; coluna >= 0)
         for (std::size_t linha = 0; linha < t.storedRowCount(); ++linha)
             linhaProdutoLido_.emplace(t.storedValue(linha, coluna).asInteger(), linha);
