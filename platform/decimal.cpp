@@ -56,10 +56,7 @@ i128 shiftRoundAway(i128 num, int shift)
     if (shift == 0) return num;
     if (shift > kMaxPow) return 0; // |num| < 1.8e38 is below half of 10^39
     if (uint64_t m; magnitude64(num, shift, m)) {
-        const uint64_t den = kPow10x64[std::size_t(shift)];
-        // the remainder is below den, so den - r cannot wrap: r >= den - r is twice r >= den
-        const uint64_t r = m % den;
-        const i128 q = i128(m / den + (r >= den - r ? 1 : 0));
+        const i128 q = i128(quotientRoundedAway(m, kPow10x64[std::size_t(shift)]));
         return num < 0 ? -q : q;
     }
     const i128 den = pow10Table()[shift];

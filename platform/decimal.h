@@ -104,6 +104,14 @@ private:
 
 // ---- money helpers ------------------------------------------------------------------------
 
+// mag / den rounded half away from zero (den > 0): the remainder is below den, so den - r
+// cannot wrap, and r >= den - r is twice r >= den.
+constexpr uint64_t quotientRoundedAway(uint64_t mag, uint64_t den)
+{
+    const uint64_t r = mag % den;
+    return mag / den + (r >= den - r ? 1 : 0);
+}
+
 // Money (ten-thousandths, `raw`) rounded to `Places` decimals (0..4) half away from zero: the
 // value times 10^Places, as Decimal::of(amount).roundedUnits(Places) gives it, in one division
 // by a constant (for the writers of files that format millions of amounts).
@@ -116,8 +124,7 @@ constexpr int64_t roundedMoneyUnits(int64_t raw)
     } else {
         constexpr uint64_t den = Places == 3 ? 10 : Places == 2 ? 100 : Places == 1 ? 1000 : 10000;
         const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-        const uint64_t r = mag % den;
-        const auto q = int64_t(mag / den + (r >= den - r ? 1 : 0));
+        const auto q = int64_t(quotientRoundedAway(mag, den));
         return raw < 0 ? -q : q;
     }
 }
