@@ -193,15 +193,21 @@ bool RecordStore::hasExpressionIndexes(const TableInfo& table, const std::vector
 
 namespace {
 
+// The references of the company's rows of the table, read through one of its expression
+// indexes (indexTableExpression), before the index's own terms; the company is its one value.
+// The table named as a literal, as the partial indexes are written, so that they serve.
+std::string expressionIndexRefsSql(const TableInfo& table, const std::string& indexName)
+{
+    const std::string id = std::to_string(table.id);
+    return "SELECT ref FROM records INDEXED BY records_t" + id + "_" + indexName + " WHERE company = ? AND table_id = " + id;
+}
+
 // The references of the company's rows whose indexed expression lies within the bounds, read
-// from the index alone. The table named as a literal, as the partial indexes are written, so
-// that they serve.
+// from the index alone.
 SqlFragment indexedRefsWithin(std::int32_t company, const TableInfo& table, const RecordStore::IndexedExpression& index,
                               const std::optional<std::string>& from, const std::optional<std::string>& to)
 {
-    SqlFragment c{"SELECT ref FROM records INDEXED BY records_t" + std::to_string(table.id) + "_" + index.name +
-                      " WHERE company = ? AND table_id = " + std::to_string(table.id),
-                  {std::int64_t{company}}};
+    SqlFragment c{expressionIndexRefsSql(table, index.name), {std::int64_t{company}}};
     if (from) {
         c.sql += " AND " + index.expression + " >= ?";
         c.values.emplace_back(*from);
@@ -298,15 +304,9 @@ std::optional<SqlFragment> RecordStore::indexedMemberPairCondition(std::int32_t 
                                                                    const std::string& text, const std::string& textValue)
 {
     const std::string name = memberPairName(member, text);
-    {
-        std::lock_guard lock(mutex_);
-        auto it = expressionIndexes_.find({table.id, name});
-        if (it == expressionIndexes_.end() || it->second != memberPairExpression(member, text))
-            return std::nullopt;
-    }
-    const std::string id = std::to_string(table.id);
-    return SqlFragment{"ref IN (SELECT ref FROM records INDEXED BY records_t" + id + "_" + name +
-                           " WHERE company = ? AND table_id = " + id + " AND " + memberSql(member) + " = ? AND " +
+    if (!hasExpressionIndexes(table, {{name, memberPairExpression(member, text)}}))
+        return std::nullopt;
+    return SqlFragment{"ref IN (" + expressionIndexRefsSql(table, name) + " AND " + memberSql(member) + " = ? AND " +
                            memberSql(text) + " = ?)",
                        {std::int64_t{company}, value, textValue}};
 }
