@@ -183,7 +183,15 @@ bool TDmBase::Incluir01(std::int32_t DmTabela, const std::string& /*Tabela*/, co
             }
             chave = chaveDoConteudo(conteudo);
         } else {
-            chave = qv::resposta::ChaveInclusao(T);
+            try {
+                chave = qv::resposta::ChaveInclusao(T);
+            } catch (const qv::resposta::EChaveForaDoIntervalo& e) {
+                // No key of ours can hold it: the record is not taken for another one.
+                TExibirMensagem::Exibir(this, "Alerta#Erro ao Incluir Registro. <S1>", {e.what()});
+                cancelarTrabalho(DmTabela);
+                if (FuncaoErroIncluir) FuncaoErroIncluir();
+                return;
+            }
         }
         aplicarChaveInclusao(DmTabela, chave, OCadastro);
         FuncaoSucessoIncluir();
@@ -229,7 +237,15 @@ bool TDmBase::incluirSincrono(std::int32_t DmTabela, const std::string& resource
         aplicarChaveInclusao(DmTabela, chaveDoConteudo(conteudo), OCadastro);
         return true;
     }
-    aplicarChaveInclusao(DmTabela, qv::resposta::ChaveInclusao(T), OCadastro);
+    std::int32_t chave = 0;
+    try {
+        chave = qv::resposta::ChaveInclusao(T);
+    } catch (const qv::resposta::EChaveForaDoIntervalo& e) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Incluir Registro. <S1>", {e.what()});
+        cancelarTrabalho(DmTabela);
+        return false;
+    }
+    aplicarChaveInclusao(DmTabela, chave, OCadastro);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -55,14 +56,42 @@ double numeroTexto(const std::string& s)
     return *d;
 }
 
-std::int32_t inteiroDe(const json& v)
+// A key of the answer: a whole number that fits a 32-bit key. A number outside that range (or
+// a text of digits beyond it) is refused naming the member, never cut down to another key.
+std::int32_t inteiroDe(const json& v, std::string_view membro)
 {
-    if (v.is_number_integer()) return static_cast<std::int32_t>(v.get<std::int64_t>());
-    if (v.is_number()) {
-        double d = v.get<double>();
-        return d == std::floor(d) ? static_cast<std::int32_t>(d) : 0;
+    auto foraDoIntervalo = [&](const std::string& lido) {
+        throw EChaveForaDoIntervalo("Resposta do servidor recusada: " +
+                                    (membro.empty() ? std::string("o número") : "o membro \"" + std::string(membro) + "\"") +
+                                    " traz " + lido + ", fora do intervalo de uma chave (até " +
+                                    std::to_string(std::numeric_limits<std::int32_t>::max()) + ").");
+    };
+    constexpr std::int64_t kMenor = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMaior = std::numeric_limits<std::int32_t>::max();
+    if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaior)) foraDoIntervalo(v.dump());
+        return static_cast<std::int32_t>(v.get<std::uint64_t>());
     }
-    if (v.is_string()) return TFuncoesAdicionais::STR_INT(v.get<std::string>());
+    if (v.is_number_integer()) {
+        const std::int64_t n = v.get<std::int64_t>();
+        if (n < kMenor || n > kMaior) foraDoIntervalo(v.dump());
+        return static_cast<std::int32_t>(n);
+    }
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (d != std::floor(d)) return 0;
+        // Compared as doubles before any conversion: 1e20 has no 32-bit (nor 64-bit) value.
+        if (!(d >= static_cast<double>(kMenor) && d <= static_cast<double>(kMaior))) foraDoIntervalo(v.dump());
+        return static_cast<std::int32_t>(d);
+    }
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        const std::string digitos = TFuncoesAdicionais::SoNumero_FLOAT(s);
+        if (!digitos.empty() && !qv::parseInt32(digitos) && digitos.find_first_not_of("+-0123456789") == std::string::npos &&
+            digitos.find_first_of("123456789") != std::string::npos)
+            foraDoIntervalo("\"" + s + "\"");
+        return TFuncoesAdicionais::STR_INT(s);
+    }
     return 0;
 }
 
@@ -214,13 +243,13 @@ std::int32_t ChaveInclusao(std::string_view T)
     if (j.is_discarded()) return NumeroEntreDoisPontosEChave(T);
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (igualSemCaixa(it.key(), "referencia") || igualSemCaixa(it.key(), "id")) return inteiroDe(it.value());
-        if (j.size() == 1) return inteiroDe(j.begin().value());
+            if (igualSemCaixa(it.key(), "referencia") || igualSemCaixa(it.key(), "id")) return inteiroDe(it.value(), it.key());
+        if (j.size() == 1) return inteiroDe(j.begin().value(), j.begin().key());
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (inteiroValido(it.value())) return inteiroDe(it.value());
+            if (inteiroValido(it.value())) return inteiroDe(it.value(), it.key());
         return 0;
     }
-    if (j.is_number()) return inteiroDe(j);
+    if (j.is_number()) return inteiroDe(j, {});
     if (j.is_string()) return NumeroEntreDoisPontosEChave(j.get_ref<const std::string&>());
     return 0;
 }

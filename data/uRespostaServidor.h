@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -45,9 +46,17 @@ std::optional<std::string> Aviso(std::string_view T);
 // separators dropped); 0 when that piece is no whole number or either mark is missing.
 std::int32_t NumeroEntreDoisPontosEChave(std::string_view T);
 
+// A key the server answered that no 32-bit key can hold (4294967297, 1e20): the text names the
+// member it came in and what it held.
+class EChaveForaDoIntervalo : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The key of an accepted insert: from an object, its member "referencia" or "id" (letter case
 // ignored), else its only member, else its first whole-number member; from a string answer or
-// a bare number, NumeroEntreDoisPontosEChave or the number; 0 when none.
+// a bare number, NumeroEntreDoisPontosEChave or the number; 0 when none. Raises
+// EChaveForaDoIntervalo for a whole number out of range (never read as another key).
 std::int32_t ChaveInclusao(std::string_view T);
 
 // The id of an action answer that holds "{id:" (0 when none).

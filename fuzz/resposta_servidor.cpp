@@ -81,7 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
         (void)r::ContemProcesso(texto);
         (void)r::ContemEstoqueEmAndamento(texto);
         (void)r::Aviso(texto);
-        (void)r::ChaveInclusao(texto);
+        try {
+            (void)r::ChaveInclusao(texto);
+        } catch (const r::EChaveForaDoIntervalo& e) {
+            // A key out of range is refused naming what it came in.
+            if (std::string_view(e.what()).find(" traz ") == std::string_view::npos)
+                fuzz::Falhar(std::string("recusa sem o membro e o valor: ") + e.what());
+        }
         (void)r::RetornoId(texto);
         (void)r::NumeroEntreDoisPontosEChave(texto);
         (void)r::LerNumeroTexto(texto);

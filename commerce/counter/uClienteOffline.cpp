@@ -262,12 +262,17 @@ bool TEnvioClientesOffline::EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAcc
                 if (qv::toLowerAscii(it.key()) == "referencialogin" && it->is_number_integer()) login = it->get<std::int64_t>();
         const std::string chave = std::to_string(login) + "-" + std::to_string(n);
         const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarClienteOffline/" + chave, corpo, parar);
-        const std::int32_t referencia = r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo)
-                                            ? qv::resposta::ChaveInclusao(r.Conteudo)
-                                            : 0;
+        std::int32_t referencia = 0;
+        std::string motivo;
+        try {
+            if (r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo))
+                referencia = qv::resposta::ChaveInclusao(r.Conteudo);
+        } catch (const qv::resposta::EChaveForaDoIntervalo& e) {
+            motivo = e.what();
+        }
         if (referencia <= 0) {
             // Customers go in number order: the rest waits for a later round.
-            erro = "Cliente local " + std::to_string(n) + " nao enviado: " + TextoRespostaEnvio(r);
+            erro = "Cliente local " + std::to_string(n) + " nao enviado: " + (motivo.empty() ? TextoRespostaEnvio(r) : motivo);
             return false;
         }
         conexao.transaction([&] {

@@ -384,7 +384,12 @@ std::int32_t TDmProduto::ImportarPlanilha(TClassImportaTabelaCompleto& Tabela)
         TExibirMensagem::Exibir(this, "Alerta#Erro ao importar a planilha. <S1>", {motivo});
         return 0;
     }
-    Tabela.Referencia = qv::resposta::ChaveInclusao(T);
+    try {
+        Tabela.Referencia = qv::resposta::ChaveInclusao(T);
+    } catch (const qv::resposta::EChaveForaDoIntervalo& e) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao importar a planilha. <S1>", {e.what()});
+        return 0;
+    }
     return Tabela.Referencia;
 }
 

@@ -117,6 +117,35 @@ TEST(Classificacao, KeysProcessesAndNotices)
     EXPECT_FALSE(Aviso("\"ok\"").has_value());
 }
 
+// A key no 32-bit key can hold is refused naming its member, never cut down to another key (a
+// queued sale would keep it as its server key).
+TEST(Classificacao, KeysOutOfRangeRefusedNamingTheMember)
+{
+    struct Caso {
+        const char* resposta;
+        const char* membro;   // what the refusal names
+    } casos[] = {
+        {"{\"id\":1e20}", "\"id\" traz 1e+20"},
+        {"{\"referencia\":4294967297}", "\"referencia\" traz 4294967297"},
+        {"{\"Referencia\":-2147483649}", "\"Referencia\" traz -2147483649"},
+        {"{\"novo\":\"99999999999\"}", "\"novo\" traz \"99999999999\""},
+        {"{\"status\":\"ok\",\"codigo\":18446744073709551615}", "\"codigo\" traz 18446744073709551615"},
+        {"4294967297", "o número traz 4294967297"},
+    };
+    for (const Caso& c : casos) {
+        try {
+            const std::int32_t lida = ChaveInclusao(c.resposta);
+            ADD_FAILURE() << c.resposta << " lida como " << lida;
+        } catch (const EChaveForaDoIntervalo& e) {
+            EXPECT_NE(std::string(e.what()).find(c.membro), std::string::npos) << e.what();
+        }
+    }
+    // The ends of the range are keys.
+    EXPECT_EQ(ChaveInclusao("{\"referencia\":2147483647}"), 2147483647);
+    EXPECT_EQ(ChaveInclusao("{\"id\":2147483647.0}"), 2147483647);
+    EXPECT_EQ(ChaveInclusao("{\"id\":\"0\"}"), 0);
+}
+
 TEST(Adaptador, LoadsRowsByColumnNameAndType)
 {
     qv::MemTable t;
