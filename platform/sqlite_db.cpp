@@ -141,6 +141,12 @@ bool SqliteDatabase::tableExists(std::string_view table)
 
 bool SqliteDatabase::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
+std::filesystem::path SqliteDatabase::file() const
+{
+    const char* f = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+    return f ? std::filesystem::path(f) : std::filesystem::path();
+}
+
 void SqliteDatabase::transaction(const std::function<void()>& work)
 {
     SqliteTransaction t(*this);

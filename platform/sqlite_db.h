@@ -71,6 +71,8 @@ public:
     int changes() const;
     bool tableExists(std::string_view table);
     bool inTransaction() const;
+    // The file of the main base as SQLite resolved it (empty for a base in memory or when closed).
+    std::filesystem::path file() const;
 
     // Runs work inside a transaction: committed when work returns, rolled back when it throws
     // (the exception then goes on to the caller).

@@ -16,6 +16,7 @@
 #include "uBaseLocalHook.h"
 #include "uConfigG.h"
 #include "uEspelhoLocal.h"
+#include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
 #include "uInstalarBaseLocal.h"
 #include "uLocalRegistroStore.h"
@@ -75,8 +76,68 @@ std::string TextoRespostaEnvio(const TRespostaHttp& r)
     return r.Erro.empty() ? "HTTP " + std::to_string(r.Status) : r.Erro;
 }
 
+std::string TextoVendaPostaDeLado(const TVendaPostaDeLado& v)
+{
+    std::string qual = v.ReferenciaLocal > 0 ? "A venda feita sem o servidor de número local " + std::to_string(v.ReferenciaLocal)
+                                             : "Uma venda feita sem o servidor";
+    return qual + " (item " + std::to_string(v.IdLocal) +
+           " da fila de envio) não pôde ser lida na base local deste caixa, que está danificada, e foi posta de lado: "
+           "as outras vendas continuam sendo enviadas ao servidor. Feche o sistema e abra-o de novo: a base local "
+           "será verificada e refeita, e o arquivo danificado guardado para que o suporte recupere essa venda. "
+           "Não a lance de novo antes de falar com o suporte.";
+}
+
+namespace {
+
+// Raised when a row read does not match what its index said (a page of it read back damaged).
+class ELinhaDanificada : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool danificada(const std::exception& e)
+{
+    return ErroDeBaseDanificada(e) || dynamic_cast<const ELinhaDanificada*>(&e) != nullptr;
+}
+
+// Whether a newer row of the queue carries the same local number: then the local rows under that
+// number are that newer sale's (a base rescued before the numbering kept the rescued numbers).
+bool copiaLocalDeOutraVenda(qv::SqliteDatabase& db, std::int64_t idLocal, const std::string& refLocal)
+{
+    auto st = db.prepare("SELECT 1 FROM OfflineSyncQueue WHERE idlocal > ? AND tabela = ? AND"
+                         " CASE WHEN json_valid(payload) THEN json_extract(payload, '$.idLocal') END = ? LIMIT 1");
+    st.bindAll(idLocal, kTabelaRegistroOffline, refLocal);
+    return st.step();
+}
+
+// The state text as the row holds it (the queue's reader takes any other text for "Pendente").
+std::string statusGravado(qv::SqliteDatabase& db, std::int64_t idLocal)
+{
+    auto st = db.prepare("SELECT status FROM OfflineSyncQueue WHERE idlocal = ?");
+    st.bind(1, idLocal);
+    return st.step() ? st.columnText(0) : std::string();
+}
+
+// The sale's local number read on its own (the column lies before the payload, on the row's
+// first page); 0 when even that cannot be read.
+std::int64_t referenciaLocalDe(qv::SqliteDatabase& db, std::int64_t idLocal)
+{
+    try {
+        auto st = db.prepare("SELECT referencialocal FROM OfflineSyncQueue WHERE idlocal = ?");
+        st.bind(1, idLocal);
+        return st.step() ? st.columnInt64(0) : 0;
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal("Fila offline: número local do item " + std::to_string(idLocal) +
+                                      " ilegível: " + e.what());
+        return 0;
+    }
+}
+
+} // namespace
+
 TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
-                                  std::int32_t refCliente, IEnvioAntesDasVendas* antes, const std::atomic<bool>* parar)
+                                  std::int32_t refCliente, IEnvioAntesDasVendas* antes, const std::atomic<bool>* parar,
+                                  std::set<std::int64_t>* deLado)
 {
     auto parado = [parar] { return parar && parar->load(); };
     TResultadoEnvio resultado;
@@ -86,16 +147,51 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
         resultado.Ocupado = true;
         return resultado;
     }
+    std::set<std::int64_t> deLadoDaRodada;
+    std::set<std::int64_t>& postas = deLado ? *deLado : deLadoDaRodada;
+    bool verificada = false;
+    // A sale met on a damaged page: set aside, the round goes on; the base is checked whole once.
+    auto porDeLado = [&](std::int64_t id, const std::exception& e) {
+        if (conexao.inTransaction()) conexao.execute("ROLLBACK");
+        postas.insert(id);
+        resultado.PostasDeLado.push_back({id, referenciaLocalDe(conexao, id), e.what()});
+        TFuncoesApoio::GravarLogLocal("Fila offline: item " + std::to_string(id) + " posto de lado, base danificada: " +
+                                      e.what());
+        if (verificada) return;
+        verificada = true;
+        std::string dano;
+        try {
+            dano = VerificarBaseInteira(conexao);
+        } catch (const std::exception& v) {
+            dano = v.what();
+        }
+        MarcarBaseParaVerificacao(conexao.file(),
+                                  dano.empty() ? std::string(e.what()) : std::string(e.what()) + "; " + dano);
+    };
     try {
         PrepararEstruturaLocalVenda(conexao);
         TOfflineLocalQueue fila(conexao);
-        fila.RetomarEnviando();
+        try {
+            fila.RetomarEnviando();
+        } catch (const std::exception& e) {
+            if (!danificada(e)) throw;
+            // A row left "Enviando" on a damaged page: it waits for the base to be made anew.
+            TFuncoesApoio::GravarLogLocal(std::string("Fila offline: itens em envio não retomados, base danificada: ") + e.what());
+            MarcarBaseParaVerificacao(conexao.file(), e.what());
+        }
         if (antes && !antes->EnviarAntes(conexao, rede, acesso, refCliente, resultado, resultado.Erro, parar)) {
             resultado.Interrompido = true;
             return resultado;
         }
         TOfflineQueueItem item;
-        while (!parado() && fila.ProximoPendente(item, kTabelaRegistroOffline)) {
+        std::int64_t id = 0;
+        while (!parado() && (id = fila.ProximoPendenteId(kTabelaRegistroOffline, &postas)) > 0) {
+          try {
+            // The row itself must say what its index said ("Pendente", the sale's tag): a page of
+            // it read back as zeros reads as a row of no state.
+            if (!fila.Ler(id, item) || statusGravado(conexao, id) != OfflineStatusToStr(TOfflineStatus::osPendente) ||
+                item.Tabela != kTabelaRegistroOffline)
+                throw ELinhaDanificada("o item " + std::to_string(id) + " da fila não confere com o índice da fila");
             fila.MarcarEnviando(item.IdLocal);
             TOfflineRegistroPackage pacote;
             try {
@@ -106,6 +202,8 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
                 fila.DevolverPendente(item.IdLocal, resultado.Erro);
                 resultado.Interrompido = true;
                 break;
+            } catch (const qv::SqliteError&) {
+                throw;
             } catch (const std::exception& e) {
                 fila.MarcarErro(item.IdLocal, e.what());
                 ++resultado.Recusados;
@@ -119,20 +217,31 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
                 resultado.Interrompido = true;
                 break;
             }
-            const std::int32_t chave = r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo)
-                                           ? qv::resposta::ChaveInclusao(r.Conteudo)
-                                           : 0;
+            std::int32_t chave = 0;
+            std::string motivo;
+            try {
+                if (r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo))
+                    chave = qv::resposta::ChaveInclusao(r.Conteudo);
+            } catch (const qv::resposta::EChaveForaDoIntervalo& e) {
+                // Never stored as the sale's server key: the row waits in "Erro" with the reason.
+                motivo = e.what();
+            }
             if (chave <= 0) {
-                fila.MarcarErro(item.IdLocal, TextoRespostaEnvio(r));
+                fila.MarcarErro(item.IdLocal, motivo.empty() ? TextoRespostaEnvio(r) : motivo);
                 ++resultado.Recusados;
                 continue;
             }
             const std::int64_t refLocal = std::atoll(pacote.IdLocal.c_str());
             conexao.transaction([&] {
                 fila.MarcarSincronizado(item.IdLocal, chave);
-                if (refLocal > 0) marcarCopiaLocal(conexao, refLocal);
+                if (refLocal > 0 && !copiaLocalDeOutraVenda(conexao, item.IdLocal, pacote.IdLocal))
+                    marcarCopiaLocal(conexao, refLocal);
             });
             ++resultado.Enviados;
+          } catch (const std::exception& e) {
+            if (!danificada(e)) throw;
+            porDeLado(id, e);
+          }
         }
     } catch (const std::exception& e) {
         // A busy base or any database failure: the round ends; whatever was not committed is
@@ -185,11 +294,12 @@ void TEnviadorFilaOffline::Iniciar()
     TAbrirConexao abrir = abrir_;
     IEnvioAntesDasVendas* antes = Antes;
     std::shared_ptr<std::atomic<bool>> parar = parar_;
-    thread_ = QThread::create([abrir, acesso, ref, antes, resultado, parar] {
+    std::shared_ptr<std::set<std::int64_t>> deLado = deLado_;
+    thread_ = QThread::create([abrir, acesso, ref, antes, resultado, parar, deLado] {
         try {
             std::unique_ptr<qv::SqliteDatabase> db = abrir();
             QNetworkAccessManager rede;
-            *resultado = EnviarFilaOffline(*db, rede, acesso, ref, antes, parar.get());
+            *resultado = EnviarFilaOffline(*db, rede, acesso, ref, antes, parar.get(), deLado.get());
         } catch (const std::exception& e) {
             resultado->Erro = e.what();
             resultado->Interrompido = true;
@@ -210,6 +320,9 @@ void TEnviadorFilaOffline::concluir()
     emCurso_.reset();
     ++rodadas_;
     if (!ultimo_.Erro.empty()) TFuncoesApoio::GravarLogLocal("Envio da fila offline interrompido: " + ultimo_.Erro);
+    // Once per sale and run: a sale set aside is passed over by the later rounds.
+    for (const TVendaPostaDeLado& v : ultimo_.PostasDeLado)
+        TExibirMensagem::Exibir(nullptr, "Alerta#<S1>", {TextoVendaPostaDeLado(v)});
     if (AoConcluir) AoConcluir(ultimo_);
     if (repetir_) {
         repetir_ = false;

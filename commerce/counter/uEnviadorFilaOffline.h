@@ -18,14 +18,27 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "sqlite_db.h"
 #include "uHttpLocal.h"
 
 class QNetworkAccessManager;
 class QThread;
+
+// A queued sale that could not be read or marked because its part of the local base is damaged:
+// set aside for the rest of the run (the round goes on with the others) and named to the cashier.
+struct TVendaPostaDeLado {
+    std::int64_t IdLocal = 0;           // its row in the queue
+    std::int64_t ReferenciaLocal = 0;   // the sale's local number (0 when even that is unreadable)
+    std::string Motivo;
+};
+
+// What the cashier is told of a sale set aside.
+std::string TextoVendaPostaDeLado(const TVendaPostaDeLado& v);
 
 struct TResultadoEnvio {
     int Enviados = 0;          // rows the server took
@@ -34,6 +47,7 @@ struct TResultadoEnvio {
     bool Interrompido = false; // the round stopped on a failure to reach the server
     bool Ocupado = false;      // another round held the queue: nothing was done
     std::string Erro;          // why the round stopped
+    std::vector<TVendaPostaDeLado> PostasDeLado;   // sales set aside by this round
 };
 
 // Raised by IEnvioAntesDasVendas::PrepararVenda when a sale cannot go yet (it waits, in its turn,
@@ -64,9 +78,14 @@ std::string TextoRespostaEnvio(const TRespostaHttp& r);
 // One round on the calling thread. Once `parar` is set (when given) the round ends: the request
 // in flight is aborted and its row goes back to "Pendente" (a sale the server took meanwhile is
 // recognised by its key when it is sent again).
+// A sale whose row cannot be read or marked because the base is damaged (SQLite's "malformed",
+// or a row that does not match its index) is set aside: its id joins `deLado` (when given; rows
+// already there are passed over), it is listed in PostasDeLado, the base is checked whole and,
+// when damaged, marked to be made anew at the next opening (MarcarBaseParaVerificacao), and
+// the round goes on with the next sale.
 TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
                                   std::int32_t refCliente, IEnvioAntesDasVendas* antes = nullptr,
-                                  const std::atomic<bool>* parar = nullptr);
+                                  const std::atomic<bool>* parar = nullptr, std::set<std::int64_t>* deLado = nullptr);
 
 class TEnviadorFilaOffline : public QObject {
 public:
@@ -88,7 +107,8 @@ public:
     const TResultadoEnvio& UltimoResultado() const { return ultimo_; }
 
     IEnvioAntesDasVendas* Antes = nullptr;
-    // Called on the user-interface thread after each round.
+    // Called on the user-interface thread after each round (after the cashier was told of the
+    // sales it set aside).
     std::function<void(const TResultadoEnvio&)> AoConcluir;
 
 private:
@@ -103,6 +123,8 @@ private:
     TResultadoEnvio ultimo_;
     std::shared_ptr<TResultadoEnvio> emCurso_;
     std::shared_ptr<std::atomic<bool>> parar_ = std::make_shared<std::atomic<bool>>(false);
+    // Sales set aside in this run: touched by a round's thread while it runs, else by this one.
+    std::shared_ptr<std::set<std::int64_t>> deLado_ = std::make_shared<std::set<std::int64_t>>();
 };
 
 // The program's sender: started at program start (and by the main window's server-status timer

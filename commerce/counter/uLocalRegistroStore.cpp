@@ -3,6 +3,7 @@
 #include "uBaseLocal.h"
 #include "uCensoImplementacoes.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -165,6 +166,7 @@ void TLocalRegistroStore::esquecerEstrutura()
     escritas_.clear();
     proximas_.clear();
     porRegistro_.clear();
+    pisoResgate_.reset();
     colunas_.clear();
 }
 
@@ -175,10 +177,17 @@ std::int32_t TLocalRegistroStore::ProximaReferencia(std::int32_t ADefTabela)
                             " WHERE referencia >= ?");
     st.bind(1, kPrimeiraReferenciaLocal);
     st.step();
-    const bool vazia = st.isNull(0);
-    const std::int64_t maior = vazia ? 0 : st.columnInt64(0);
+    std::int64_t maior = st.isNull(0) ? 0 : st.columnInt64(0);
     st.reset();
-    if (vazia) return static_cast<std::int32_t>(kPrimeiraReferenciaLocal);
+    if (!pisoResgate_) {
+        pisoResgate_ = 0;
+        if (db_.tableExists(kTabelaReferenciasResgatadas)) {
+            auto piso = db_.prepare(std::string("SELECT MAX(maior) FROM ") + kTabelaReferenciasResgatadas);
+            if (piso.step() && !piso.isNull(0)) pisoResgate_ = piso.columnInt64(0);
+        }
+    }
+    maior = std::max(maior, *pisoResgate_);
+    if (maior < kPrimeiraReferenciaLocal) return static_cast<std::int32_t>(kPrimeiraReferenciaLocal);
     if (maior + 1 > std::numeric_limits<std::int32_t>::max())
         throw std::runtime_error("Referencias locais esgotadas em " + NomeTabelaLocal(ADefTabela) + ".");
     return static_cast<std::int32_t>(maior + 1);

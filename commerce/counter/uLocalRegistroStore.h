@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,9 +61,14 @@ public:
     bool GravarObjeto(std::int32_t ADefTabela, TClassBase* AObjeto, std::string& AErro, std::int32_t& AReferencia);
     // The installment's "Cpr" and "entradasaida" rows.
     bool GravarFinanceiroLocal(TClassRegistro* AParcela, std::string& AErro);
-    // The next local reference of the table: one above the largest in the local range, or the
-    // range's first.
+    // The next local reference of the table: one above the largest in the local range and above
+    // every local number a rescue carried from a damaged base (kTabelaReferenciasResgatadas), or
+    // the range's first.
     std::int32_t ProximaReferencia(std::int32_t ADefTabela);
+    // The table where a rescue keeps the highest local number of the sales it carried (their
+    // local copies stayed in the damaged file): new local rows are numbered above it, so that a
+    // rescued sale, once sent, never marks a new sale's copy.
+    static constexpr const char* kTabelaReferenciasResgatadas = "ReferenciaLocalResgatada";
     // The reference of the table's row for the record (0 when none or ARegistroRef not above 0).
     std::int32_t ReferenciaPorRegistro(std::int32_t ADefTabela, std::int32_t ARegistroRef);
     // Checks the installment list and unifies the stock location; raises the texts of a refusal.
@@ -82,4 +88,5 @@ private:
     std::map<std::int32_t, std::map<std::string, std::string>> colunas_;   // lower-case name -> column
     std::map<std::pair<std::int32_t, const void*>, std::unique_ptr<Escrita>> escritas_;
     std::map<std::int32_t, std::unique_ptr<qv::SqliteStatement>> proximas_, porRegistro_;
+    std::optional<std::int64_t> pisoResgate_;   // read once: the highest rescued local number (0: none)
 };

@@ -69,14 +69,22 @@ std::int64_t TOfflineLocalQueue::Enfileirar(const TOfflineQueueItem& AItem)
 
 bool TOfflineLocalQueue::ProximoPendente(TOfflineQueueItem& AItem, const std::string& tabela)
 {
+    const std::int64_t id = ProximoPendenteId(tabela);
+    return id > 0 && Ler(id, AItem);
+}
+
+std::int64_t TOfflineLocalQueue::ProximoPendenteId(const std::string& tabela, const std::set<std::int64_t>* deixar)
+{
     auto st = db_.prepare(tabela.empty()
-                              ? "SELECT * FROM OfflineSyncQueue WHERE status = ? ORDER BY idlocal LIMIT 1"
-                              : "SELECT * FROM OfflineSyncQueue WHERE status = ? AND tabela = ? ORDER BY idlocal LIMIT 1");
+                              ? "SELECT idlocal FROM OfflineSyncQueue WHERE status = ? ORDER BY idlocal"
+                              : "SELECT idlocal FROM OfflineSyncQueue WHERE status = ? AND tabela = ? ORDER BY idlocal");
     st.bind(1, OfflineStatusToStr(TOfflineStatus::osPendente));
     if (!tabela.empty()) st.bind(2, tabela);
-    if (!st.step()) return false;
-    lerLinha(st, AItem);
-    return true;
+    while (st.step()) {
+        const std::int64_t id = st.columnInt64(0);
+        if (!deixar || !deixar->count(id)) return id;
+    }
+    return 0;
 }
 
 bool TOfflineLocalQueue::Ler(std::int64_t AIdLocal, TOfflineQueueItem& AItem)

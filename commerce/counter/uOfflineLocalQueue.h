@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "sqlite_db.h"
@@ -23,6 +24,10 @@ public:
     std::int64_t Enfileirar(const TOfflineQueueItem& AItem);
     // The oldest "Pendente" row (of the tag, when one is given); false when none.
     bool ProximoPendente(TOfflineQueueItem& AItem, const std::string& tabela = {});
+    // The id of the oldest "Pendente" row of the tag (any tag when empty) that is not among
+    // `deixar` (when given); 0 when none. Reads no payload: a row whose payload lies on a
+    // damaged page is still found, by its id.
+    std::int64_t ProximoPendenteId(const std::string& tabela, const std::set<std::int64_t>* deixar = nullptr);
     void MarcarEnviando(std::int64_t AIdLocal);
     void MarcarSincronizado(std::int64_t AIdLocal, std::int32_t AReferenciaServidor);
     // "Erro": one more attempt, the first 4000 characters of the error kept.

@@ -1,11 +1,14 @@
 #include "uResgateBaseLocal.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "uClienteOffline.h"
 #include "uFuncoesApoio.h"
+#include "uLocalRegistroStore.h"
 #include "uOfflineLocalQueue.h"
 #include "uOfflineTipos.h"
 
@@ -113,9 +116,38 @@ TResgateBaseLocal ResgatarFilaOffline(const std::filesystem::path& guardada, qv:
             TFuncoesApoio::GravarLogLocal(std::string("Resgate do mapa de clientes offline: ") + e.what());
         }
     }
+    // A row whose package no longer reads (a damaged page read back as zeros) is not carried:
+    // sent, it would only fail; the kept file has it, and the message names that file.
+    std::int64_t maiorLocal = 0;
+    std::erase_if(fila, [&](const TLinhaFila& l) {
+        const TOfflineStatus status = StrToOfflineStatus(l.Status);
+        if (status == TOfflineStatus::osSincronizado || (l.Tabela != kTabelaRegistroOffline && l.Tabela != kTabelaNFCeOffline))
+            return false;
+        try {
+            const TOfflineRegistroPackage pacote = TOfflineRegistroPackage::DeJson(l.Payload);
+            maiorLocal = std::max({maiorLocal, l.ReferenciaLocal, static_cast<std::int64_t>(pacote.ReferenciaLocal),
+                                   static_cast<std::int64_t>(std::atoll(pacote.IdLocal.c_str()))});
+            return false;
+        } catch (const std::exception& e) {
+            r.Completo = false;
+            TFuncoesApoio::GravarLogLocal("Resgate da fila offline: linha " + std::to_string(l.IdLocal) +
+                                          " deixada no arquivo guardado, pacote ilegivel: " + e.what());
+            return true;
+        }
+    });
     TOfflineLocalQueue(nova).CriarEstrutura();
     CriarMapaClientesOffline(nova);
     nova.transaction([&] {
+        // The local numbers of the rescued sales stay theirs: new local rows are numbered above.
+        nova.execute((std::string("CREATE TABLE IF NOT EXISTS ") + TLocalRegistroStore::kTabelaReferenciasResgatadas +
+                      " (maior INTEGER)")
+                         .c_str());
+        if (maiorLocal > 0) {
+            auto piso = nova.prepare(std::string("INSERT INTO ") + TLocalRegistroStore::kTabelaReferenciasResgatadas +
+                                     " (maior) VALUES (?)");
+            piso.bind(1, maiorLocal);
+            piso.execute();
+        }
         auto ins = nova.prepare("INSERT INTO OfflineSyncQueue (operacao, tabela, referencialocal, referenciaservidor,"
                                 " payload, status, tentativas, ultimoerro, datacadastro, dataultimatentativa)"
                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

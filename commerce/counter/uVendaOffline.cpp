@@ -6,8 +6,6 @@
 #include <set>
 #include <stdexcept>
 
-#include <sqlite3.h>
-
 #include "random.h"
 #include "uConfigG.h"
 #include "uEspelhoLocal.h"
@@ -34,12 +32,6 @@ constexpr TabelaVenda kTabelas[] = {
 std::mutex preparadasMutex;
 std::set<std::string> preparadas;   // files whose structure this run already made
 
-std::string arquivoDe(qv::SqliteDatabase& db)
-{
-    const char* f = sqlite3_db_filename(db.handle(), "main");
-    return f ? f : "";
-}
-
 // Whether the file is still the one prepared: a base made anew at the same path (a damaged one
 // replaced) has no sale table yet and is prepared again.
 bool estruturaPresente(qv::SqliteDatabase& db)
@@ -51,7 +43,7 @@ bool estruturaPresente(qv::SqliteDatabase& db)
 
 void PrepararEstruturaLocalVenda(qv::SqliteDatabase& conexao)
 {
-    const std::string arquivo = arquivoDe(conexao);
+    const std::string arquivo = conexao.file().string();
     {
         std::lock_guard g(preparadasMutex);
         if (!arquivo.empty() && preparadas.count(arquivo) && estruturaPresente(conexao)) return;

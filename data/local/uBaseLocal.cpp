@@ -160,6 +160,34 @@ std::unique_ptr<qv::SqliteDatabase> TBaseLocal::abrir(bool nova)
     return db;
 }
 
+namespace {
+std::filesystem::path marcaVerificacao(const std::filesystem::path& arquivo)
+{
+    return arquivo.string() + ".verificar";
+}
+}
+
+std::string VerificarBaseInteira(qv::SqliteDatabase& db)
+{
+    auto st = db.prepare("PRAGMA integrity_check(1)");
+    const std::string r = st.step() ? st.columnText(0) : std::string("sem resposta");
+    return r == "ok" ? std::string() : r;
+}
+
+void MarcarBaseParaVerificacao(const std::filesystem::path& arquivo, const std::string& motivo)
+{
+    const std::filesystem::path marca = marcaVerificacao(arquivo);
+    std::FILE* f = std::fopen(marca.c_str(), "w");
+    if (!f) {
+        TFuncoesApoio::GravarLogLocal("Base local a verificar por inteiro (" + motivo + "), marca não gravada em " +
+                                      marca.string() + ": a próxima abertura faz só a verificação rápida");
+        return;
+    }
+    std::fputs(motivo.c_str(), f);
+    std::fclose(f);
+    TFuncoesApoio::GravarLogLocal("Base local a verificar por inteiro na próxima abertura: " + motivo);
+}
+
 void TBaseLocal::CriarBancoDadosLocal()
 {
     std::filesystem::create_directories(pasta_);
@@ -169,19 +197,29 @@ void TBaseLocal::CriarBancoDadosLocal()
         return;
     }
     std::string dano;
+    std::error_code ec;
+    const bool inteira = std::filesystem::exists(marcaVerificacao(arquivo_), ec);
     try {
         auto db = abrir(false);
-        // Every page of every table and index read once (about a second for 100 MB); the full
-        // integrity check, which also compares every index with its table, is far slower.
-        auto st = db->prepare("PRAGMA quick_check(1)");
-        const std::string r = st.step() ? st.columnText(0) : std::string("sem resposta");
-        if (r != "ok") dano = r;
-        else conexao_ = std::move(db);
+        if (inteira) {
+            // A damaged page was met while working: every index is compared with its table too.
+            dano = VerificarBaseInteira(*db);
+        } else {
+            // Every page of every table and index read once (about a second for 100 MB); the
+            // full integrity check, which also compares every index with its table, is far slower.
+            auto st = db->prepare("PRAGMA quick_check(1)");
+            const std::string r = st.step() ? st.columnText(0) : std::string("sem resposta");
+            if (r != "ok") dano = r;
+        }
+        if (dano.empty()) conexao_ = std::move(db);
     } catch (const std::exception& e) {
         if (!ErroDeBaseDanificada(e)) throw;
         dano = e.what();
     }
     if (!dano.empty()) refazer(dano);
+    if (inteira && !std::filesystem::remove(marcaVerificacao(arquivo_), ec) && ec)
+        TFuncoesApoio::GravarLogLocal("Marca de verificação da base local não apagada (" + ec.message() +
+                                      "): a próxima abertura verifica a base inteira de novo");
 }
 
 void TBaseLocal::refazer(const std::string& motivo)

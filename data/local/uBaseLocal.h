@@ -57,6 +57,15 @@ inline constexpr const char* kTextoDiscoCheio =
 // (kTextoDiscoCheio; the per-user folder's disk is the one looked at), anything else as it came.
 std::string TextoFalhaBaseLocal(const std::exception& e);
 
+// What a check of the whole file finds wrong (every page, and every index against its table):
+// empty when it is sound. Raises what SQLite raises when the file cannot be read at all.
+std::string VerificarBaseInteira(qv::SqliteDatabase& db);
+
+// Asks the next opening of the base (CriarBancoDadosLocal) to check the file whole instead of the
+// quick check, and to make it anew as any damaged file: set when a damaged page was met while
+// working. `motivo` is kept in the log.
+void MarcarBaseParaVerificacao(const std::filesystem::path& arquivo, const std::string& motivo);
+
 class TBaseLocal {
 public:
     // `pasta`: the per-user folder (TFuncoesApoio::PastaUsuario() in the programs); made with its
@@ -64,7 +73,8 @@ public:
     TBaseLocal(std::filesystem::path pasta, std::int32_t refCliente);
 
     // Creates the file with an empty "VersaoTabela" when it does not exist, otherwise opens it
-    // and checks it (SQLite's quick check). A damaged file is moved aside, under a dated name in
+    // and checks it (SQLite's quick check; the whole check once MarcarBaseParaVerificacao asked
+    // for it). A damaged file is moved aside, under a dated name in
     // "BasesDanificadas" of the folder (with its log files), a new base is made in its place, the
     // rescue (DefinirResgateBaseLocal) carries the work still waiting into it, and Refeita()
     // tells what happened. Throws (std::filesystem::filesystem_error, qv::SqliteError) when the

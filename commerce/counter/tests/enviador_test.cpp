@@ -9,7 +9,11 @@
 #include "cliente_exemplo.h"
 #include "offline_routes.h"
 #include "record_aggregate.h"
+#include "uBaseLocal.h"
 #include "uClienteOffline.h"
+#include "uDanificarBase.h"
+#include "uEspelhoLocal.h"
+#include "uResgateBaseLocal.h"
 #include "uEnviadorFilaOffline.h"
 #include "uOfflineLocalQueue.h"
 #include "uServidorMudo.h"
@@ -309,3 +313,135 @@ TEST_F(Enviador, SaleOfACustomerNotSentYetWaitsItsTurn)
 }
 
 } // namespace
+
+namespace {
+
+// The company's base closed (its log folded into the file), so that its file can be damaged or
+// copied, then opened again as the program opens it.
+class EnviadorBaseDanificada : public Enviador {
+protected:
+    void TearDown() override
+    {
+        DefinirResgateBaseLocal({});
+        Enviador::TearDown();
+    }
+    std::filesystem::path fechar()
+    {
+        const std::filesystem::path arquivo = base_->Arquivo();
+        base_.reset();
+        return arquivo;
+    }
+    void abrir()
+    {
+        base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", config_.RefCliente);
+        base_->CriarBancoDadosLocal();
+        PrepararEstruturaLocalVenda(db());
+    }
+    std::int64_t referenciaDoPacote(std::int64_t idLocal)
+    {
+        auto st = db().prepare("SELECT payload FROM OfflineSyncQueue WHERE idlocal = ?");
+        st.bind(1, idLocal);
+        EXPECT_TRUE(st.step());
+        return std::atoll(TOfflineRegistroPackage::DeJson(st.columnText(0)).IdLocal.c_str());
+    }
+};
+
+} // namespace
+
+// The last page of the first queued sale's row zeroed: the quick check at the opening sees
+// nothing. That sale is set aside and named once to the cashier, the two behind it reach the
+// server in the same round, and the next opening checks the base whole and makes it anew, the
+// kept file named (the damaged sale is only there).
+TEST_F(EnviadorBaseDanificada, DamagedSaleIsSetAsideNamedOnceAndTheOthersGo)
+{
+    vender(3);
+    const std::filesystem::path arquivo = fechar();
+    qv::teste::Danificar(arquivo, qv::teste::TDano::TransbordoZerado, "OfflineSyncQueue");
+    abrir();
+    ASSERT_FALSE(base_->Refeita().has_value());
+
+    TEnviadorFilaOffline enviador([this] { return base_->NovaConexao(); }, [this] { return acesso_; }, 0);
+    std::vector<TResultadoEnvio> rodadas;
+    enviador.AoConcluir = [&](const TResultadoEnvio& r) { rodadas.push_back(r); };
+    enviador.Iniciar();
+    ASSERT_TRUE(EsperarAte([&] { return enviador.RodadasConcluidas() == 1 && !enviador.EmAndamento(); },
+                           qv::teste::kLimiteEsperaMs));
+    enviador.Iniciar();
+    ASSERT_TRUE(EsperarAte([&] { return enviador.RodadasConcluidas() == 2 && !enviador.EmAndamento(); },
+                           qv::teste::kLimiteEsperaMs));
+    ASSERT_EQ(rodadas.size(), 2u);
+    EXPECT_EQ(rodadas[0].Enviados, 2) << rodadas[0].Erro;
+    EXPECT_FALSE(rodadas[0].Interrompido) << rodadas[0].Erro;
+    ASSERT_EQ(rodadas[0].PostasDeLado.size(), 1u);
+    EXPECT_EQ(rodadas[0].PostasDeLado[0].IdLocal, 1);
+    EXPECT_EQ(rodadas[0].PostasDeLado[0].ReferenciaLocal, kPrimeiraReferenciaLocal);
+    // The later round passes the sale over, says nothing again and is not stopped by it.
+    EXPECT_TRUE(rodadas[1].PostasDeLado.empty());
+    EXPECT_FALSE(rodadas[1].Interrompido) << rodadas[1].Erro;
+    EXPECT_EQ(registrosNoServidor().size(), 2u);
+    int avisos = 0;
+    for (const auto& m : mensagens_->Mensagens())
+        if (m.Texto.find("foi posta de lado") != std::string::npos) {
+            ++avisos;
+            EXPECT_NE(m.Texto.find("número local " + std::to_string(kPrimeiraReferenciaLocal)), std::string::npos) << m.Texto;
+        }
+    EXPECT_EQ(avisos, 1);
+
+    // The next opening: checked whole, made anew; nothing of the damaged sale is carried.
+    DefinirResgateBaseLocal(ResgatarFilaOffline);
+    fechar();
+    abrir();
+    ASSERT_TRUE(base_->Refeita().has_value());
+    EXPECT_EQ(base_->Refeita()->Resgate.VendasRecuperadas, 0);
+    EXPECT_FALSE(base_->Refeita()->Resgate.Completo);
+    EXPECT_NE(TextoBaseRefeita(*base_->Refeita()).find(base_->Refeita()->Guardada.string()), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(arquivo.string() + ".verificar"));
+    // Opened again, the new base is sound.
+    fechar();
+    abrir();
+    EXPECT_FALSE(base_->Refeita().has_value());
+}
+
+// Sales rescued from a damaged base keep their local numbers; a sale made afterwards, before they
+// are sent, is numbered above them, and sending a rescued sale never hides its local copy. A base
+// rescued before the rescued numbers were kept (no floor) still keeps the newer sale's copy.
+TEST_F(EnviadorBaseDanificada, NewSalesNumberedAfterTheRescuedOnes)
+{
+    for (bool comPiso : {true, false}) {
+        SCOPED_TRACE(comPiso ? "resgate que guarda os números" : "resgate antigo, sem os números");
+        vender(2);
+        const std::filesystem::path arquivo = fechar();
+        const std::filesystem::path velha = pasta_ / (comPiso ? "velha1.db" : "velha2.db");
+        std::filesystem::rename(arquivo, velha);
+        abrir();
+        const TResgateBaseLocal r = ResgatarFilaOffline(velha, db());
+        ASSERT_EQ(r.VendasRecuperadas, 2);
+        EXPECT_TRUE(r.Completo);
+        if (!comPiso) db().execute("DROP TABLE ReferenciaLocalResgatada");
+        PrepararEstruturaLocalVenda(db());
+        const std::int64_t resgatada = referenciaDoPacote(2);
+        EXPECT_EQ(resgatada, kPrimeiraReferenciaLocal + 1);
+
+        auto nova = NovaVenda(1, 3);
+        std::int32_t ref = 0;
+        std::string erro;
+        ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), nova.get(), ref, erro)) << erro;
+        if (comPiso) {
+            EXPECT_EQ(ref, resgatada + 1);
+        }
+        // The new sale waits (held back): only the rescued ones go.
+        db().execute("UPDATE OfflineSyncQueue SET status = 'Erro' WHERE idlocal = 3");
+        const TResultadoEnvio envio = rodada();
+        EXPECT_EQ(envio.Enviados, 2) << envio.Erro;
+        const std::string copia = "SELECT COUNT(*) FROM TabelaDef_18 WHERE status <> 'Excluido' AND referencia = ?";
+        EXPECT_EQ(Contar(db(), copia.c_str(), ref), 1) << "a cópia local da venda nova foi escondida";
+        // Sent in its turn, the new sale's copy gives way to the server's.
+        db().execute("UPDATE OfflineSyncQueue SET status = 'Pendente' WHERE idlocal = 3");
+        EXPECT_EQ(rodada().Enviados, 1);
+        EXPECT_EQ(Contar(db(), copia.c_str(), ref), 0);
+        EXPECT_EQ(registrosNoServidor().size(), comPiso ? 3u : 6u);
+        fechar();
+        std::filesystem::remove(arquivo);
+        abrir();
+    }
+}
