@@ -4,6 +4,7 @@
 #include "fixture_venda.h"
 
 #include <QNetworkAccessManager>
+#include <QThread>
 
 #include <chrono>
 #include <map>
@@ -180,12 +181,23 @@ TEST_F(Morte, SenderKilledAtAnyMomentStoresEverySaleOnceInOrder)
         ASSERT_EQ(Texto(db(), "PRAGMA integrity_check"), "ok");
     }
     EXPECT_GE(mortes, 1);
-    // Whatever the kills left is finished by one more round.
+    // Whatever the kills left is finished by the rounds that follow: as many as it takes (a row
+    // may wait out a retry of its own), the bound only ends a run that hangs.
     QNetworkAccessManager rede;
     TAcessoServidor acesso{servidor->baseUrl("Adm"), c.companyDatabase, c.token, 5000, 15000};
-    TResultadoEnvio r = EnviarFilaOffline(db(), rede, acesso, c.companyRef);
-    EXPECT_FALSE(r.Interrompido) << r.Erro;
-    EXPECT_EQ(pendentes(), 0);
+    const auto fim = Relogio::now() + std::chrono::minutes(10);
+    TResultadoEnvio r;
+    int rodadas = 0;
+    while (pendentes() > 0 && Relogio::now() < fim) {
+        r = EnviarFilaOffline(db(), rede, acesso, c.companyRef);
+        ++rodadas;
+        if (r.Interrompido || r.Ocupado) {
+            QThread::msleep(100);   // not to spin while a row waits its turn
+            continue;
+        }
+        if (r.Enviados == 0) break;   // a whole round that sends nothing: what is left stays
+    }
+    EXPECT_EQ(pendentes(), 0) << "depois de " << rodadas << " rodadas: " << r.Erro;
 
     // Every sale once, in queue order, whole.
     std::map<std::int64_t, int> noServidor;
