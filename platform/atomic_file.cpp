@@ -86,10 +86,6 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes, unsigne
     }
 }
 
-namespace {
-
-// "64 MB", "1,5 MB", "900 bytes": a size as the user reads it; rounded up when `up`, so that a
-// file just over a limit never reads as the limit itself.
 std::string sizeText(std::uintmax_t bytes, bool up)
 {
     constexpr std::uintmax_t mega = std::uintmax_t(1) << 20;
@@ -102,6 +98,8 @@ std::string sizeText(std::uintmax_t bytes, bool up)
     }
     return text + " MB";
 }
+
+namespace {
 
 std::string readOpen(const fs::path& file, int fd, std::uintmax_t maxBytes)
 {

@@ -19,6 +19,10 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
 // The whole file as bytes; throws std::system_error when it cannot be opened or read.
 std::string readWholeFile(const std::filesystem::path& file);
 
+// "64 MB", "1,5 MB", "900 bytes": a size as the user reads it (binary megabytes, one decimal
+// with a comma); rounded up when `up`, so that a file just over a limit never reads as the limit.
+std::string sizeText(std::uintmax_t bytes, bool up = false);
+
 // A file refused for its size before any of it was read. The message, in the user's words, names
 // the file, its size and the limit.
 class FileTooLargeError : public std::runtime_error {

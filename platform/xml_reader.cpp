@@ -1,4 +1,5 @@
 #include "xml_reader.h"
+#include "atomic_file.h"
 
 #include "decimal.h"
 
@@ -581,16 +582,54 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& o) noexcept
 
 namespace {
 
+const char* const kEntidades =
+    "o XML declara entidades (<!ENTITY>), o que não é aceito: use o documento como foi emitido, sem alterações";
+
+std::string textoGrande(const XmlLimits& limits)
+{
+    return "o XML tem um texto maior que " + sizeText(limits.maxTextBytes) + ", o que não é aceito";
+}
+
 // What is refused before any parsing: input above the limit, and any that declares entities.
 void refuseUnsafeInput(std::string_view bytes, const XmlLimits& limits)
 {
-    if (bytes.size() > limits.maxBytes)
-        throw XmlError("XML input of " + std::to_string(bytes.size()) + " bytes exceeds the limit of "
-                       + std::to_string(limits.maxBytes) + " bytes");
-    if (bytes.size() > size_t(INT32_MAX))
-        throw XmlError("XML input too large");
-    if (declaresEntities(bytes))
-        throw XmlError("XML documents that declare entities are not accepted");
+    if (bytes.size() > limits.maxBytes || bytes.size() > size_t(INT32_MAX))
+        throw XmlError("o XML tem " + sizeText(bytes.size(), true) + " e passa do limite de " +
+                       sizeText(std::min<std::uintmax_t>(limits.maxBytes, INT32_MAX)) +
+                       " para este tipo de documento: confira se é o arquivo certo");
+    if (declaresEntities(bytes)) throw XmlError(kEntidades);
+}
+
+// What the parser found wrong, in the user's words (libxml2's own text is English).
+std::string motivoDoLeitor(int code)
+{
+    switch (code) {
+    case XML_ERR_DOCUMENT_EMPTY: return "o documento está vazio";
+    case XML_ERR_DOCUMENT_START: return "o texto não começa como um XML";
+    case XML_ERR_DOCUMENT_END: return "há conteúdo depois do fim do documento";
+    case XML_ERR_TAG_NAME_MISMATCH: return "uma marca foi fechada com outro nome";
+    case XML_ERR_TAG_NOT_FINISHED: return "o documento termina antes de fechar uma marca (está incompleto)";
+    case XML_ERR_LTSLASH_REQUIRED: return "falta o fechamento de uma marca";
+    case XML_ERR_GT_REQUIRED: return "falta o sinal \">\" de uma marca";
+    case XML_ERR_NAME_REQUIRED: return "falta o nome de uma marca";
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY: return "há uma entidade (&...;) que não foi declarada";
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING: return "há um \"&\" que não forma uma entidade (escreva &amp;)";
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_CHARREF: return "há um caractere que não é permitido em XML";
+    case XML_ERR_INVALID_ENCODING:
+    case XML_ERR_UNSUPPORTED_ENCODING:
+    case XML_ERR_UNKNOWN_ENCODING: return "a codificação dos caracteres não é válida";
+    case XML_ERR_ATTRIBUTE_REDEFINED: return "um atributo aparece duas vezes na mesma marca";
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+    case XML_ERR_LT_IN_ATTRIBUTE:
+    case XML_ERR_STRING_NOT_STARTED:
+    case XML_ERR_STRING_NOT_CLOSED: return "um atributo está mal escrito";
+    case XML_ERR_RESERVED_XML_NAME: return "a declaração <?xml ...?> não está no início do documento";
+    case XML_ERR_NS_DECL_ERROR: return "a declaração de um espaço de nomes não é válida";
+    default: return "o texto não segue a estrutura de um XML (erro " + std::to_string(code) + " do leitor)";
+    }
 }
 
 } // namespace
@@ -614,33 +653,33 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
     refuseUnsafeInput(bytes, limits);
 
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt) throw XmlError("out of memory creating the XML parser");
+    if (!ctxt) throw XmlError("memória insuficiente para ler o XML");
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
     std::string message;
     int line = 0;
     bool wellFormed = ctxt->wellFormed != 0;
     if (!doc || !wellFormed) {
         const xmlError* err = xmlCtxtGetLastError(ctxt);
-        if (err && err->message) {
-            message = xmlvalue::trim(err->message);
+        if (err && err->code != XML_ERR_OK) {
+            message = motivoDoLeitor(err->code);
             line = err->line;
         }
     }
     xmlFreeParserCtxt(ctxt);
     if (!doc || !wellFormed) {
         if (doc) xmlFreeDoc(doc);
-        if (message.empty()) message = bytes.empty() ? "empty input" : "not well-formed";
-        throw XmlError("malformed XML" + (line > 0 ? " at line " + std::to_string(line) : std::string())
-                       + ": " + message);
+        if (message.empty()) message = bytes.empty() ? "o documento está vazio" : "o texto não segue a estrutura de um XML";
+        throw XmlError("o XML não é válido" + (line > 0 ? " na linha " + std::to_string(line) : std::string()) + ": " +
+                       message);
     }
     if (doc->intSubset && (doc->intSubset->entities || doc->intSubset->pentities)) {
         xmlFreeDoc(doc);
-        throw XmlError("XML documents that declare entities are not accepted");
+        throw XmlError(kEntidades);
     }
     // No text can be longer than the input, so small inputs skip the walk.
     if (bytes.size() > limits.maxTextBytes && hasOversizedText(doc->children, limits.maxTextBytes)) {
         xmlFreeDoc(doc);
-        throw XmlError("XML text longer than " + std::to_string(limits.maxTextBytes) + " bytes is not accepted");
+        throw XmlError(textoGrande(limits));
     }
     XmlDocument result;
     result.doc_ = doc;
@@ -649,25 +688,28 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
 
 XmlDocument XmlDocument::parseFile(const std::filesystem::path& path, const XmlLimits& limits)
 {
+    const std::string nome = path.string();
     std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw XmlError("cannot read XML file " + path.string() + ": " + ec.message());
-    if (size > limits.maxBytes)
-        throw XmlError("XML file " + path.string() + " of " + std::to_string(size)
-                       + " bytes exceeds the limit of " + std::to_string(limits.maxBytes) + " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw XmlError("cannot open XML file " + path.string());
-    // The limit holds for what is read too: the file may grow after its size was taken.
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        throw XmlError("o arquivo XML " + nome + " não pode ser lido: " +
+                       (ec && ec != std::errc::no_such_file_or_directory ? "não há permissão para chegar até ele"
+                                                                         : "ele não existe"));
+    // A device, a pipe or a folder: never read, it may not end.
+    if (!std::filesystem::is_regular_file(status))
+        throw XmlError("o arquivo XML " + nome + " não pode ser lido: não é um arquivo comum");
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(size));
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limits.maxBytes)
-            throw XmlError("XML file " + path.string() + " exceeds the limit of " + std::to_string(limits.maxBytes)
-                           + " bytes");
+    try {
+        bytes = readWholeFile(path, limits.maxBytes);
+    } catch (const FileTooLargeError& e) {
+        throw XmlError(e.what());
+    } catch (const std::system_error& e) {
+        const std::error_code c = e.code();
+        throw XmlError("o arquivo XML " + nome + " não pode ser lido: " +
+                       (c == std::errc::permission_denied || c == std::errc::operation_not_permitted
+                            ? std::string("não há permissão para lê-lo")
+                            : "houve um erro de leitura do disco (código " + std::to_string(c.value()) + ")"));
     }
-    if (in.bad()) throw XmlError("cannot read XML file " + path.string());
     return parse(bytes, limits);
 }
 
@@ -680,17 +722,17 @@ XmlNode XmlDocument::appendParsed(XmlNode parent, std::string_view fragment, con
 {
     xmlNodePtr at = parent.raw();
     if (!doc_ || !at || at->doc != doc_ || at->type != XML_ELEMENT_NODE)
-        throw XmlError("XML fragment added outside an element of its document");
+        throw XmlError("trecho de XML acrescentado fora de um elemento do seu documento");
     refuseUnsafeInput(fragment, limits);
     xmlNodePtr list = nullptr;
     const xmlParserErrors rc = xmlParseInNodeContext(at, fragment.data(), int(fragment.size()), kParseOptions, &list);
     if (rc != XML_ERR_OK) {
         if (list) xmlFreeNodeList(list);
-        throw XmlError("malformed XML fragment (parser error " + std::to_string(int(rc)) + ")");
+        throw XmlError("um trecho do XML não é válido: " + motivoDoLeitor(int(rc)));
     }
     if (fragment.size() > limits.maxTextBytes && hasOversizedText(list, limits.maxTextBytes)) {
         xmlFreeNodeList(list);
-        throw XmlError("XML text longer than " + std::to_string(limits.maxTextBytes) + " bytes is not accepted");
+        throw XmlError(textoGrande(limits));
     }
     xmlNodePtr first = nullptr;
     for (xmlNodePtr n = list; n && !first; n = n->next)

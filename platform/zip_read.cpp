@@ -1,4 +1,5 @@
 #include "zip_read.h"
+#include "atomic_file.h"
 
 #include "encoding.h"
 #include "text.h"
@@ -136,8 +137,7 @@ std::optional<std::string> ZipMemoryReader::read(std::string_view name)
     const std::uint64_t left = limits_.maxTotalBytes - std::min(totalRead_, limits_.maxTotalBytes);
     const std::uint64_t allowed = std::min(limits_.maxEntryBytes, left);
     auto tooLarge = [&] {
-        return ZipError("a parte " + shown + " descompactada passa dos " + std::to_string(allowed) +
-                        " bytes permitidos");
+        return ZipError("a parte " + shown + " descompactada passa dos " + sizeText(allowed) + " permitidos");
     };
     if (info.uncompressed_size > allowed) throw tooLarge();
     if (unzOpenCurrentFile(z) != UNZ_OK) throw ZipError("a parte " + shown + " não pode ser lida");

@@ -1,4 +1,5 @@
 #include "spreadsheet.h"
+#include "atomic_file.h"
 
 #include "datetime.h"
 #include "number_format.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <system_error>
 #include <unordered_map>
 
 namespace qv {
@@ -474,11 +476,20 @@ std::string notWorkbookReason(std::string_view bytes)
 
 } // namespace
 
+namespace {
+
+std::string tooLargeReason(const SpreadsheetLimits& limits)
+{
+    return "ele tem mais que os " + sizeText(limits.maxFileBytes) + " permitidos para uma planilha; confira se "
+           "escolheu o arquivo certo";
+}
+
+} // namespace
+
 Sheet readFirstSheetFromBytes(std::string_view bytes, const std::string& fileName, const SpreadsheetLimits& limits)
 {
     if (bytes.size() > limits.maxFileBytes)
-        throw SpreadsheetError("the file " + fileName + " não pode ser lido: ele tem mais que os " +
-                               std::to_string(limits.maxFileBytes) + " bytes permitidos");
+        throw SpreadsheetError("o arquivo " + fileName + " não pode ser lido: " + tooLargeReason(limits));
     if (bytes.substr(0, 2) != "PK")
         throw SpreadsheetError("o arquivo " + fileName + " não pode ser lido: " + notWorkbookReason(bytes));
     std::optional<WorkbookReader> reader;
@@ -502,26 +513,28 @@ Sheet readFirstSheetFromBytes(std::string_view bytes, const std::string& fileNam
 Sheet readFirstSheet(const std::filesystem::path& file, const SpreadsheetLimits& limits)
 {
     const std::string name = file.string();
+    auto refused = [&](const std::string& why) { return SpreadsheetError("o arquivo " + name + " não pode ser lido: " + why); };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw SpreadsheetError("o arquivo " + name + " não pode ser lido: ele não existe");
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw SpreadsheetError("o arquivo " + name + " não pode ser lido: " + ec.message());
-    if (size > limits.maxFileBytes)
-        throw SpreadsheetError("the file " + name + " não pode ser lido: ele tem mais que os " +
-                               std::to_string(limits.maxFileBytes) + " bytes permitidos");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SpreadsheetError("o arquivo " + name + " não pode ser lido: ele não pode ser aberto");
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        throw refused("não há permissão para chegar até ele; peça acesso à pasta ou copie o arquivo para uma pasta sua");
+    if (!std::filesystem::exists(status)) throw refused("ele não existe");
+    if (std::filesystem::is_directory(status)) throw refused("é uma pasta, não um arquivo; escolha o arquivo da planilha");
+    // A device (/dev/zero), a pipe or a socket: never read, it may not end.
+    if (!std::filesystem::is_regular_file(status))
+        throw refused("não é um arquivo comum (é um dispositivo ou outra entrada do sistema); escolha o arquivo da planilha");
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(size));
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limits.maxFileBytes)
-            throw SpreadsheetError("the file " + name + " não pode ser lido: ele tem mais que os " +
-                                   std::to_string(limits.maxFileBytes) + " bytes permitidos");
+    try {
+        bytes = readWholeFile(file, limits.maxFileBytes);
+    } catch (const FileTooLargeError&) {
+        throw refused(tooLargeReason(limits));
+    } catch (const std::system_error& e) {
+        const std::error_code c = e.code();
+        if (c == std::errc::permission_denied || c == std::errc::operation_not_permitted)
+            throw refused("não há permissão para lê-lo; peça acesso a ele ou copie-o para uma pasta sua");
+        if (c == std::errc::no_such_file_or_directory) throw refused("ele não existe");
+        throw refused("houve um erro de leitura do disco (código " + std::to_string(c.value()) + ")");
     }
-    if (in.bad()) throw SpreadsheetError("o arquivo " + name + " não pode ser lido: houve um erro de leitura");
     return readFirstSheetFromBytes(bytes, name, limits);
 }
 

@@ -117,16 +117,19 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
         const char* fragment;
     };
     const Case cases[] = {
-        {"empty", "", "malformed XML"},
-        {"truncated", "<a><b>1</b>", "malformed XML"},
-        {"mismatch", "<a><b></a>", "malformed XML"},
-        {"not xml", "hello", "malformed XML"},
+        {"empty", "", "o XML não é válido"},
+        {"truncated", "<a><b>1</b>", "o XML não é válido"},
+        {"mismatch", "<a><b></a>", "o XML não é válido"},
+        {"not xml", "hello", "o XML não é válido"},
         {"billion laughs",
          "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><l>&b;</l>",
-         "declare entities"},
-        {"external entity", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>", "declare entities"},
-        {"parameter entity", "<!DOCTYPE x [<!ENTITY % p SYSTEM \"http://127.0.0.1/x\"> %p;]><x/>", "declare entities"},
-        {"undeclared entity", "<x>&e;</x>", "malformed XML"},
+         "declara entidades"},
+        {"external entity", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>", "declara entidades"},
+        {"parameter entity", "<!DOCTYPE x [<!ENTITY % p SYSTEM \"http://127.0.0.1/x\"> %p;]><x/>", "declara entidades"},
+        {"undeclared entity", "<x>&e;</x>", "o XML não é válido"},
+        // The parser's own texts are English: the refusal says it in the user's words.
+        {"extra content", "<a/><b/>", "o XML não é válido na linha 1: há conteúdo depois do fim do documento"},
+        {"unclosed", "<a><b></b>", "está incompleto"},
     };
     for (const auto& c : cases) {
         try {
@@ -134,6 +137,8 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const XmlError& e) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.name << ": " << e.what();
+            for (const char* ingles : {"malformed", "Extra content", "not accepted", "bytes exceeds"})
+                EXPECT_EQ(std::string(e.what()).find(ingles), std::string::npos) << c.name << ": " << e.what();
         }
     }
     XmlLimits small;

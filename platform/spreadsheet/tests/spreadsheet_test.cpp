@@ -298,6 +298,8 @@ TEST(Planilha, ArquivosRecusadosDizemArquivoEMotivo)
     poucasLinhas.maxRows = 3;
     SpreadsheetLimits poucoTotal;
     poucoTotal.maxTotalBytes = 700;
+    SpreadsheetLimits tresMega;
+    tresMega.maxFileBytes = 3u << 20;
 
     struct Caso {
         std::string nome;
@@ -316,9 +318,9 @@ TEST(Planilha, ArquivosRecusadosDizemArquivoEMotivo)
         {"entidade",
          montarPlanilha(pasta, {}, {}, {}, {},
                         R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa">]><worksheet><sheetData><row><c t="inlineStr"><is><t>&a;</t></is></c></row></sheetData></worksheet>)"),
-         {}, "declare entities"},
+         {}, "declara entidades"},
         {"inflada", montarPlanilha(pasta, "<row><c t=\"inlineStr\"><is><t>" + grande + "</t></is></c></row>"), pequenos,
-         "descompactada passa dos 1048576 bytes permitidos"},
+         "descompactada passa dos 1 MB permitidos"},
         {"total", valida, poucoTotal, "bytes permitidos"},
         {"linhas", montarPlanilha(pasta, R"(<row r="4"><c><v>1</v></c></row>)"), poucasLinhas, "mais que as 3 linhas permitidas"},
         {"texto compartilhado", montarPlanilha(pasta, R"(<row><c t="s"><v>5</v></c></row>)", "<si><t>a</t></si>"), {},
@@ -326,6 +328,8 @@ TEST(Planilha, ArquivosRecusadosDizemArquivoEMotivo)
         {"número", montarPlanilha(pasta, R"(<row><c><v>1,5</v></c></row>)"), {}, "número da linha 1, coluna 1 não é válido"},
         {"referência", montarPlanilha(pasta, R"(<row r="2"><c r="A3"><v>1</v></c></row>)"), {}, "referência de célula \"A3\""},
         {"malformada", montarPlanilha(pasta, "<row><c><v>1</v></row>"), {}, "não é válida"},
+        // Sizes as the shop reads them: in MB, never a count of bytes.
+        {"grande", grande + "x", tresMega, "ele tem mais que os 3 MB permitidos para uma planilha"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -337,10 +341,29 @@ TEST(Planilha, ArquivosRecusadosDizemArquivoEMotivo)
             const std::string m = e.what();
             EXPECT_NE(m.find("o arquivo " + nome + " não pode ser lido: "), std::string::npos) << m;
             EXPECT_NE(m.find(c.motivo), std::string::npos) << m;
+            for (const char* ingles : {"the file", "malformed", "Extra content", "not accepted"})
+                EXPECT_EQ(m.find(ingles), std::string::npos) << m;
         }
     }
-    // The same through a path: a missing file and one over the file limit.
-    EXPECT_THROW(qv::readFirstSheet(pasta / "nao_existe.xlsx"), SpreadsheetError);
+    // The same through a path: a missing file, a device that never ends, a folder, and one over
+    // the file limit.
+    struct CasoCaminho {
+        fs::path caminho;
+        const char* motivo;
+    };
+    const CasoCaminho caminhos[] = {
+        {pasta / "nao_existe.xlsx", "não pode ser lido: ele não existe"},
+        {"/dev/zero", "não pode ser lido: não é um arquivo comum"},
+        {pasta / "", "não pode ser lido: é uma pasta"},
+    };
+    for (const CasoCaminho& c : caminhos) {
+        try {
+            qv::readFirstSheet(c.caminho);
+            ADD_FAILURE() << c.caminho << " accepted";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.motivo), std::string::npos) << e.what();
+        }
+    }
     qv::writeFileAtomically(pasta / "grande.xlsx", valida);
     SpreadsheetLimits arquivoPequeno;
     arquivoPequeno.maxFileBytes = 100;
