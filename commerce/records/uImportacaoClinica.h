@@ -30,6 +30,9 @@ struct TLeituraClinica {
 
 TLeituraClinica LerArquivoClinica(const std::string& Conteudo);
 
+// A clinic file above this size is not read (a month of payments is a few hundred KB).
+inline constexpr std::uintmax_t kLimiteArquivoClinica = 16u << 20;
+
 // The payment sent for a line (state "MG", payment form 4, module 1 when flagged else 2).
 std::unique_ptr<TClassPagamentoPelmar> MontarPagamentoClinica(const TLinhaClinica& l, std::int32_t NumeroBase);
 

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
+#include "atomic_file.h"
 #include "text.h"
 #include "uConfigG.h"
 #include "uImportacaoClinica.h"
@@ -30,6 +32,7 @@
 #include "uFrmRegistroCompleto.h"
 #include "uFrmRegistroEtiqueta.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
 #include "uPainelSobreposto.h"
 #include "uTelaRegistro.h"
 
@@ -397,14 +400,24 @@ void TComandosRegistro::ImportarRegistrosClinica()
     if (qv::trim(arquivo).empty()) return;
     std::string conteudo;
     {
-        std::ifstream in(std::filesystem::path(arquivo), std::ios::binary);
-        if (!in) {
+        const std::filesystem::path caminho(arquivo);
+        std::error_code ec;
+        // A device or a folder is never read: it may not end.
+        if (!std::filesystem::is_regular_file(caminho, ec)) {
+            TExibirMensagem::Exibir(&tela_, "Alerta#Não foi possível ler o arquivo <S1>: <S2>.",
+                                    {arquivo, std::filesystem::exists(caminho, ec) ? "não é um arquivo comum" : "ele não existe"});
+            return;
+        }
+        try {
+            conteudo = qv::readWholeFile(caminho, qv::registro::kLimiteArquivoClinica);
+        } catch (const qv::FileTooLargeError& e) {
+            TExibirMensagem::Exibir(&tela_, "Alerta#<S1> Nada foi importado.", {e.what()});
+            return;
+        } catch (const std::system_error& e) {
+            TFuncoesApoio::GravarLogLocal("Importação clínica: " + arquivo + ": " + e.what());
             TExibirMensagem::Exibir(&tela_, "Alerta#Não foi possível ler o arquivo <S1>.", {arquivo});
             return;
         }
-        std::ostringstream buf;
-        buf << in.rdbuf();
-        conteudo = buf.str();
     }
     // The whole file is checked before anything is sent.
     const qv::registro::TLeituraClinica leitura = qv::registro::LerArquivoClinica(conteudo);

@@ -68,7 +68,7 @@ std::optional<TDiarioRoravIdero> LerDiarioRoravIdero(const fs::path& arquivo)
 {
     std::error_code ec;
     if (!fs::exists(arquivo, ec)) return std::nullopt;
-    return LerTextoDiarioRoravIdero(qv::readWholeFile(arquivo));
+    return LerTextoDiarioRoravIdero(qv::readWholeFile(arquivo, kLimiteDiarioRoravIdero));
 }
 
 void GravarDiarioRoravIdero(const fs::path& arquivo, const TDiarioRoravIdero& diario)

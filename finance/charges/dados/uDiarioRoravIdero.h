@@ -24,8 +24,10 @@ std::int64_t CentavosRoravIdero(double valor);
 // The journal folder (created; "Nao foi possivel criar o diario local." on failure).
 std::filesystem::path PastaDiarioRoravIdero();
 std::string NomeDiarioRoravIdero(std::int32_t cliente, std::int32_t conta, const std::string& caixa);
+// The journal is one small object: a file above this size is no journal and is refused unread.
+inline constexpr std::uintmax_t kLimiteDiarioRoravIdero = 64 * 1024;
 // The journal's contents; nothing when the file does not exist. Throws the user's texts when
-// it is not the documented object.
+// it is not the documented object (qv::FileTooLargeError above kLimiteDiarioRoravIdero).
 std::optional<TDiarioRoravIdero> LerDiarioRoravIdero(const std::filesystem::path& arquivo);
 // Writes {"chave":..., "valorCentavos":...} over the journal crash-safely.
 void GravarDiarioRoravIdero(const std::filesystem::path& arquivo, const TDiarioRoravIdero& diario);

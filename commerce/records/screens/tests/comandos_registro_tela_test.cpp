@@ -349,6 +349,17 @@ TEST_F(ComandosRegistroTela, ClinicFileIsCheckedWholeThenSent)
     EXPECT_EQ(ultima(), "Importação concluída: 2 pagamento(s) enviado(s).") << mensagens();
     EXPECT_EQ(registros(), antes + 2);
 
+    // A device that never ends and a file over the limit: refused unread, nothing sent.
+    TComandosRegistro::EscolherArquivoClinica = [](QWidget*) { return std::string("/dev/zero"); };
+    executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });
+    EXPECT_EQ(ultima(), "Não foi possível ler o arquivo /dev/zero: não é um arquivo comum.") << mensagens();
+    std::filesystem::resize_file(arquivo, 17u << 20);   // sparse: nothing of it is on the disk
+    TComandosRegistro::EscolherArquivoClinica = [&](QWidget*) { return arquivo.string(); };
+    executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });
+    EXPECT_NE(ultima().find("tem 17 MB e passa do limite de 16 MB"), std::string::npos) << mensagens();
+    EXPECT_NE(ultima().find("Nada foi importado."), std::string::npos) << mensagens();
+    EXPECT_EQ(registros(), antes + 2);
+
     TComandosRegistro::EscolherArquivoClinica = [](QWidget*) { return std::string(); };
     executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });
     EXPECT_EQ(registros(), antes + 2) << "a cancelled choice does nothing";

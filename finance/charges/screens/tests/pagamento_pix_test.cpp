@@ -22,6 +22,10 @@
 #include "charges_routes.h"
 #include "uBoletosTeste.h"
 #include "uDiarioRoravIdero.h"
+#include "atomic_file.h"
+
+#include <fstream>
+#include <unistd.h>
 #include "uDmBoleto.h"
 #include "uFrmGerarPagamentoPix.h"
 #include "uRoravIderoRequest.h"
@@ -379,6 +383,22 @@ TEST_F(PagamentoPix, EntradaRecusadaNadaEnviadoDiarioIntacto)
         EXPECT_EQ(lerDiario(), texto);
     }
     EXPECT_TRUE(cobrancas().empty());
+}
+
+// The journal is one small object: a file far larger is refused from its size, unread.
+TEST(DiarioRoravIdero, ArquivoGrandeDemaisRecusadoSemSerLido)
+{
+    const std::filesystem::path arquivo =
+        std::filesystem::temp_directory_path() / ("diario_grande_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(arquivo, std::ios::binary) << "{\"chave\":\"x\",\"valorCentavos\":1}";
+    std::filesystem::resize_file(arquivo, 1u << 30);   // sparse: nothing of it is on the disk
+    try {
+        (void)LerDiarioRoravIdero(arquivo);
+        ADD_FAILURE() << "lido";
+    } catch (const qv::FileTooLargeError& e) {
+        EXPECT_NE(std::string(e.what()).find("tem 1024 MB e passa do limite de 65536 bytes"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(arquivo);
 }
 
 TEST(CentavosRoravIdero, ArredondaParaOParMaisProximo)
