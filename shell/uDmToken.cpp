@@ -19,6 +19,7 @@
 #include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
 #include "uRespostaServidor.h"
+#include "uRespostaToken.h"
 #include "uRestCliente.h"
 #include "uSubsistemasPendentes.h"
 
@@ -31,19 +32,6 @@ namespace {
 TDateTime agora() { return TDmToken::Agora(); }
 
 bool contem(const std::string& s, const std::string& parte) { return s.find(parte) != std::string::npos; }
-
-// The text of the server's error object or error string; empty when there is none.
-std::string textoErro(const std::string& corpo)
-{
-    try {
-        auto j = qv::parseJsonOrDiscarded(corpo);
-        if (j.is_object() && j.contains("error") && j["error"].is_string()) return j["error"].get<std::string>();
-        if (j.is_string()) return j.get<std::string>();
-    } catch (...) {
-        // an answer that is not JSON carries no error text of its own
-    }
-    return {};
-}
 
 const int kTempoLimiteMs = 30000;
 
@@ -97,31 +85,14 @@ bool TDmToken::tratar(const Resultado& r, bool apresentaMensagem)
     MensagemRecusa.clear();
     qv::MemTable& t = Tabela();
     if (r.status == 200) {
-        qv::rest::TRestResposta resposta;
-        resposta.Status = r.status;
-        resposta.Corpo = r.corpo;
-        const std::string T = resposta.TextoJson();
-        switch (qv::resposta::ClassificarLeitura(T)) {
-        case qv::resposta::TClasseLeitura::Linhas:
-            try {
-                qv::resposta::CarregarJsonEmTabela(r.corpo, t);
-                if (!t.active()) t.open();
-                t.first();
-                return true;
-            } catch (const std::exception& e) {
-                if (apresentaMensagem) TExibirMensagem::Exibir(this, "Alerta#Erro ao ler o token. <S1>", {e.what()});
-                return false;
-            }
-        case qv::resposta::TClasseLeitura::SemLinhas:
-            t.close();
-            t.open();
-            return true;
-        default:
-            MensagemRecusa = textoErro(r.corpo);
+        try {
+            return LerRespostaToken(r.corpo, t, MensagemRecusa) != TRespostaToken::Recusada;
+        } catch (const std::exception& e) {
+            if (apresentaMensagem) TExibirMensagem::Exibir(this, "Alerta#Erro ao ler o token. <S1>", {e.what()});
             return false;
         }
     }
-    if (r.status != 0) MensagemRecusa = textoErro(r.corpo);
+    if (r.status != 0) MensagemRecusa = TextoErroToken(r.corpo);
     return false;
 }
 

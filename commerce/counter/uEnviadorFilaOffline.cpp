@@ -63,19 +63,6 @@ bool falhaPassageira(const TRespostaHttp& r)
 
 } // namespace
 
-std::string TextoRespostaEnvio(const TRespostaHttp& r)
-{
-    nlohmann::json j = qv::parseJsonOrDiscarded(r.Conteudo);
-    if (!j.is_discarded()) {
-        if (j.is_object())
-            for (const char* m : {"error", "erro"})
-                if (auto it = j.find(m); it != j.end() && it->is_string()) return it->get<std::string>();
-        if (j.is_string()) return j.get<std::string>();
-    }
-    if (!r.Conteudo.empty()) return r.Conteudo;
-    return r.Erro.empty() ? "HTTP " + std::to_string(r.Status) : r.Erro;
-}
-
 std::string TextoVendaPostaDeLado(const TVendaPostaDeLado& v)
 {
     std::string qual = v.ReferenciaLocal > 0 ? "A venda feita sem o servidor de número local " + std::to_string(v.ReferenciaLocal)

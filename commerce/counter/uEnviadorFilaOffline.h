@@ -25,6 +25,7 @@
 
 #include "sqlite_db.h"
 #include "uHttpLocal.h"
+#include "uTextoRespostaEnvio.h"
 
 class QNetworkAccessManager;
 class QThread;
@@ -71,9 +72,6 @@ public:
     virtual void PrepararVenda(qv::SqliteDatabase& conexao, std::string& registroCompletoJson) = 0;
 };
 
-// The text of an answer that was not a key: the error object's message, the string answered, or
-// the body as it came (the transport error when there is none).
-std::string TextoRespostaEnvio(const TRespostaHttp& r);
 
 // One round on the calling thread. Once `parar` is set (when given) the round ends: the request
 // in flight is aborted and its row goes back to "Pendente" (a sale the server took meanwhile is

@@ -19,6 +19,7 @@
 #include "uFuncoesApoio.h"
 #include "uDefinirCampoMemTable.h"
 #include "uJsonTabela.h"
+#include "uRespostaPagina.h"
 #include "uLocalSyncThread.h"
 #include "uTabelaLocalEspelho.h"
 
@@ -126,20 +127,14 @@ private:
             TRespostaHttp r = ExecutarRequisicao(rede, acesso_, "GET", recurso, {}, &terminado_);
             if (r.Status == 0 && s.Refazer && !terminado_)
                 r = ExecutarRequisicao(rede, acesso_, "GET", recurso, {}, &terminado_);
-            const std::string& t = r.Conteudo;
-            const bool semRegistros = contem(t, "Sem registros!") || contem(t, "Sem registro(s)!");
-            const bool linhas = r.Status >= 200 && r.Status < 300 && !qv::trim(t).empty() && !semRegistros &&
-                                (!contem(t, "Erro") || contem(t, "{"));
-            if (semRegistros && r.Status >= 200 && r.Status < 300) {
+            const TPaginaEspelho lida = LerPaginaEspelho(r.Status, r.Conteudo, pagina);
+            if (lida == TPaginaEspelho::Fim) {
                 resultado = true;
                 break;
             }
             // A page that fails after others were applied: the moment stays where it was, or the
             // rows of the missing pages would never be asked for again.
-            if (!linhas) return false;
-            const TRespostaJsonLida lida = LerRespostaJsonEmTabela(pagina, t);
-            if (!lida.temJson) return false;
-            if (lida.erro) std::rethrow_exception(lida.erro);
+            if (lida == TPaginaEspelho::Falha) return false;
             resultado = true;
             const int total = pagina.recordCount();
             auto progresso = [this, id](int pos, int tot) {

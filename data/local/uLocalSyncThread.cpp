@@ -187,17 +187,7 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
         return;
     }
 
-    const std::string& t = job.Response.Content;
-    bool vazia = t.find("Sem registros!") != std::string::npos || t.find("Sem registro(s)!") != std::string::npos;
-    // The answer is read once, its rows going into the job's table as it is read; whether they
-    // are wanted is decided after, as from the parsed answer.
-    const TRespostaJsonLida lida = LerRespostaJsonEmTabela(job.Dados, t);
-    if (lida.lista) vazia = lida.listaVazia;
-
-    if (!vazia) {
-        if (!lida.lista && !lida.objeto) throw ERespostaSemJson("Resposta sem JSON");
-        if (lida.erro) std::rethrow_exception(lida.erro);
-        if (!job.Dados.active()) throw ERespostaSemJson("Resposta sem dataset");
+    if (LerRespostaTrabalho(job.Response.Content, job.Dados)) {
         // A few batches in turn: while the user-interface thread writes one, the next ones are
         // copied and already wait in its queue, so that thread goes from batch to batch without
         // waiting for this one. They are still applied one at a time and in order, and after a

@@ -15,6 +15,7 @@
 
 #include "mem_table.h"
 #include "uHttpLocal.h"
+#include "uRespostaPagina.h"
 
 // The answer of a job's request.
 struct TRespostaJob {
@@ -43,10 +44,6 @@ public:
 
 // The error of a job whose server answered outside 200-299 (message "HTTP <code>").
 class EHttpJob : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-class ERespostaSemJson : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_limits.h"
+#include "text.h"
+
 TDiarioRoravIdero LerTextoDiarioRoravIdero(const std::string& texto)
 {
-    const nlohmann::json j = nlohmann::json::parse(texto, nullptr, false);
+    const nlohmann::json j = qv::parseJsonOrDiscarded(texto);
     if (!j.is_object()) throw std::runtime_error("Diario local invalido. Concilie antes de continuar.");
     const auto v = j.find("valorCentavos");
     if (v == j.end() || !v->is_number_integer() || v->get<std::int64_t>() < 1 || v->get<std::int64_t>() > 9999999)
@@ -20,7 +23,7 @@ TDiarioRoravIdero LerTextoDiarioRoravIdero(const std::string& texto)
 std::string AvaliarAvisoEstornoRoravIdero(std::int32_t Referencia, const std::string& Resposta, std::string& Erro)
 {
     Erro.clear();
-    const nlohmann::json j = nlohmann::json::parse(Resposta, nullptr, false);
+    const nlohmann::json j = qv::parseJsonOrDiscarded(Resposta);
     if (!j.is_object()) {
         Erro = "Resposta de tipo documento invalida.";
         return {};
@@ -37,4 +40,29 @@ std::string AvaliarAvisoEstornoRoravIdero(std::int32_t Referencia, const std::st
         return "Nao foi possivel consultar a conciliacao Rorav Idero do registro " + std::to_string(Referencia) +
                ". Se houve pagamento Rorav Idero, confira e estorne pelo painel da loja. A operacao fiscal ou exclusao nao devolve esse pagamento.";
     return aviso->get<std::string>();
+}
+
+std::string ErroJsonRoravIdero(const std::string& codigo, const std::string& mensagem, bool repetir, int retryAfter)
+{
+    nlohmann::json e = {{"codigo", codigo}, {"mensagem", mensagem}, {"repetir", repetir}, {"retryAfter", retryAfter}};
+    return nlohmann::json{{"erro", e}}.dump(-1, ' ', true);
+}
+
+std::string RespostaServicoRoravIdero(int status, const std::string& corpo, const std::string& retryAfter, bool configuracao)
+{
+    if (status >= 200 && status <= 299) return corpo;
+    const nlohmann::json j = qv::parseJsonOrDiscarded(corpo);
+    if (j.is_object() && j.contains("erro") && j["erro"].is_object())
+        return nlohmann::json{{"erro", j["erro"]}}.dump(-1, ' ', true);
+    std::string mensagem;
+    if (status == 401 || status == 403)
+        mensagem = "Acesso ao servidor nao autorizado. Confira as credenciais, a base e o servidor do sistema.";
+    else if (configuracao)
+        mensagem = "Servidor recusou a operacao de configuracao. Confira o servidor e tente consultar novamente.";
+    else
+        mensagem = "Servidor recusou a operacao. A cobranca pode existir; mantenha a mesma chave.";
+    int espera = 2;
+    const std::string ra = qv::trim(retryAfter);
+    if (!ra.empty() && ra.size() < 9 && ra.find_first_not_of("0123456789") == std::string::npos) espera = std::stoi(ra);
+    return ErroJsonRoravIdero("SERVIDOR_HTTP_" + std::to_string(status), mensagem, status == 429 || status >= 500, espera);
 }

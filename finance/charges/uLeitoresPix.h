@@ -16,3 +16,13 @@ TDiarioRoravIdero LerTextoDiarioRoravIdero(const std::string& texto);
 // What the reversal check's answer means: the warning to show (possibly empty); `Erro` is set
 // when the check failed before it was confirmed (only logged). Never raises.
 std::string AvaliarAvisoEstornoRoravIdero(std::int32_t Referencia, const std::string& Resposta, std::string& Erro);
+
+// The error object the charge screen reads: {"erro":{"codigo","mensagem","repetir","retryAfter"}}.
+std::string ErroJsonRoravIdero(const std::string& codigo, const std::string& mensagem, bool repetir, int retryAfter);
+
+// The payment service's answer as the charge screen reads it (status 1 or more): a 2xx body as
+// it came; a refusal that carries the service's error object kept as {"erro":{...}}; any other
+// refusal an error object made here (code "SERVIDOR_HTTP_<status>", the user's text, repeated
+// for 429 and 5xx after Retry-After seconds when that is a whole number, else 2).
+// `configuracao`: the terminal's activation was asked.
+std::string RespostaServicoRoravIdero(int status, const std::string& corpo, const std::string& retryAfter, bool configuracao);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "datetime.h"
 
@@ -25,6 +26,8 @@ public:
     static std::string Campo(const nlohmann::json& AJson, const std::string& ANome);
     // The own-company record names a certificate file or store.
     static bool Configurado(const nlohmann::json& AJson);
+    // An answer's text as JSON (within the limits of the JSON layer); nothing when it is none.
+    static std::optional<nlohmann::json> LerResposta(std::string_view corpo);
     // GET of the resource on the service (2 s to connect, 5 s to read): the parsed answer, or
     // nothing when the status is not 2xx or the content no JSON. A failed request raises.
     static std::optional<nlohmann::json> ConsultarJson(const std::string& Servico, const std::string& Recurso);

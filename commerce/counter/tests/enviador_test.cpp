@@ -445,3 +445,29 @@ TEST_F(EnviadorBaseDanificada, NewSalesNumberedAfterTheRescuedOnes)
         abrir();
     }
 }
+
+// What the queue keeps of an answer that was not a key: never a blank text.
+TEST(TextoRespostaEnvio, MensagemDoServidorOuOQueVeioNuncaEmBranco)
+{
+    struct Caso {
+        int status;
+        const char* corpo;
+        const char* erro;   // the transport's
+        const char* texto;
+    } casos[] = {
+        {400, R"({"erro":"Empresa bloqueada"})", "", "Empresa bloqueada"},
+        {422, R"("Venda duplicada")", "", "Venda duplicada"},
+        {502, "<html>502</html>", "", "<html>502</html>"},
+        {400, R"({"erro":"  "})", "", "HTTP 400"},   // a blank message says nothing
+        {200, R"("")", "", "HTTP 200"},
+        {0, "", "Conexão recusada", "Conexão recusada"},
+        {500, "   ", "", "HTTP 500"},
+    };
+    for (const Caso& c : casos) {
+        TRespostaHttp r;
+        r.Status = c.status;
+        r.Conteudo = c.corpo;
+        r.Erro = c.erro;
+        EXPECT_EQ(TextoRespostaEnvio(r), c.texto) << c.corpo;
+    }
+}

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "text.h"
+#include "uLeitoresPix.h"
 #include "uDMPrincipal.h"
 #include "uRestCliente.h"
 
@@ -14,11 +15,7 @@ namespace {
 
 bool Configuracao(const std::string& acao) { return acao == "configuracao" || acao == "configurar"; }
 
-std::string ErroJson(const std::string& codigo, const std::string& mensagem, bool repetir, int retryAfter)
-{
-    nlohmann::json e = {{"codigo", codigo}, {"mensagem", mensagem}, {"repetir", repetir}, {"retryAfter", retryAfter}};
-    return nlohmann::json{{"erro", e}}.dump(-1, ' ', true);
-}
+const auto ErroJson = &ErroJsonRoravIdero;
 
 } // namespace
 
@@ -69,26 +66,7 @@ void TRoravIderoRequest::run()
         req.TempoLimite = tempoLimite_;
         const qv::rest::TRestResposta r = cliente.Executar(req);
         if (r.Status == 0) throw std::runtime_error(r.TextoFalha);
-        if (r.Sucesso2xx()) {
-            Resposta = r.Corpo;
-            return;
-        }
-        const nlohmann::json j = nlohmann::json::parse(r.Corpo, nullptr, false);
-        if (j.is_object() && j.contains("erro") && j["erro"].is_object()) {
-            Resposta = nlohmann::json{{"erro", j["erro"]}}.dump(-1, ' ', true);
-            return;
-        }
-        std::string mensagem;
-        if (r.Status == 401 || r.Status == 403)
-            mensagem = "Acesso ao servidor nao autorizado. Confira as credenciais, a base e o servidor do sistema.";
-        else if (Configuracao(Acao))
-            mensagem = "Servidor recusou a operacao de configuracao. Confira o servidor e tente consultar novamente.";
-        else
-            mensagem = "Servidor recusou a operacao. A cobranca pode existir; mantenha a mesma chave.";
-        int espera = 2;
-        const std::string ra = qv::trim(r.RetryAfter);
-        if (!ra.empty() && ra.size() < 9 && ra.find_first_not_of("0123456789") == std::string::npos) espera = std::stoi(ra);
-        Resposta = ErroJson("SERVIDOR_HTTP_" + std::to_string(r.Status), mensagem, r.Status == 429 || r.Status >= 500, espera);
+        Resposta = RespostaServicoRoravIdero(r.Status, r.Corpo, r.RetryAfter, Configuracao(Acao));
     } catch (...) {
         Resposta = ErroJson("REDE",
                             Configuracao(Acao) ? "Falha de rede ao configurar. Consulte novamente antes de repetir a ativacao."

@@ -15,7 +15,9 @@
 #include "uDMPrincipal.h"
 #include "uEspelhoLocal.h"
 #include "uFechamentoCaixaOfflineTypes.h"
+#include "json_limits.h"
 #include "uJsonAscii.h"
+#include "uRespostaFechamentoCaixa.h"
 #include "uNodeReferencias.h"
 #include "uLocalRegistroStore.h"
 #include "uRestCliente.h"
@@ -36,32 +38,9 @@ TDateTime momento(const qv::SqliteStatement& st, int coluna)
 }
 
 
-// A member's value read as text (numbers as written, null as empty).
-std::string comoTexto(const nlohmann::json& v)
-{
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_null()) return {};
-    return v.dump();
-}
-
-// The whole text as a decimal integer (blanks around allowed), 0 otherwise.
-std::int64_t inteiro(const std::string& s)
-{
-    const std::string t = qv::trim(s);
-    if (t.empty() || t.size() > 11) return 0;
-    std::size_t i = t[0] == '-' ? 1 : 0;
-    if (i == t.size()) return 0;
-    for (std::size_t k = i; k < t.size(); ++k)
-        if (t[k] < '0' || t[k] > '9') return 0;
-    return std::stoll(t);
-}
-
-const nlohmann::json* membro(const nlohmann::json& o, const char* nome)
-{
-    if (!o.is_object()) return nullptr;
-    auto it = o.find(nome);
-    return it == o.end() ? nullptr : &*it;
-}
+using qv::fechamento::comoTexto;
+using qv::fechamento::inteiro;
+using qv::fechamento::membro;
 
 // The first `n` characters of a UTF-8 text.
 std::string primeiros(const std::string& s, std::size_t n)
@@ -519,53 +498,12 @@ bool TFechamentoCaixaOfflineSync::proximoPendente(TLinhaFila& linha)
 
 std::string TFechamentoCaixaOfflineSync::ExtrairErroServidor(const std::string& resposta)
 {
-    std::string texto = qv::trim(resposta);
-    const nlohmann::json j = nlohmann::json::parse(texto, nullptr, false);
-    if (const nlohmann::json* e = membro(j, "erro")) {
-        const std::string valor = qv::trim(comoTexto(*e));
-        if (!valor.empty()) texto = valor;
-    }
-    return texto.empty() ? std::string("Erro sem detalhes ao sincronizar fechamento de caixa.") : texto;
+    return qv::fechamento::ErroServidor(resposta);
 }
 
 std::string TFechamentoCaixaOfflineSync::ExtrairReferenciaServidor(const std::string& resposta)
 {
-    auto leFalso = [](const nlohmann::json& v) {
-        const std::string t = qv::toLowerAscii(qv::trim(comoTexto(v)));
-        return t == "false" || t == "0";
-    };
-    std::function<std::string(const nlohmann::json&)> buscar = [&](const nlohmann::json& v) -> std::string {
-        if (v.is_object()) {
-            for (auto it = v.begin(); it != v.end(); ++it) {
-                const std::string k = qv::toLowerAscii(it.key());
-                if ((k == "success" || k == "sucesso") && qv::toLowerAscii(qv::trim(comoTexto(*it))) == "false") return {};
-                if ((k == "error" || k == "erro" || k == "errors") && !it->is_null() && !leFalso(*it) &&
-                    ((it->is_string() && !qv::trim(it->get<std::string>()).empty()) || (it->is_array() && !it->empty())))
-                    return {};
-            }
-            for (const char* nomes : {"referencia|referenciaservidor|fechamentoservidorref|id", "data|lista|fechamento"})
-                for (auto it = v.begin(); it != v.end(); ++it) {
-                    const std::string k = qv::toLowerAscii(it.key());
-                    if (("|" + std::string(nomes) + "|").find("|" + k + "|") == std::string::npos) continue;
-                    if (std::string r = buscar(*it); !r.empty()) return r;
-                }
-            return {};
-        }
-        if (v.is_array()) {
-            for (const nlohmann::json& e : v)
-                if (std::string r = buscar(e); !r.empty()) return r;
-            return {};
-        }
-        const std::string t = qv::trim(comoTexto(v));
-        if (inteiro(t) > 0) return t;
-        static const std::string hex = "0123456789abcdefABCDEF";
-        bool uuid = t.size() == 36;
-        for (std::size_t i = 0; uuid && i < t.size(); ++i)
-            uuid = (i == 8 || i == 13 || i == 18 || i == 23) ? t[i] == '-' : hex.find(t[i]) != std::string::npos;
-        return uuid ? t : std::string();
-    };
-    const nlohmann::json j = nlohmann::json::parse(resposta, nullptr, false);
-    return j.is_discarded() ? std::string() : buscar(j);
+    return qv::fechamento::ReferenciaServidor(resposta);
 }
 
 bool TFechamentoCaixaOfflineSync::enviarPacote(const std::string& recurso, const std::string& corpoLocal,
@@ -575,7 +513,7 @@ bool TFechamentoCaixaOfflineSync::enviarPacote(const std::string& recurso, const
     erro.clear();
     std::string corpo = corpoLocal;
     if (mapa) {
-        nlohmann::ordered_json p = nlohmann::ordered_json::parse(corpoLocal, nullptr, false);
+        nlohmann::ordered_json p = qv::parseOrderedJsonOrDiscarded(corpoLocal);
         if (p.is_discarded() || !p.is_object()) {
             erro = "Pacote de fechamento invalido.";
             return false;
@@ -608,16 +546,7 @@ bool TFechamentoCaixaOfflineSync::enviarPacote(const std::string& recurso, const
         return false;
     }
     resposta = r.Corpo;
-    // A failure is a status outside 2xx or an answer object naming an error; the word inside a
-    // text (a description, an observation) is no failure.
-    bool recusou = r.Status < 200 || r.Status > 299;
-    const nlohmann::json j = nlohmann::json::parse(resposta, nullptr, false);
-    if (const nlohmann::json* e = membro(j, "erro"))
-        if (!e->is_null() && !qv::trim(comoTexto(*e)).empty() && comoTexto(*e) != "false") recusou = true;
-    if (mapa) {
-        const std::string t = qv::toLowerAscii(qv::trim(resposta));
-        if (t.compare(0, 4, "erro") == 0 || (t.size() > 1 && t.compare(1, 4, "erro") == 0)) recusou = true;
-    }
+    const bool recusou = qv::fechamento::RespostaRecusada(r.Status, resposta, mapa != nullptr);
     if (recusou) erro = ExtrairErroServidor(resposta);
     return !recusou;
 }
@@ -678,12 +607,7 @@ int TFechamentoCaixaOfflineSync::ProcessarPendentes(std::int32_t ARefCliente, in
                 continue;
             }
             std::int64_t referencia = 0;
-            const nlohmann::json j = nlohmann::json::parse(resposta, nullptr, false);
-            if (j.is_object()) {
-                if (!mapa)
-                    if (const nlohmann::json* r = membro(j, "referencia")) referencia = inteiro(comoTexto(*r));
-                if (const nlohmann::json* m = membro(j, "mensagem")) AMensagem = comoTexto(*m);
-            }
+            qv::fechamento::LerAceite(resposta, mapa != nullptr, referencia, AMensagem);
             if (mapa)
                 if (const std::string remoto = ExtrairReferenciaServidor(resposta); !remoto.empty()) {
                     try {

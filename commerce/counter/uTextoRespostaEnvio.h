@@ -1,0 +1,11 @@
+// The text of a server answer the offline senders could not take as a key (a sale, a customer):
+// what the cashier and the queue's error column are given. Qt-free: it reads only the answer.
+#pragma once
+
+#include <string>
+
+#include "uHttpLocal.h"
+
+// The error object's message ("error" or "erro"), the string answered, or the body as it came;
+// the transport error, or "HTTP <status>", when that is blank. Never blank.
+std::string TextoRespostaEnvio(const TRespostaHttp& r);
