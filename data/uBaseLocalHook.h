@@ -36,10 +36,15 @@ public:
 
     // ---- the company's local database
     // Creates or opens the company's local database in `pasta` and makes it the program's.
-    // Errors (folder or file that cannot be made or opened) are raised.
+    // A file this computer cannot write or lock (protected, another user's, held by another
+    // program, a full disk) is left as it is, the user is told once what to do and no base is
+    // open (Indisponivel()); other errors are raised.
     virtual void CriarBancoDadosLocal(const std::filesystem::path& pasta, std::int32_t refCliente) = 0;
     // Whether a local database is open.
     virtual bool Aberta() const = 0;
+    // Whether the company's base could not be written or locked and the user was told so: the
+    // program works with the server alone, and no other message about the base is due.
+    virtual bool Indisponivel() const { return false; }
 
     // ---- mirror tables
     virtual bool CriarTabelaLocal(TDmBase& dm, std::int32_t DefDBTabela, std::int32_t DmTabela,

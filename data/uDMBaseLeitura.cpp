@@ -153,7 +153,9 @@ bool TDmBase::Buscar01(std::int32_t DmTabela, std::int32_t DefDBTabela, const st
     IBaseLocalDados* local = GetBaseLocalDados();
     if (local && !local->Aberta()) local = nullptr;
     // While the module has a first-load worker, a read becomes one of its jobs.
-    if (sincronizacaoInicial_) {
+    // A base that cannot be written (the user was told once): the reads go to the server alone.
+    const bool semBase = !local && GetBaseLocalDados() && GetBaseLocalDados()->Indisponivel();
+    if (sincronizacaoInicial_ && !semBase) {
         if (!local) {
             TExibirMensagem::Exibir(this, "Base de dados local não aberta: carga inicial de <S1> não agendada.",
                                     {NomeTabelaDef(DefDBTabela)});

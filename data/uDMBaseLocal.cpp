@@ -31,6 +31,8 @@ bool TDmBase::CriarTabelaLocal(std::int32_t DefDBTabela, std::int32_t DmTabela, 
 {
     IBaseLocalDados* b = baseAberta();
     if (!b) {
+        // A base that cannot be written was told once already: no table of it is due.
+        if (IBaseLocalDados* i = GetBaseLocalDados(); i && i->Indisponivel()) return false;
         TExibirMensagem::Exibir(this, "Base de dados local não aberta: tabela local <S1> não criada.",
                                 {NomeTabelaDef(DefDBTabela)});
         return false;

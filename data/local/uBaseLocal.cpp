@@ -112,6 +112,37 @@ std::string TextoFalhaBaseLocal(const std::exception& e)
     return ErroDeDiscoCheio(e, TFuncoesApoio::PastaUsuario()) ? kTextoDiscoCheio : e.what();
 }
 
+std::string TextoBaseIndisponivel(const std::exception& e, const std::filesystem::path& arquivo)
+{
+    const std::string depois =
+        " Com o servidor ativo, venda normalmente; sem o servidor, as vendas não poderão ser guardadas neste "
+        "caixa até que isso seja resolvido. As vendas que esperavam envio continuam no arquivo, sem alteração.";
+    if (ErroDeDiscoCheio(e, arquivo.parent_path()))
+        return "Não há espaço no disco deste computador para a base local do caixa. Libere espaço no disco "
+               "(apague arquivos que não são mais usados ou esvazie a lixeira) e abra o sistema de novo." +
+               depois;
+    int primario = 0;
+    if (const auto* s = dynamic_cast<const qv::SqliteError*>(&e)) primario = s->code() & 0xff;
+    const auto* f = dynamic_cast<const std::filesystem::filesystem_error*>(&e);
+    const bool semPermissao = primario == SQLITE_READONLY || primario == SQLITE_PERM || primario == SQLITE_AUTH ||
+                              primario == SQLITE_CANTOPEN ||
+                              (f && (f->code() == std::errc::permission_denied ||
+                                     f->code() == std::errc::operation_not_permitted ||
+                                     f->code() == std::errc::read_only_file_system));
+    if (semPermissao)
+        return "A base local deste caixa (\"" + arquivo.string() +
+               "\") não pode ser gravada: o arquivo está protegido contra gravação ou pertence a outro usuário "
+               "deste computador. Peça ao responsável pelo computador que libere a gravação do arquivo e da pasta "
+               "dele para este usuário, e abra o sistema de novo." +
+               depois;
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
+        return "A base local deste caixa (\"" + arquivo.string() +
+               "\") está em uso por outro programa (talvez o sistema aberto de novo, ou por outro usuário, neste "
+               "computador). Feche o outro programa e abra o sistema de novo." +
+               depois;
+    return {};
+}
+
 std::string TextoBaseRefeita(const TBaseRefeita& r)
 {
     std::string t = "A base local deste caixa estava danificada e foi refeita.";
@@ -156,6 +187,12 @@ std::unique_ptr<qv::SqliteDatabase> TBaseLocal::abrir(bool nova)
     if (nova || !db->tableExists("VersaoTabela"))
         db->execute("CREATE TABLE IF NOT EXISTS \"VersaoTabela\" (referencia INTEGER PRIMARY KEY, "
                     "tabela STRING (20), ultimaAtualizacao DATETIME, VersaoDB STRING (20))");
+    // A file SQLite could open for reading only (protected, another user's), or that another
+    // program holds locked, is found here and not at the first sale.
+    if (sqlite3_db_readonly(db->handle(), "main") == 1)
+        throw qv::SqliteError("attempt to write a readonly database", SQLITE_READONLY);
+    db->execute("BEGIN IMMEDIATE");
+    db->execute("ROLLBACK");
     RestringirAoDono(arquivo_);
     return db;
 }

@@ -53,6 +53,11 @@ bool ErroDeDiscoCheio(const std::exception& e, std::uintmax_t bytesLivres);
 inline constexpr const char* kTextoDiscoCheio =
     "disco cheio: não há mais espaço no disco deste computador. Libere espaço no disco (apague arquivos que não "
     "são mais usados ou esvazie a lixeira) e tente de novo.";
+// What the cashier is told when the company's base cannot be written or locked at the opening:
+// the file protected or another user's, held by another program, or a full disk, each with what
+// to do; selling with the server goes on and nothing waiting in the file is touched. Empty for
+// any other failure.
+std::string TextoBaseIndisponivel(const std::exception& e, const std::filesystem::path& arquivo);
 // The text of a failure to read or write a local database: a full disk in the cashier's words
 // (kTextoDiscoCheio; the per-user folder's disk is the one looked at), anything else as it came.
 std::string TextoFalhaBaseLocal(const std::exception& e);

@@ -1,6 +1,7 @@
 #include "uInstalarBaseLocal.h"
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "uBaseLocal.h"
@@ -57,7 +58,21 @@ public:
         if (atual && atual->Aberta() && atual->RefCliente() == refCliente && atual->Arquivo().parent_path() == pasta)
             return;
         auto nova = std::make_unique<TBaseLocal>(pasta, refCliente);
-        nova->CriarBancoDadosLocal();
+        try {
+            nova->CriarBancoDadosLocal();
+        } catch (const std::exception& e) {
+            const std::string texto = TextoBaseIndisponivel(e, nova->Arquivo());
+            if (texto.empty()) throw;
+            // The program goes on with the server alone; the file is left as it was.
+            TFuncoesApoio::GravarLogLocal("Base local indisponível (" + nova->Arquivo().string() + "): " + e.what());
+            if (propria_ && GetBaseLocal() == propria_.get()) DefinirBaseLocal(nullptr);
+            propria_.reset();
+            const std::string chave = nova->Arquivo().string() + "|" + texto.substr(0, 40);
+            if (avisadas_.insert(chave).second) TExibirMensagem::Exibir(nullptr, "Alerta#<S1>", {texto});
+            indisponivel_ = true;
+            return;
+        }
+        indisponivel_ = false;
         DefinirBaseLocal(nova.get());
         propria_ = std::move(nova);   // the previous company's base, when it was ours, closes here
         if (const auto& refeita = propria_->Refeita())
@@ -70,8 +85,12 @@ public:
         return b && b->Aberta();
     }
 
+    bool Indisponivel() const override { return indisponivel_ && !Aberta(); }
+
     void Fechar()
     {
+        indisponivel_ = false;
+        avisadas_.clear();
         if (propria_ && GetBaseLocal() == propria_.get()) DefinirBaseLocal(nullptr);
         propria_.reset();
     }
@@ -233,6 +252,8 @@ private:
 
     std::unique_ptr<TBaseLocal> propria_;
     bool reenviando_ = false;
+    bool indisponivel_ = false;
+    std::set<std::string> avisadas_;   // the notices of a base that cannot be written, once a run
 };
 
 TBaseLocalDados& instancia()

@@ -1,5 +1,8 @@
 #include "uInicioPrograma.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "uFormulariosGlobais.h"
 #include "uFrmLogin.h"
 #include "uFrmPrincipal.h"
@@ -33,11 +36,21 @@ void CriarObjetosIniciais(const TConfigServidor& servidor, const TCriarJanelaPri
     std::string erro;
     if (!TFuncoesApoio::PastaUsuarioGravavel(erro)) {
         TFuncoesApoio::GravarLogLocal("Pasta de configuração sem gravação: " + erro);
-        TExibirMensagem::Exibir(nullptr,
-                                "Alerta#As configurações deste usuário não podem ser gravadas (<S1>: <S2>).\r"
-                                "O sistema funciona, mas os logins lembrados e o token deste computador não serão "
-                                "guardados. Verifique as permissões da pasta.",
-                                {TFuncoesApoio::PastaUsuario().string(), erro});
+        if (erro == std::error_code(ENOSPC, std::generic_category()).message()) {
+            // A full disk is no matter of permissions: the user is told what to free.
+            TExibirMensagem::Exibir(nullptr,
+                                    "Alerta#Não há espaço no disco deste computador para guardar as configurações "
+                                    "deste usuário (<S1>).\rO sistema funciona, mas os logins lembrados e o token "
+                                    "deste computador não serão guardados. Libere espaço no disco (apague arquivos "
+                                    "que não são mais usados ou esvazie a lixeira) e abra o sistema de novo.",
+                                    {TFuncoesApoio::PastaUsuario().string()});
+        } else {
+            TExibirMensagem::Exibir(nullptr,
+                                    "Alerta#As configurações deste usuário não podem ser gravadas (<S1>: <S2>).\r"
+                                    "O sistema funciona, mas os logins lembrados e o token deste computador não "
+                                    "serão guardados. Verifique as permissões da pasta.",
+                                    {TFuncoesApoio::PastaUsuario().string(), erro});
+        }
     }
     // The settings file takes the device token at login: owner-only before anything writes it.
     try {

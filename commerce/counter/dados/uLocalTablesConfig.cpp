@@ -180,6 +180,16 @@ void TLocalTablesConfig::IniciarSincronizacaoLeitura(TProc AConcluir)
         if (f) f();
         return;
     }
+    // No base to load into (one this computer cannot write, the user told once): the screens
+    // read from the server, and the load has nothing to do.
+    if (IBaseLocalDados* b = GetBaseLocalDados(); b && b->Indisponivel()) {
+        TFuncoesApoio::GravarLogLocal("Carga inicial da base local não feita: base local indisponível");
+        e.concluida = true;
+        TProc f = AConcluir ? std::move(AConcluir) : std::move(e.concluirPendente);
+        e.concluirPendente = nullptr;
+        if (f) f();
+        return;
+    }
     // A new load: the old thread and its pending completion go, the completion handed to this
     // very call is kept for the new one.
     PararSincronizacaoLeitura();

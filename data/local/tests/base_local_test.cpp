@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -151,6 +152,62 @@ TEST_F(BaseLocalTest, BaseOcupadaNaoETomadaPorDanificada)
     EXPECT_THROW(base_->CriarBancoDadosLocal(), qv::SqliteError);
     EXPECT_EQ(resgates, 0);
     EXPECT_FALSE(std::filesystem::exists(pasta_ / "perfil" / "BasesDanificadas"));
+    outro.execute("ROLLBACK");
+}
+
+// A base that cannot be written or locked at the opening: the cashier's words by what stops it,
+// nothing for any other failure (raised as it came).
+TEST_F(BaseLocalTest, BaseQueNaoPodeSerGravadaDitaNasPalavrasDoCaixa)
+{
+    const std::filesystem::path arquivo = "/perfil/DadosLocal_1.db";
+    struct Caso {
+        const char* nome;
+        int codigo;   // 0: a file system error of `errno` below
+        int errno_;
+        const char* parte;   // "" when no such text is due
+    };
+    const Caso casos[] = {
+        {"somente leitura", SQLITE_READONLY, 0, "não pode ser gravada: o arquivo está protegido contra gravação"},
+        {"sem permissão de abrir", SQLITE_CANTOPEN, 0, "pertence a outro usuário deste computador"},
+        {"pasta sem permissão", 0, EACCES, "não pode ser gravada"},
+        {"travada por outro programa", SQLITE_BUSY, 0, "está em uso por outro programa"},
+        {"disco cheio", SQLITE_FULL, 0, "Não há espaço no disco deste computador"},
+        {"danificada", SQLITE_CORRUPT, 0, ""},
+        {"erro de uso", SQLITE_MISUSE, 0, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qv::SqliteError sqlite(c.nome, c.codigo);
+        const std::filesystem::filesystem_error fs(c.nome, arquivo, std::error_code(c.errno_, std::generic_category()));
+        const std::exception& e = c.codigo ? static_cast<const std::exception&>(sqlite) : fs;
+        const std::string texto = TextoBaseIndisponivel(e, arquivo);
+        if (!*c.parte) {
+            EXPECT_EQ(texto, "");
+            continue;
+        }
+        EXPECT_NE(texto.find(c.parte), std::string::npos) << texto;
+        // What happens to selling and to the waiting sales is said every time; no SQLite text.
+        EXPECT_NE(texto.find("Com o servidor ativo, venda normalmente"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("continuam no arquivo, sem alteração"), std::string::npos) << texto;
+        EXPECT_EQ(texto.find(c.nome), std::string::npos) << texto;
+    }
+}
+
+// Another program holds the base locked: the opening says so at once (not at the first sale).
+TEST_F(BaseLocalTest, BaseTravadaPorOutroProgramaRecusadaNaAbertura)
+{
+    encher();
+    qv::SqliteDatabase outro(arquivo(), qv::SqliteDatabase::Mode::ReadWrite);
+    outro.execute("PRAGMA locking_mode = EXCLUSIVE");
+    outro.execute("BEGIN EXCLUSIVE");
+    base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", config_.RefCliente);
+    try {
+        base_->CriarBancoDadosLocal();
+        ADD_FAILURE() << "aberta";
+    } catch (const std::exception& e) {
+        EXPECT_NE(TextoBaseIndisponivel(e, arquivo()).find("em uso por outro programa"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(base_->Aberta());
     outro.execute("ROLLBACK");
 }
 

@@ -178,3 +178,55 @@ TEST_F(BaseLocalDanificada, CaixaAvisadoVendasDaFilaEnviadasUmaVezEVendaOnlineLo
 }
 
 } // namespace
+
+namespace {
+
+// The local base of the counter cannot be written: another program holds it locked. The cashier
+// gets one notice in the shop's words saying what to do, selling with the server works, and the
+// sales waiting in the file are left as they are.
+TEST_F(BaseLocalDanificada, BaseQueNaoPodeSerGravadaUmAvisoEVendaComOServidor)
+{
+    const std::int64_t cliente = Cliente("Cliente Um");
+    const auto clienteOnline = Cliente("Cliente Online");
+    Produto("CAFE 500G", 12.34, "7811");
+    Forma("Dinheiro");
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    arquivo_ = GetBaseLocal()->Arquivo();
+    ASSERT_NO_FATAL_FAILURE(ReiniciarOffline());
+    {
+        TfrmPDV& v = NovaVenda();
+        PrepararImpressao(v);
+        ASSERT_NO_FATAL_FAILURE(AteParcelas(v, cliente, {{"7811", 1}}));
+        Tecla(Qt::Key_F2);
+        ASSERT_EQ(v.tbcDados->currentWidget(), v.tbiEmpresa) << Mensagens();
+    }
+    ASSERT_EQ(LinhasNaFila(), 1);
+    Encerrar();
+    gravador_->Limpar();
+
+    qv::SqliteDatabase outro(arquivo_, qv::SqliteDatabase::Mode::ReadWrite);
+    outro.execute("PRAGMA locking_mode = EXCLUSIVE");
+    outro.execute("BEGIN EXCLUSIVE");
+    ServidorDeVolta();
+    InstalarGravacaoVendaPDV();
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    int avisos = 0;
+    for (const auto& m : gravador_->Mensagens())
+        if (m.Texto.find("em uso por outro programa") != std::string::npos) ++avisos;
+    EXPECT_EQ(avisos, 1) << Mensagens();
+    EXPECT_EQ(gravador_->Mensagens().size(), 1u) << Mensagens();
+    EXPECT_FALSE(Mostrou("não criada")) << Mensagens();
+    EXPECT_FALSE(Mostrou("locked")) << Mensagens();
+    {
+        TfrmPDV& v = NovaVenda();
+        PrepararImpressao(v);
+        ASSERT_NO_FATAL_FAILURE(AteParcelas(v, clienteOnline, {{"7811", 2}}));
+        Tecla(Qt::Key_F2);
+        EXPECT_EQ(v.tbcDados->currentWidget(), v.tbiEmpresa) << Mensagens();
+        EXPECT_EQ(VendasNoServidor(clienteOnline).size(), 1u) << Mensagens();
+    }
+    outro.execute("ROLLBACK");
+    EXPECT_EQ(VendasNoServidor(cliente).size(), 0u);
+}
+
+} // namespace
