@@ -104,8 +104,9 @@ TEST_F(TaxFileRoutes, JobLeavesASimulatedFileForItsCompanyOnly)
 }
 
 // The SPED Fiscal file is an EFD ICMS/IPI text of the company and the period asked for: the
-// company in 0000, the period's NF-e in block C (a cancelled one by its key only, none of
-// another month), and every count of the blocks' closing records and of block 9 right.
+// company in 0000, a cancelled NF-e of the period by its key only, none of another month, and
+// every count of the blocks' closing records and of block 9 right. An NF-e of the period marked
+// issued whose authorised XML is not stored cannot be declared: the job is refused, saying so.
 TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
 {
     const TableInfo& own = *findTable("MinhaEmpresa");
@@ -129,7 +130,6 @@ TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
                                    {"dataCadastro", dia}, {"valorTotal", 55.8}, {"empresa_Ref", 41},
                                    {"empresa_Desc", "MARIA DA SILVA"}, {"cpf", "529.982.247-25"}, {"cod_Munic", "3550308"}});
     };
-    nota(emitida, 7, "Emitida", "2024-03-05T10:00:00.000");
     nota(cancelada, 8, "Cancelada", "2024-03-31T23:00:00.000");
     nota(outroMes, 9, "Emitida", "2024-04-01T08:00:00.000");
 
@@ -144,11 +144,10 @@ TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
             if (l.rfind(inicio, 0) == 0) r.push_back(l);
         return r;
     };
-    ASSERT_EQ(com("|C100|").size(), 2u) << texto;
-    EXPECT_EQ(com("|C100|")[0].rfind("|C100|1|0|41|55|00|1|7|" + emitida + "|05032024|05032024|55,80|", 0), 0u) << texto;
-    EXPECT_EQ(com("|C100|")[1], "|C100|1|0||55|02|1|8|" + cancelada + "|||||||||||||||||||||") << texto;
+    ASSERT_EQ(com("|C100|").size(), 1u) << texto;
+    EXPECT_EQ(com("|C100|")[0], "|C100|1|0||55|02|1|8|" + cancelada + "|||||||||||||||||||||") << texto;
     for (const std::string& l : com("|C100|")) EXPECT_EQ(std::count(l.begin(), l.end(), '|'), 30) << l;   // its 29 fields
-    EXPECT_EQ(com("|0150|").size(), 1u) << texto;
+    EXPECT_TRUE(com("|0150|").empty()) << texto;
     EXPECT_EQ(texto.find(outroMes), std::string::npos);
     // Counts: each block's closing record counts its lines, block 9 each record and the file.
     std::map<std::string, int> porRegistro;
@@ -170,6 +169,14 @@ TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
     for (const auto& [reg, n] : porRegistro)
         EXPECT_EQ(com("|9900|" + reg + "|").size() == 1 ? com("|9900|" + reg + "|")[0] : "", "|9900|" + reg + "|" + std::to_string(n) + "|");
     EXPECT_EQ(ls.back(), "|9999|" + std::to_string(ls.size()) + "|");
+
+    nota(emitida, 7, "Emitida", "2024-03-05T10:00:00.000");
+    Answer recusa = get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    ASSERT_EQ(recusa.status, 200) << recusa.body;
+    EXPECT_EQ(recusa.json()[0].value("referencia", -1), 0);
+    EXPECT_EQ(recusa.json()[0].value("conteudo", ""),
+              "ERRO A NF-e 7 (série 1) está emitida mas o XML autorizado dela não está guardado no servidor: consulte a "
+              "nota (ou emita-a de novo) antes de gerar o arquivo.");
 }
 
 } // namespace

@@ -1,0 +1,383 @@
+// A shop's month issued through the stand-in and declared in its SPED Fiscal file: every line
+// checked against the official record layout (code, field count, decimals, place in the record
+// tree) and the figures against the ones worked by hand from the guide's rules.
+#include "server_fixture.h"
+
+#include "schema_check.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "base64.h"
+#include "fiscal_routes.h"
+#include "process_table.h"
+#include "taxfile_routes.h"
+
+namespace qv::server::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// The guide's record layout: per record its level, parent and each field's format.
+struct Layout {
+    struct Record {
+        int level = 0;
+        std::string parent;
+        std::vector<std::string> formats;   // "15v2" ... per field after REG, "" for texts
+    };
+    std::map<std::string, Record> records;
+
+    static Layout read()
+    {
+        Layout l;
+        std::ifstream in(std::filesystem::path(QUORVEL_FIXTURES) / "efd-icms-ipi" / "leiaute_018.csv");
+        std::string line;
+        std::getline(in, line);   // caption
+        while (std::getline(in, line)) {
+            std::vector<std::string> c;
+            std::stringstream ss(line);
+            for (std::string part; std::getline(ss, part, ';');) c.push_back(part);
+            if (c.size() < 7) continue;
+            Record& r = l.records[c[0]];
+            r.level = c[1].empty() ? 0 : std::stoi(c[1]);
+            r.parent = c[2];
+            const int order = std::stoi(c[3]);
+            if (order >= 2) {
+                if (static_cast<int>(r.formats.size()) < order - 1) r.formats.resize(order - 1);
+                r.formats[order - 2] = c[6];
+            }
+        }
+        return l;
+    }
+};
+
+std::vector<std::string> fieldsOf(const std::string& line)   // "|A|B|" -> {A, B}
+{
+    std::vector<std::string> f;
+    for (std::size_t p = 1, q; (q = line.find('|', p)) != std::string::npos; p = q + 1) f.push_back(line.substr(p, q - p));
+    return f;
+}
+
+class MesFiscal : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "shared fixtures not found";
+        ServerTest::SetUp();
+        clock_ = qv::encodeDateTime(2024, 3, 10, 10, 0, 0, 0);
+        FiscalOptions o;
+        o.clock = [this] { return clock_; };
+        o.schemaFolder = kSchemas;
+        authority_ = registerFiscalRoutes(*server_, o);
+        registerTaxFileRoutes(*server_);
+        server_->processes().setClock([this] { return jobClock_; });
+        Json own = get("minhaempresa/").json().at(0);
+        own.update({{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"nomeFantasia", "Loja Exemplo"},
+                    {"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"numero", "100"},
+                    {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"},
+                    {"cep", "01001-000"}, {"regime", "Regime Normal"}, {"email", "loja@exemplo.com.br"},
+                    {"csc", "ABCDEF0123456789"}, {"sequencial_CSC", "000001"}, {"contador_Nome", "Ana Contadora"},
+                    {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
+                    {"contador_CodMunic", "3550308"}});
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+    }
+
+    Answer rel(const std::string& path) { return call("GET", "Rel", path); }
+
+    // A sale of one item (the item's members changed by `item`) with its installments and the
+    // invoice header changed by `header`, made on 10/03/2024; issued, answers the record.
+    std::int64_t sale(const std::string& model, const Json& item, const std::vector<Json>& installments, const Json& header)
+    {
+        const std::int64_t record = ++lastRecord_;
+        Json it{{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", 7}, {"produto_Desc", "Caixa de papelao"},
+                {"quantidade", 2}, {"valorUnitario", 13.98}, {"valorTotal", 27.96}, {"unidade", "UN"}, {"ncm", "48191000"},
+                {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0}, {"baseCalculo_Icms", 27.96}, {"valor_Icms", 5.03},
+                {"cst_Pis", "01"}, {"pis", 1.65}, {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 27.96}};
+        if (item.is_object()) it.update(item);
+        insert("registro_item", it);
+        int n = 0;
+        for (Json row : installments) {
+            row.update({{"parcela_Ref", record}, {"numeroParcela", ++n}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+                        {"tipoDocumento_Desc", "Dinheiro"}});
+            insert("registro", row);
+        }
+        Json nf{{"registro_Ref", record}, {"modelo", model}, {"serie", "1"}, {"cfop_Desc", "5.102 - Venda de mercadoria"},
+                {"status", ""}, {"dataCadastro", "2024-03-10T09:00:00.000"}};
+        if (model == "55")
+            nf.update({{"empresa_Ref", 41}, {"empresa_Desc", "Cliente Exemplo SA"}, {"cnpj", "34.028.316/0001-03"},
+                       {"logradouro", "Avenida Central"}, {"endNumero", "2000"}, {"bairro", "Centro"}, {"cidade", "São Paulo"},
+                       {"cod_Munic", "3550308"}, {"estado", "SP"}, {"cep", "01001-000"}});
+        if (header.is_object()) nf.update(header);
+        insert("notafiscal", nf);
+        const std::string answer =
+            rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef)).json().get<std::string>();
+        EXPECT_EQ(answer, "Nota Fiscal enviada com sucesso") << model << " " << header.dump();
+        return record;
+    }
+    Json invoiceOf(std::int64_t record) { return get("notafiscal/registro_Ref=" + std::to_string(record)).json().back(); }
+
+    // The made file of a job, once the job is over.
+    std::string fileOf(const std::string& request)
+    {
+        Answer start = get(request);
+        EXPECT_EQ(start.status, 200) << start.body;
+        const std::int64_t ref = start.json()[0].value("referencia", std::int64_t(0));
+        EXPECT_GT(ref, 0) << start.body;
+        jobClock_ += std::chrono::seconds(1);
+        const Json row = get("Processo/id=" + std::to_string(ref)).json()[0];
+        const std::string name = row.value("conteudo", std::string());
+        std::string bytes;
+        for (int n = 1; n < 10000; ++n) {
+            const Json seg = get("AtualizaArquivoParcial/" + name + "/" + std::to_string(ref) + "/" +
+                                 std::to_string(demo_.companyRef) + "/0/" + std::to_string(n))
+                                 .json();
+            if (!seg.is_object()) {
+                ADD_FAILURE() << seg.dump();
+                break;
+            }
+            bytes += base64Decode(seg.value("arquivo", std::string()));
+            if (seg.value("segmento", 0) == 0) break;
+        }
+        return bytes;
+    }
+
+    TDateTime clock_ = 0;
+    std::chrono::steady_clock::time_point jobClock_ = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    std::shared_ptr<FiscalAuthority> authority_;
+    std::int64_t lastRecord_ = 700;
+};
+
+TEST_F(MesFiscal, ArquivosDoMes)
+{
+    // 1. In-state sale to a company: 2 x 13,98 at 18 % (ICMS 27,96 x 18 % = 5,03), paid in cash.
+    const std::int64_t local = sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    // 2. Interstate sale to a consumer of RJ: 49,90 less 4,90 plus 10,00 of freight = 55,00 at 12 %
+    //    (6,60); DIFAL (20 - 12) % x 55,00 = 4,40 and FCP 2 % x 55,00 = 1,10; two instalments due
+    //    later; freight by the issuer (modFrete 0).
+    const std::int64_t difal = sale(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 49.90}, {"valorTotal", 45.0}, {"desconto", 4.9}, {"rateio_Frete", 10.0},
+         {"operacao", "6.108"}, {"icms", 12.0}, {"baseCalculo_Icms", 55.0}, {"valor_Icms", 6.6}, {"valor_Base_PIS_COFINS", 55.0},
+         {"isICMSPartilhaItem", "Sim"}, {"pERCENTUAL_PARTILHA", 100}, {"iCMS_INTERESTADUAL", 12}, {"bC_UF_DESTINO", 55.0},
+         {"fCP_UF_DESTINO", 2}, {"iCMS_UF_DESTINO", 20}, {"vALOR_FCP_UF_DESTINO", 1.1}, {"vALOR_ICMS_UF_DESTINO", 4.4},
+         {"vALOR_ICMS_UF_REMETENTE", 0}},
+        {{{"valorTotal", 27.5}, {"desconto", 2.45}, {"frete", 5.0}, {"vencimento", "2024-04-10T00:00:00"}},
+         {{"valorTotal", 27.5}, {"desconto", 2.45}, {"frete", 5.0}, {"vencimento", "2024-05-10T00:00:00"}}},
+        {{"empresa_Ref", 42}, {"empresa_Desc", "Maria da Silva"}, {"cnpj", ""}, {"cpf", "529.982.247-25"},
+         {"inscEstadual", "Não Contribuinte"}, {"estado", "RJ"}, {"cidade", "Rio de Janeiro"}, {"cod_Munic", "3304557"},
+         {"cep", "20010-000"}, {"tipoConsumidor", "1 - Consumidor Final"},
+         {"presencaConsumidor", "2 - Operação não presencial, pela Internet"}, {"cfop_Desc", "6.108 - Venda"},
+         {"fretePorConta", "0 - Contratação do Frete por conta do Remetente (CIF)"}});
+    // 3. Sale to a company of MG: 27,96 at 12 % = 3,36 (3,3552 rounded).
+    const std::int64_t mg = sale("55", {{"operacao", "6.102"}, {"icms", 12.0}, {"valor_Icms", 3.36}}, {{{"valorTotal", 27.96}}},
+                                 {{"empresa_Ref", 43}, {"empresa_Desc", "Comercio Mineiro Ltda"}, {"cnpj", "45.997.418/0001-53"},
+                                  {"inscEstadual", "0623079040081"}, {"estado", "MG"}, {"cidade", "Belo Horizonte"},
+                                  {"cod_Munic", "3106200"}, {"cep", "30112-000"}, {"cfop_Desc", "6.102 - Venda"}});
+    // 4. In-state sale with ST: own ICMS 5,03; ST base 40,00 x 18 % = 7,20 less the own 5,03 = 2,17;
+    //    the document 27,96 + 2,17 = 30,13.
+    const std::int64_t st = sale("55",
+                                 {{"operacao", "5.403"}, {"cst_Icms", "010"}, {"mva", 43.06}, {"baseCalculo_Icms_St", 40.0},
+                                  {"icms_St", 18.0}, {"valor_Icms_St", 2.17}},
+                                 {{{"valorTotal", 30.13}}}, {{"cfop_Desc", "5.403 - Venda com ST"}});
+    // 5. A sale issued and cancelled.
+    const std::int64_t cancelled = sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    Answer c = rel("CancelarNotaFiscalFSC/id=" + std::to_string(cancelled) + "&motivo=Cliente%20desistiu%20da%20compra");
+    ASSERT_EQ(c.status, 200) << c.body;
+    ASSERT_EQ(invoiceOf(cancelled).value("status", ""), "Cancelada") << c.body;
+    // 6. A counter sale on an NFC-e: 27,96 at 18 % = 5,03.
+    const std::int64_t nfce = sale("65", {}, {{{"valorTotal", 27.96}}}, {});
+    // 7. A supplier's NF-e imported on 05/03/2024: 10 x 10,00 at 18 % = 18,00 of credit, one
+    //    instalment due in April.
+    const std::int64_t supplier = insert("empresa", {{"razaoSocial", "Distribuidora Paulista Ltda"}, {"cnpj", "60.701.190/0001-04"},
+                                                     {"inscricaoEstadual", "111222333444"}, {"estado", "SP"},
+                                                     {"endereco", "Rua do Porto"}, {"bairro", "Lapa"}, {"cep", "05065-000"},
+                                                     {"status", "Ativo"}});
+    insert("empresa_endereco", {{"empresa_Ref", supplier}, {"cod_Munic", "3550308"}, {"status", "Ativo"}});
+    const std::int64_t purchase = ++lastRecord_;
+    const std::string purchaseKey = "35240360701190000104550010000012341000012346";
+    insert("registro_item", {{"registro_Ref", purchase}, {"itemSequencial", 1}, {"produto_Ref", 9}, {"produto_Desc", "Copo descartavel"},
+                             {"quantidade", 10}, {"quantidade_Nota_Fiscal", 10}, {"valorUnitario", 10.0}, {"valorTotal", 100.0},
+                             {"unidade", "CX"}, {"ncm", "39241000"}, {"operacao", "1.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+                             {"baseCalculo_Icms", 100.0}, {"valor_Icms", 18.0}, {"cst_Pis", "50"}, {"pis", 1.65},
+                             {"cst_Cofins", "50"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 100.0}});
+    insert("registro", {{"parcela_Ref", purchase}, {"numeroParcela", 1}, {"tipoRegistro", "D"}, {"valorTotal", 100.0},
+                        {"vencimento", "2024-04-05T00:00:00"}});
+    insert("notafiscal", {{"registro_Ref", purchase}, {"status", "Importada"}, {"tipoRegistro", "D"}, {"modeloXML", "55"},
+                          {"serieXML", "1"}, {"numero", 1234}, {"chave", purchaseKey}, {"empresa_Ref", supplier},
+                          {"dataCadastro", "2024-03-05T00:00:00.000"}, {"dataSaida", "2024-03-04T00:00:00.000"},
+                          {"valorTotal", 100.0}, {"fretePorConta", "9 - Sem Ocorrência de Transporte"}});
+
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::vector<std::string> lines;
+    for (std::size_t p = 0, q; (q = text.find("\r\n", p)) != std::string::npos; p = q + 2) lines.push_back(text.substr(p, q - p));
+    ASSERT_GT(lines.size(), 20u) << text;
+
+    // Every line against the layout: a record of it with its field count, amounts with the
+    // layout's decimals, a record below the parent the layout names.
+    const Layout layout = Layout::read();
+    ASSERT_GT(layout.records.size(), 200u);
+    std::map<int, std::string> open;   // the last record at each level
+    std::map<std::string, int> counted;
+    for (const std::string& l : lines) {
+        const auto f = fieldsOf(l);
+        ASSERT_FALSE(f.empty()) << l;
+        const std::string& reg = f[0];
+        ++counted[reg];
+        const bool blockEnds = reg.size() == 4 && (reg.substr(1) == "001" || reg.substr(1) == "990" || reg[0] == '9');
+        if (blockEnds && !layout.records.count(reg)) {
+            EXPECT_EQ(f.size(), reg == "9900" ? 3u : 2u) << l;
+            continue;
+        }
+        auto it = layout.records.find(reg);
+        ASSERT_NE(it, layout.records.end()) << "record not in the layout: " << l;
+        ASSERT_EQ(f.size() - 1, it->second.formats.size()) << l;
+        for (std::size_t i = 1; i < f.size(); ++i) {
+            const std::string& fmt = it->second.formats[i - 1];
+            const auto v = fmt.find('v');
+            if (v == std::string::npos || f[i].empty()) continue;
+            const std::size_t places = std::stoul(fmt.substr(v + 1));
+            const auto comma = f[i].find(',');
+            EXPECT_EQ(comma == std::string::npos ? 0 : f[i].size() - comma - 1, places) << l << " field " << i + 1;
+            EXPECT_EQ(f[i].find('.'), std::string::npos) << l;
+        }
+        if (it->second.level > 0) {
+            open[it->second.level] = reg;
+            if (!it->second.parent.empty()) {
+                EXPECT_EQ(open[it->second.level - 1], it->second.parent) << l;
+            }
+        }
+    }
+    // Block 9: one 9900 per record code with its count, 9999 the number of lines.
+    std::map<std::string, int> declared;
+    for (const std::string& l : lines)
+        if (l.rfind("|9900|", 0) == 0) declared[fieldsOf(l)[1]] = std::stoi(fieldsOf(l)[2]);
+    EXPECT_EQ(declared, counted);
+    EXPECT_EQ(lines.back(), "|9999|" + std::to_string(lines.size()) + "|");
+
+    // Every document once, with its C190s summing to it.
+    struct Doc {
+        std::vector<std::string> c100;
+        std::vector<std::vector<std::string>> c101, c170, c190;
+    };
+    std::vector<Doc> docs;
+    for (const std::string& l : lines) {
+        const auto f = fieldsOf(l);
+        if (f[0] == "C100") docs.push_back({f, {}, {}, {}});
+        else if (f[0] == "C101") docs.back().c101.push_back(f);
+        else if (f[0] == "C170") docs.back().c170.push_back(f);
+        else if (f[0] == "C190") docs.back().c190.push_back(f);
+    }
+    ASSERT_EQ(docs.size(), 7u) << text;
+    std::map<std::string, const Doc*> byKey;
+    for (const Doc& d : docs) EXPECT_TRUE(byKey.emplace(d.c100[8], &d).second) << "twice: " << d.c100[8];
+    auto docOf = [&](std::int64_t record) -> const Doc& {
+        static const Doc none;
+        auto it = byKey.find(invoiceOf(record).value("chave", ""));
+        EXPECT_NE(it, byKey.end()) << record;
+        return it == byKey.end() ? none : *it->second;
+    };
+    auto cents = [](const std::string& v) -> std::int64_t {   // "1234,56" -> 123456
+        if (v.empty()) return std::int64_t(0);
+        std::string d;
+        for (char ch : v) if (ch != ',') d += ch;
+        return std::stoll(d);
+    };
+    for (const Doc& d : docs) {
+        if (d.c100[5] == "02") continue;
+        std::int64_t opr = 0, bc = 0, icms = 0, st = 0;
+        for (const auto& g : d.c190) {
+            opr += cents(g[4]);
+            bc += cents(g[5]);
+            icms += cents(g[6]);
+            st += cents(g[8]);
+        }
+        EXPECT_EQ(opr, cents(d.c100[11])) << d.c100[8];   // VL_DOC
+        EXPECT_EQ(bc, cents(d.c100[20])) << d.c100[8];
+        EXPECT_EQ(icms, cents(d.c100[21])) << d.c100[8];
+        EXPECT_EQ(st, cents(d.c100[23])) << d.c100[8];
+    }
+    using V = std::vector<std::string>;
+    // C100 fields 02..: IND_OPER, IND_EMIT, COD_PART, COD_MOD, COD_SIT, SER, NUM_DOC, CHV, DT_DOC,
+    // DT_E_S, VL_DOC, IND_PGTO, VL_DESC, VL_ABAT_NT, VL_MERC, IND_FRT, VL_FRT, VL_SEG, VL_OUT_DA,
+    // VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_IPI, VL_PIS, VL_COFINS.
+    auto c100 = [&](std::int64_t record, std::size_t from, std::size_t to) {
+        const V& f = docOf(record).c100;
+        return f.size() > to ? V(f.begin() + from, f.begin() + to + 1) : V();
+    };
+    EXPECT_EQ(c100(local, 1, 5), (V{"1", "0", "41", "55", "00"}));
+    EXPECT_EQ(c100(local, 11, 22), (V{"27,96", "0", "0,00", "0,00", "27,96", "9", "0,00", "0,00", "0,00", "27,96", "5,03", "0,00"}));
+    // The DIFAL sale: in two instalments (1), freight by the issuer (0) and its 10,00.
+    EXPECT_EQ(c100(difal, 11, 22), (V{"55,00", "1", "4,90", "0,00", "49,90", "0", "10,00", "0,00", "0,00", "55,00", "6,60", "0,00"}));
+    EXPECT_EQ(docOf(difal).c101, (std::vector<V>{{"C101", "1,10", "4,40", "0,00"}}));
+    EXPECT_EQ(docOf(difal).c190, (std::vector<V>{{"C190", "000", "6108", "12,00", "55,00", "55,00", "6,60", "0,00", "0,00", "0,00", "0,00", ""}}));
+    EXPECT_EQ(docOf(mg).c190, (std::vector<V>{{"C190", "000", "6102", "12,00", "27,96", "27,96", "3,36", "0,00", "0,00", "0,00", "0,00", ""}}));
+    EXPECT_TRUE(docOf(mg).c101.empty());
+    EXPECT_EQ(docOf(st).c190, (std::vector<V>{{"C190", "010", "5403", "18,00", "30,13", "27,96", "5,03", "40,00", "2,17", "0,00", "0,00", ""}}));
+    // The cancelled NF-e by its key alone.
+    const V& cancel = docOf(cancelled).c100;
+    ASSERT_EQ(cancel.size(), 29u);
+    EXPECT_EQ(V(cancel.begin(), cancel.begin() + 9),
+              (V{"C100", "1", "0", "", "55", "02", "1", std::to_string(invoiceOf(cancelled).value("numero", 0)),
+                 invoiceOf(cancelled).value("chave", "")}));
+    for (std::size_t i = 9; i < cancel.size(); ++i) EXPECT_EQ(cancel[i], "") << i;
+    EXPECT_TRUE(docOf(cancelled).c190.empty());
+    // The NFC-e: no participant, no ST, IPI, PIS or COFINS; its C190.
+    EXPECT_EQ(c100(nfce, 1, 5), (V{"1", "0", "", "65", "00"}));
+    EXPECT_EQ(c100(nfce, 23, 28), (V{"", "", "", "", "", ""}));
+    EXPECT_EQ(docOf(nfce).c190.size(), 1u);
+    // The purchase: an entry of a third party's document, in instalments, with its item.
+    const Doc& in = *byKey.at(purchaseKey);
+    EXPECT_EQ(V(in.c100.begin() + 1, in.c100.begin() + 6), (V{"0", "1", std::to_string(supplier), "55", "00"}));
+    EXPECT_EQ(in.c100[9], "04032024");
+    EXPECT_EQ(in.c100[10], "05032024");
+    EXPECT_EQ(in.c100[12], "1");
+    ASSERT_EQ(in.c170.size(), 1u);
+    EXPECT_EQ(V(in.c170[0].begin(), in.c170[0].begin() + 16),
+              (V{"C170", "1", "9", "", "10,00000", "CX", "100,00", "0,00", "0", "000", "1102", "", "100,00", "18,00", "18,00", "0,00"}));
+    EXPECT_EQ(in.c190, (std::vector<V>{{"C190", "000", "1102", "18,00", "100,00", "100,00", "18,00", "0,00", "0,00", "0,00", "0,00", ""}}));
+
+    // Block 0: the participants the documents name, once each; the item and unit of the entry.
+    std::vector<std::string> parties;
+    for (const std::string& l : lines)
+        if (l.rfind("|0150|", 0) == 0) parties.push_back(fieldsOf(l)[1]);
+    ASSERT_LT(supplier, 41);   // the first company registered: codes in number order
+    EXPECT_EQ(parties, (std::vector<std::string>{std::to_string(supplier), "41", "42", "43"}));
+    EXPECT_EQ(counted["0190"], 1);
+    EXPECT_EQ(counted["0200"], 1);
+
+    // E110: debits 5,03 + 6,60 + 3,36 + 5,03 + 5,03 (NFC-e) = 25,05 from the exits' C190s;
+    // credits 18,00 from the entry's; 25,05 - 18,00 = 7,05 to pay (E116).
+    auto linesOf = [&](const std::string& reg) {
+        std::vector<V> r;
+        for (const std::string& l : lines)
+            if (l.rfind("|" + reg + "|", 0) == 0) r.push_back(fieldsOf(l));
+        return r;
+    };
+    EXPECT_EQ(linesOf("E110"), (std::vector<V>{{"E110", "25,05", "0,00", "0,00", "0,00", "18,00", "0,00", "0,00", "0,00", "0,00",
+                                                "7,05", "0,00", "7,05", "0,00", "0,00"}}));
+    ASSERT_EQ(linesOf("E116").size(), 1u);
+    EXPECT_EQ(linesOf("E116")[0][1], "000");
+    EXPECT_EQ(linesOf("E116")[0][2], "7,05");
+    EXPECT_EQ(linesOf("E116")[0][9], "032024");
+    // ST retained for SP: 2,17.
+    EXPECT_EQ(linesOf("E200"), (std::vector<V>{{"E200", "SP", "01032024", "31032024"}}));
+    ASSERT_EQ(linesOf("E210").size(), 1u);
+    EXPECT_EQ(linesOf("E210")[0][7], "2,17");    // VL_RETENCAO_ST
+    EXPECT_EQ(linesOf("E210")[0][12], "2,17");   // VL_ICMS_RECOL_ST
+    // DIFAL and FCP of RJ, from the C101: 4,40 and 1,10, each with its obligation.
+    EXPECT_EQ(linesOf("E300"), (std::vector<V>{{"E300", "RJ", "01032024", "31032024"}}));
+    ASSERT_EQ(linesOf("E310").size(), 1u);
+    const V e310 = linesOf("E310")[0];
+    EXPECT_EQ(e310[3], "4,40");    // VL_TOT_DEBITOS_DIFAL
+    EXPECT_EQ(e310[9], "4,40");    // VL_RECOL_DIFAL
+    EXPECT_EQ(e310[13], "1,10");   // VL_TOT_DEB_FCP
+    EXPECT_EQ(e310[19], "1,10");   // VL_RECOL_FCP
+    const auto e316 = linesOf("E316");
+    ASSERT_EQ(e316.size(), 2u);
+    EXPECT_EQ(V({e316[0][1], e316[0][2], e316[1][1], e316[1][2]}), (V{"000", "4,40", "006", "1,10"}));
+}
+
+} // namespace
+} // namespace qv::server::testing
