@@ -8,8 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "efd_contribuicoes.h"
 #include "efd_icms_ipi.h"
 #include "month_documents.h"
+#include "sintegra.h"
 #include "process_table.h"
 #include "row_access.h"
 #include "settings.h"
@@ -25,7 +27,9 @@ struct TaxFileKind {
     const char* filePrefix;   // start of the made file's name
     std::vector<const char*> settings;   // the company settings the job reads
     // The file's text for the company and period ("yyyy-mm-dd"); empty: the echo of the request.
-    std::string (*make)(Server&, std::int32_t, const std::string&, const std::string&) = nullptr;
+    // `keys` are the request's.
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    std::string (*make)(Server&, std::int32_t, const std::string&, const std::string&, const Keys&) = nullptr;
 };
 
 // The file name keys received carry: only letters, digits and "_" survive.
@@ -56,7 +60,7 @@ Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind,
     std::string text;
     if (kind.make) {
         try {
-            text = kind.make(server, company, *start, *end);
+            text = kind.make(server, company, *start, *end, keys);
         } catch (const taxfiles::Refusal& e) {
             // What the month's documents cannot declare, said to the user by the request screen.
             return Reply::json(Json::array({Json{{"referencia", 0},
@@ -98,11 +102,16 @@ void registerTaxFileRoutes(Server& server)
         {"GerarSpedFiscal", "SpedFiscal",
          {"SPED_COD_FIN", "SPED_IND_PERFIL", "SPED_IND_ATIV", "SPED_CLAS_ESTAB_IND", "SPED_MOT_INV", "SPED_COD_REC",
           "SPED_COD_OR", "SPED_GERAR_BLOCO_K", "SPED_TIPO_BLOCO_K", "SPED_GERAR_INVENTARIO", "SPED_DATA_INVENTARIO"},
-         taxfiles::spedFiscal},
-        {"GerarSintegra", "Sintegra", {"Sintegra Incluir FCP ST Itens", "Sintegra Incluir Despesas Itens"}},
+         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&) {
+             return taxfiles::spedFiscal(s, c, a, b);
+         }},
+        {"GerarSintegra", "Sintegra", {"Sintegra Incluir FCP ST Itens", "Sintegra Incluir Despesas Itens"}, taxfiles::sintegra},
         {"GerarSpedPisCofins", "SpedPisCofins",
          {"SPED_COD_FIN", "SPED_IND_SIT_ESP", "SPED_IND_NAT_PJ", "SPED_IND_ATIV", "SPED_COD_INC_TRIB",
-          "SPED_IND_APRO_CRED", "SPED_COD_TIPO_CONT", "SPED_IND_REG_CUM", "SPED_NUM_REC_ANTERIOR", "SPED_COD_EST"}},
+          "SPED_IND_APRO_CRED", "SPED_COD_TIPO_CONT", "SPED_IND_REG_CUM", "SPED_NUM_REC_ANTERIOR", "SPED_COD_EST"},
+         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&) {
+             return taxfiles::efdContribuicoes(s, c, a, b, s.dataDir() / "arquivos_fiscais" / std::to_string(c));
+         }},
     };
     auto counter = std::make_shared<std::atomic<std::int64_t>>(0);
     for (const TaxFileKind& kind : kinds)

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "datetime.h"
 #include "efd_lines.h"
 #include "fiscal_documents.h"
 #include "json_member.h"
@@ -33,18 +34,25 @@ Currency positivePart(Currency v) { return v > Currency() ? v : Currency(); }
 
 std::string spedFiscal(Server& server, std::int32_t company, const std::string& start, const std::string& end)
 {
-    if (qv::toUpperAscii(qv::trim(settingValue(server, company, "SPED_GERAR_INVENTARIO"))) == "S")
-        throw Refusal("O inventário (bloco H) não é gerado por este servidor: desmarque \"Gerar Inventário\" e gere o "
-                      "Sped Fiscal sem ele.");
     const std::vector<Document> docs = monthDocuments(server, company, start, end);
+    // The inventory the screen asks for, at the date it stored ("dd/mm/yyyy").
+    const bool withInventory = qv::toUpperAscii(qv::trim(settingValue(server, company, "SPED_GERAR_INVENTARIO"))) == "S";
+    std::string inventoryDay;
+    std::vector<InventoryItem> inventory;
+    if (withInventory) {
+        const auto day = qv::parseDateBR(qv::trim(settingValue(server, company, "SPED_DATA_INVENTARIO")));
+        if (!day)
+            throw Refusal("Informe a \"Data Inventário\" para gerar o Sped Fiscal com o inventário.");
+        inventoryDay = qv::formatDateTime("yyyy-mm-dd", *day);
+        inventory = inventoryOf(server, company, inventoryDay);
+    }
     const Json me = ownCompany(server, company);
     auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
     auto digits = [&](const char* field) { return fiscal::digitsOnly(textNoCase(me, field)); };
     const std::string document = digits("cnpjCpf");
     const bool isCnpj = document.size() != 11;
     const std::string ownUf = qv::toUpperAscii(text("uf"));
-    // The registration's own member, or the one the issue of documents reads.
-    const std::string ie = digits("inscricaoEstadual").empty() ? digits("inscEstadual") : digits("inscricaoEstadual");
+    const std::string ie = digits("inscEstadual");
     // The layout's version of the period's year (013 in 2019, one more each year).
     const int year = std::atoi(start.substr(0, 4).c_str());
     std::string version = std::to_string(std::max(1, year - 2006));
@@ -84,10 +92,25 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
                 items.emplace(it.code, &it);
                 units.insert(it.unit);
             }
+    struct Described {
+        std::string description, unit, ncm;
+    };
+    std::map<std::string, Described> described;
+    for (const auto& [code, it] : items)
+        described.emplace(code, Described{it->description, it->unit, it->ncm});
+    for (const InventoryItem& it : inventory) {
+        described.emplace(it.code, Described{it.description, it.unit, it.ncm});
+        units.insert(it.unit);
+    }
     for (const std::string& u : units)
         f.line({"0190", u, u});
-    for (const auto& [code, it] : items)
-        f.line({"0200", code, it->description, "", "", it->unit, "00", it->ncm, "", it->ncm.substr(0, 2), "", "", ""});
+    // Item codes in the order of their numbers (the registration's codes).
+    std::vector<std::pair<std::string, Described>> byNumber(described.begin(), described.end());
+    std::stable_sort(byNumber.begin(), byNumber.end(), [](const auto& a, const auto& b) {
+        return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
+    });
+    for (const auto& [code, it] : byNumber)
+        f.line({"0200", code, it.description, "", "", it.unit, "00", it.ncm, "", it.ncm.substr(0, 2), "", "", ""});
     f.close("0");
 
     // Block C, and what block E sums from it.
@@ -172,10 +195,21 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
             f.line(obligation("E316", "006", g.fcp, due, "100129", monthRef));
     }
     f.close("E");
-    for (const char* b : {"G", "H", "K"}) {
-        f.open(b, false);
-        f.close(b);
+    f.open("G", false);
+    f.close("G");
+    f.open("H", withInventory);
+    if (withInventory) {
+        Currency total;
+        for (const InventoryItem& it : inventory)
+            total += it.value;
+        f.line({"H005", efdDate(inventoryDay), n2(total), settingCode(server, company, "SPED_MOT_INV", "01")});
+        for (const InventoryItem& it : inventory)
+            f.line({"H010", it.code, it.unit, efdNumber(it.quantity, 3), efdNumber(it.unitCost, 6), n2(it.value), "0", "", "",
+                    "", ""});
     }
+    f.close("H");
+    f.open("K", false);
+    f.close("K");
     f.open("1", true);
     f.line({"1010", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N"});
     f.close("1");

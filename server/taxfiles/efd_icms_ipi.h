@@ -8,7 +8,9 @@
 // - block E: E100/E110 (debits of the exits' C190, credits of the entries', balance as E110's
 //   formulas give it) with E116 for what is due; E200/E210/E250 per state of the ST retained;
 //   E300/E310/E316 per destination state of the DIFAL and its poverty fund (from C101);
-// - blocks D, G, H, K without data, block 1's indicators, block 9's counts.
+// - block H when the screen asks for the inventory ("SPED_GERAR_INVENTARIO", at
+//   "SPED_DATA_INVENTARIO", reason "SPED_MOT_INV"): H005 and one H010 per product in stock;
+// - blocks D, G, K without data, block 1's indicators, block 9's counts.
 // Indicators come from the documents (tpNF, modFrete, the bill). Throws Refusal (month_documents.h).
 #pragma once
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "decimal.h"
+#include "efd_txt.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
@@ -52,7 +52,7 @@ std::string EfdLines::finish()
     return text_;
 }
 
-std::string efdNumber(Currency value, int places) { return qv::Decimal::of(value).format(places, ','); }
+std::string efdNumber(Currency value, int places) { return efd::FormatarDecimal(value, places); }
 
 std::string efdDate(const std::string& iso)
 {

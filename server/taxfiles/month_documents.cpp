@@ -6,8 +6,10 @@
 #include <tuple>
 
 #include "datetime.h"
+#include "decimal.h"
 #include "fiscal_documents.h"
 #include "json_member.h"
+#include "record_stock.h"
 #include "row_access.h"
 #include "server.h"
 #include "table_info.h"
@@ -173,7 +175,7 @@ std::string paymentIndicator(const XmlNode& inf, const std::string& issued)
 }
 
 // An issued document from its authorised XML.
-Document fromXml(const Json& nf, const std::string& xml)
+Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
 {
     const qv::XmlDocument doc = qv::XmlDocument::parse(xml);
     const XmlNode inf = doc.root().descendant("infNFe");
@@ -195,7 +197,7 @@ Document fromXml(const Json& nf, const std::string& xml)
     const XmlNode dest = inf.child("dest");
     if (dest) {
         const std::int64_t code = integer(nf, "empresa_Ref");
-        if (code <= 0)
+        if (code <= 0 && needsCode)
             throw Refusal(named(nf) + " tem destinatário sem código de cadastro: vincule o cliente cadastrado à nota "
                                       "(ou cadastre-o) antes de gerar o arquivo.");
         d.hasParty = true;
@@ -268,7 +270,7 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
     if (d.party.cnpj.empty() && fiscal::digitsOnly(textNoCase(s, "cpf")).empty())
         d.party.cnpj = d.key.substr(6, 14);   // the issuer's CNPJ the access key carries
     d.party.cpf = d.party.cnpj.empty() ? fiscal::digitsOnly(textNoCase(s, "cpf")) : std::string();
-    d.party.ie = fiscal::digitsOnly(textNoCase(s, "inscricaoEstadual"));
+    d.party.ie = fiscal::digitsOnly(textNoCase(s, "inscEstadual"));
     d.party.street = qv::trim(textNoCase(s, "endereco"));
     d.party.district = qv::trim(textNoCase(s, "bairro"));
     d.party.uf = qv::toUpperAscii(qv::trim(textNoCase(s, "estado")));
@@ -385,6 +387,37 @@ std::vector<Analytic> analyticOf(const Document& d)
     return out;
 }
 
+std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, const std::string& day)
+{
+    const auto when = qv::fromIso8601(day + "T00:00:00");
+    if (!when)
+        throw Refusal("A data do inventário \"" + day + "\" não é uma data: informe a \"Data Inventário\" e gere de novo.");
+    const auto later = adjustedAfter(server.records(), company, 1, qv::dateOf(*when));
+    std::vector<InventoryItem> out;
+    for (const Json& p : liveRows(server.records(), company, dictionaryTable("produto"), {})) {
+        if (lower(p, "status") == "inativo")
+            continue;
+        const std::int64_t ref = integer(p, "referencia");
+        auto moved = later.find(ref);
+        const double balance = number(p, "estoque") - (moved == later.end() ? 0.0 : moved->second);
+        if (!(balance > 0))
+            continue;
+        InventoryItem it;
+        it.code = std::to_string(ref);
+        it.description = qv::trim(textNoCase(p, "descricao"));
+        it.unit = qv::toUpperAscii(qv::trim(textNoCase(p, "unidade")));
+        it.ncm = fiscal::digitsOnly(textNoCase(p, "ncm"));
+        it.quantity = Currency::fromDouble(balance);
+        const Currency average = moneyOf(p, "custoMedio");
+        it.unitCost = average > Currency() ? average : moneyOf(p, "custo");
+        it.value = (qv::Decimal::of(it.quantity) * qv::Decimal::of(it.unitCost)).cents();
+        it.pICMS = moneyOf(p, "icms");
+        it.pIPI = moneyOf(p, "ipi");
+        out.push_back(std::move(it));
+    }
+    return out;
+}
+
 Json ownCompany(Server& server, std::int32_t company)
 {
     auto own = liveRows(server.records(), company, dictionaryTable("MinhaEmpresa"), {});
@@ -447,16 +480,19 @@ std::vector<Document> monthDocuments(Server& server, std::int32_t company, const
         auto xmls = liveRows(server.records(), company, xmlTable,
                              {equalsInteger("notaFiscal_Ref", ref), equalsText("tipo", "Retorno_NFE")});
         if (status == "cancelada") {
-            // A cancelled document is declared by its key alone; its emission date, when the XML
-            // is not there, is the key's month and the row's day.
+            // A cancelled document is declared by its key (and, where a file asks, its
+            // participant); its emission date, when the XML is not there, is the row's day.
             Document d;
+            if (!xmls.empty())
+                d = fromXml(nf, textNoCase(xmls.back(), "xml"), false);
             d.invoice = ref;
             d.model = model;
             d.series = seriesOf(nf);
             d.number = integer(nf, "numero");
             d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
             d.cancelled = true;
-            d.issued = xmls.empty() ? textNoCase(nf, "dataCadastro").substr(0, 10) : fromXml(nf, textNoCase(xmls.back(), "xml")).issued;
+            if (xmls.empty())
+                d.issued = textNoCase(nf, "dataCadastro").substr(0, 10);
             if (d.issued < start || d.issued > end)
                 continue;
             if (d.key.size() != 44)

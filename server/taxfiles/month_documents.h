@@ -82,6 +82,16 @@ std::vector<Analytic> analyticOf(const Document& d);
 std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start,
                                      const std::string& end);
 
+// A product in stock at the end of an inventory day: its balance at the company's own location
+// less what the stock adjustments moved after that day, at its average cost (its cost when it
+// has none).
+struct InventoryItem {
+    std::string code, description, unit, ncm;
+    Currency quantity, unitCost, value, pICMS, pIPI;
+};
+// The products with stock at the end of `day` ("yyyy-mm-dd"), in code order.
+std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, const std::string& day);
+
 // The own company's row ({} when it has none).
 nlohmann::json ownCompany(Server& server, std::int32_t company);
 // A company setting's stored text ("" when none).

@@ -191,7 +191,7 @@ TEST_F(MesFiscal, ArquivosDoMes)
     // 7. A supplier's NF-e imported on 05/03/2024: 10 x 10,00 at 18 % = 18,00 of credit, one
     //    instalment due in April.
     const std::int64_t supplier = insert("empresa", {{"razaoSocial", "Distribuidora Paulista Ltda"}, {"cnpj", "60.701.190/0001-04"},
-                                                     {"inscricaoEstadual", "111222333444"}, {"estado", "SP"},
+                                                     {"inscEstadual", "111222333444"}, {"estado", "SP"},
                                                      {"endereco", "Rua do Porto"}, {"bairro", "Lapa"}, {"cep", "05065-000"},
                                                      {"status", "Ativo"}});
     insert("empresa_endereco", {{"empresa_Ref", supplier}, {"cod_Munic", "3550308"}, {"status", "Ativo"}});
@@ -271,7 +271,9 @@ TEST_F(MesFiscal, ArquivosDoMes)
     }
     ASSERT_EQ(docs.size(), 7u) << text;
     std::map<std::string, const Doc*> byKey;
-    for (const Doc& d : docs) EXPECT_TRUE(byKey.emplace(d.c100[8], &d).second) << "twice: " << d.c100[8];
+    for (const Doc& d : docs) {
+        EXPECT_TRUE(byKey.emplace(d.c100[8], &d).second) << "twice: " << d.c100[8];
+    }
     auto docOf = [&](std::int64_t record) -> const Doc& {
         static const Doc none;
         auto it = byKey.find(invoiceOf(record).value("chave", ""));
@@ -377,6 +379,101 @@ TEST_F(MesFiscal, ArquivosDoMes)
     const auto e316 = linesOf("E316");
     ASSERT_EQ(e316.size(), 2u);
     EXPECT_EQ(V({e316[0][1], e316[0][2], e316[1][1], e316[1][2]}), (V{"000", "4,40", "006", "1,10"}));
+
+    const std::string sintegra = fileOf("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;61;53;54;57;75;"
+                                        "&datainventario=2023-12-31&&operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&");
+    std::vector<std::string> sl;
+    for (std::size_t p = 0, q; (q = sintegra.find("\r\n", p)) != std::string::npos; p = q + 2) sl.push_back(sintegra.substr(p, q - p));
+    ASSERT_GT(sl.size(), 5u) << sintegra;
+    std::map<std::string, int> kinds;
+    std::string order;
+    for (const std::string& l : sl) {
+        EXPECT_EQ(l.size(), 126u) << l;   // every record is 126 characters
+        if (order.size() < 2 || order.substr(order.size() - 2) != l.substr(0, 2)) order += l.substr(0, 2);
+        ++kinds[l.substr(0, 2)];
+    }
+    EXPECT_EQ(order, "10115053547590");   // the records in the layout's order
+    EXPECT_EQ(sl[0], "1011222333000181110042490114  LOJA EXEMPLO LTDA                  SAO PAULO                     SP"
+                     "0000000000" "20240301" "20240331" "3" "3" "1");
+    // One record 50 per NF-e of the month and CFOP (the NFC-e is not a document of this file):
+    // the consumer's CPF in the CNPJ field, "ISENTO", the sale of 55,00 at 12 %.
+    auto number6 = [&](std::int64_t record) {
+        const std::string n = std::to_string(invoiceOf(record).value("numero", 0));
+        return std::string(6 - n.size(), '0') + n;
+    };
+    auto fifty = [&](const std::string& number) {
+        std::vector<std::string> r;
+        for (const std::string& l : sl)
+            if (l.rfind("50", 0) == 0 && l.substr(45, 6) == number) r.push_back(l);
+        return r;
+    };
+    for (std::int64_t record : {local, difal, mg, st, cancelled}) EXPECT_EQ(fifty(number6(record)).size(), 1u) << record;
+    EXPECT_EQ(fifty(number6(difal)).at(0), "50" "00052998224725" "ISENTO        " "20240310" "RJ" "55" "1  " + number6(difal) +
+                                               "6108" "P" "0000000005500" "0000000005500" "0000000000660" "0000000000000"
+                                               "0000000000000" "1200" "N");
+    // The ST sale: 30,13 of which 27,96 is the ICMS base, the rest (the ST) other.
+    EXPECT_EQ(fifty(number6(st)).at(0).substr(51), "5403" "P" "0000000003013" "0000000002796" "0000000000503" "0000000000000"
+                                                   "0000000000217" "1800" "N");
+    EXPECT_EQ(fifty(number6(cancelled)).at(0).substr(56), std::string(65, '0') + "0000" "S");
+    EXPECT_EQ(fifty("001234").at(0), "50" "60701190000104" "111222333444  " "20240305" "SP" "55" "1  " "001234" "1102" "T"
+                                     "0000000010000" "0000000010000" "0000000001800" "0000000000000" "0000000000000" "1800" "N");
+    // Record 53 of the ST sale: base 40,00, ICMS retained 2,17.
+    ASSERT_EQ(kinds["53"], 1);
+    for (const std::string& l : sl) {
+        if (l.rfind("53", 0) != 0) continue;
+        EXPECT_EQ(l.substr(2), "34028316000103" "ISENTO        " "20240310" "SP" "55" "1  " + number6(st) + "5403" "P"
+                                   "0000000004000" "0000000000217" "0000000000000" "N" " " + std::string(29, ' '));
+    }
+    // Records 54: five items and the freight of the DIFAL sale (item 991, 10,00).
+    EXPECT_EQ(kinds["54"], 6);
+    bool freight = false;
+    for (const std::string& l : sl)
+        freight = freight || (l.rfind("54", 0) == 0 && l.substr(34, 3) == "991" && l.substr(74, 12) == "000000001000");
+    EXPECT_TRUE(freight) << sintegra;
+    EXPECT_EQ(kinds["75"], 2);
+    // Record 90: 6 of 50, 1 of 53, 6 of 54, 2 of 75, 18 lines in all; one record 90.
+    EXPECT_EQ(sl.back(), "90" "11222333000181" "110042490114  " "50" "00000006" "53" "00000001" "54" "00000006" "75" "00000002"
+                         "99" "00000018" + std::string(45, ' ') + "1");
+    EXPECT_EQ(sl.size(), 18u);
+
+    const std::string contribuicoes = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    std::vector<std::string> cl;
+    for (std::size_t p = 0, q; (q = contribuicoes.find("\r\n", p)) != std::string::npos; p = q + 2)
+        cl.push_back(contribuicoes.substr(p, q - p));
+    ASSERT_GT(cl.size(), 20u) << contribuicoes;
+    std::map<std::string, int> ccount, cdeclared;
+    std::set<std::string> ckeys;
+    std::vector<V> m;
+    for (const std::string& l : cl) {
+        const auto f = fieldsOf(l);
+        ++ccount[f[0]];
+        if (f[0] == "9900") cdeclared[f[1]] = std::stoi(f[2]);
+        if (f[0] == "C100") {
+            EXPECT_TRUE(ckeys.insert(f[8]).second) << "twice: " << l;
+        }
+        if (f[0][0] == 'M' && f[0] != "M001" && f[0] != "M990") m.push_back(f);
+    }
+    EXPECT_EQ(cdeclared, ccount);
+    EXPECT_EQ(cl.back(), "|9999|" + std::to_string(cl.size()) + "|");
+    // The same seven documents as the SPED Fiscal; items of the NF-e (four sales and the
+    // purchase), the NFC-e by its analytic record.
+    std::set<std::string> fiscalKeys;
+    for (const auto& [k, d] : byKey) fiscalKeys.insert(k);
+    EXPECT_EQ(ckeys, fiscalKeys);
+    EXPECT_EQ(ccount["C170"], 5);
+    EXPECT_EQ(ccount["C175"], 1);
+    EXPECT_EQ(cl.at(0), "|0000|006|0|||01032024|31032024|Loja Exemplo Ltda|11222333000181|SP|3550308||00|2|");
+    // The sales' PIS and COFINS at the basic non-cumulative rates, as their items carry them:
+    // 27,96 x 1,65 % = 0,46 (four sales) and 55,00 x 1,65 % = 0,91, 2,75 in all on a base of
+    // 27,96 x 4 + 55,00 = 166,84; COFINS 27,96 x 7,6 % = 2,12 (four) and 55,00 x 7,6 % = 4,18: 12,66.
+    // The purchase (situation 50) and the cancelled sale pay none.
+    EXPECT_EQ(m, (std::vector<V>{
+                     {"M200", "2,75", "0,00", "0,00", "0,00", "0,00", "0,00", "2,75", "0,00", "0,00", "0,00", "0,00", "2,75"},
+                     {"M210", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "1,6500", "", "", "2,75", "0,00", "0,00", "",
+                      "", "2,75"},
+                     {"M600", "12,66", "0,00", "0,00", "0,00", "0,00", "0,00", "12,66", "0,00", "0,00", "0,00", "0,00", "12,66"},
+                     {"M610", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "7,6000", "", "", "12,66", "0,00", "0,00", "",
+                      "", "12,66"}}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The monthly tax files of the stand-in: a request without its period is an error row; a request
-// starts a job whose result names a small file saying it is simulated, echoing the request and
-// the settings; the file is served only to the company that asked for it.
+// starts a job whose result names a file of the company's month, made with its settings; the
+// file is served only to the company that asked for it.
 #include "server_fixture.h"
 
 #include <algorithm>
@@ -90,9 +90,9 @@ TEST_F(TaxFileRoutes, JobLeavesASimulatedFileForItsCompanyOnly)
         bytes += base64Decode(seg.value("arquivo", std::string()));
         if (seg.value("segmento", 0) == 0) break;
     }
-    EXPECT_EQ(bytes.rfind("ARQUIVO SIMULADO PELO SERVIDOR LOCAL - NAO E UM ARQUIVO PARA ENTREGA", 0), 0u) << bytes;
-    EXPECT_NE(bytes.find("PEDIDO datai=2024-03-01&dataf=2024-03-31"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("CONFIGURACAO SPED_COD_EST=002"), std::string::npos) << bytes;
+    // The company's EFD-Contribuições of the period, its establishment coded as the settings say.
+    EXPECT_EQ(bytes.rfind("|0000|006|0|||01032024|31032024|", 0), 0u) << bytes;
+    EXPECT_NE(bytes.find("\r\n|0140|002|"), std::string::npos) << bytes;
 
     // Another company asking for the same file, with its own credentials, gets nothing.
     Credentials outra = server_->addCompany("Outra Loja", "outra@loja.test");
