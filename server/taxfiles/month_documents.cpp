@@ -188,6 +188,9 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
     d.number = std::atoll(text(ide, "nNF").c_str());
     d.exit = text(ide, "tpNF") != "0";
     d.issued = text(ide, "dhEmi").substr(0, 10);
+    if (d.issued.size() != 10 || inf.children("det").empty())
+        throw Refusal(named(nf) + " tem um XML guardado sem a data de emissão ou sem os itens: consulte-a no servidor "
+                                  "antes de gerar o arquivo.");
     const std::string moved = text(ide, "dhSaiEnt").substr(0, 10);
     d.movement = moved.empty() ? d.issued : moved;
     d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));

@@ -474,6 +474,19 @@ TEST_F(MesFiscal, ArquivosDoMes)
                      {"M600", "12,66", "0,00", "0,00", "0,00", "0,00", "0,00", "12,66", "0,00", "0,00", "0,00", "0,00", "12,66"},
                      {"M610", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "7,6000", "", "", "12,66", "0,00", "0,00", "",
                       "", "12,66"}}));
+
+    // A sale whose recipient has no registration code cannot be declared: each file is refused,
+    // saying what to do, and none is made.
+    const std::int64_t unregistered = sale("55", {}, {{{"valorTotal", 27.96}}}, {{"empresa_Ref", 0}});
+    const std::string expected = "ERRO A NF-e " + std::to_string(invoiceOf(unregistered).value("numero", 0)) +
+                                 " (série 1) tem destinatário sem código de cadastro: vincule o cliente cadastrado à nota (ou "
+                                 "cadastre-o) antes de gerar o arquivo.";
+    for (const char* route : {"GerarSpedFiscal", "GerarSintegra", "GerarSpedPisCofins"}) {
+        Answer a = get(std::string(route) + "/datai=2024-03-01&dataf=2024-03-31&registro=;50;&");
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.json()[0].value("referencia", -1), 0) << route;
+        EXPECT_EQ(a.json()[0].value("conteudo", ""), expected) << route;
+    }
 }
 
 } // namespace

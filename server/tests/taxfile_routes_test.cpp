@@ -181,3 +181,78 @@ TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
 
 } // namespace
 } // namespace qv::server::testing
+
+namespace qv::server::testing {
+namespace {
+
+// With the inventory asked for, the SPED Fiscal's block H and the Sintegra's record 74 list the
+// products in stock at the end of the inventory day: today's balance less what the stock
+// adjustments after that day moved, at the average cost. Asked for what they cannot declare,
+// the jobs are refused with what to do.
+TEST_F(TaxFileRoutes, InventarioDoDiaERecusas)
+{
+    const TableInfo& produto = *findTable("produto");
+    // 12 in stock, 2 of them counted in after the inventory day: 10 x 2,50 = 25,00.
+    const std::int64_t copo = server_->records().insert(autor(), produto, {{"descricao", "Copo descartavel"}, {"unidade", "UN"},
+                                                                          {"estoque", 12}, {"custoMedio", 2.5}, {"custo", 9.0},
+                                                                          {"ncm", "39241000"}, {"icms", 18.0}, {"status", "Ativo"}});
+    // 5 in stock, all of them counted in after the day: none that day.
+    const std::int64_t prato = server_->records().insert(autor(), produto, {{"descricao", "Prato"}, {"unidade", "UN"}, {"estoque", 5},
+                                                                           {"custo", 1.0}, {"status", "Ativo"}});
+    server_->records().insert(autor(), produto, {{"descricao", "Sem estoque"}, {"unidade", "UN"}, {"estoque", 0}, {"status", "Ativo"}});
+    const TableInfo& ajuste = *findTable("AjusteEstoque");
+    for (const auto& [p, q] : {std::pair<std::int64_t, int>{copo, 2}, {prato, 5}})
+        server_->records().insert(autor(), ajuste, {{"dataAjuste", "2024-03-05T00:00:00"}, {"produto_Ref", p}, {"estoqueAjuste", q},
+                                                    {"estoque_Ref", 1}, {"status", "Ativo"}});
+    // An adjustment on the day itself is part of that day's stock.
+    server_->records().insert(autor(), ajuste, {{"dataAjuste", "2024-02-29T00:00:00"}, {"produto_Ref", copo}, {"estoqueAjuste", 1},
+                                                {"estoque_Ref", 1}, {"status", "Ativo"}});
+    const TableInfo& config = *findTable("config");
+    const std::int64_t gerar = server_->records().insert(autor(), config, {{"descricao", "SPED_GERAR_INVENTARIO"}, {"conteudo", "S"}, {"status", "Ativo"}});
+
+    // Without the inventory's date the SPED Fiscal is refused.
+    Answer semData = get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    EXPECT_EQ(semData.json()[0].value("conteudo", ""), "ERRO Informe a \"Data Inventário\" para gerar o Sped Fiscal com o inventário.");
+    server_->records().insert(autor(), config, {{"descricao", "SPED_DATA_INVENTARIO"}, {"conteudo", "29/02/2024"}, {"status", "Ativo"}});
+    server_->records().insert(autor(), config, {{"descricao", "SPED_MOT_INV"}, {"conteudo", "01 - NO FINAL NO PERÍODO"}, {"status", "Ativo"}});
+
+    const std::string sped = Baixar(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"));
+    std::vector<std::string> h;
+    for (std::size_t p = 0, q; (q = sped.find("\r\n", p)) != std::string::npos; p = q + 2)
+        if (sped.compare(p, 2, "|H") == 0 || sped.compare(p, 6, "|0200|") == 0) h.push_back(sped.substr(p, q - p));
+    EXPECT_EQ(h, (std::vector<std::string>{"|0200|" + std::to_string(copo) + "|Copo descartavel|||UN|00|39241000||39||||",
+                                           "|H001|0|", "|H005|29022024|25,00|01|",
+                                           "|H010|" + std::to_string(copo) + "|UN|10,000|2,500000|25,00|0|||||", "|H990|4|"}))
+        << sped;
+
+    const std::string sintegra =
+        Baixar(get("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;74;75;&datainventario=2024-02-29&&operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&"));
+    std::vector<std::string> r74;
+    for (std::size_t p = 0, q; (q = sintegra.find("\r\n", p)) != std::string::npos; p = q + 2)
+        if (sintegra.compare(p, 2, "74") == 0) r74.push_back(sintegra.substr(p, q - p));
+    std::string codigo = std::to_string(copo);
+    codigo.resize(14, ' ');
+    ASSERT_EQ(r74.size(), 1u) << sintegra;
+    EXPECT_EQ(r74[0].substr(0, 51), "74" "20240229" + codigo + "0000000010000" "0000000002500" "1");
+    EXPECT_EQ(r74[0].size(), 126u);
+
+    server_->records().update(autor(), config, gerar, {{"conteudo", "N"}});
+    struct Recusa {
+        std::string pedido, mensagem;
+    };
+    const Recusa recusas[] = {
+        {"GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;70;&",
+         "ERRO O registro 70 não é gerado por este servidor: desmarque \"Reg 70 Mod\" e gere o Sintegra sem ele."},
+        {"GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;88STES;88STITNF;88EAN;&",
+         "ERRO O registro 88STES não é gerado por este servidor: desmarque \"Decreto 47.547\" e gere o Sintegra sem ele."},
+    };
+    for (const Recusa& r : recusas) {
+        Answer a = get(r.pedido);
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.json()[0].value("referencia", -1), 0) << r.pedido;
+        EXPECT_EQ(a.json()[0].value("conteudo", ""), r.mensagem) << r.pedido;
+    }
+}
+
+} // namespace
+} // namespace qv::server::testing
