@@ -132,6 +132,20 @@ TEST_F(Boletos, AReturnFileListsWhatEachTitleWouldDoAndForeignFilesAreRefused)
     EXPECT_NE(textos().back().find("Linha 1, campo banco"), std::string::npos) << textos().back();
 }
 
+TEST_F(Boletos, AReturnFileTooLargeToSendIsRefusedBeforeItIsRead)
+{
+    // 13 MB (sparse): in Base64 it would pass the server's largest request; refused by its size,
+    // with the size and the limit, and nothing asked of the server.
+    const auto arquivo = lugares.root() / "retorno_enorme.ret";
+    qv::writeFileAtomically(arquivo, "");
+    std::filesystem::resize_file(arquivo, 13u << 20);
+    gravador->Limpar();
+    EXPECT_FALSE(dm.CarregarRetornoBoletoFSC(arquivo.string(), static_cast<std::int32_t>(conta), 0, 0));
+    ASSERT_FALSE(textos().empty());
+    EXPECT_NE(textos().back().find("tem 13 MB e passa do limite de 12 MB"), std::string::npos) << textos().back();
+    EXPECT_NE(dm.UltimoRecurso, "CarregarRetornoBoletoFSC/");
+}
+
 TEST_F(Boletos, AReturnFindsTitlesByTheBanksNumberAndListsWhatSettlesNothing)
 {
     // Banco do Brasil writes the convênio in front of the title's number; the row carries what the
