@@ -6,11 +6,13 @@
 #include <set>
 #include <sstream>
 
+#include "daily_log.h"
 #include "datetime.h"
 #include "efd_sped_pis_cofins.h"
 #include "fiscal_documents.h"
 #include "json_member.h"
 #include "month_documents.h"
+#include "server.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
@@ -322,6 +324,19 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
     }
 
     sped.SaveFileTXT();
+    // The writer's checks never stop the file (its lines keep the data as stored): what they found
+    // is kept in the server's log of these files, for whoever reviews the file.
+    if (!sped.MensagensChecagem().empty()) {
+        const TDateTime now = qv::nowUtc();
+        try {
+            const auto log = qv::dailyLogPath(server.dataDir() / "log", "SpedContribuicoes_", now);
+            for (const std::string& m : sped.MensagensChecagem())
+                qv::appendLogLine(log, qv::logStamp(now) + " empresa " + std::to_string(company) + " " + start + " a " + end +
+                                           ": " + m);
+        } catch (const std::exception&) {
+            // a log that cannot be written has nowhere else to go; the file is made either way
+        }
+    }
     std::ifstream in(target, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
