@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base64.h"
+#include "efd_layout_check.h"
 #include "process_table.h"
 #include "row_access.h"
 #include "table_info.h"
@@ -217,6 +218,11 @@ TEST_F(TaxFileRoutes, InventarioDoDiaERecusas)
     server_->records().insert(autor(), config, {{"descricao", "SPED_MOT_INV"}, {"conteudo", "01 - NO FINAL NO PERÍODO"}, {"status", "Ativo"}});
 
     const std::string sped = Baixar(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"));
+    std::vector<std::string> all;
+    for (std::size_t p = 0, q; (q = sped.find("\r\n", p)) != std::string::npos; p = q + 2) all.push_back(sped.substr(p, q - p));
+    std::map<std::string, int> counted;
+    checkAgainstLayout(all, counted);   // block H's records too
+    EXPECT_EQ(counted["H010"], 1);
     std::vector<std::string> h;
     for (std::size_t p = 0, q; (q = sped.find("\r\n", p)) != std::string::npos; p = q + 2)
         if (sped.compare(p, 2, "|H") == 0 || sped.compare(p, 6, "|0200|") == 0) h.push_back(sped.substr(p, q - p));
