@@ -62,6 +62,25 @@ std::string seriesOf(const Json& nf)
     return "1";
 }
 
+// The conditions of the rows of a table whose `member` is `value` (and, when given, whose
+// `kindMember` is `kind`), through the table's index of them when it has one, so that a month's
+// look-ups read the rows they need and not the company's history.
+std::vector<SqlFragment> keyed(Server& server, std::int32_t company, const TableInfo& table, const std::string& member,
+                               std::int64_t value, const std::string& kindMember = {}, const std::string& kind = {})
+{
+    std::vector<SqlFragment> c{equalsInteger(member, value)};
+    if (!kindMember.empty())
+        c.push_back(equalsText(kindMember, kind));
+    auto indexed = kindMember.empty()
+                       ? std::nullopt
+                       : server.records().indexedMemberPairCondition(company, table, member, value, kindMember, kind);
+    if (!indexed)
+        indexed = server.records().indexedMemberCondition(company, table, member, value);
+    if (indexed)
+        c.push_back(std::move(*indexed));
+    return c;
+}
+
 // How the document names itself in a refusal.
 std::string named(const Json& nf)
 {
@@ -286,8 +305,9 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
     }
 
     int n = 0;
-    for (const Json& row : liveRows(server.records(), company, dictionaryTable("registro_item"),
-                                    {equalsInteger("registro_Ref", integer(nf, "registro_Ref"))})) {
+    const TableInfo& itemTable = dictionaryTable("registro_item");
+    for (const Json& row : liveRows(server.records(), company, itemTable,
+                                    keyed(server, company, itemTable, "registro_Ref", integer(nf, "registro_Ref")))) {
         if (lower(row, "status") == "excluido" || lower(row, "status") == "cancelado")
             continue;
         Item it;
@@ -345,8 +365,9 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
     d.vNF = moneyOf(nf, "valorTotal");
     // The bill the import stored: more than one instalment, or one due after the issue, is a
     // purchase in instalments.
-    const auto bills = liveRows(server.records(), company, dictionaryTable("registro"),
-                                {equalsInteger("parcela_Ref", integer(nf, "registro_Ref"))});
+    const TableInfo& billTable = dictionaryTable("registro");
+    const auto bills = liveRows(server.records(), company, billTable,
+                                keyed(server, company, billTable, "parcela_Ref", integer(nf, "registro_Ref")));
     std::size_t live = 0;
     bool later = false;
     for (const Json& b : bills) {
@@ -481,7 +502,7 @@ std::vector<Document> monthDocuments(Server& server, std::int32_t company, const
             continue;
         const std::int64_t ref = integer(nf, "referencia");
         auto xmls = liveRows(server.records(), company, xmlTable,
-                             {equalsInteger("notaFiscal_Ref", ref), equalsText("tipo", "Retorno_NFE")});
+                             keyed(server, company, xmlTable, "notaFiscal_Ref", ref, "tipo", "Retorno_NFE"));
         if (status == "cancelada") {
             // A cancelled document is declared by its key (and, where a file asks, its
             // participant); its emission date, when the XML is not there, is the row's day.
