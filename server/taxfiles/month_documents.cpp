@@ -37,7 +37,14 @@ Currency amount(const XmlNode& group, std::string_view name)
     const XmlNode n = group.child(name);
     if (!n)
         return Currency();
-    return qv::xmlvalue::toCurrency(n.trimmedText()).value_or(Currency());
+    const std::string t = n.trimmedText();
+    if (t.empty())
+        return Currency();
+    const auto v = qv::xmlvalue::toCurrency(t);
+    if (!v)
+        throw Refusal("Um XML guardado tem em <" + std::string(name) + "> o valor \"" + t +
+                      "\", que não é um número: consulte a nota no servidor antes de gerar o arquivo.");
+    return *v;
 }
 
 std::string text(const XmlNode& group, std::string_view name) { return group ? group.readText(name) : std::string(); }
@@ -196,7 +203,13 @@ std::string paymentIndicator(const XmlNode& inf, const std::string& issued)
 // An issued document from its authorised XML.
 Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
 {
-    const qv::XmlDocument doc = qv::XmlDocument::parse(xml);
+    qv::XmlDocument doc;
+    try {
+        doc = qv::XmlDocument::parse(xml);
+    } catch (const std::exception& e) {
+        throw Refusal(named(nf) + " tem um XML guardado que não se lê (" + e.what() +
+                      "): consulte-a no servidor antes de gerar o arquivo.");
+    }
     const XmlNode inf = doc.root().descendant("infNFe");
     if (!inf)
         throw Refusal(named(nf) + " tem um XML guardado que não é de NF-e: consulte-a no servidor antes de gerar o arquivo.");
