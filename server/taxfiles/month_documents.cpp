@@ -229,7 +229,8 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
     const XmlNode transp = inf.child("transp");
     d.freightIndicator = text(transp, "modFrete").empty() ? "9" : text(transp, "modFrete");
     d.paymentIndicator = paymentIndicator(inf, d.issued);
-    const XmlNode dest = inf.child("dest");
+    // The NFC-e names no participant in the files, even with the buyer's CPF on it.
+    const XmlNode dest = d.model == 65 ? XmlNode() : inf.child("dest");
     if (dest) {
         const std::int64_t code = integer(nf, "empresa_Ref");
         if (code <= 0 && needsCode)

@@ -147,8 +147,8 @@ TEST_F(MesFiscal, ArquivosDoMes)
     Answer c = rel("CancelarNotaFiscalFSC/id=" + std::to_string(cancelled) + "&motivo=Cliente%20desistiu%20da%20compra");
     ASSERT_EQ(c.status, 200) << c.body;
     ASSERT_EQ(invoiceOf(cancelled).value("status", ""), "Cancelada") << c.body;
-    // 6. A counter sale on an NFC-e: 27,96 at 18 % = 5,03.
-    const std::int64_t nfce = sale("65", {}, {{{"valorTotal", 27.96}}}, {});
+    // 6. A counter sale on an NFC-e with the buyer's CPF (no registration): 27,96 at 18 % = 5,03.
+    const std::int64_t nfce = sale("65", {}, {{{"valorTotal", 27.96}}}, {{"cpf", "529.982.247-25"}});
     // 7. A supplier's NF-e imported on 05/03/2024: 10 x 10,00 at 18 % = 18,00 of credit, one
     //    instalment due in April.
     const std::int64_t supplier = insert("empresa", {{"razaoSocial", "Distribuidora Paulista Ltda"}, {"cnpj", "60.701.190/0001-04"},
