@@ -291,36 +291,27 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
     // what the period owes, by regime, with no credits, withholdings or deductions taken.
     if (!pis.empty() || !cofins.empty()) {
         sped.Bloco_M.RegistroM001New()->IND_MOV = imComDados;
-        TRegistroM200* m200 = sped.Bloco_M.RegistroM200New();
-        for (const auto& [k, c] : pis) {
-            TRegistroM210* m = sped.Bloco_M.RegistroM210New();
-            m->COD_CONT = k.first;
-            m->VL_REC_BRT = c.revenue;
-            m->VL_BC_CONT = c.base;
-            m->VL_BC_CONT_AJUS = c.base;
-            m->ALIQ_PIS = rateOf(Currency::fromRaw(k.second));
-            m->VL_CONT_APUR = c.value;
-            m->VL_CONT_PER = c.value;
-            (cumulativeCode(k.first) ? m200->VL_TOT_CONT_CUM_PER : m200->VL_TOT_CONT_NC_PER) += c.value;
-        }
-        m200->VL_CONT_NC_REC = m200->VL_TOT_CONT_NC_PER;
-        m200->VL_CONT_CUM_REC = m200->VL_TOT_CONT_CUM_PER;
-        m200->VL_TOT_CONT_REC = m200->VL_CONT_NC_REC + m200->VL_CONT_CUM_REC;
-        TRegistroM600* m600 = sped.Bloco_M.RegistroM600New();
-        for (const auto& [k, c] : cofins) {
-            TRegistroM610* m = sped.Bloco_M.RegistroM610New();
-            m->COD_CONT = k.first;
-            m->VL_REC_BRT = c.revenue;
-            m->VL_BC_CONT = c.base;
-            m->VL_BC_CONT_AJUS = c.base;
-            m->ALIQ_COFINS = rateOf(Currency::fromRaw(k.second));
-            m->VL_CONT_APUR = c.value;
-            m->VL_CONT_PER = c.value;
-            (cumulativeCode(k.first) ? m600->VL_TOT_CONT_CUM_PER : m600->VL_TOT_CONT_NC_PER) += c.value;
-        }
-        m600->VL_CONT_NC_REC = m600->VL_TOT_CONT_NC_PER;
-        m600->VL_CONT_CUM_REC = m600->VL_TOT_CONT_CUM_PER;
-        m600->VL_TOT_CONT_REC = m600->VL_CONT_NC_REC + m600->VL_CONT_CUM_REC;
+        // PIS (M200, M210) and COFINS (M600, M610) alike: the detail's rate is the field of its own.
+        auto settle = [](auto* total, const auto& contributions, auto newDetail, auto setRate) {
+            for (const auto& [k, c] : contributions) {
+                auto* m = newDetail();
+                m->COD_CONT = k.first;
+                m->VL_REC_BRT = c.revenue;
+                m->VL_BC_CONT = c.base;
+                m->VL_BC_CONT_AJUS = c.base;
+                setRate(*m, rateOf(Currency::fromRaw(k.second)));
+                m->VL_CONT_APUR = c.value;
+                m->VL_CONT_PER = c.value;
+                (cumulativeCode(k.first) ? total->VL_TOT_CONT_CUM_PER : total->VL_TOT_CONT_NC_PER) += c.value;
+            }
+            total->VL_CONT_NC_REC = total->VL_TOT_CONT_NC_PER;
+            total->VL_CONT_CUM_REC = total->VL_TOT_CONT_CUM_PER;
+            total->VL_TOT_CONT_REC = total->VL_CONT_NC_REC + total->VL_CONT_CUM_REC;
+        };
+        settle(sped.Bloco_M.RegistroM200New(), pis, [&] { return sped.Bloco_M.RegistroM210New(); },
+               [](TRegistroM210& m, double rate) { m.ALIQ_PIS = rate; });
+        settle(sped.Bloco_M.RegistroM600New(), cofins, [&] { return sped.Bloco_M.RegistroM610New(); },
+               [](TRegistroM610& m, double rate) { m.ALIQ_COFINS = rate; });
     }
 
     sped.SaveFileTXT();
