@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "daily_log.h"
 #include "datetime.h"
@@ -50,16 +51,15 @@ TFscIndPgto payment(const std::string& indicator)
     return indicator == "1" ? tpPrazo : indicator == "2" ? tpSemPagamento : tpVista;
 }
 
-// The contribution code of a taxed sale's rate: the basic rates of the non-cumulative regime
-// (1,65 % and 7,6 %) are 01, those of the cumulative regime (0,65 % and 3 %) 51; any other rate is
-// a differentiated one of the regime the company declares.
-TFscCodCont contributionCode(Currency rate, Currency basicNonCumulative, Currency basicCumulative, bool cumulative)
+// The contribution code of a taxed sale's rate in the regime the company declares: exclusively
+// non-cumulative (1), 01 at the basic rate (1,65 % and 7,6 %) and 02 at any other; exclusively
+// cumulative (2), 51 at its basic rate (0,65 % and 3 %) and 52 at any other; both (3), by the rate.
+TFscCodCont contributionCode(Currency rate, Currency basicNonCumulative, Currency basicCumulative, const std::string& regime)
 {
-    if (rate == basicNonCumulative)
-        return ccNaoAcumAliqBasica;
-    if (rate == basicCumulative)
-        return ccAcumAliqBasica;
-    return cumulative ? ccAcumAliqDiferenciada : ccNaoAcumAliqDiferenciada;
+    const bool cumulative = regime == "2" || (regime == "3" && rate == basicCumulative);
+    if (cumulative)
+        return rate == basicCumulative ? ccAcumAliqBasica : ccAcumAliqDiferenciada;
+    return rate == basicNonCumulative ? ccNaoAcumAliqBasica : ccNaoAcumAliqDiferenciada;
 }
 
 bool cumulativeCode(TFscCodCont c) { return c == ccAcumAliqBasica || c == ccAcumAliqDiferenciada; }
@@ -123,9 +123,18 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
     regime->COD_INC_TRIB = decoded(DecodificarFscCodIncTrib, code("SPED_COD_INC_TRIB", "1"), "\"Incidência Tributária\"");
     regime->IND_APRO_CRED = decoded(DecodificarFscIndAproCred, code("SPED_IND_APRO_CRED", "1"), "\"Apropriação de Crédito\"");
     regime->COD_TIPO_CONT = decoded(DecodificarFscCodTipoCont, code("SPED_COD_TIPO_CONT", "1"), "\"Tipo de Contribuição\"");
-    const bool cumulative = code("SPED_COD_INC_TRIB", "1") == "2";
+    const std::string incidence = code("SPED_COD_INC_TRIB", "1");
+    const bool cumulative = incidence == "2";
+    // Exclusively cumulative, the revenue goes by the criterion chosen: detailed by document (9) or
+    // consolidated by competence (2, F550); by cash (1) it is the month's receipts, which the
+    // documents do not say.
+    const std::string criterion = cumulative ? code("SPED_IND_REG_CUM", "9") : std::string();
+    if (criterion == "1")
+        throw Refusal("O regime de caixa (\"Critério de escrituração e apuração\" 1) declara os recebimentos do mês, que "
+                      "este servidor não tem: escolha o regime de competência (2 ou 9) e gere de novo.");
+    const bool consolidated = criterion == "2";
     if (cumulative)
-        regime->IND_REG_CUM = decoded(DecodificarFscIndRegCum, code("SPED_IND_REG_CUM", "9"), "\"Regime Cumulativo\"");
+        regime->IND_REG_CUM = decoded(DecodificarFscIndRegCum, criterion, "\"Critério de escrituração e apuração\"");
     TRegistro0140* establishment = sped.Bloco_0.Registro0140New();
     establishment->COD_EST = code("SPED_COD_EST", "1");
     establishment->NOME = text("razaoSocial");
@@ -183,18 +192,60 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
                    Currency basicNc, Currency basicCum) {
         if (!taxedSituation(cst))
             return;
-        Contribution& c = into[{contributionCode(rate, basicNc, basicCum, cumulative), rate.raw()}];
+        Contribution& c = into[{contributionCode(rate, basicNc, basicCum, incidence), rate.raw()}];
         c.revenue += revenue;
         c.base += base;
         c.value += value;
     };
-    if (!docs.empty()) {
+    if (consolidated) {
+        // The month's sales consolidated by situation and rate of each contribution, model and
+        // CFOP (F550); the documents themselves stay out of the file.
+        struct Revenue {
+            Currency revenue, basePis, pis, baseCofins, cofins;
+        };
+        std::map<std::tuple<std::string, std::int64_t, std::string, std::int64_t, int, std::string>, Revenue> revenues;
+        for (const Document& d : docs) {
+            if (d.cancelled || !d.exit)
+                continue;
+            for (const Item& it : d.items) {
+                Revenue& r = revenues[{it.cstPis, it.pPis.raw(), it.cstCofins, it.pCofins.raw(), d.model, it.cfop}];
+                r.revenue += it.vBCPis;
+                r.basePis += it.vBCPis;
+                r.pis += it.vPis;
+                r.baseCofins += it.vBCCofins;
+                r.cofins += it.vCofins;
+                add(pis, it.cstPis, it.pPis, it.vBCPis, it.vBCPis, it.vPis, basicPisNc, basicPisCum);
+                add(cofins, it.cstCofins, it.pCofins, it.vBCCofins, it.vBCCofins, it.vCofins, basicCofinsNc, basicCofinsCum);
+            }
+        }
+        if (!revenues.empty()) {
+            sped.Bloco_F.RegistroF001New()->IND_MOV = imComDados;
+            sped.Bloco_F.RegistroF010New()->CNPJ = cnpj;
+        }
+        for (const auto& [k, r] : revenues) {
+            const auto& [cstPis, ratePis, cstCofins, rateCofins, model, cfop] = k;
+            TRegistroF550* f = sped.Bloco_F.RegistroF550New();
+            f->VL_REC_COMP = r.revenue;
+            f->CST_PIS = decoded(DecodificarFscCstPis, cstPis, "CST do PIS das vendas");
+            f->VL_BC_PIS = r.basePis;
+            f->ALIQ_PIS = Currency::fromRaw(ratePis);
+            f->VL_PIS = r.pis;
+            f->CST_COFINS = decoded(DecodificarFscCstCofins, cstCofins, "CST da COFINS das vendas");
+            f->VL_BC_COFINS = r.baseCofins;
+            f->ALIQ_COFINS = Currency::fromRaw(rateCofins);
+            f->VL_COFINS = r.cofins;
+            f->COD_MOD = std::to_string(model);
+            f->CFOP = std::atoi(cfop.c_str());
+        }
+    }
+    if (!docs.empty() && !consolidated) {
         sped.Bloco_C.RegistroC001New()->IND_MOV = imComDados;
         TRegistroC010* c010 = sped.Bloco_C.RegistroC010New();
         c010->CNPJ = cnpj;
         c010->IND_ESCRI = IndEscriIndividualizado;
     }
-    for (const Document& d : docs) {
+    const std::vector<Document> none;
+    for (const Document& d : consolidated ? none : docs) {
         TRegistroC100* c = sped.Bloco_C.RegistroC100New();
         c->IND_OPER = d.exit ? tpSaidaPrestacao : tpEntradaAquisicao;
         c->IND_EMIT = d.ownIssue ? edEmissaoPropria : edTerceiros;

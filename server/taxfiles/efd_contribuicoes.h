@@ -3,7 +3,8 @@
 // company, its accountant, the regime of the company settings, the establishment with the
 // participants, units and items its documents name), block C (C010 of the establishment, one
 // C100 per NF-e issued or received with its C170 items, a cancelled one by its key only, an NFC-e
-// with its analytic C175), block M (M200/M210 and M600/M610: the contributions of the sales by
+// with its analytic C175) or, for a cumulative regime consolidated by competence, block F (F550
+// per situation and rate, model and CFOP of the sales; a cash regime is refused), block M (M200/M210 and M600/M610: the contributions of the sales by
 // contribution code and rate, as the documents' items carry them), the other blocks without
 // data, block 9 by the writer. Throws Refusal (month_documents.h).
 #pragma once

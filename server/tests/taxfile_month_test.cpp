@@ -405,6 +405,44 @@ TEST_F(MesFiscal, ArquivosDoMes)
                      {"M610", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "7,6000", "", "", "12,66", "0,00", "0,00", "",
                       "", "12,66"}}));
 
+    // Exclusively cumulative, consolidated by competence: the sales by situation, rate, model and
+    // CFOP in F550 and no document in block C; the rates the items carry are not the regime's basic
+    // ones (0,65 % and 3 %), so the contribution codes are 52. By cash the file is refused.
+    const TableInfo& config = *findTable("config");
+    Author admin;
+    admin.company = demo_.companyRef;
+    admin.user = demo_.userRef;
+    server_->records().insert(admin, config, {{"descricao", "SPED_COD_INC_TRIB"}, {"conteudo", "2 - ESCRITURAÇÃO ... CUMULATIVO"}, {"status", "Ativo"}});
+    const std::int64_t criterion = server_->records().insert(
+        admin, config, {{"descricao", "SPED_IND_REG_CUM"}, {"conteudo", "2 - REGIME DE COMPETÊNCIA - ESCRITURAÇÃO CONSOLIDADA"}, {"status", "Ativo"}});
+    const std::string consolidated = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    std::vector<std::string> f550, documents, m210;
+    for (std::size_t p = 0, q; (q = consolidated.find("\r\n", p)) != std::string::npos; p = q + 2) {
+        const std::string l = consolidated.substr(p, q - p);
+        if (l.rfind("|F550|", 0) == 0) f550.push_back(l);
+        if (l.rfind("|C100|", 0) == 0) documents.push_back(l);
+        if (l.rfind("|M210|", 0) == 0) m210.push_back(l);
+    }
+    EXPECT_TRUE(documents.empty()) << consolidated;
+    // (55, 5102) 27,96: PIS 0,46, COFINS 2,12; (55, 5403) and (55, 6102) the same; (55, 6108) 55,00:
+    // 0,91 and 4,18; (65, 5102) 27,96.
+    auto line550 = [](const char* base, const char* pis, const char* cofins, const char* model, const char* cfop) {
+        return std::string("|F550|") + base + "|01|0,00|" + base + "|1,6500|" + pis + "|01|0,00|" + base + "|7,6000|" + cofins +
+               "|" + model + "|" + cfop + "|||";
+    };
+    EXPECT_EQ(f550, (std::vector<std::string>{line550("27,96", "0,46", "2,12", "55", "5102"),
+                                              line550("27,96", "0,46", "2,12", "55", "5403"),
+                                              line550("27,96", "0,46", "2,12", "55", "6102"),
+                                              line550("55,00", "0,91", "4,18", "55", "6108"),
+                                              line550("27,96", "0,46", "2,12", "65", "5102")}))
+        << consolidated;
+    ASSERT_EQ(m210.size(), 1u) << consolidated;
+    EXPECT_EQ(m210[0].rfind("|M210|52|166,84|166,84|", 0), 0u) << m210[0];
+    server_->records().update(admin, config, criterion, {{"conteudo", "1 - REGIME DE CAIXA - ESCRITURAÇÃO CONSOLIDADA"}});
+    EXPECT_EQ(get("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&").json()[0].value("conteudo", ""),
+              "ERRO O regime de caixa (\"Critério de escrituração e apuração\" 1) declara os recebimentos do mês, que este "
+              "servidor não tem: escolha o regime de competência (2 ou 9) e gere de novo.");
+
     // A sale whose recipient has no registration code cannot be declared: each file is refused,
     // saying what to do, and none is made.
     const std::int64_t unregistered = sale("55", {}, {{{"valorTotal", 27.96}}}, {{"empresa_Ref", 0}});
