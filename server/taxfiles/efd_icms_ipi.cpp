@@ -34,6 +34,9 @@ Currency positivePart(Currency v) { return v > Currency() ? v : Currency(); }
 
 std::string spedFiscal(Server& server, std::int32_t company, const std::string& start, const std::string& end)
 {
+    if (qv::toUpperAscii(qv::trim(settingValue(server, company, "SPED_GERAR_BLOCO_K"))) == "S")
+        throw Refusal("O bloco K (produção e estoque) não é gerado por este servidor: desmarque \"Gerar Bloco K\" e gere o "
+                      "Sped Fiscal sem ele.");
     const std::vector<Document> docs = monthDocuments(server, company, start, end);
     // The inventory the screen asks for, at the date it stored ("dd/mm/yyyy").
     const bool withInventory = qv::toUpperAscii(qv::trim(settingValue(server, company, "SPED_GERAR_INVENTARIO"))) == "S";
@@ -69,6 +72,9 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
             text("inscMunicipal"), "", settingCode(server, company, "SPED_IND_PERFIL", "A"),
             settingCode(server, company, "SPED_IND_ATIV", "1")});
     f.open("0", true);
+    // An industrial establishment (activity 0) says its classification.
+    if (settingCode(server, company, "SPED_IND_ATIV", "1") == "0")
+        f.line({"0002", settingCode(server, company, "SPED_CLAS_ESTAB_IND", "00")});
     f.line({"0005", text("nomeFantasia"), digits("cep"), text("logradouro"), text("numero"), text("complemento"),
             text("bairro"), digits("telefone"), "", text("email")});
     f.line({"0100", text("contador_Nome"), digits("contador_Cpf"), text("contador_Crc"), digits("contador_Cnpj"),

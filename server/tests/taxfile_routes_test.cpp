@@ -242,11 +242,22 @@ TEST_F(TaxFileRoutes, InventarioDoDiaERecusas)
     EXPECT_EQ(r74[0].substr(0, 51), "74" "20240229" + codigo + "0000000010000" "0000000002500" "1");
     EXPECT_EQ(r74[0].size(), 126u);
 
+    // An industrial establishment's classification (0002) follows the opening of block 0.
+    server_->records().insert(autor(), config, {{"descricao", "SPED_IND_ATIV"}, {"conteudo", "0 - INDUSTRIAL"}, {"status", "Ativo"}});
+    server_->records().insert(autor(), config, {{"descricao", "SPED_CLAS_ESTAB_IND"}, {"conteudo", "05 - EQUIPARADO A INDUSTRIAL - POR OPÇÃO"}, {"status", "Ativo"}});
+    const std::string industrial = Baixar(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"));
+    EXPECT_NE(industrial.find("\r\n|0001|0|\r\n|0002|05|\r\n|0005|"), std::string::npos) << industrial;
+    EXPECT_EQ(industrial.substr(0, industrial.find("\r\n")).substr(industrial.find("\r\n") - 3), "|0|");   // IND_ATIV 0
+
     server_->records().update(autor(), config, gerar, {{"conteudo", "N"}});
+    server_->records().insert(autor(), config, {{"descricao", "SPED_GERAR_BLOCO_K"}, {"conteudo", "S"}, {"status", "Ativo"}});
     struct Recusa {
         std::string pedido, mensagem;
     };
     const Recusa recusas[] = {
+        {"GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31",
+         "ERRO O bloco K (produção e estoque) não é gerado por este servidor: desmarque \"Gerar Bloco K\" e gere o Sped Fiscal "
+         "sem ele."},
         {"GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;70;&",
          "ERRO O registro 70 não é gerado por este servidor: desmarque \"Reg 70 Mod\" e gere o Sintegra sem ele."},
         {"GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;88STES;88STITNF;88EAN;&",
