@@ -50,13 +50,6 @@ double Arredondar2Aliquota(double base, double aliquota, double fator, double me
 
 double Arredondar2Aliquota(double base, double aliquota) { return Arredondar2Aliquota(base, aliquota, 1.0); }
 
-double Arredondar2AliquotaSomada(double base, double fator, double somado, double aliquota)
-{
-    return Arredondar2Base(base, fator, somado, aliquota, 0.0);
-}
-
-double Arredondar2Fator(double base, double fator) { return Arredondar2Aliquota(base, 100.0, fator); }
-
 double Arredondar2Produto(double quantidade, double preco, double menos)
 {
     if (!std::isfinite(quantidade) || !std::isfinite(preco) || !std::isfinite(menos))
