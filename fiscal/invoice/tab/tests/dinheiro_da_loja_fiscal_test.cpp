@@ -231,6 +231,10 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         // ICMS 18 % of 300,00 = 54,00.
         {"IPI com centavos na aliquota", kRevendedorSP, {{204, 3, 100}}, "0", "0", "1", "5102",
          {{"300.00", "54.00", "", "", "", "", "", "48.03"}}},
+        // Freight 123,45 in exact proportion: x 60.000 / 100.000 = 74,07 and x 40.000 / 100.000 =
+        // 49,38. Bases 60.074,07 and 40.049,38; 18 %: 10.813,3326 -> 10.813,33 and 7.208,8884 -> 7.208,89.
+        {"frete em proporcao exata", kRevendedorSP, {{201, 1, 60000}, {202, 1, 40000}}, "0", "123.45", "1", "5102",
+         {{"60074.07", "10813.33", "", "", "", "", "74.07"}, {"40049.38", "7208.89", "", "", "", "", "49.38"}}},
     };
     std::int64_t registro = 950;
     for (const Caso& c : casos) {
