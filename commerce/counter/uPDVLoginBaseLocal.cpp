@@ -299,6 +299,12 @@ bool AbrirBaseLocal(std::int32_t ARefCliente, std::string& AErro)
         IBaseLocalDados* local = GetBaseLocalDados();
         if (!local) throw std::runtime_error("base local nao instalada");
         local->CriarBancoDadosLocal(arquivo.parent_path(), ARefCliente);
+        // A base this computer cannot write or lock: the user was told why and what to do.
+        if (!local->Aberta()) {
+            AErro = "Erro ao abrir a base local " + std::to_string(ARefCliente) +
+                    ": a base local deste caixa não pode ser usada agora; veja o aviso sobre ela.";
+            return false;
+        }
     } catch (const std::exception& e) {
         AErro = "Erro ao abrir a base local " + std::to_string(ARefCliente) + ": " + TextoFalhaBaseLocal(e);
         return false;
