@@ -111,10 +111,25 @@ bool TDmGerarRelatorio::RetornoReferenciaRelatorio(const std::string& NomeRel)
 
 // A printing fault is said once a session: the counter prints after every sale, and the same
 // cause (no printer on this machine) would otherwise interrupt every one of them.
+namespace {
+std::mutex travaAvisos;
+std::set<std::string>& avisosDitos()
+{
+    static std::set<std::string> ditos;
+    return ditos;
+}
+} // namespace
+
+void EsquecerAvisosImpressao()
+{
+    std::lock_guard g(travaAvisos);
+    avisosDitos().clear();
+}
+
 void AvisarImpressaoUmaVez(QObject* dono, const std::string& texto, const std::vector<std::string>& valores)
 {
-    static std::mutex m;
-    static std::set<std::string> ditos;
+    std::mutex& m = travaAvisos;
+    std::set<std::string>& ditos = avisosDitos();
     std::string chave = texto;
     for (const std::string& v : valores) chave += "|" + v;
     bool novo;

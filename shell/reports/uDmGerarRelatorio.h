@@ -67,3 +67,5 @@ std::string NomePdfDoRelatorio(const std::string& Nome);
 // A printing fault said once a session (the counter prints after every sale); the same text
 // with the same values again goes to the local log only.
 void AvisarImpressaoUmaVez(QObject* dono, const std::string& texto, const std::vector<std::string>& valores);
+// The session ends (the program's objects freed): the printing faults may be said again.
+void EsquecerAvisosImpressao();

@@ -10,6 +10,7 @@
 #include "uFuncoesApoio.h"
 #include "uExibirMensagem.h"
 #include "uConfiguracaoProtegida.h"
+#include "uDmGerarRelatorio.h"
 #include "uImagens.h"
 #include "uInstalarBaseLocal.h"
 
@@ -77,4 +78,5 @@ void LiberarObjetosIniciais()
     delete Imagens;
     delete frmSplash;
     DesinstalarBaseLocal();
+    EsquecerAvisosImpressao();
 }
