@@ -1024,6 +1024,18 @@ NFeOutput buildNFe(const NFeInput& in)
         // A complement of tax alone carries its lines with no quantity.
         if (!(q > 0 || (complement && q == 0)) || !(unit >= 0))
             throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade ou valor inválido");
+        // The layout carries the quantity with four decimals and the item's value is that quantity
+        // times the price: a row with more decimals is refused, naming the limit, never written
+        // rounded beside a value of its own decimals.
+        const Decimal exactQuantity = Decimal::ofReadDouble(q);
+        if (!(Decimal::parse(exactQuantity.format(4)) == exactQuantity)) {
+            std::string typed = exactQuantity.format(15, ',');
+            while (typed.back() == '0')
+                typed.pop_back();
+            throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade " + typed +
+                                     ", de mais de 4 casas decimais: a NF-e aceita até 4. Corrija a quantidade do item "
+                                     "no registro (" + exactQuantity.format(4, ',') + ") e emita a nota de novo");
+        }
         const Currency vProd = qv::productCentsOfReadDoubles(q, unit);
         const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));
         const Currency vDesc = cents(moneyOf(item, "desconto") + moneyOf(item, "descontoItem"));

@@ -182,6 +182,26 @@ std::optional<double> LerNumeroDigitado(const std::string& texto)
     return static_cast<double>(*v);
 }
 
+bool QuantidadeCabeNaNota(double quantidade)
+{
+    if (!std::isfinite(quantidade)) return false;
+    const qv::Decimal q = qv::Decimal::ofReadDouble(quantidade);
+    return qv::Decimal::parse(q.format(kCasasQuantidadeNota)) == q;
+}
+
+std::string RecusaQuantidadeNota(double quantidade)
+{
+    if (QuantidadeCabeNaNota(quantidade)) return {};
+    if (!std::isfinite(quantidade)) return "Quantidade inválida: a nota fiscal aceita um número com até 4 casas decimais.";
+    // The quantity as typed (its own decimals, up to the 15 a typed number holds) and as it fits.
+    std::string digitada = qv::Decimal::ofReadDouble(quantidade).format(15, ',');
+    while (digitada.back() == '0') digitada.pop_back();
+    return "Quantidade " + digitada + " com mais de " + std::to_string(kCasasQuantidadeNota) +
+           " casas decimais: a nota fiscal aceita até " + std::to_string(kCasasQuantidadeNota) +
+           ". Digite a quantidade com até " + std::to_string(kCasasQuantidadeNota) + " casas (" +
+           qv::Decimal::ofReadDouble(quantidade).format(kCasasQuantidadeNota, ',') + ").";
+}
+
 TLinhaDigitada InterpretarLinhaDigitada(const std::string& linha)
 {
     TLinhaDigitada r;

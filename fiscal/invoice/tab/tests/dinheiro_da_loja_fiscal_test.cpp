@@ -351,3 +351,46 @@ TEST_F(DinheiroDaLoja, NotaComIbsECbsLevaOsGruposDaReforma)
         EXPECT_EQ(Tag(cbsTotal, "vDif"), *e.vDifCBS ? e.vDifCBS : "0.00");
     }
 }
+
+// A quantity of five decimals: the invoice page refuses to compute the note, naming the limit,
+// and so does the stand-in for a record stored with one (not a totals code the user cannot act
+// on); four decimals make a note whose item value is that quantity times the price.
+TEST_F(DinheiroDaLoja, QuantidadeDeCincoCasasNaoViraNota)
+{
+    if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "fixtures ausentes";
+    Cadastrar(kRevendedorSP);
+
+    const Caso cinco{"cinco casas", kRevendedorSP, {{201, 1.23456, 1000}}, "0", "0", "1", "5102", {}};
+    ASSERT_NO_FATAL_FAILURE(Digitar(cinco));
+    aba_.reset();
+    try {
+        VenderNFe(kRevendedorSP.referencia);
+        ADD_FAILURE() << "a nota de 1,23456 foi calculada";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Quantidade 1,23456 com mais de 4 casas decimais: a nota fiscal aceita até 4"),
+                  std::string::npos)
+            << e.what();
+    }
+    GravarNoServidor(990);
+    const auto recusada = EmitirNoServidor(990);
+    EXPECT_NE(recusada.first.find("Item 1 com quantidade 1,23456, de mais de 4 casas decimais: a NF-e aceita até 4"),
+              std::string::npos)
+        << recusada.first;
+    EXPECT_EQ(recusada.second, "");
+
+    // 1,2346 x 1.000,00 = 1.234,60: the record's line, the note and the XML agree.
+    const Caso quatro{"quatro casas", kRevendedorSP, {{201, 1.2346, 1000}}, "0", "0", "1", "5102", {}};
+    ASSERT_NO_FATAL_FAILURE(Digitar(quatro));
+    EXPECT_EQ(Currency::fromDouble(Registro().TabelaItem().field("ValorTotal").asFloat()), Currency::parse("1234.60"));
+    aba_.reset();
+    ASSERT_NO_THROW(VenderNFe(kRevendedorSP.referencia)) << Mensagens();
+    EXPECT_EQ(Currency::fromDouble(Registro().TabelaNotaFiscal().field("Valor_Total_Produtos").asFloat()),
+              Currency::parse("1234.60"));
+    GravarNoServidor(991, ParcelasDoTotalDaNota());
+    const auto [resposta, xml] = EmitirNoServidor(991);
+    ASSERT_EQ(resposta, "\"Nota Fiscal enviada com sucesso\"") << resposta << Mensagens();
+    const std::string det = Det(xml, 1);
+    EXPECT_EQ(Tag(det, "qCom"), "1.2346");
+    EXPECT_EQ(Tag(det, "vProd"), "1234.60");
+    EXPECT_EQ(Tag(xml.substr(xml.find("<ICMSTot>")), "vProd"), "1234.60");
+}
