@@ -4,12 +4,19 @@
 // authorised XML must carry the amounts worked by hand from the NF-e rules.
 #include <tuple>
 
+#include "FscDANFCeFortesFr.h"
+#include "FscNFe.h"
+#include "FscNFeNotasFiscais.h"
 #include "decimal.h"
+#include "print_test_support.h"
 #include "schema_check.h"
 #include "uAbaNotaFiscalTeste.h"
 #include "uRateioRegistro.h"
 
 namespace {
+
+// The simplified DANFE is drawn: an offscreen application with fonts.
+::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new printtest::GuiEnvironment);
 
 // What one item of the authorised XML must show ("" where the tag must be absent).
 struct ItemEsperado {
@@ -349,6 +356,25 @@ TEST_F(DinheiroDaLoja, NotaComIbsECbsLevaOsGruposDaReforma)
         const std::string cbsTotal = totais.substr(totais.find("<gCBS>"));
         EXPECT_EQ(Tag(cbsTotal, "vCBS"), e.vCBS);
         EXPECT_EQ(Tag(cbsTotal, "vDif"), *e.vDifCBS ? e.vDifCBS : "0.00");
+
+        // The simplified DANFE of the authorised note shows the totals it read back.
+        nfe::TFscNFe leitor;
+        ASSERT_TRUE(leitor.NotasFiscais().LoadFromString(xml));
+        nfe::TFscNFeDANFCeFortes danfe;
+        const qv::print::PreparedReport impresso =
+            danfe.Preparar(leitor.NotasFiscais().Items(0).NFe(), nfe::TFscNFeDANFCeFortes::TRelatorio::rlVenda);
+        auto valor = [&impresso](const std::string& nome) {
+            for (const auto& pagina : impresso.pages)
+                if (const auto* o = pagina.find(nome)) return o->text;
+            return std::string("(ausente)");
+        };
+        auto reais = [](const char* xmlValor) {
+            std::string t = xmlValor;
+            t[t.find('.')] = ',';
+            return t;
+        };
+        EXPECT_EQ(valor("rlbTotalCBS_V"), reais(e.vCBS));
+        EXPECT_EQ(valor("rlbTotalIBS_V"), reais(e.vIBSUF));
     }
 }
 
