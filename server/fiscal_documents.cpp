@@ -1166,8 +1166,9 @@ NFeOutput buildNFe(const NFeInput& in)
         }
     }
 
-    // Payment: one part per installment; what they do not cover is paid in cash (NFC-e) or
-    // left without payment. Payments above the total need the change the rows recorded.
+    // Payment: one part per installment; without any, the NFC-e is paid in cash and the NF-e
+    // states no payment (tPag 90). Payments above the total need the change the rows recorded;
+    // payments below it are the authority's to refuse.
     inf.open("pag");
     Currency paid, change;
     int parts = 0;
