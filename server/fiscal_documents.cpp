@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -1025,16 +1026,14 @@ NFeOutput buildNFe(const NFeInput& in)
         if (!(q > 0 || (complement && q == 0)) || !(unit >= 0))
             throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade ou valor inválido");
         // The layout carries the quantity with four decimals and the item's value is that quantity
-        // times the price: a row with more decimals is refused, naming the limit, never written
-        // rounded beside a value of its own decimals.
-        const Decimal exactQuantity = Decimal::ofReadDouble(q);
-        if (!(Decimal::parse(exactQuantity.format(4)) == exactQuantity)) {
-            std::string typed = exactQuantity.format(15, ',');
-            while (typed.back() == '0')
-                typed.pop_back();
-            throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade " + typed +
+        // times the price: a row with a fifth decimal is refused, naming the limit, never written
+        // rounded beside a value of its own decimals. The binary remainder of a quantity computed
+        // by the client (3 x 0.4115 stored as 1.2345000000000002) is no fifth decimal.
+        if (std::fabs(q - std::round(q * 10000) / 10000) >
+            16 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(q))) {
+            throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade " + qv::formatGeneral(q) +
                                      ", de mais de 4 casas decimais: a NF-e aceita até 4. Corrija a quantidade do item "
-                                     "no registro (" + exactQuantity.format(4, ',') + ") e emita a nota de novo");
+                                     "no registro (" + qv::formatFixed(q, 4) + ") e emita a nota de novo");
         }
         const Currency vProd = qv::productCentsOfReadDoubles(q, unit);
         const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));

@@ -2,7 +2,9 @@
 
 #include "decimal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "number_format.h"
@@ -185,21 +187,23 @@ std::optional<double> LerNumeroDigitado(const std::string& texto)
 bool QuantidadeCabeNaNota(double quantidade)
 {
     if (!std::isfinite(quantidade)) return false;
-    const qv::Decimal q = qv::Decimal::ofReadDouble(quantidade);
-    return qv::Decimal::parse(q.format(kCasasQuantidadeNota)) == q;
+    // A quantity computed on the way (a kit's component times the kit's quantity) may carry the
+    // binary remainder of a product: 3 x 0,4115 is 1,2345000000000002, which is 1,2345. What
+    // counts is a fifth decimal, not that remainder.
+    const double quatroCasas = std::round(quantidade * 10000) / 10000;
+    return std::fabs(quantidade - quatroCasas) <=
+           16 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(quantidade));
 }
 
 std::string RecusaQuantidadeNota(double quantidade)
 {
     if (QuantidadeCabeNaNota(quantidade)) return {};
     if (!std::isfinite(quantidade)) return "Quantidade inválida: a nota fiscal aceita um número com até 4 casas decimais.";
-    // The quantity as typed (its own decimals, up to the 15 a typed number holds) and as it fits.
-    std::string digitada = qv::Decimal::ofReadDouble(quantidade).format(15, ',');
-    while (digitada.back() == '0') digitada.pop_back();
-    return "Quantidade " + digitada + " com mais de " + std::to_string(kCasasQuantidadeNota) +
+    // The quantity as typed and as it fits.
+    return "Quantidade " + qv::formatGeneral(quantidade) + " com mais de " + std::to_string(kCasasQuantidadeNota) +
            " casas decimais: a nota fiscal aceita até " + std::to_string(kCasasQuantidadeNota) +
            ". Digite a quantidade com até " + std::to_string(kCasasQuantidadeNota) + " casas (" +
-           qv::Decimal::ofReadDouble(quantidade).format(kCasasQuantidadeNota, ',') + ").";
+           qv::formatFixed(quantidade, kCasasQuantidadeNota) + ").";
 }
 
 TLinhaDigitada InterpretarLinhaDigitada(const std::string& linha)
