@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <map>
 #include <set>
 
@@ -1029,8 +1028,7 @@ NFeOutput buildNFe(const NFeInput& in)
         // times the price: a row with a fifth decimal is refused, naming the limit, never written
         // rounded beside a value of its own decimals. The binary remainder of a quantity computed
         // by the client (3 x 0.4115 stored as 1.2345000000000002) is no fifth decimal.
-        if (std::fabs(q - std::round(q * 10000) / 10000) >
-            16 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(q))) {
+        if (!qv::hasAtMostDecimals(q, 4)) {
             throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade " + qv::formatGeneral(q) +
                                      ", de mais de 4 casas decimais: a NF-e aceita até 4. Corrija a quantidade do item "
                                      "no registro (" + qv::formatFixed(q, 4) + ") e emita a nota de novo");

@@ -2,9 +2,7 @@
 
 #include "decimal.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "number_format.h"
@@ -184,16 +182,7 @@ std::optional<double> LerNumeroDigitado(const std::string& texto)
     return static_cast<double>(*v);
 }
 
-bool QuantidadeCabeNaNota(double quantidade)
-{
-    if (!std::isfinite(quantidade)) return false;
-    // A quantity computed on the way (a kit's component times the kit's quantity) may carry the
-    // binary remainder of a product: 3 x 0,4115 is 1,2345000000000002, which is 1,2345. What
-    // counts is a fifth decimal, not that remainder.
-    const double quatroCasas = std::round(quantidade * 10000) / 10000;
-    return std::fabs(quantidade - quatroCasas) <=
-           16 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(quantidade));
-}
+bool QuantidadeCabeNaNota(double quantidade) { return qv::hasAtMostDecimals(quantidade, kCasasQuantidadeNota); }
 
 std::string RecusaQuantidadeNota(double quantidade)
 {
