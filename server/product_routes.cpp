@@ -780,20 +780,6 @@ Reply priceUpdateApply(RequestContext& ctx, bool lastCostOnly)
 
 // ---- stock adjustments ------------------------------------------------------------------------
 
-// The day of a stored date (ISO text, dd/mm/yyyy or a day number), or nothing.
-std::optional<double> storedDay(const Json& row, const std::string& m)
-{
-    const Json* v = memberNoCase(row, m);
-    if (!v) return std::nullopt;
-    if (v->is_number()) return qv::dateOf(v->get<double>());
-    if (!v->is_string()) return std::nullopt;
-    const std::string t = v->get<std::string>();
-    auto d = qv::fromIso8601(t);
-    if (!d) d = qv::parseDateBR(t.substr(0, 10));
-    if (!d) return std::nullopt;
-    return qv::dateOf(*d);
-}
-
 // A product's balance at a location (location 1 is the product's own stock).
 double balanceAt(const Json& product, std::int64_t location, const Balances& b)
 {
@@ -834,13 +820,8 @@ Reply adjustmentProductsRead(RequestContext& ctx)
     if (!rows) return r;
     const Balances b = location > 1 ? balances(ctx) : Balances{};
     std::map<std::int64_t, double> later;   // product -> adjusted after the recalculation day
-    if (auto day = ctx.server.stockRecalcDay(ctx.principal.company)) {
-        const TableInfo& a = table("AjusteEstoque");
-        for (const Json& line : rowsOf(ctx, a, false, {memberEquals(a, "Estoque_Ref", location)})) {
-            auto d = storedDay(line, fieldMember(a, "DataAjuste"));
-            if (d && *d > *day) later[integer(line, fieldMember(a, "Produto_Ref"))] += number(line, fieldMember(a, "EstoqueAjuste"));
-        }
-    }
+    if (auto day = ctx.server.stockRecalcDay(ctx.principal.company))
+        later = adjustedAfter(ctx.server.records(), ctx.principal.company, location, *day);
     Json out = Json::array();
     for (const Json& p : *rows) {
         const std::int64_t ref = integer(p, fieldMember(produto, "Referencia"));
