@@ -449,6 +449,11 @@ TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
             EXPECT_NE(proc.find("<verProc>Quorvel</verProc><NFref><refNFe>" + c.key + "</refNFe></NFref></ide>"), std::string::npos)
                 << proc;
             EXPECT_NE(proc.find(std::string("<finNFe>") + c.purpose[0] + "</finNFe>"), std::string::npos);
+            if (c.purpose[0] == '4') {
+                // a return pays and bills nothing
+                EXPECT_NE(proc.find("<pag><detPag><tPag>90</tPag><vPag>0.00</vPag></detPag></pag>"), std::string::npos) << proc;
+                EXPECT_EQ(proc.find("<cobr>"), std::string::npos) << proc;
+            }
             EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
         } else {
             EXPECT_NE(answer.find("referenciada não autorizada"), std::string::npos) << answer;
