@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "commerce_routes.h"
@@ -435,6 +436,15 @@ TEST_F(TelaImportacaoXml, ACancelledProductPickPutsTheCodeBack)
     EXPECT_EQ(linha(1).edtCodigoSistema->text(), QString::number(produto));
     EXPECT_TRUE(houve("O Ncm do produto na nota está diferente do Ncm do produto no sistema"));
     EXPECT_FALSE(houve("O Cest do produto"));
+    // The same product taken again (Enter in the code box, then leaving it) says it once.
+    const auto avisosNcm = [&] {
+        const std::vector<std::string> t = textos();
+        return std::count_if(t.begin(), t.end(), [](const std::string& x) { return x.find("O Ncm do produto na nota") != std::string::npos; });
+    };
+    const auto antes = avisosNcm();
+    linha(1).BuscarProduto(false);
+    linha(1).edtCodigoSistemaExit();
+    EXPECT_EQ(avisosNcm(), antes);
     // A picker whose row has no NCM or CEST column: the product's record is compared.
     const std::int64_t igual = inserir("produto", {{"descricao", "Porca"}, {"ncm", "73181500"}, {"cest", "1000100"}, {"status", "Ativo"}});
     RegistrarSeletorTabela("Produto", [igual](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
