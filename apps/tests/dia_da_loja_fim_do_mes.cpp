@@ -1,8 +1,10 @@
 // A shop's month's end, done as its user does it on a new shop's registrations and first invoiced
 // sale: a sale at the counter in cash, settled as it is saved; the month's receivables on the start
 // page; the customer bringing the goods of the invoiced sale back, the return's NF-e issued at the
-// sale's prices and naming the sale's NF-e.
+// sale's prices and naming the sale's NF-e; a supplier's NF-e addressed to another company, refused.
 #include "uDiaDaLoja.h"
+
+#include <QFileDialog>
 
 #include <QListWidget>
 #include <QToolButton>
@@ -10,6 +12,7 @@
 #include <set>
 
 #include "currency.h"
+#include "uFrmImportacaoXml.h"
 #include "uFrmInicio.h"
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmRegistroParcelaConsulta.h"
@@ -46,6 +49,7 @@ TEST_F(DiaDaLoja, FimDoMes)
     ASSERT_NO_FATAL_FAILURE(VendaNoBalcaoEmDinheiro());
     ASSERT_NO_FATAL_FAILURE(ContasNoInicio());
     ASSERT_NO_FATAL_FAILURE(DevolucaoDaCliente());
+    ASSERT_NO_FATAL_FAILURE(NotaDeOutraEmpresa());
 }
 
 // "Configurações" → "Formas de Pagamento": "Dinheiro", NF-e means "01". Where the menu has the
@@ -259,4 +263,37 @@ void DiaDaLoja::DevolucaoDaCliente()
     EXPECT_EQ(TagDe(xml, "vNF"), "27.90") << xml;
     EXPECT_EQ(TagDe(xml, "tPag"), "90") << xml;   // the return pays nothing
     EXPECT_EQ(xml.find("<cobr>"), std::string::npos) << xml;
+}
+
+// "Nota Fiscal" → "Importar Xml Entrada": a supplier's NF-e whose recipient is another company
+// (99.888.777/0001-66), picked by its name in the file dialog. Refused with where it belongs, even
+// to a "Sim" queued for a question: nothing is shown to import and nothing is stored.
+void DiaDaLoja::NotaDeOutraEmpresa()
+{
+    SCOPED_TRACE("Nota de outra empresa");
+    const std::string arquivo = std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_outra_empresa.xml";
+    const std::size_t registrosAntes = Linhas("registro").size();
+    auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    gravador->Limpar();
+    gravador->Responder(mrSim);
+    ASSERT_TRUE(NaJanela<TFrmImportacaoXml>([&] { Clicar(ComandoDaLista(lista, "Importar Xml Entrada")); }, [&](TFrmImportacaoXml* tela) {
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(NaJanela<QFileDialog>([&] { Clicar(tela->btnImportar.lbl); }, [&](QFileDialog* dialogo) {
+            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            Digitar(nome, QString::fromStdString(arquivo));
+            QTest::keyClick(nome, Qt::Key_Return);
+        })) << mensagens();
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado() && mensagens().find("destinatário") != std::string::npos; }, kLimite))
+            << mensagens();
+        EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty());
+        EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    }, {.lacoProprio = false})) << mensagens();
+    EXPECT_NE(mensagens().find("O destinatário da NF (99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."),
+              std::string::npos) << mensagens();
+    EXPECT_EQ(mensagens().find("Deseja importar"), std::string::npos) << mensagens();
+    gravador->Limpar();
+    EXPECT_EQ(Linhas("registro").size(), registrosAntes);
 }

@@ -411,11 +411,17 @@ TEST_F(TelaImportacaoXml, RefusedFilesAndConfirmations)
     EXPECT_NE(textos()[0].find("101"), std::string::npos);
     EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
     gravador->Responder(mrSim);
-    tela->ImportarXmlManifestacao(Arquivo("nfe_outro_destinatario.xml"));
-    EXPECT_NE(textos().back().find("99.888.777/0001-66"), std::string::npos);
+    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
     EXPECT_TRUE(tela->tabPrincipal->isTabVisible(1));
-    EXPECT_EQ(tela->edtNumero->text(), "458");
-    EXPECT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+    // Another company's purchase: refused, no answer books it.
+    gravador->Limpar();
+    gravador->Responder(mrSim);
+    tela->ImportarXmlManifestacao(Arquivo("nfe_outro_destinatario.xml"));
+    ASSERT_EQ(gravador->Mensagens().size(), 1u) << ::testing::PrintToString(textos());
+    EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Alerta);
+    EXPECT_NE(textos().back().find("99.888.777/0001-66) não é a empresa atual"), std::string::npos);
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty());
 }
 
 TEST_F(TelaImportacaoXml, ACancelledProductPickPutsTheCodeBack)
