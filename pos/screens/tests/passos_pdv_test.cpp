@@ -313,6 +313,7 @@ TEST_F(CaixoraPDV, OPassoDoClienteListaEAchaTodosOsClientes)
         EXPECT_EQ(listados(v), todos) << Mensagens();
         ASSERT_NO_FATAL_FAILURE(buscar(v, QStringLiteral("Maria")));
         EXPECT_EQ(listados(v), (std::set<std::int64_t>{maria})) << Mensagens();
+        if (nova && online_) Foto("caixora_cliente_maria.png");
         ASSERT_NO_FATAL_FAILURE(buscar(v, QString()));
         EXPECT_EQ(listados(v), todos) << Mensagens();
     }
