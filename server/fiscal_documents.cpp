@@ -898,7 +898,12 @@ NFeOutput buildNFe(const NFeInput& in)
                        : buyerPresent                                           ? 1
                                                                                 : 2;
     const bool finalConsumer = nfce || firstDigit(textNoCase(nf, "tipoConsumidor"), 0) == 1;
-    const int tpNF = !cfopText.empty() && cfopText[0] >= '1' && cfopText[0] <= '3' ? 0 : 1;
+    // Entry or exit by the operation's first digit; a header that names its operation by words
+    // alone goes by its first item's CFOP (a return of goods comes in under 1.202).
+    std::string direction = cfopText;
+    for (std::size_t i = 0; direction.size() != 4 && i < in.items.size(); ++i)
+        direction = digitsOnly(textNoCase(in.items[i], "operacao")).substr(0, 4);
+    const int tpNF = direction.size() == 4 && direction[0] >= '1' && direction[0] <= '3' ? 0 : 1;
     std::string natOp = textNoCase(nf, "cfop_Desc");
     if (auto dash = natOp.find(" - "); dash != std::string::npos)
         natOp = natOp.substr(dash + 3);
@@ -1138,8 +1143,10 @@ NFeOutput buildNFe(const NFeInput& in)
     }
     inf.close();
 
-    // Billing of an NF-e: the invoice and one duplicate per installment.
-    if (!nfce) {
+    // Billing of an NF-e: the invoice and one duplicate per installment (none for an adjustment
+    // or a return, which bill nothing).
+    const bool paysNothing = finNFe == 3 || finNFe == 4;
+    if (!nfce && !paysNothing) {
         std::vector<std::pair<TDateTime, Currency>> dups;
         Currency billed;
         const TDateTime issueDay = std::trunc(in.emission);
@@ -1165,13 +1172,14 @@ NFeOutput buildNFe(const NFeInput& in)
 
     // Payment: one part per installment; without any, the NFC-e is paid in cash and the NF-e
     // states no payment (tPag 90). Payments above the total need the change the rows recorded;
-    // payments below it are the authority's to refuse.
+    // payments below it are the authority's to refuse. An adjustment or a return pays nothing:
+    // its payment is "90" (the layout refuses any other).
     inf.open("pag");
     Currency paid, change;
     int parts = 0;
     for (const Json& row : in.installments) {
         const Currency v = cents(moneyOf(row, "valorTotal"));
-        if (!positive(v) || parts == 100)
+        if (paysNothing || !positive(v) || parts == 100)
             continue;
         const std::string means = paymentMeans(row);
         inf.open("detPag").leaf("tPag", means);

@@ -319,6 +319,17 @@ std::string municipalityListFromCodeTable(std::string_view table)
     return out;
 }
 
+std::string seedField(const std::string& text)
+{
+    if (text.find(';') == std::string::npos && text.find('"') == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::vector<std::string> splitSeedLine(std::string_view line)
 {
     std::vector<std::string> fields;

@@ -464,17 +464,21 @@ TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
     struct Case {
         std::int64_t referenced;
         std::string key;   // empty: refused
+        const char* link = "complemento_Ref";   // a complement, or the return of a sale's goods
+        const char* purpose = "2 - Complementar";
     };
     const Case cases[] = {{first.value("referencia", 0LL), first.value("chave", "")},
                           {sale.value("referencia", 0LL), sale.value("chave", "")},
                           {waiting.value("referencia", 0LL), ""},
-                          {987654, ""}};
+                          {987654, ""},
+                          {first.value("referencia", 0LL), first.value("chave", ""), "devolucao_Ref", "4 - Devolução"},
+                          {waiting.value("referencia", 0LL), "", "devolucao_Ref", "4 - Devolução"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.referenced);
+        SCOPED_TRACE(std::to_string(c.referenced) + " " + c.link);
         const std::int64_t record = makeRecord("55");
         Json nf = invoiceOf(record);
-        ASSERT_EQ(post("notafiscal", {{"referencia", nf.value("referencia", 0LL)}, {"complemento_Ref", c.referenced},
-                                       {"finalidade", "2 - Complementar"}}).status, 200);
+        ASSERT_EQ(post("notafiscal", {{"referencia", nf.value("referencia", 0LL)}, {c.link, c.referenced},
+                                       {"finalidade", c.purpose}}).status, 200);
         const std::string answer = issue(record).get<std::string>();
         nf = invoiceOf(record);
         if (!c.key.empty()) {
@@ -484,7 +488,12 @@ TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
             // In the identification, after the issuing program: one reference, the key.
             EXPECT_NE(proc.find("<verProc>Quorvel</verProc><NFref><refNFe>" + c.key + "</refNFe></NFref></ide>"), std::string::npos)
                 << proc;
-            EXPECT_NE(proc.find("<finNFe>2</finNFe>"), std::string::npos);
+            EXPECT_NE(proc.find(std::string("<finNFe>") + c.purpose[0] + "</finNFe>"), std::string::npos);
+            if (c.purpose[0] == '4') {
+                // a return pays and bills nothing
+                EXPECT_NE(proc.find("<pag><detPag><tPag>90</tPag><vPag>0.00</vPag></detPag></pag>"), std::string::npos) << proc;
+                EXPECT_EQ(proc.find("<cobr>"), std::string::npos) << proc;
+            }
             EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
         } else {
             EXPECT_NE(answer.find("referenciada não autorizada"), std::string::npos) << answer;

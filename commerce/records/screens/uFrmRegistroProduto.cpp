@@ -931,7 +931,9 @@ bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, d
     qv::MemTable& p = *fProdutoConsulta->DmProduto->RTabela(1, TDmProduto::kTabelaProduto, false);
     if (etiqueta) quantidade = AplicarRegraUnidade(quantidade, *etiqueta, TextoCampo(&p, "Unidade"));
 
-    const bool compra = Aparado(TipoRegistro) == "D";
+    // Goods a customer brings back come in at what they were sold for, not at their cost.
+    const bool devolucaoCliente = Aparado(TipoRegistro) == "D" && qv::toUpperAscii(Aparado(ModeloRegistro)) == "DV";
+    const bool compra = Aparado(TipoRegistro) == "D" && !devolucaoCliente;
     const bool venda = qv::toUpperAscii(Aparado(TipoRegistro)) == "C";
     double preco = 0;
     Currency comissao, custo, minimo;
