@@ -55,6 +55,9 @@ int main(int argc, char** argv)
     // Every file and folder the server makes holds company data: its owner's only, whichever
     // layer writes it.
     ::umask(077);
+    // A shop's clients, and whoever else connects, are not held to the usual 1,024 open files:
+    // the server caps its connections below what it may open.
+    const std::uint64_t openFiles = qv::server::raiseOpenFileLimit();
     qv::server::ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -129,6 +132,8 @@ int main(int argc, char** argv)
             std::cout << "Atenção: servindo HTTP sem TLS em " << server.host() << ", fora da máquina local.\n";
         for (const char* s : {"Adm", "Rel", "Int", "Cnf"})
             std::cout << "Serviço " << s << ": " << server.baseUrl(s) << "\n";
+        std::cout << "Conexões abertas ao mesmo tempo: até " << qv::server::connectionLimit(options) << " (limite de arquivos abertos: "
+                  << openFiles << ")\n";
         std::cout.flush();
         int signal = 0;
         sigwait(&signals, &signal);
