@@ -539,7 +539,9 @@ TEST(LimiteDeArquivos, TheSoftLimitIsRaisedToTheHardLimit)
     rlimit depois{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &depois), 0);
     EXPECT_EQ(agora, static_cast<std::uint64_t>(depois.rlim_cur));
-    if (antes.rlim_max != RLIM_INFINITY) EXPECT_EQ(depois.rlim_cur, antes.rlim_max);
+    if (antes.rlim_max != RLIM_INFINITY) {
+        EXPECT_EQ(depois.rlim_cur, antes.rlim_max);
+    }
     EXPECT_GT(depois.rlim_cur, 256u);
     // The connections the server keeps open stay below what it may open.
     EXPECT_LT(connectionLimit(ServerOptions{}), static_cast<std::size_t>(depois.rlim_cur));
