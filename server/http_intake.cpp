@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <malloc.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -212,6 +213,11 @@ std::string callerOf(const std::string& bytes)
     return {};
 }
 
+// After a request that moved more than this (its body and its answer), the memory it freed goes
+// back to the system: a large sale parsed into its documents leaves hundreds of megabytes free in
+// the worker's allocator arena, which the allocator would keep for ever.
+constexpr std::size_t kGiveBackAfterBytes = std::size_t(1) << 20;
+
 // The connection a worker serves now (for the server's handlers that tell the guard of it).
 thread_local IntakeServer::Connection* servedNow = nullptr;
 
@@ -222,6 +228,8 @@ thread_local IntakeServer::Connection* servedNow = nullptr;
 class ConnectionStream : public httplib::Stream {
 public:
     explicit ConnectionStream(IntakeServer::Connection& c) : c_(c) {}
+    // Bytes the request read and its answer wrote.
+    std::size_t moved() const { return moved_; }
     ~ConnectionStream() override { c_.buffer.erase(0, taken_); }
     ConnectionStream(const ConnectionStream&) = delete;
     ConnectionStream& operator=(const ConnectionStream&) = delete;
@@ -233,6 +241,7 @@ public:
             const std::size_t n = std::min(size, c_.buffer.size() - taken_);
             std::memcpy(ptr, c_.buffer.data() + taken_, n);
             taken_ += n;
+            moved_ += n;
             if (taken_ == c_.buffer.size()) {
                 // All taken: the memory goes at once, not when the request ends.
                 std::string().swap(c_.buffer);
@@ -246,7 +255,10 @@ public:
         ssize_t n;
         do n = ::recv(c_.fd, ptr, size, 0);
         while (n < 0 && errno == EINTR);
-        if (n > 0 && c_.guard) c_.guard->received(c_.id, static_cast<std::size_t>(n), true);
+        if (n > 0) {
+            moved_ += static_cast<std::size_t>(n);
+            if (c_.guard) c_.guard->received(c_.id, static_cast<std::size_t>(n), true);
+        }
         return n;
     }
     ssize_t write(const char* ptr, std::size_t size) override
@@ -255,6 +267,7 @@ public:
         ssize_t n;
         do n = ::send(c_.fd, ptr, size, MSG_NOSIGNAL);
         while (n < 0 && errno == EINTR);
+        if (n > 0) moved_ += static_cast<std::size_t>(n);
         return n;
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override
@@ -298,6 +311,7 @@ private:
     }
     IntakeServer::Connection& c_;
     std::size_t taken_ = 0;   // bytes of c_.buffer the request has read
+    std::size_t moved_ = 0;
 };
 
 } // namespace
@@ -458,12 +472,15 @@ void IntakeServer::serve(std::shared_ptr<Connection> c)
 {
     bool closed = false;
     bool served = false;
+    std::size_t moved = 0;
     {
         ConnectionStream stream(*c);
         servedNow = c.get();
         served = process_request(stream, false, closed, nullptr);
         servedNow = nullptr;
+        moved = stream.moved();
     }   // what the request read is cut off the buffer here
+    if (moved > kGiveBackAfterBytes) ::malloc_trim(0);
     {
         std::lock_guard g(mutex_);
         serving_.erase(c->fd);

@@ -10,6 +10,7 @@
 #endif
 #include "number_format.h"
 
+#include <malloc.h>
 #include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
     // A shop's clients, and whoever else connects, are not held to the usual 1,024 open files:
     // the server caps its connections below what it may open.
     const std::uint64_t openFiles = qv::server::raiseOpenFileLimit();
+    // Every worker thread would get an allocator arena of its own, each keeping what its largest
+    // request left; a few arenas shared by the workers bound what the process holds.
+    ::mallopt(M_ARENA_MAX, 8);
     qv::server::ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
