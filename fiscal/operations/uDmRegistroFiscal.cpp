@@ -1,4 +1,5 @@
 #include "uDmRegistroFiscal.h"
+#include "uCensoImplementacoes.h"
 
 #include <filesystem>
 #include <mutex>
@@ -76,6 +77,17 @@ void TDmRegistroFiscal::DefinirPerguntarTexto(TPerguntarTexto p)
     std::lock_guard g(travaGanchos());
     pergunta() = std::move(p);
 }
+
+namespace {
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("TDmRegistroFiscal::DefinirAbrirArquivo", [] {
+    std::lock_guard g(travaGanchos());
+    return static_cast<bool>(abridor());
+});
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("TDmRegistroFiscal::DefinirPerguntarTexto", [] {
+    std::lock_guard g(travaGanchos());
+    return static_cast<bool>(pergunta());
+});
+} // namespace
 
 bool TDmRegistroFiscal::PerguntarTexto(const std::string& titulo, const std::string& texto, std::string& valor)
 {
@@ -638,7 +650,9 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
     }
     try {
         CarregarXMLNotaFiscalFSC(referenciaDe(registro));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {"O XML autorizado do registro " + qv::trim(registro) + " não pôde ser lido: " + e.what()});
         return false;
     }
     if (FFscNFeP->NotasFiscais().Count() == 0 || !FFscNFeP->DANFE()) {
@@ -668,7 +682,7 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
     }
     try {
         auto* danfe = dynamic_cast<nfe::TFscDFeDANFeReport*>(FFscNFeP->DANFE());
-        if (!danfe) return false;
+        if (!danfe) throw std::runtime_error("nenhum modelo de DANFE configurado");
         danfe->Cancelada = nota.Cancelada();
         const bool nfce = nota.NFe().Ide.modelo == 65;
         if (!FisFortesReport && nfce)
@@ -688,7 +702,9 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
         FArquivoPDF = danfe->ArquivoPDF();
         if (Abrir) AbrirArquivo(FArquivoPDF);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {"O DANFE do registro " + qv::trim(registro) + " não foi gerado: " + e.what()});
         return false;
     }
 }

@@ -285,6 +285,53 @@ TEST_F(ServidorRelatorios, AReportOverATableNeedsThatTablesConsultRight)
     TExibirMensagem::DefinirApresentador(anterior);
 }
 
+// A report reads the dictionary's tables only, through the company's view of them: a shop's
+// definition whose query names the store's own table (whichever way, a CTE in front of it
+// included) or the schema is refused and makes no file; the same query over the view is made.
+TEST_F(ServidorRelatorios, AReportReadsOnlyTheDictionaryTablesOfItsCompany)
+{
+    Inserir("banco", {{"descricao", "Conta"}, {"clientSecret", "SEGREDO-DA-CONTA"}, {"status", "Ativo"}});
+    struct Caso {
+        int ref;
+        const char* consulta;
+        bool gerado;
+    } casos[] = {
+        {901, "SELECT R.Descricao, R.Valor FROM Registro R WHERE <where-registro>", true},
+        {902, "SELECT data AS Descricao, 0 AS Valor FROM records WHERE <where-registro>", false},
+        {903, "SELECT R.data AS Descricao, 0 AS Valor FROM main.\"Records\" R, Registro WHERE <where-registro>", false},
+        {904, "WITH Registro AS (SELECT data AS _data, data AS Descricao, ref AS Valor FROM [records]) "
+              "SELECT R.Descricao, R.Valor FROM Registro R WHERE <where-registro>", false},
+        {905, "SELECT name AS Descricao, 0 AS Valor FROM sqlite_master, Registro WHERE <where-registro>", false},
+        {906, "SELECT sql AS Descricao, 0 AS Valor FROM sqlite_temp_master, Registro WHERE <where-registro>", false},
+    };
+    TDmGerarRelatorio dm;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.consulta);
+        const std::string nome = "Propria " + std::to_string(c.ref);
+        const fs::path base = servidor->filesDir() / "Relatorios" / nome;
+        std::ofstream(fs::path(base).replace_extension(".ini"))
+            << "[Relatorio]\nReferencia=" << c.ref << "\nDescricao=" << nome << "\nSessao=Relatorio\nSubSessao=Vendas\n"
+            << "TabelasFiltro=registro R\n[Tabelas]\nregistro=R\n[ListaDB]\nDBRegistro=" << c.consulta << "\n";
+        std::ofstream(fs::path(base).replace_extension(".fr3")) << "{}";
+        TClassEmitirRelatorio o;
+        o.Referencia_Ref = c.ref;
+        o.Csv = true;
+        Tabela(o, "registro", "1=1");
+        const std::string r = Gerar(dm, o);
+        if (c.gerado) {
+            ASSERT_EQ(r, "ok") << conteudo;
+            std::stringstream s;
+            s << std::ifstream(dm.ResgatarRelatorio(c.ref + 9000000, o.versao)).rdbuf();
+            EXPECT_NE(s.str().find("Venda balcão"), std::string::npos) << s.str();
+        } else {
+            EXPECT_EQ(r, "erro") << conteudo;
+            EXPECT_NE(conteudo.find("tabelas do sistema"), std::string::npos) << conteudo;
+            EXPECT_EQ(conteudo.find("SEGREDO"), std::string::npos) << conteudo;
+            EXPECT_TRUE(dm.ResgatarRelatorio(c.ref + 9000000, o.versao).empty());
+        }
+    }
+}
+
 TEST_F(ServidorRelatorios, AnOrderAsAPreparedReportPrintsHereAndTemplatesDownload)
 {
     TDmGerarRelatorio dm;
@@ -478,8 +525,9 @@ TEST_F(ServidorRelatorios, RecordPrintoutsShowTheWholeDocumentAndItsParties)
 }
 
 // The thermal quote and order on the 80 mm roll, printed from the row of the last instalment:
-// every instalment with its own amount (never the document's total in its place), the company's
-// and the customer's long names whole, and a unit value with its four places.
+// every instalment with its own amount (never the document's total in its place), the document's
+// total and its observations at the end, the company's and the customer's long names whole, and
+// a unit value with its four places.
 TEST_F(ServidorRelatorios, ThermalQuoteAndOrderShowEveryInstalmentAndWholeNames)
 {
     const std::string empresaLonga = "Comercio de Tintas e Materiais de Construcao Irmaos Albuquerque Figueiredo Ltda";
@@ -512,7 +560,8 @@ TEST_F(ServidorRelatorios, ThermalQuoteAndOrderShowEveryInstalmentAndWholeNames)
             parcelas.push_back(Inserir(c.tabela, {{"numeroParcela", i + 1}, {c.data, "2025-01-02T10:00:00.000Z"},
                                                   {"vencimento", vencimentos[i]}, {"empresa_Razao", clienteLongo},
                                                   {"valor", nlohmann::json::parse(valores[i])},
-                                                  {"valorTotal", 3000.02}, {"status", "Ativo"}}));
+                                                  {"valorTotal", 3000.02}, {"obs", "Entregar pela manha no portao lateral"},
+                                                  {"status", "Ativo"}}));
         for (auto p : parcelas) servidor->records().update(admin, *qv::server::findTable(c.tabela), p, {{"parcela_Ref", parcelas[0]}});
         Inserir(c.itens, {{c.ligacao, parcelas[0]}, {"produto_Desc", "VERNIZ MARITIMO"}, {"unidade", "LT"}, {"quantidade", 1},
                           {"valorUnitario", 12.3456}, {"valorTotal", 12.35}, {"status", "Ativo"}});
@@ -538,7 +587,15 @@ TEST_F(ServidorRelatorios, ThermalQuoteAndOrderShowEveryInstalmentAndWholeNames)
             for (const auto& w : ps) achou = achou || (w.texto == valor && std::abs(w.y0 - data->y0) < 2);
             EXPECT_TRUE(achou) << vencimento << " " << valor << "\n" << texto;
         }
-        EXPECT_EQ(texto.find("3.000,02"), std::string::npos) << texto;
+        // The document's total once, on its own line at the end (1.000,01 + 1.000,01 + 1.000,00),
+        // then the observations.
+        const std::string total = "Total do documento: 3.000,02";
+        ASSERT_NE(texto.find(total), std::string::npos) << texto;
+        EXPECT_EQ(texto.find("3.000,02"), texto.find(total) + total.size() - 8) << texto;
+        EXPECT_EQ(texto.find("3.000,02", texto.find(total) + total.size()), std::string::npos) << texto;
+        const std::size_t obs = texto.find("Observações Entregar pela manha no portao lateral");
+        EXPECT_NE(obs, std::string::npos) << texto;
+        EXPECT_GT(obs, texto.find(total)) << texto;
         // The names' last words above what follows them: nothing drawn over a second line.
         const auto* fimEmpresa = printtest::palavra(ps, "Ltda");
         const auto* fimCliente = printtest::palavra(ps, "Junqueira");
