@@ -1,71 +1,15 @@
 #include "connection_guard.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <set>
 
 namespace qv::server {
 
-namespace {
-
-std::string key(const std::string& address, int port) { return address + "|" + std::to_string(port); }
-
-// The local port of a socket and its peer as "address|port"; false for any other descriptor.
-bool endpoints(int fd, int& localPort, std::string& peer)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
-    sockaddr_storage local {}, remote {};
-    socklen_t n = sizeof local;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0) return false;
-    n = sizeof remote;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &n) != 0) return false;
-    char text[INET6_ADDRSTRLEN] = {};
-    if (local.ss_family == AF_INET && remote.ss_family == AF_INET) {
-        localPort = ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
-        const auto* r = reinterpret_cast<sockaddr_in*>(&remote);
-        ::inet_ntop(AF_INET, &r->sin_addr, text, sizeof text);
-        peer = key(text, ntohs(r->sin_port));
-        return true;
-    }
-    if (local.ss_family == AF_INET6 && remote.ss_family == AF_INET6) {
-        localPort = ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
-        const auto* r = reinterpret_cast<sockaddr_in6*>(&remote);
-        ::inet_ntop(AF_INET6, &r->sin6_addr, text, sizeof text);
-        peer = key(text, ntohs(r->sin6_port));
-        return true;
-    }
-    return false;
-}
-
-// Calls `visit` with each descriptor the process holds until it returns true.
-template <class Visit>
-void eachDescriptor(Visit visit)
-{
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* e = ::readdir(dir)) {
-        char* end = nullptr;
-        const long fd = std::strtol(e->d_name, &end, 10);
-        if (!end || *end != '\0' || end == e->d_name || fd == ::dirfd(dir)) continue;
-        if (visit(static_cast<int>(fd))) break;
-    }
-    ::closedir(dir);
-}
-
-} // namespace
-
-ConnectionGuard::ConnectionGuard(int port, std::chrono::milliseconds deadline, std::chrono::milliseconds period,
+ConnectionGuard::ConnectionGuard(std::chrono::milliseconds deadline, std::chrono::milliseconds period,
                                  std::uint64_t bodyBytesPerSecond, Clock clock)
-    : port_(port), deadline_(deadline), period_(period), bodyRate_(std::max<std::uint64_t>(1, bodyBytesPerSecond)),
+    : deadline_(deadline), period_(period), bodyRate_(std::max<std::uint64_t>(1, bodyBytesPerSecond)),
       clock_(std::move(clock))
 {
     thread_ = std::thread([this] { watch(); });
@@ -81,20 +25,80 @@ ConnectionGuard::~ConnectionGuard()
     if (thread_.joinable()) thread_.join();
 }
 
-void ConnectionGuard::set(const std::string& address, int port, State state)
+void ConnectionGuard::opened(Id id, int fd)
 {
     std::lock_guard g(mutex_);
-    progress_[key(address, port)] = Progress{state, now(), {}};
+    Connection c;
+    c.fd = fd;
+    c.since = now();
+    connections_[id] = c;
 }
 
-void ConnectionGuard::headersRead(const std::string& address, int port, std::uint64_t bodyBytes)
+void ConnectionGuard::received(Id id, std::size_t bytes, bool headWhole)
 {
-    const std::chrono::milliseconds allowance{bodyBytes / bodyRate_ * 1000 + bodyBytes % bodyRate_ * 1000 / bodyRate_};
     std::lock_guard g(mutex_);
-    progress_.insert_or_assign(key(address, port), Progress{State::Reading, now(), allowance});
+    bytes_ += bytes;
+    auto it = connections_.find(id);
+    if (it == connections_.end() || bytes == 0) return;
+    Connection& c = it->second;
+    switch (c.state) {
+    case State::Idle:
+        c.since = now();
+        c.bytes = bytes;
+        c.state = headWhole ? State::Body : State::Head;
+        break;
+    case State::Head:
+        c.bytes += bytes;
+        if (headWhole) c.state = State::Body;
+        break;
+    case State::Body:
+    case State::Held:
+        c.bytes += bytes;
+        break;
+    case State::Cut:
+        break;
+    }
 }
-void ConnectionGuard::routeStarted(const std::string& address, int port) { set(address, port, State::Running); }
-void ConnectionGuard::routeEnded(const std::string& address, int port) { set(address, port, State::Reading); }
+
+void ConnectionGuard::held(Id id)
+{
+    std::lock_guard g(mutex_);
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    Connection& c = it->second;
+    if (c.state == State::Held || c.state == State::Cut) return;
+    c.resumeTo = c.state == State::Head ? State::Head : State::Body;
+    c.state = State::Held;
+    c.heldAt = now();
+}
+
+void ConnectionGuard::bodyFollows(Id id)
+{
+    std::lock_guard g(mutex_);
+    auto it = connections_.find(id);
+    if (it == connections_.end() || it->second.state != State::Held) return;
+    Connection& c = it->second;
+    // The time the server held it was not the caller's.
+    c.since += now() - c.heldAt;
+    c.state = c.resumeTo;
+}
+
+void ConnectionGuard::answered(Id id, std::size_t pending, bool headWhole)
+{
+    std::lock_guard g(mutex_);
+    auto it = connections_.find(id);
+    if (it == connections_.end() || it->second.state == State::Cut) return;
+    Connection& c = it->second;
+    c.since = now();
+    c.bytes = pending;
+    c.state = pending == 0 ? State::Idle : headWhole ? State::Body : State::Head;
+}
+
+void ConnectionGuard::closed(Id id)
+{
+    std::lock_guard g(mutex_);
+    connections_.erase(id);
+}
 
 std::uint64_t ConnectionGuard::cutConnections() const
 {
@@ -102,12 +106,28 @@ std::uint64_t ConnectionGuard::cutConnections() const
     return cut_;
 }
 
+std::size_t ConnectionGuard::openConnections() const
+{
+    std::lock_guard g(mutex_);
+    return connections_.size();
+}
+
+std::size_t ConnectionGuard::heldRequests() const
+{
+    std::lock_guard g(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return c.second.state == State::Held; }));
+}
+
+std::uint64_t ConnectionGuard::bytesReceived() const
+{
+    std::lock_guard g(mutex_);
+    return bytes_;
+}
+
 void ConnectionGuard::watch()
 {
-    // The first look comes one period after the start: at the start there is nothing to cut, and
-    // a look then would run beside the first requests and beside a test's own scanNow, whose
-    // connections a look that listed the descriptors before they came would forget or date
-    // from its older clock reading.
+    // The first look comes one period after the start: at the start there is nothing to cut.
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, period_, [this] { return stopping_; })) {
         lock.unlock();
@@ -116,57 +136,37 @@ void ConnectionGuard::watch()
     }
 }
 
+bool ConnectionGuard::late(const Connection& c, std::chrono::steady_clock::duration elapsed) const
+{
+    if (elapsed < deadline_) return false;
+    if (c.state != State::Body) return true;   // a connection still idle, or a head not yet whole
+    // Past the deadline the body keeps up with the least rate for the time beyond it.
+    const auto beyond = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed - deadline_).count();
+    const auto owed = static_cast<std::uint64_t>(beyond) / 1000 * bodyRate_ + static_cast<std::uint64_t>(beyond) % 1000 * bodyRate_ / 1000;
+    return c.bytes < owed;
+}
+
 void ConnectionGuard::scan()
 {
-    const auto now = this->now();
-    std::set<int> present;
-    eachDescriptor([&](int fd) {
-        int localPort = 0;
-        std::string peer;
-        if (!endpoints(fd, localPort, peer) || localPort != port_) return false;
-        present.insert(fd);
-        std::lock_guard g(mutex_);
-        auto s = seen_.find(fd);
-        if (s == seen_.end() || s->second.peer != peer) {
-            // A connection not met before (or a descriptor reused by another one, whose record
-            // goes); what the server already said of this caller stays.
-            if (s != seen_.end()) progress_.erase(s->second.peer);
-            seen_[fd] = Seen{peer, now};
-            return false;
-        }
-        auto p = progress_.find(peer);
-        if (p != progress_.end() && p->second.state == State::Running) return false;
-        // Bytes of an answer not yet taken by the caller: the answer is still going out (a large
-        // page to a busy caller); that is not a slow request. What the caller sends restarts
-        // nothing: a request is whole within its time, or cut.
-        int unsent = 0;
-        if (::ioctl(fd, TIOCOUTQ, &unsent) == 0 && unsent > 0) {
-            s->second.since = now;
-            if (p != progress_.end()) p->second.since = now;
-            return false;
-        }
-        const auto since = p == progress_.end() ? s->second.since : std::max(s->second.since, p->second.since);
-        const auto allowance = p == progress_.end() ? std::chrono::milliseconds(0) : p->second.allowance;
-        if (now - since < deadline_ + allowance) return false;
-        // Still the same connection? Then it has held a worker too long without a whole request.
-        int again = 0;
-        std::string peerAgain;
-        if (endpoints(fd, again, peerAgain) && peerAgain == peer) {
-            ::shutdown(fd, SHUT_RDWR);
-            ++cut_;
-            seen_.erase(fd);
-            progress_.erase(peer);
-        }
-        return false;
-    });
     std::lock_guard g(mutex_);
-    for (auto it = seen_.begin(); it != seen_.end();) {
-        if (!present.count(it->first)) {
-            progress_.erase(it->second.peer);
-            it = seen_.erase(it);
-        } else {
-            ++it;
+    const auto now = this->now();
+    for (auto& [id, c] : connections_) {
+        if (c.state == State::Held || c.state == State::Cut) continue;
+        if (c.state == State::Idle) {
+            // Bytes of an answer not yet taken by the caller: the answer is still going out (a
+            // large page to a busy caller); that is not a slow request.
+            int unsent = 0;
+            if (::ioctl(c.fd, TIOCOUTQ, &unsent) == 0 && unsent > 0) {
+                c.since = now;
+                continue;
+            }
         }
+        if (!late(c, now - c.since)) continue;
+        // The descriptor is still this connection's: the intake tells the guard before closing it,
+        // under this lock.
+        ::shutdown(c.fd, SHUT_RDWR);
+        c.state = State::Cut;
+        ++cut_;
     }
 }
 

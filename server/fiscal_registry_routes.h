@@ -35,6 +35,10 @@ std::vector<std::string_view> textLines(std::string_view text);
 // ("a; b", a doubled quote for a quote) may hold ";".
 std::vector<std::string> splitSeedLine(std::string_view line);
 
+// A field as a seed list writes it: in quotes (a quote doubled) when it holds ";" or a quote,
+// as it is otherwise; splitSeedLine reads it back.
+std::string seedField(const std::string& text);
+
 // The rows of a seed list: the lines after the header, split by splitSeedLine; lines with
 // fewer than `fields` fields or a blank first field are skipped.
 std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::size_t fields);

@@ -613,15 +613,20 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         const Verdict verdict = verdictOf(sim, marker(nf));
         const bool contingency = kind == IssueKind::Offline || (verdict.kind == Verdict::Kind::NoAnswer && model == 65);
 
-        // An invoice made from another (a complement, an NF-e for an NFC-e sale) names it by
-        // its access key; only an authorised invoice can be referred to.
+        // An invoice made from another (a complement, an NF-e for an NFC-e sale, the return of
+        // the goods of a sale) names it by its access key; only an authorised invoice can be
+        // referred to.
         std::vector<std::string> referencedKeys;
-        if (const std::int64_t referenced = integer(nf, "complemento_Ref"); referenced > 0) {
+        for (const char* link : {"complemento_Ref", "devolucao_Ref"}) {
+            const std::int64_t referenced = integer(nf, link);
+            if (referenced <= 0)
+                continue;
             auto other = row(company, "notafiscal", referenced);
             const std::string key = other ? textNoCase(*other, "chave") : std::string();
             if (!other || !statusIs(*other, "Emitida") || key.size() != 44 || fiscal::digitsOnly(key) != key)
                 throw Rejection(999, "Rejeição: NF-e referenciada não autorizada: " + std::to_string(referenced));
-            referencedKeys.push_back(key);
+            if (std::find(referencedKeys.begin(), referencedKeys.end(), key) == referencedKeys.end())
+                referencedKeys.push_back(key);
         }
 
         fiscal::apportionHeaderAmounts(items, installments);

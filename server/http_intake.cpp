@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <malloc.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -16,7 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base64.h"
 #include "connection_guard.h"
+#include "hash.h"
 #include "text.h"
 
 namespace qv::server {
@@ -147,19 +150,27 @@ std::size_t headEnd(const std::string& bytes, std::size_t& skip)
     return end;
 }
 
-// Whether a worker may take the request: its headers and the body their Content-Length announces
-// are in; or, for a body larger than what waits here (or a chunked one), its headers (the worker
-// answers a refusal on them at once, or reads the body as it comes). A head without its end never
-// goes to a worker (oversizedHead refuses it first).
-bool wholeRequest(const std::string& bytes)
+bool headWhole(const std::string& bytes)
+{
+    std::size_t skip = 0;
+    return headEnd(bytes, skip) != std::string::npos;
+}
+
+// How far the request at the front of the bytes has come: not far enough for a worker; its
+// headers and the body their Content-Length announces are in; or, for a body larger than what
+// waits here (or a chunked one), its headers (the worker answers a refusal on them at once, or
+// reads the body as it comes). A head without its end never goes to a worker (oversizedHead
+// refuses it first).
+enum class Ready { No, BodyFollows, Whole };
+Ready requestReady(const std::string& bytes)
 {
     std::size_t skip = 0;
     const std::size_t end = headEnd(bytes, skip);
     if (end == std::string::npos)
-        return false;
+        return Ready::No;
     const std::string head = qv::toLowerAscii(bytes.substr(0, end));
     if (head.find("transfer-encoding:") != std::string::npos)
-        return true;
+        return Ready::BodyFollows;
     std::size_t length = 0;
     for (std::size_t at = head.find('\n'); at != std::string::npos; at = head.find('\n', at + 1)) {
         const std::size_t lineEnd = head.find('\n', at + 1);
@@ -173,8 +184,42 @@ bool wholeRequest(const std::string& bytes)
                 }
         }
     }
-    return length >= kWholeRequestBytes || bytes.size() >= end + skip + length;
+    if (bytes.size() >= end + skip + length)
+        return Ready::Whole;
+    return length >= kWholeRequestBytes ? Ready::BodyFollows : Ready::No;
 }
+
+// Who a request's body is read for: a digest of the credentials its Authorization header carries
+// (decoded, so that two spellings of the same credentials are one caller); empty without any.
+std::string callerOf(const std::string& bytes)
+{
+    std::size_t skip = 0;
+    const std::size_t end = headEnd(bytes, skip);
+    const std::string_view head(bytes.data(), end == std::string::npos ? bytes.size() : end);
+    for (std::size_t at = head.find('\n'); at != std::string_view::npos; at = head.find('\n', at + 1)) {
+        std::size_t lineEnd = head.find('\n', at + 1);
+        std::string_view line = head.substr(at + 1, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - at - 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || qv::toLowerAscii(std::string(line.substr(0, colon))) != "authorization")
+            continue;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        if (value.size() > 6 && qv::toLowerAscii(std::string(value.substr(0, 6))) == "basic ")
+            if (auto decoded = qv::tryBase64Decode(value.substr(6))) return qv::sha256Hex(*decoded);
+        return qv::sha256Hex(value);
+    }
+    return {};
+}
+
+// After a request that moved more than this (its body and its answer), the memory it freed goes
+// back to the system: a large sale parsed into its documents leaves hundreds of megabytes free in
+// the worker's allocator arena, which the allocator would keep for ever.
+constexpr std::size_t kGiveBackAfterBytes = std::size_t(1) << 20;
+
+// The connection a worker serves now (for the server's handlers that tell the guard of it).
+thread_local IntakeServer::Connection* servedNow = nullptr;
 
 // A request's bytes: first what the intake read, then the socket. What the request takes of the
 // intake's bytes is counted, not cut off at each read (the headers are read a byte at a time, and
@@ -183,6 +228,8 @@ bool wholeRequest(const std::string& bytes)
 class ConnectionStream : public httplib::Stream {
 public:
     explicit ConnectionStream(IntakeServer::Connection& c) : c_(c) {}
+    // Bytes the request read and its answer wrote.
+    std::size_t moved() const { return moved_; }
     ~ConnectionStream() override { c_.buffer.erase(0, taken_); }
     ConnectionStream(const ConnectionStream&) = delete;
     ConnectionStream& operator=(const ConnectionStream&) = delete;
@@ -194,6 +241,7 @@ public:
             const std::size_t n = std::min(size, c_.buffer.size() - taken_);
             std::memcpy(ptr, c_.buffer.data() + taken_, n);
             taken_ += n;
+            moved_ += n;
             if (taken_ == c_.buffer.size()) {
                 // All taken: the memory goes at once, not when the request ends.
                 std::string().swap(c_.buffer);
@@ -207,6 +255,10 @@ public:
         ssize_t n;
         do n = ::recv(c_.fd, ptr, size, 0);
         while (n < 0 && errno == EINTR);
+        if (n > 0) {
+            moved_ += static_cast<std::size_t>(n);
+            if (c_.guard) c_.guard->received(c_.id, static_cast<std::size_t>(n), true);
+        }
         return n;
     }
     ssize_t write(const char* ptr, std::size_t size) override
@@ -215,6 +267,7 @@ public:
         ssize_t n;
         do n = ::send(c_.fd, ptr, size, MSG_NOSIGNAL);
         while (n < 0 && errno == EINTR);
+        if (n > 0) moved_ += static_cast<std::size_t>(n);
         return n;
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override
@@ -258,6 +311,7 @@ private:
     }
     IntakeServer::Connection& c_;
     std::size_t taken_ = 0;   // bytes of c_.buffer the request has read
+    std::size_t moved_ = 0;
 };
 
 } // namespace
@@ -273,7 +327,11 @@ int oversizedHead(const std::string& bytes)
     return line == std::string::npos || line > kMaxHeadBytes ? 414 : 431;
 }
 
-IntakeServer::IntakeServer(std::size_t workers) : pool_(std::make_unique<WorkerPool>(workers))
+IntakeServer::IntakeServer(std::size_t workers, ConnectionGuard* guard, std::size_t maxConnections,
+                           std::size_t bodyReadersPerCaller)
+    : guard_(guard), maxConnections_(maxConnections),
+      bodyReadersPerCaller_(bodyReadersPerCaller ? bodyReadersPerCaller : std::max<std::size_t>(1, workers / 4)),
+      pool_(std::make_unique<WorkerPool>(workers))
 {
     new_task_queue = [] { return new HandOver; };
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
@@ -293,7 +351,15 @@ IntakeServer::~IntakeServer()
     if (wake_ >= 0) ::close(wake_);
 }
 
-void IntakeServer::setGuard(ConnectionGuard* guard) { guard_.store(guard); }
+void IntakeServer::requestHeld()
+{
+    if (servedNow && servedNow->guard) servedNow->guard->held(servedNow->id);
+}
+
+void IntakeServer::requestBodyFollows()
+{
+    if (servedNow && servedNow->bodyPending && servedNow->guard) servedNow->guard->bodyFollows(servedNow->id);
+}
 
 void IntakeServer::stopIntake()
 {
@@ -314,12 +380,33 @@ void IntakeServer::stopIntake()
 
 bool IntakeServer::process_and_close_socket(socket_t sock)
 {
+    accepted_.fetch_add(1);
+    if (maxConnections_ > 0 && open_.load() >= maxConnections_) {
+        // Past the most connections at once: the newest is told so and closed, before it holds
+        // anything (a few hundred bytes into an empty send buffer; nothing read of it).
+        refused_.fetch_add(1);
+        const std::string body =
+            nlohmann::json{{"error", "Servidor com o máximo de conexões abertas (" + std::to_string(maxConnections_) +
+                                         "): aguarde alguns segundos e tente de novo"}}.dump();
+        const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+                                   "Retry-After: 5\r\nContent-Length: " + std::to_string(body.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + body;
+        ssize_t sent;
+        do sent = ::send(sock, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return true;
+    }
     auto c = std::make_shared<Connection>();
+    c->id = nextId_.fetch_add(1) + 1;
     c->fd = sock;
+    c->guard = guard_;
     sockaddr_storage a{};
     socklen_t n = sizeof a;
     if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &n) == 0) ConnectionStream::endpoint(a, c->address, c->port);
-    accepted_.fetch_add(1);
+    open_.fetch_add(1);
+    if (guard_) guard_->opened(c->id, sock);
     admit(std::move(c));
     return true;
 }
@@ -328,34 +415,56 @@ void IntakeServer::admit(std::shared_ptr<Connection> c)
 {
     std::lock_guard g(mutex_);
     if (stopping_) {
-        ::shutdown(c->fd, SHUT_RDWR);
-        ::close(c->fd);
+        close(c);
         return;
     }
     epoll_event e{};
     e.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     e.data.fd = c->fd;
     const int fd = c->fd;
-    waiting_[fd] = std::move(c);
+    waiting_[fd] = c;
     if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &e) != 0 && ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) != 0) {
-        auto it = waiting_.find(fd);
-        ::close(fd);
-        waiting_.erase(it);
+        waiting_.erase(fd);
+        close(c);
     }
 }
 
 void IntakeServer::dispatch(std::shared_ptr<Connection> c)
 {
-    // Queued for a worker: not a slow request (its time starts again when its answer is out).
-    if (ConnectionGuard* g = guard_.load()) g->routeStarted(c->address, c->port);
+    const bool bodyFollows = requestReady(c->buffer) == Ready::BodyFollows;
     {
         std::lock_guard g(mutex_);
         if (stopping_) {
             close(c);
             return;
         }
-        serving_.insert(c->fd);
+        if (bodyFollows) {
+            // A worker is to read this body as it comes: one caller's bodies hold no more than its
+            // share of the workers, however many it sends at once.
+            std::string caller = callerOf(c->buffer);
+            std::size_t& readers = bodyReaders_[caller];
+            if (readers >= bodyReadersPerCaller_) {
+                if (readers == 0) bodyReaders_.erase(caller);
+                refuseAndDrain(c, "503 Service Unavailable",
+                               "Muitos envios ao mesmo tempo com as mesmas credenciais (" +
+                                   std::to_string(bodyReadersPerCaller_) +
+                                   "): aguarde os anteriores terminarem e envie de novo");
+                if (guard_) guard_->answered(c->id);
+            } else {
+                ++readers;
+                c->caller = std::move(caller);
+                c->bodyPending = true;
+            }
+        }
+        if (!c->draining) serving_.insert(c->fd);
     }
+    if (c->draining) {
+        admit(std::move(c));
+        return;
+    }
+    // Queued for a worker: not a slow request (the server holds it until its answer is out, unless
+    // the worker reads more of its body from the caller).
+    if (guard_) guard_->held(c->id);
     pool_->enqueue([this, c] { serve(c); });
 }
 
@@ -363,23 +472,34 @@ void IntakeServer::serve(std::shared_ptr<Connection> c)
 {
     bool closed = false;
     bool served = false;
+    std::size_t moved = 0;
     {
         ConnectionStream stream(*c);
+        servedNow = c.get();
         served = process_request(stream, false, closed, nullptr);
+        servedNow = nullptr;
+        moved = stream.moved();
     }   // what the request read is cut off the buffer here
-    if (ConnectionGuard* g = guard_.load()) g->routeEnded(c->address, c->port);
+    if (moved > kGiveBackAfterBytes) ::malloc_trim(0);
     {
         std::lock_guard g(mutex_);
         serving_.erase(c->fd);
+        if (c->bodyPending) {
+            auto it = bodyReaders_.find(c->caller);
+            if (it != bodyReaders_.end() && --it->second == 0) bodyReaders_.erase(it);
+            c->bodyPending = false;
+            c->caller.clear();
+        }
     }
     if (!served || closed) {
         close(c);
         return;
     }
+    if (guard_) guard_->answered(c->id, c->buffer.size(), headWhole(c->buffer));
     // The next request may already be here whole (sent right behind the last), or past the limit.
     if (const int refusal = oversizedHead(c->buffer))
         refuseHead(c, refusal);
-    if (wholeRequest(c->buffer) && !c->buffer.empty()) {
+    if (!c->draining && requestReady(c->buffer) != Ready::No) {
         dispatch(std::move(c));
         return;
     }
@@ -389,8 +509,11 @@ void IntakeServer::serve(std::shared_ptr<Connection> c)
 
 void IntakeServer::close(const std::shared_ptr<Connection>& c)
 {
+    // The guard first: it never shuts a descriptor once it may belong to another connection.
+    if (guard_) guard_->closed(c->id);
     ::shutdown(c->fd, SHUT_RDWR);
     ::close(c->fd);
+    open_.fetch_sub(1);
 }
 
 // Answers a head past the limit at once and keeps the connection only to drop what follows (a
@@ -401,9 +524,14 @@ void IntakeServer::refuseHead(const std::shared_ptr<Connection>& c, int status)
     const std::string message =
         status == 414 ? "Endereço da requisição maior que o limite de " + limit + " bytes: encurte o endereço ou os filtros e envie de novo"
                       : "Cabeçalhos da requisição maiores que o limite de " + limit + " bytes: envie menos cabeçalhos e tente de novo";
+    refuseAndDrain(c, status == 414 ? "414 URI Too Long" : "431 Request Header Fields Too Large", message);
+}
+
+void IntakeServer::refuseAndDrain(const std::shared_ptr<Connection>& c, const std::string& statusLine, const std::string& message)
+{
     const std::string body = nlohmann::json{{"error", message}}.dump();
-    const std::string answer = std::string("HTTP/1.1 ") + (status == 414 ? "414 URI Too Long" : "431 Request Header Fields Too Large") +
-                               "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+    const std::string answer = "HTTP/1.1 " + statusLine + "\r\nContent-Type: application/json; charset=utf-8\r\n" +
+                               (statusLine.rfind("503", 0) == 0 ? "Retry-After: 5\r\n" : "") + "Content-Length: " +
                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     // A few hundred bytes into an empty send buffer: a caller that takes nothing loses the answer,
     // not the server a thread.
@@ -437,16 +565,21 @@ void IntakeServer::watch()
             // over); the caller closing, or the guard cutting it, ends the connection.
             bool ended = false;
             char chunk[16384];
+            std::size_t came = 0;
             while (c->buffer.size() < kWholeRequestBytes) {
                 const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
                 if (got > 0) {
                     c->buffer.append(chunk, static_cast<std::size_t>(got));
+                    came += static_cast<std::size_t>(got);
                     continue;
                 }
                 if (got < 0 && errno == EINTR) continue;
                 ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
                 break;
             }
+            // What a refused connection sends counts as a head that never ends: the guard cuts it
+            // at its deadline.
+            if (guard_ && came > 0) guard_->received(c->id, came, !c->draining && headWhole(c->buffer));
             if (c->draining) {
                 c->buffer.clear();
                 if (!ended) {
@@ -463,7 +596,7 @@ void IntakeServer::watch()
             if (ended && c->buffer.empty()) {
                 ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
                 close(c);
-            } else if (wholeRequest(c->buffer) || ended) {
+            } else if (requestReady(c->buffer) != Ready::No || ended) {
                 ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
                 dispatch(std::move(c));   // a request cut short is refused by the worker
             } else {

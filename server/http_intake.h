@@ -3,9 +3,13 @@
 // worker, which serves that one request and hands the connection back. A client that opens a
 // connection and sends nothing, or half a request, holds no worker: however many of them there
 // are, a normal request is served at once. The connection guard still cuts the ones that take too
-// long (it shuts their socket, and the watcher closes it). A request whose head (request line and
-// headers) grows past kMaxHeadBytes is answered here, 414 or 431, before any worker holds it: what
-// the caller sends after that is read and dropped until it closes or the guard cuts it.
+// long (it shuts their socket, and the watcher closes it); the intake tells it of every connection
+// and of each request's progress. A request whose head (request line and headers) grows past
+// kMaxHeadBytes is answered here, 414 or 431, before any worker holds it: what the caller sends
+// after that is read and dropped until it closes or the guard cuts it. Past the most connections
+// the intake keeps open at once, a new connection is answered 503 and closed before any worker
+// holds it; and no one caller (one set of credentials) has more than its share of the workers
+// reading bodies from it: a large body beyond that share is answered 503 on its headers.
 #pragma once
 
 #include <httplib.h>
@@ -74,22 +78,36 @@ int oversizedHead(const std::string& bytes);
 
 class IntakeServer : public httplib::Server {
 public:
-    explicit IntakeServer(std::size_t workers);
+    // `maxConnections`: the most connections open at once (0: no limit of the intake's own);
+    // `bodyReadersPerCaller`: the workers one caller's bodies may hold at once (0: a quarter of
+    // the workers, at least one).
+    IntakeServer(std::size_t workers, ConnectionGuard* guard, std::size_t maxConnections = 0,
+                 std::size_t bodyReadersPerCaller = 0);
     ~IntakeServer() override;
 
-    // The guard told of each request waiting for and leaving a worker (set once it exists).
-    void setGuard(ConnectionGuard* guard);
     // Closes the waiting connections and waits for the workers (after stop()).
     void stopIntake();
-    // Connections taken from the listener so far.
+    // Connections taken from the listener so far, and those refused for being past the most.
     std::uint64_t accepted() const { return accepted_.load(); }
+    std::uint64_t refusedConnections() const { return refused_.load(); }
+    std::size_t openConnections() const { return open_.load(); }
+
+    // For the server's handlers, on the worker serving a request of an intake: the server works
+    // on the request (its checks, its route), which the guard does not count against the caller;
+    // or the request's body is now read from the caller, whose clock then goes on.
+    static void requestHeld();
+    static void requestBodyFollows();
 
     struct Connection {
+        std::uint64_t id = 0;
         int fd = -1;
         std::string buffer;   // read from the socket, not yet taken by a request
         std::string address;
         int port = 0;
-        bool draining = false;   // refused on its head: what comes is dropped until the end
+        bool draining = false;      // refused on its head: what comes is dropped until the end
+        bool bodyPending = false;   // the request a worker takes has more body to read
+        std::string caller;         // the credentials the request's body is read for (its share)
+        ConnectionGuard* guard = nullptr;
     };
 
 private:
@@ -100,16 +118,24 @@ private:
     void watch();
     void close(const std::shared_ptr<Connection>& c);
     void refuseHead(const std::shared_ptr<Connection>& c, int status);
+    // Answers `status` with a JSON error at once and drops what the caller sends after it.
+    void refuseAndDrain(const std::shared_ptr<Connection>& c, const std::string& statusLine, const std::string& message);
 
+    ConnectionGuard* guard_;
+    const std::size_t maxConnections_;
+    const std::size_t bodyReadersPerCaller_;
     std::unique_ptr<WorkerPool> pool_;
     int epoll_ = -1;
     int wake_ = -1;
     std::mutex mutex_;
     std::map<int, std::shared_ptr<Connection>> waiting_;   // by descriptor
     std::set<int> serving_;
+    std::map<std::string, std::size_t> bodyReaders_;        // workers reading bodies, by caller
     bool stopping_ = false;
-    std::atomic<ConnectionGuard*> guard_{nullptr};
     std::atomic<std::uint64_t> accepted_{0};
+    std::atomic<std::uint64_t> refused_{0};
+    std::atomic<std::uint64_t> nextId_{0};
+    std::atomic<std::size_t> open_{0};   // connections taken and not yet closed
     std::thread watcher_;
 };
 

@@ -48,17 +48,6 @@ std::string levelAbove(const std::string& description)
     return w;
 }
 
-std::string quotedIfNeeded(const std::string& text)
-{
-    if (text.find(';') == std::string::npos && text.find('"') == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 } // namespace
 
 std::string ncmListFromOfficialTable(std::string_view table)
@@ -91,7 +80,7 @@ std::string ncmListFromOfficialTable(std::string_view table)
             joined += w + " - ";
         }
         joined += ownWords(description);
-        out += code + ";" + quotedIfNeeded(joined) + "\n";
+        out += code + ";" + seedField(joined) + "\n";
     }
     return out;
 }

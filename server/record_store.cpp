@@ -352,11 +352,7 @@ std::optional<SqlFragment> RecordStore::indexedContainsCondition(std::int32_t co
 std::string RecordStore::nowKey() { return stampNow().key; }
 std::string RecordStore::nowRecord() { return stampNow().record; }
 
-namespace {
-
-// The database file (and SQLite's companions, which take its mode) readable by the owner only,
-// made before SQLite would create it with the process's default mode.
-const std::filesystem::path& ownerOnly(const std::filesystem::path& file)
+const std::filesystem::path& ownerOnlyDatabase(const std::filesystem::path& file)
 {
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0)
@@ -371,14 +367,12 @@ const std::filesystem::path& ownerOnly(const std::filesystem::path& file)
     return file;
 }
 
-} // namespace
-
 namespace {
 const char* const kInsertRecord =
     "INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)";
 }
 
-RecordStore::RecordStore(const std::filesystem::path& file) : db_(ownerOnly(file))
+RecordStore::RecordStore(const std::filesystem::path& file) : db_(ownerOnlyDatabase(file))
 {
     db_.enableWal();
     db_.execute("CREATE TABLE IF NOT EXISTS records ("

@@ -215,6 +215,10 @@ private:
     std::map<std::pair<std::int32_t, std::string>, std::string> expressionIndexes_;   // (table id, name) -> expression
 };
 
+// The database file (and SQLite's companions, which take its mode) readable by the owner only,
+// made before SQLite would create it with the process's default mode.
+const std::filesystem::path& ownerOnlyDatabase(const std::filesystem::path& file);
+
 // Binds fragment values starting at parameter `first`; returns the next free index.
 int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int first);
 

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <chrono>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <stdexcept>
 
@@ -404,14 +406,40 @@ Right Callers::rightOf(const std::string& method, const nlohmann::json* json)
         return Right::Remove;
     if (method != "PUT")
         return Right::Update;
-    // A PUT of a stored record (a reference above 0) changes it.
-    if (json && json->is_object())
-        for (auto it = json->begin(); it != json->end(); ++it)
-            if (qv::toLowerAscii(it.key()) == "referencia" &&
-                ((it->is_number_integer() && it->get<std::int64_t>() > 0) ||
-                 (it->is_number_unsigned() && it->get<std::uint64_t>() > 0)))
-                return Right::Update;
+    // A PUT of a stored record (a reference above 0) changes it; one whose key no record can have
+    // asks for the update too (the write refuses it).
+    if (json && json->is_object()) {
+        const std::optional<std::int64_t> key = bodyKey(*json);
+        if (!key || *key > 0)
+            return Right::Update;
+    }
     return Right::Insert;
+}
+
+Reply refusedRight(const Callers& asked)
+{
+    return Reply::error(403, "Usuário sem permissão para esta operação (" + asked.describe() + "): peça a liberação ao administrador");
+}
+
+std::optional<std::int64_t> bodyKey(const nlohmann::json& body)
+{
+    if (!body.is_object())
+        return 0;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!equalsIgnoreCase(it.key(), "referencia"))
+            continue;
+        const nlohmann::json& v = it.value();
+        if (v.is_null())
+            return 0;
+        if (v.is_number_unsigned())
+            return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                       ? std::optional<std::int64_t>(static_cast<std::int64_t>(v.get<std::uint64_t>()))
+                       : std::nullopt;
+        if (v.is_number_integer())
+            return v.get<std::int64_t>();
+        return std::nullopt;
+    }
+    return 0;
 }
 
 std::string Callers::describe() const
@@ -689,23 +717,35 @@ void Server::start()
         std::lock_guard lock(stopMutex_);
         stopping_ = false;
     }
+    // Slow callers are cut once they take too long to send a request (the intake tells the guard
+    // of every connection and request).
+    guard_ = std::make_unique<ConnectionGuard>(options_.requestDeadline, options_.connectionCheckPeriod,
+                                               options_.bodyBytesPerSecond, options_.connectionClock);
     // Workers serve whole requests only: a connection waits in the intake until its request is in.
     const int workers = std::max(1, options_.workerThreads);
-    http_ = std::make_unique<IntakeServer>(static_cast<std::size_t>(workers));
+    http_ = std::make_unique<IntakeServer>(static_cast<std::size_t>(workers), guard_.get(), connectionLimit(options_),
+                                           options_.bodyReadersPerCaller);
     http_->set_payload_max_length(kMaxBodyBytes);
-    // Credentials and the announced size are checked on the headers, before a body is read: a
-    // caller without credentials, or announcing more than any route takes, is answered at once
-    // and its body never fills memory.
+    // Credentials, the route's right and the announced size are checked on the headers, before a
+    // body is read: a caller without credentials or the right, or announcing more than any route
+    // takes, is answered at once and its body never fills memory nor holds a worker.
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // Past the checks, the worker reads the rest of a large body from the caller (whose clock
+        // then goes on); until then the server holds the request.
+        auto proceed = [] {
+            IntakeServer::requestBodyFollows();
+            return httplib::Server::HandlerResponse::Unhandled;
+        };
+        // Counted once the checks are done (tests wait on it before driving the guard's clock).
+        struct Checked {
+            std::atomic<std::uint64_t>& count;
+            ~Checked() { count.fetch_add(1); }
+        } checked{headersRead_};
         const std::string length = req.get_header_value("Content-Length");
         const auto announced = length.empty() ? std::optional<std::int64_t>(0) : parseInteger(length);
-        const std::uint64_t bodyBytes =
-            announced && *announced > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(*announced), kMaxBodyBytes) : 0;
-        if (guard_) guard_->headersRead(req.remote_addr, req.remote_port, bodyBytes);
-        headersRead_.fetch_add(1);
         const std::string target = req.target.empty() ? req.path : req.target;
         if (target.rfind("/api/", 0) != 0)
-            return httplib::Server::HandlerResponse::Unhandled;
+            return proceed();
         const bool chunked = qv::toLowerAscii(req.get_header_value("Transfer-Encoding")).find("chunked") != std::string::npos;
         // A refusal on the headers leaves the body unread: the connection is closed after the
         // answer, so that what follows is never read as the next request.
@@ -725,15 +765,17 @@ void Server::start()
             refuseAndClose(405, "Método PATCH não aceito: use GET, PUT, POST ou DELETE");
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (!authenticate(req)) {
+        const bool largeBody = chunked || !announced || *announced > kSmallBodyBytes;
+        const auto principal = authenticate(req);
+        if (!principal) {
             // A small body is read and answered as usual (the route refuses it again, with its
             // challenge); a large one is never read.
-            if (chunked || !announced || *announced > kSmallBodyBytes) {
+            if (largeBody) {
                 res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
                 refuseAndClose(401, "Credenciais inválidas");
                 return httplib::Server::HandlerResponse::Handled;
             }
-            return httplib::Server::HandlerResponse::Unhandled;
+            return proceed();
         }
         if (!length.empty()) {
             auto n = announced;
@@ -742,7 +784,15 @@ void Server::start()
                 return httplib::Server::HandlerResponse::Handled;
             }
         }
-        return httplib::Server::HandlerResponse::Unhandled;
+        // A large body goes unread when the caller may not call the route whatever the body says.
+        if (largeBody)
+            if (std::optional<Reply> refused = refusedOnHeaders(req, *principal)) {
+                if (refused->status == 401) res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
+                const nlohmann::json error = nlohmann::json::parse(refused->body, nullptr, false);
+                refuseAndClose(refused->status, error.is_object() ? error.value("error", std::string()) : refused->body);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        return proceed();
     });
     // Address reuse only (a restart finds the port free at once); never SO_REUSEPORT, which
     // would let a second server listen on the same port beside this one.
@@ -784,10 +834,6 @@ void Server::start()
         throw std::runtime_error("Não foi possível abrir a porta " + std::to_string(port_) + " em " + host_ +
                                  " (outro programa já a usa?)");
     }
-    // Slow callers are cut once they hold a worker too long without a whole request.
-    guard_ = std::make_unique<ConnectionGuard>(port_, options_.requestDeadline, options_.connectionCheckPeriod,
-                                               options_.bodyBytesPerSecond, options_.connectionClock);
-    static_cast<IntakeServer&>(*http_).setGuard(guard_.get());
     // start() returns only once the listener runs: a stop() that came before the listening loop
     // had begun would find nothing to stop, and the loop would then serve for ever.
     auto ended = std::make_shared<std::atomic<bool>>(false);
@@ -826,6 +872,97 @@ void Server::stop()
 std::uint64_t Server::acceptedConnections() const
 {
     return http_ ? static_cast<const IntakeServer&>(*http_).accepted() : 0;
+}
+
+std::uint64_t Server::refusedConnections() const
+{
+    return http_ ? static_cast<const IntakeServer&>(*http_).refusedConnections() : 0;
+}
+
+std::size_t Server::openConnections() const
+{
+    return http_ ? static_cast<const IntakeServer&>(*http_).openConnections() : 0;
+}
+
+std::size_t connectionLimit(const ServerOptions& options)
+{
+    if (options.maxConnections > 0)
+        return options.maxConnections;
+    // What the process may open, less what the store, the files and the listener need beside
+    // the connections.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 16384;
+    constexpr rlim_t kReserve = 128;
+    return static_cast<std::size_t>(std::max<rlim_t>(16, limit.rlim_cur > 2 * kReserve ? limit.rlim_cur - kReserve : limit.rlim_cur / 2));
+}
+
+std::uint64_t raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        // A hard limit without end is not a soft limit the system takes: the most it opens then.
+        if (raised.rlim_cur == RLIM_INFINITY || ::setrlimit(RLIMIT_NOFILE, &raised) != 0) {
+            raised.rlim_cur = 1 << 20;
+            if (::setrlimit(RLIMIT_NOFILE, &raised) != 0)
+                return static_cast<std::uint64_t>(limit.rlim_cur);
+        }
+        return static_cast<std::uint64_t>(raised.rlim_cur);
+    }
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+std::optional<Reply> Server::refusedOnHeaders(const httplib::Request& req, const Principal& principal)
+{
+    // The route as handle() finds it (what it cannot find, handle() answers).
+    const std::string target = req.target.empty() ? req.path : req.target;
+    const std::string rawPath = target.substr(0, target.find('?'));
+    if (rawPath.rfind("/api/", 0) != 0)
+        return std::nullopt;
+    const std::string rest = rawPath.substr(5);
+    const std::size_t slash = rest.find('/');
+    const std::string service = rest.substr(0, slash);
+    if (!allServices().count(service) || slash == std::string::npos)
+        return std::nullopt;
+    const std::string routePath = rest.substr(slash + 1);
+    const std::string name = percentDecode(routePath.substr(0, routePath.find('/')));
+    std::optional<Callers> callers;
+    {
+        std::lock_guard g(routesMutex_);
+        auto it = routes_.find({req.method, qv::toLowerAscii(name)});
+        if (it != routes_.end())
+            callers = it->second.callers;
+    }
+    if (!callers) {
+        const TableInfo* table = findTable(name);
+        if (!table)
+            return std::nullopt;
+        callers = tableCallers(table->name, req.method);
+    }
+    if (principal.serviceAccount && callers->kind != Callers::Kind::ServiceAccount)
+        return Reply::error(403, "Rota exige as credenciais de uma empresa");
+    if (callers->kind == Callers::Kind::ServerOnly)
+        return Reply::error(403, "Os registros de " + name + " são gravados somente pelo servidor: faça a operação pela tela que a executa");
+    if (!principal.serviceAccount && !activeUser(principal.company, principal.userEmail))
+        return Reply::error(401, "Credenciais inválidas");
+    // A write whose right the body decides (an insert or an update) needs one of the two here;
+    // handle() checks the one the body asks once it is read.
+    Callers asked = *callers;
+    bool may = false;
+    if (asked.kind == Callers::Kind::Form && !asked.right && req.method == "PUT") {
+        may = holdsRight(principal, asked.formName, Right::Insert) || holdsRight(principal, asked.formName, Right::Update);
+        asked.right = Right::Insert;
+    } else {
+        may = mayCall(principal, asked, req.method, static_cast<const nlohmann::json*>(nullptr));
+        if (asked.kind == Callers::Kind::Form && !asked.right) asked.right = Callers::rightOf(req.method, static_cast<const nlohmann::json*>(nullptr));
+    }
+    if (may)
+        return std::nullopt;
+    return Reply::error(403, "Usuário sem permissão para esta operação (" + asked.describe() + "): peça a liberação ao administrador");
 }
 
 std::optional<Principal> Server::authenticate(const httplib::Request& req) const
@@ -876,19 +1013,8 @@ Reply Server::downloadReply(const std::string& name) const
 
 void Server::handle(const httplib::Request& req, httplib::Response& res)
 {
-    // The route runs: the connection is not cut until its answer is out.
-    struct Running {
-        ConnectionGuard* g;
-        const httplib::Request& r;
-        Running(ConnectionGuard* guard, const httplib::Request& req) : g(guard), r(req)
-        {
-            if (g) g->routeStarted(r.remote_addr, r.remote_port);
-        }
-        ~Running()
-        {
-            if (g) g->routeEnded(r.remote_addr, r.remote_port);
-        }
-    } running(guard_.get(), req);
+    // The whole request is in and the route runs: the connection is not cut until its answer is out.
+    IntakeServer::requestHeld();
     bool dropAnswer = false;
     auto send = [&](const Reply& r) {
         if (dropAnswer) {
@@ -1076,8 +1202,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             // The refusal names the right this request asks for.
             Callers asked = callers;
             if (asked.kind == Callers::Kind::Form && !asked.right) asked.right = Callers::rightOf(req.method, bodyJson);
-            send(Reply::error(403, "Usuário sem permissão para esta operação (" + asked.describe() +
-                                       "): peça a liberação ao administrador"));
+            send(refusedRight(asked));
             return;
         }
         if (route) {
@@ -1094,7 +1219,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                 send(Reply::readError("caminho inválido"));
                 return;
             }
-            send(readRecords(ctx, *table, ctx.filter(0)));
+            send(readRecords(ctx, *table, ctx.filter(0), ownRowsOnly(ctx, *table)));
         } else if (req.method == "PUT") {
             send(writeRecord(ctx, *table, false));
         } else if (req.method == "POST") {
@@ -1569,18 +1694,10 @@ Reply Server::writeRecord(RequestContext& ctx, const TableInfo& table, bool inse
     if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
     if (!body.is_object())
         return Reply::error(400, "Corpo da requisição não é um objeto JSON");
-    std::int64_t ref = 0;
-    if (const FieldInfo* f = table.field("referencia"); f && body.contains(f->member)) {
-        const auto& v = body[f->member];
-        if (v.is_number_integer())
-            ref = v.get<std::int64_t>();
-        else if (!v.is_null())
-            return Reply::error(400, "Referência inválida");
-    } else {
-        for (auto it = body.begin(); it != body.end(); ++it)
-            if (equalsIgnoreCase(it.key(), "referencia") && it.value().is_number_integer())
-                ref = it.value().get<std::int64_t>();
-    }
+    const std::optional<std::int64_t> key = bodyKey(body);
+    if (!key)
+        return Reply::error(400, "Referência inválida: informe o número de um registro gravado, ou 0 para incluir");
+    const std::int64_t ref = *key;
     // POST always updates; PUT inserts, or updates a record that carries its key (one variant).
     bool update = ctx.method == "POST" || (!insertOnly && ref > 0);
     if (ctx.method == "POST" && ref <= 0)

@@ -62,9 +62,16 @@ struct ServerOptions {
     // and how often the connections are looked at; a route that runs is never cut.
     std::chrono::milliseconds requestDeadline{10000};
     std::chrono::milliseconds connectionCheckPeriod{500};
-    // The least rate a request body is expected to come at: a body of n bytes has n / rate more
-    // than the deadline.
+    // The least rate a request body is expected to come at, over its whole length: past the
+    // deadline, counted from the request's first byte, the bytes in keep up with this rate for
+    // the time beyond it.
     std::uint64_t bodyBytesPerSecond = 64 * 1024;
+    // The most connections open at once (0: what the open-file limit leaves, less a reserve for
+    // the store and the files); a connection past it is answered 503 and closed.
+    std::size_t maxConnections = 0;
+    // The workers reading bodies for one caller (one set of credentials) at once (0: a quarter
+    // of the workers, at least one); a large body past it is answered 503 on its headers.
+    std::size_t bodyReadersPerCaller = 0;
     // The clock the connection guard measures with (tests drive it; empty: the steady clock).
     std::function<std::chrono::steady_clock::time_point()> connectionClock;
     // The clock of tokens' lifetimes, login delays and password resets (empty: the system clock).
@@ -188,6 +195,17 @@ struct Callers {
     std::string describe() const;
 };
 
+// The 403 a caller gets for a right it lacks, naming the right as the users screen shows it and
+// whom to ask ("Usuário sem permissão para esta operação (direito "Registros" (consulta)): ...").
+Reply refusedRight(const Callers& asked);
+
+// The key of the stored record a write body names ("referencia", letter case ignored): 0 when it
+// names none (absent or null); nothing when the member is not a whole number a key can be (a
+// fraction, a text, a number beyond the 64-bit range), which a write refuses. The right a PUT asks
+// for and the write itself read the key through this one routine, so both take the same request
+// for an insert or for an update.
+std::optional<std::int64_t> bodyKey(const nlohmann::json& body);
+
 // How the simulated tax authority answers a company's fiscal requests (see fiscal_routes.h).
 struct FiscalSimulation {
     enum class Mode {
@@ -250,9 +268,16 @@ public:
     {
         if (guard_) guard_->scanNow();
     }
-    // Connections taken from the listener so far (tests wait on it before driving the guard's clock).
+    // Connections taken from the listener so far (tests wait on it before driving the guard's clock),
+    // those refused for being past the most open at once, and those open now.
     std::uint64_t acceptedConnections() const;
-    // Requests whose headers a worker has read so far.
+    std::uint64_t refusedConnections() const;
+    std::size_t openConnections() const;
+    // Request bytes the server has received in all (tests wait on it before driving the clock).
+    std::uint64_t requestBytesReceived() const { return guard_ ? guard_->bytesReceived() : 0; }
+    // Requests the server holds now (queued for a worker, checked, or their route running).
+    std::size_t heldRequests() const { return guard_ ? guard_->heldRequests() : 0; }
+    // Requests whose headers a worker has read and checked so far.
     std::uint64_t headersRead() const { return headersRead_.load(); }
     // The time of tokens, login delays and resets (ServerOptions::clock).
     std::chrono::system_clock::time_point now() const { return options_.clock ? options_.clock() : std::chrono::system_clock::now(); }
@@ -392,6 +417,9 @@ private:
     Reply downloadReply(const std::string& name) const;
     std::optional<Fault> takeFault(const std::string& method, const std::string& path);
     std::optional<Principal> authenticate(const httplib::Request& req) const;
+    // Why the request is refused on its headers alone, before its body is read: the route's
+    // callers exclude this caller whatever the body says.
+    std::optional<Reply> refusedOnHeaders(const httplib::Request& req, const Principal& principal);
     // The user's live, active row of the company, if any.
     std::optional<nlohmann::json> activeUser(std::int32_t company, const std::string& login) const;
     bool sleepFor(std::chrono::milliseconds delay);
@@ -439,6 +467,12 @@ private:
     std::condition_variable stopCv_;
     bool stopping_ = false;
 };
+
+// The most connections the server keeps open at once under these options (see maxConnections).
+std::size_t connectionLimit(const ServerOptions& options);
+// Raises the process's soft limit of open files to its hard limit (the program does it at start,
+// so that a shop's connections never meet the usual 1,024); answers the soft limit now.
+std::uint64_t raiseOpenFileLimit();
 
 // Registers the routes every issue relies on (records, processes, locks, sessions, ping,
 // filters, files, version, log). Called by the Server's constructor.

@@ -60,6 +60,7 @@ Settings::Settings(const std::filesystem::path& dataDir, Clock clock) : dir_(dat
 {
     std::filesystem::create_directories(dir_);
     ::chmod(dir_.c_str(), 0700);
+    tokens_ = std::make_unique<TokenStore>(dir_ / "ServidorLocal_tokens.db");
     if (std::filesystem::exists(settingsFile())) {
         load();
         return;
@@ -81,15 +82,19 @@ std::int64_t Settings::nowSeconds() const
     return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
-bool Settings::leaseLive(const TokenLease& lease, std::int64_t now) const
+bool Settings::leaseLive(std::int64_t lastUse, std::int64_t now) const
 {
-    return now - lease.lastUse < std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count();
+    return now - lastUse < std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count();
 }
 
 void Settings::addLease(std::int32_t userRef, const std::string& tokenSha256)
 {
     const std::int64_t now = nowSeconds();
-    tokens_.push_back(TokenLease{tokenSha256, userRef, now, now});
+    tokens_->add(tokenSha256, userRef, now);
+    // Ended tokens leave no trace: cleared once a minute at most, by the logins.
+    std::int64_t last = lastPurge_.load();
+    if (now - last >= 60 && lastPurge_.compare_exchange_strong(last, now))
+        tokens_->removeUnusedSince(now - std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count());
 }
 
 std::string Settings::lowerToken(std::string text)
@@ -110,16 +115,17 @@ void Settings::load()
     tokenLifetime_ = std::chrono::minutes(std::max(1LL, ini.readInteger("Servidor", "ValidadeTokenMinutos", tokenLifetime_.count())));
     resetLifetime_ = std::chrono::minutes(std::max(1LL, ini.readInteger("Servidor", "ValidadeNovaSenhaMinutos", resetLifetime_.count())));
     // Tokens of a settings file written before tokens ended (one per user, kept with the user):
-    // their time starts now.
+    // their time starts now. Tokens the settings file kept in sections of their own move to the
+    // token store as they were.
     std::vector<std::pair<std::int32_t, std::string>> older;
+    bool moved = false;
     for (const std::string& section : ini.sections()) {
         if (section.rfind("Token_", 0) == 0) {
-            TokenLease t;
-            t.sha256 = ini.readString(section, "TokenSha256", "");
-            t.user = static_cast<std::int32_t>(ini.readInteger(section, "Usuario", 0));
-            t.lastUse = t.savedUse = ini.readInteger(section, "UltimoUso", 0);
-            if (!t.sha256.empty() && t.user > 0)
-                tokens_.push_back(t);
+            const std::string sha256 = ini.readString(section, "TokenSha256", "");
+            const auto user = static_cast<std::int32_t>(ini.readInteger(section, "Usuario", 0));
+            if (!sha256.empty() && user > 0)
+                tokens_->add(sha256, user, ini.readInteger(section, "UltimoUso", 0));
+            moved = true;
             continue;
         }
         if (section.rfind("Empresa_", 0) == 0) {
@@ -147,9 +153,9 @@ void Settings::load()
     }
     // a pair, not a structured binding: a lambda may not capture a binding (clang refuses it)
     for (const auto& antigo : older)
-        if (std::none_of(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return t.sha256 == antigo.second; }))
+        if (!tokens_->find(antigo.second))
             addLease(antigo.first, antigo.second);
-    if (!older.empty())
+    if (!older.empty() || moved)
         save();
 }
 
@@ -187,20 +193,10 @@ void Settings::save()
         }
         ini.eraseKey(s, "TokenSha256");   // tokens have sections of their own
     }
-    // The live tokens only: an ended one leaves no trace.
+    // Tokens live in the token store, not here.
     for (const std::string& section : ini.sections())
         if (section.rfind("Token_", 0) == 0)
             ini.eraseSection(section);
-    const std::int64_t now = nowSeconds();
-    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return !leaseLive(t, now); }),
-                  tokens_.end());
-    for (TokenLease& t : tokens_) {
-        const std::string s = "Token_" + t.sha256.substr(0, 16);
-        ini.writeInteger(s, "Usuario", t.user);
-        ini.writeString(s, "TokenSha256", t.sha256);
-        ini.writeInteger(s, "UltimoUso", t.lastUse);
-        t.savedUse = t.lastUse;
-    }
     writePrivateFile(settingsFile(), ini.toBytes());
 }
 
@@ -223,65 +219,54 @@ bool Settings::isServiceAccount(const std::string& user, const std::string& pass
 
 std::optional<UserEntry> Settings::userForToken(const std::string& database, const std::string& token)
 {
-    std::lock_guard lock(mutex_);
     if (token.empty())
         return std::nullopt;
+    // Read by key from the token store, without this object's lock.
     const std::string digest = sha256Hex(token);
-    auto lease = std::find_if(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return sameDigest(digest, t.sha256); });
-    if (lease == tokens_.end())
+    const std::optional<TokenStore::Lease> lease = tokens_->find(digest);
+    if (!lease)
         return std::nullopt;
     const std::int64_t now = nowSeconds();
-    if (!leaseLive(*lease, now)) {
-        tokens_.erase(lease);
-        save();
+    if (!leaseLive(lease->lastUse, now)) {
+        tokens_->remove(digest);
         return std::nullopt;
     }
-    for (const CompanyEntry& c : companies_) {
-        // The Basic user is the company's database name or the user's own e-mail (the login).
-        const bool byDatabase = c.database == database;
-        for (const UserEntry& u : users_) {
-            if (u.ref != lease->user || u.company != c.ref || !(byDatabase || lowerToken(u.email) == lowerToken(database)))
-                continue;
-            lease->lastUse = std::max(lease->lastUse, now);
-            // The file follows the uses often enough that a restart cannot end a token in use.
-            const std::int64_t step = std::max<std::int64_t>(60, std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count() / 20);
-            if (lease->lastUse - lease->savedUse >= step)
-                save();
-            return u;
+    std::optional<UserEntry> user;
+    {
+        std::lock_guard lock(mutex_);
+        for (const CompanyEntry& c : companies_) {
+            // The Basic user is the company's database name or the user's own e-mail (the login).
+            const bool byDatabase = c.database == database;
+            for (const UserEntry& u : users_)
+                if (u.ref == lease->user && u.company == c.ref && (byDatabase || lowerToken(u.email) == lowerToken(database)))
+                    user = u;
         }
     }
-    return std::nullopt;
+    if (!user)
+        return std::nullopt;
+    // The store follows the uses often enough that a restart cannot end a token in use, without a
+    // write at every request.
+    const std::int64_t step = std::max<std::int64_t>(60, std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count() / 20);
+    if (now - lease->lastUse >= step)
+        tokens_->touch(digest, now);
+    return user;
 }
 
 std::string Settings::issueToken(std::int32_t userRef)
 {
-    std::lock_guard lock(mutex_);
-    if (std::none_of(users_.begin(), users_.end(), [&](const UserEntry& u) { return u.ref == userRef; }))
-        return {};
+    {
+        std::lock_guard lock(mutex_);
+        if (std::none_of(users_.begin(), users_.end(), [&](const UserEntry& u) { return u.ref == userRef; }))
+            return {};
+    }
     std::string token = randomToken(40);
     addLease(userRef, sha256Hex(token));
-    save();
     return token;
 }
 
-void Settings::endToken(const std::string& tokenSha256)
-{
-    std::lock_guard lock(mutex_);
-    const auto before = tokens_.size();
-    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return t.sha256 == tokenSha256; }),
-                  tokens_.end());
-    if (tokens_.size() != before)
-        save();
-}
+void Settings::endToken(const std::string& tokenSha256) { tokens_->remove(tokenSha256); }
 
-void Settings::endTokens(std::int32_t userRef, const std::string& keep)
-{
-    std::lock_guard lock(mutex_);
-    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(),
-                                 [&](const TokenLease& t) { return t.user == userRef && (keep.empty() || t.sha256 != keep); }),
-                  tokens_.end());
-    save();
-}
+void Settings::endTokens(std::int32_t userRef, const std::string& keep) { tokens_->removeUser(userRef, keep); }
 
 bool Settings::takeResetPassword(std::int32_t userRef, const std::string& password)
 {

@@ -6,6 +6,7 @@
 // user are created with fresh random secrets; nothing is built in.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +14,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <memory>
 #include <vector>
+
+#include "token_store.h"
 
 namespace qv::server {
 
@@ -33,16 +37,6 @@ struct UserEntry {
     // and when it was made (seconds since the epoch).
     std::string pendingPasswordSha256;
     std::int64_t pendingSince = 0;
-};
-
-// A token handed out (at a login, or made with the user): whose it is and when it was last used
-// (seconds since the epoch). It ends after `tokenLifetime` without use, at the logout that names
-// it, and when the user's password changes.
-struct TokenLease {
-    std::string sha256;
-    std::int32_t user = 0;
-    std::int64_t lastUse = 0;
-    std::int64_t savedUse = 0;   // the last use the settings file holds
 };
 
 // Clear credentials of one company and its user, as a test or a person uses them.
@@ -88,6 +82,9 @@ public:
     std::chrono::minutes resetLifetime() const { return resetLifetime_; }
 
     bool isServiceAccount(const std::string& user, const std::string& password) const;
+    // Tokens handed out (at a login, or made with the user) are kept in the token store
+    // (token_store.h), as digests, outside this object's lock: each ends after `tokenLifetime`
+    // without use, at the logout that names it, and when the user's password changes.
     // The user whose live token this is, when the token belongs to the company named `database`;
     // the use is counted (the token's time starts again).
     std::optional<UserEntry> userForToken(const std::string& database, const std::string& token);
@@ -126,8 +123,7 @@ private:
     static std::string lowerToken(std::string text);
     void save();
     std::int64_t nowSeconds() const;
-    bool leaseLive(const TokenLease& lease, std::int64_t now) const;
-    // A lease for the token digest (saved by the caller).
+    bool leaseLive(std::int64_t lastUse, std::int64_t now) const;
     void addLease(std::int32_t userRef, const std::string& tokenSha256);
     void saveCredentials(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) const;
 
@@ -143,7 +139,8 @@ private:
     std::string serviceSha256_;
     std::vector<CompanyEntry> companies_;
     std::vector<UserEntry> users_;
-    std::vector<TokenLease> tokens_;
+    std::unique_ptr<TokenStore> tokens_;
+    std::atomic<std::int64_t> lastPurge_{0};   // when ended tokens were last cleared (seconds)
     std::chrono::minutes tokenLifetime_{24 * 60};
     std::chrono::minutes resetLifetime_{24 * 60};
     Clock clock_;

@@ -574,6 +574,17 @@ Reply clinicPayment(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(key) + "}");
 }
 
+// A payment form whose money is in the shop's hands when the sale is made: cash, a credit or
+// debit card, a PIX (the NF-e payment means the form declares).
+bool paidAtTheCounter(const Json& form)
+{
+    const std::string means = qv::trim(textNoCase(form, "forma_Pgto_NFe"));
+    for (const char* code : {"01", "03", "04", "17", "20"})
+        if (means == code)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void settleAutomatically(RecordStore& store, const Author& author, std::int64_t record)
@@ -583,13 +594,14 @@ void settleAutomatically(RecordStore& store, const Author& author, std::int64_t 
         if (qv::toUpperAscii(qv::trim(textNoCase(row, "tipoRegistro"))) != "C" || isYes(row, "executado"))
             continue;
         const std::optional<Json> form = store.get(author.company, forms, integer(row, "tipoDocumento_Ref"));
-        if (!form || !boolean(*form, "baixa_Automatica"))
+        if (!form)
             continue;
         const std::string origin = qv::toUpperAscii(qv::trim(textNoCase(row, "origem")));
-        const bool matches = ((origin == "PDV" || origin == "DESKTOP") && boolean(*form, "baixa_PDV")) ||
-                             ((origin == "NFE" || origin == "NFCE") && boolean(*form, "baixa_NFe")) ||
-                             (origin == "VENDA" && boolean(*form, "baixa_Venda"));
-        if (!matches)
+        const bool automatic = boolean(*form, "baixa_Automatica") &&
+                               (((origin == "PDV" || origin == "DESKTOP") && boolean(*form, "baixa_PDV")) ||
+                                ((origin == "NFE" || origin == "NFCE") && boolean(*form, "baixa_NFe")) ||
+                                (origin == "VENDA" && boolean(*form, "baixa_Venda")));
+        if (!automatic && !((origin == "PDV" || origin == "VENDA") && paidAtTheCounter(*form)))
             continue;
         const Currency whole = cents(wholeOwed(row));
         if (whole <= Currency())

@@ -15,7 +15,10 @@ struct Author;
 
 // The automatic settlement of a record just saved: each open sale installment whose payment form
 // has "Baixa Automática" for the record's origin ("Origem PDV/Desktop", "Origem NFe/NFCe",
-// "Origem Venda") is executed for its whole amount, paid today. Inside the caller's transaction.
+// "Origem Venda") is executed for its whole amount, paid today. A sale of the counter checkouts
+// (origin "PDV" or "Venda") paid in cash, by card or by PIX (the form's NF-e payment means 01, 03,
+// 04, 17 or 20) was paid when it was made: it is executed the same way, whatever the form's flags.
+// Inside the caller's transaction.
 void settleAutomatically(RecordStore& store, const Author& author, std::int64_t record);
 
 // GET "ExecucaoPagamento/id=<row>"; POST "ExecucaoPagamento"; PUT "FechamentoContaVerificarParcelas";

@@ -75,6 +75,11 @@ protected:
     void OrcamentoTermicoEmTresParcelas();   // editions with quotes
     void FormaPixSemCartao();
     void FechamentoDeCaixaImpresso();
+    // The month's end's steps.
+    void VendaNoBalcaoEmDinheiro();   // editions with the counter checkout: settled when saved
+    void ContasNoInicio();   // the start page's receivables of the month
+    void DevolucaoDaCliente();   // goods of the first sale brought back, their NF-e issued
+    void NotaDeOutraEmpresa();   // a supplier's NF-e addressed to another company, refused
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     // The files the printouts opened, in order (the second day captures them).

@@ -75,10 +75,13 @@ TLabelClicavel* faixa(QWidget* pai, QVBoxLayout* l, const char* nome, const QStr
 }
 
 // Without the server a data module's read leaves the table it reads as it was: the point of sale
-// fills an empty one with every row of its mirror (the module's later reads keep them).
-bool PreencherDoEspelho(TDmBase& dm, qv::MemTable* tabela, std::int32_t DefDBTabela)
+// fills an empty one with every row of its mirror (the module's later reads keep them). `inteira`:
+// the table is the mirror whole whether the server answers or not (a read of a mirrored table brings
+// only the rows changed since the mirror's last moment, which the read has just written into it).
+bool PreencherDoEspelho(TDmBase& dm, qv::MemTable* tabela, std::int32_t DefDBTabela, bool inteira = false)
 {
-    if (!tabela || (tabela->active() && !tabela->isEmpty()) || VerificarServidorAtual()) return false;
+    if (!tabela) return false;
+    if (!inteira && ((tabela->active() && !tabela->isEmpty()) || VerificarServidorAtual())) return false;
     try {
         auto espelho = dm.AbrirConsultaLocal(DefDBTabela, {}, "");
         if (!espelho || !espelho->active() || espelho->isEmpty()) return false;
@@ -660,12 +663,13 @@ void TfrmPDV::AtualizarDados()
     try {
         if (fEmpresa && fEmpresa->DataSet()) {
             if (fEmpresa->lvwListagem->count() == 0) {
-                // A mirrored customer table is read into the list's table first (from the mirror
-                // when the server does not answer); the list then fills from it.
+                // A mirrored customer table is brought up to date from the server (when it
+                // answers), then the list's table holds every customer of the mirror; the list
+                // and its typed search work on it.
                 TDmEmpresa* dm = fEmpresa->DmEmpresa.get();
                 if (dm->IsTabelaLocal) {
                     dm->Buscar("");
-                    PreencherDoEspelho(*dm, fEmpresa->DataSet(), TDmEmpresa::kTabelaEmpresa);
+                    PreencherDoEspelho(*dm, fEmpresa->DataSet(), TDmEmpresa::kTabelaEmpresa, true);
                 }
                 fEmpresa->btnBuscarNovoClick(nullptr);
             } else if (!fEmpresa->lvwListagem->currentItem()) {

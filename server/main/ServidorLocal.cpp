@@ -10,6 +10,7 @@
 #endif
 #include "number_format.h"
 
+#include <malloc.h>
 #include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -55,6 +56,12 @@ int main(int argc, char** argv)
     // Every file and folder the server makes holds company data: its owner's only, whichever
     // layer writes it.
     ::umask(077);
+    // A shop's clients, and whoever else connects, are not held to the usual 1,024 open files:
+    // the server caps its connections below what it may open.
+    const std::uint64_t openFiles = qv::server::raiseOpenFileLimit();
+    // Every worker thread would get an allocator arena of its own, each keeping what its largest
+    // request left; a few arenas shared by the workers bound what the process holds.
+    ::mallopt(M_ARENA_MAX, 8);
     qv::server::ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -129,6 +136,8 @@ int main(int argc, char** argv)
             std::cout << "Atenção: servindo HTTP sem TLS em " << server.host() << ", fora da máquina local.\n";
         for (const char* s : {"Adm", "Rel", "Int", "Cnf"})
             std::cout << "Serviço " << s << ": " << server.baseUrl(s) << "\n";
+        std::cout << "Conexões abertas ao mesmo tempo: até " << qv::server::connectionLimit(options) << " (limite de arquivos abertos: "
+                  << openFiles << ")\n";
         std::cout.flush();
         int signal = 0;
         sigwait(&signals, &signal);

@@ -4,6 +4,7 @@
 #include "server_fixture.h"
 
 #include "fiscal_registry_routes.h"
+#include "cfop_official.h"
 #include "ncm_official.h"
 #include "atomic_file.h"
 #include "text.h"
@@ -134,7 +135,9 @@ TEST_F(FiscalRegistryRoutes, ACfopCodeIsUniquePerCompany)
 
 TEST_F(FiscalRegistryRoutes, OnlyAdministratorsBindASeriesToAComputer)
 {
+    // A clerk who keeps the series (their screen's rights) but is no administrator.
     const Credentials clerk = server_->addUser(demo_.companyRef, "caixa@demo.local", "Caixa");
+    grantForm(clerk, "Cfop_SerieModelo");
     auto as = [&](const Credentials& who, const char* method, const nlohmann::json& body) {
         return call(method, "Adm", "CfopSMN", body.dump(), who.companyDatabase, who.token);
     };
@@ -159,7 +162,7 @@ TEST_F(FiscalRegistryRoutes, OnlyAdministratorsBindASeriesToAComputer)
     EXPECT_EQ(rows[0].value("numeracao_Nf", 0), 12);
 }
 
-TEST_F(FiscalRegistryRoutes, TheOfficialOperationListComesFromItsDemoList)
+TEST_F(FiscalRegistryRoutes, TheOfficialOperationListHoldsEveryCodeOfTheTable)
 {
     const nlohmann::json rows = get("Operacao/codigo=5.405-1&").json();
     ASSERT_EQ(rows.size(), 1u) << rows.dump();
@@ -176,6 +179,57 @@ TEST_F(FiscalRegistryRoutes, TheOfficialOperationListComesFromItsDemoList)
         EXPECT_EQ(other[0].value("subs_Tributaria", ""), st) << code;
         EXPECT_EQ(other[0].value("emitente", ""), issuer) << code;
     }
+    // The returns of goods a customer brings back, in and from another state.
+    for (const char* code : {"1.202-1", "2.202-1", "5.202-1", "6.202-1"}) {
+        const nlohmann::json r = get(std::string("Operacao/codigo=") + code + "&").json();
+        ASSERT_EQ(r.size(), 1u) << code;
+        EXPECT_EQ(r[0].value("emitente", ""), "Próprio") << code;
+    }
+    EXPECT_EQ(get("Operacao/").json().size(), 619u);
+}
+
+// The official table's layout in a few rows: the caption, codes out of order, a description
+// with ";" in quotes, an entry bought from others, an entry and exits the shop writes itself,
+// the operations an NFC-e may carry, tax substitution named in any letter case. Worked from the
+// table's own words: exits and returns are written by the shop, the rest by the other party.
+TEST(CfopOfficialTable, EveryCodeWrittenAsTheOperationListReadsIt)
+{
+    const std::string table = "\xEF\xBB\xBFCódigo;Descrição\n"
+                              "5405;Venda de mercadoria, sujeita ao regime de substituição tributária\n"
+                              "1102;Compra para comercialização\n"
+                              "\n"
+                              "2202;Devolução de venda de mercadoria adquirida ou recebida de terceiros\n"
+                              "6403;\"Venda; em operação com Substituição Tributária\"\n"
+                              "5102;Venda de mercadoria adquirida ou recebida de terceiros\n"
+                              "7101;Venda de produção do estabelecimento\n";
+    const std::string list = cfopListFromOfficialTable(table);
+    EXPECT_EQ(list.substr(0, list.find('\n')), "codigo;descricao;emitente;modelos;subs_tributaria");
+    const std::vector<std::vector<std::string>> expected = {
+        {"1.102-1", "Compra para comercialização", "Terceiros", "55", "NÃO"},
+        {"2.202-1", "Devolução de venda de mercadoria adquirida ou recebida de terceiros", "Próprio", "55", "NÃO"},
+        {"5.102-1", "Venda de mercadoria adquirida ou recebida de terceiros", "Próprio", "55,65", "NÃO"},
+        {"5.405-1", "Venda de mercadoria, sujeita ao regime de substituição tributária", "Próprio", "55,65", "SIM"},
+        {"6.403-1", "Venda; em operação com Substituição Tributária", "Próprio", "55", "SIM"},
+        {"7.101-1", "Venda de produção do estabelecimento", "Próprio", "55", "NÃO"},
+    };
+    EXPECT_EQ(parseSeedList(list, 5), expected) << list;
+    // A table that is not one, or that names a code twice, is refused rather than written half.
+    EXPECT_THROW(cfopListFromOfficialTable("Código;Descrição\n"), std::runtime_error);
+    EXPECT_THROW(cfopListFromOfficialTable("1102;Compra\n1102;Outra\n"), std::runtime_error);
+    EXPECT_THROW(cfopListFromOfficialTable("1102;\n"), std::runtime_error);
+}
+
+// The operation list checked in beside the server is the official table converted: run again
+// whenever the shared fixtures are here.
+TEST(CfopOfficialTable, TheCheckedInListIsAFreshConversionOfTheOfficialTable)
+{
+    const std::filesystem::path official = std::filesystem::path(QUORVEL_FIXTURES) / "cfop" / "Tabela_CFOP.csv";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(official))
+        GTEST_SKIP() << "tabela CFOP oficial ausente";
+    const std::string converted = cfopListFromOfficialTable(qv::readWholeFile(official));
+    const std::string checkedIn = qv::readWholeFile(std::filesystem::path(QUORVEL_TEST_DATA) / ".." / "dados" / "operacao.csv");
+    EXPECT_TRUE(converted == checkedIn) << "server/dados/operacao.csv difere da tabela oficial: rode scripts/converter-cfop";
+    EXPECT_EQ(parseSeedList(checkedIn, 5).size(), 619u);
 }
 
 TEST_F(FiscalRegistryRoutes, EveryMunicipalityOfTheCodeTableIsSeeded)

@@ -148,6 +148,46 @@ TEST_F(FiscalTest, IssuedNFCeCarriesQrCodeAndPassesTheSchema)
     EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
 }
 
+// The IBS/CBS of the rows in an NFC-e: an item taxed with a reduced state IBS and a deferred
+// municipal IBS (gRed, gDif), an immune one with its codes alone; the document passes the schema
+// and the authority, and the totals are the first item's.
+TEST_F(FiscalTest, NFCeWithIbsCbsRowsPassesTheSchema)
+{
+    const std::int64_t record = ++lastRecord_;
+    int line = 0;
+    for (auto [table, row] : fiscalSaleRows(record, "65", 2, "", false)) {
+        if (table == "registro_item" && ++line == 1) {
+            // Base 22,50; state IBS 0,1 % with its base reduced by 40 %: 13,50 x 0,1 % = 0,0135;
+            // municipal IBS 0,05 % half deferred: 22,50 x 0,05 % = 0,01125, 0,005625 deferred;
+            // CBS 0,9 %: 0,2025.
+            row.update({{"classTrib", "000001"}, {"valor_Base_IBS_CBS", 22.5}, {"aliquotaIBS_Estado", 0.1},
+                        {"reducaoBaseIBS_Estado", 40}, {"valor_IBS_Estado", 0.0135}, {"aliquotaIBS_Municipio", 0.05},
+                        {"diferimentoIBS_Municipio", 50}, {"valor_IBS_Municipio", 0.0056}, {"aliquota_CBS", 0.9},
+                        {"valor_CBS", 0.2025}});
+        } else if (table == "registro_item") {
+            row.update({{"classTrib", "410001"}});
+        }
+        insert(table, row);
+    }
+    Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+    ASSERT_EQ(a.json(), "Nota Fiscal enviada com sucesso");
+    const std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(proc.find("<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>22.50</vBC><gIBSUF>"
+                        "<pIBSUF>0.1000</pIBSUF><gRed><pRedAliq>40.0000</pRedAliq><pAliqEfet>0.0600</pAliqEfet></gRed>"
+                        "<vIBSUF>0.01</vIBSUF></gIBSUF><gIBSMun><pIBSMun>0.0500</pIBSMun><gDif><pDif>50.0000</pDif>"
+                        "<vDif>0.01</vDif></gDif><vIBSMun>0.01</vIBSMun></gIBSMun><vIBS>0.02</vIBS><gCBS>"
+                        "<pCBS>0.9000</pCBS><vCBS>0.20</vCBS></gCBS></gIBSCBS></IBSCBS>"),
+              std::string::npos)
+        << proc;
+    EXPECT_NE(proc.find("<IBSCBS><CST>410</CST><cClassTrib>410001</cClassTrib></IBSCBS>"), std::string::npos);
+    EXPECT_NE(proc.find("<IBSCBSTot><vBCIBSCBS>22.50</vBCIBSCBS><gIBS><gIBSUF><vDif>0.00</vDif><vDevTrib>0.00</vDevTrib>"
+                        "<vIBSUF>0.01</vIBSUF></gIBSUF><gIBSMun><vDif>0.01</vDif><vDevTrib>0.00</vDevTrib>"
+                        "<vIBSMun>0.01</vIBSMun></gIBSMun><vIBS>0.02</vIBS>"),
+              std::string::npos)
+        << proc;
+}
+
 TEST_F(FiscalTest, EachSimulationModeOfTheIssue)
 {
     struct Case {
@@ -424,17 +464,21 @@ TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
     struct Case {
         std::int64_t referenced;
         std::string key;   // empty: refused
+        const char* link = "complemento_Ref";   // a complement, or the return of a sale's goods
+        const char* purpose = "2 - Complementar";
     };
     const Case cases[] = {{first.value("referencia", 0LL), first.value("chave", "")},
                           {sale.value("referencia", 0LL), sale.value("chave", "")},
                           {waiting.value("referencia", 0LL), ""},
-                          {987654, ""}};
+                          {987654, ""},
+                          {first.value("referencia", 0LL), first.value("chave", ""), "devolucao_Ref", "4 - Devolução"},
+                          {waiting.value("referencia", 0LL), "", "devolucao_Ref", "4 - Devolução"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.referenced);
+        SCOPED_TRACE(std::to_string(c.referenced) + " " + c.link);
         const std::int64_t record = makeRecord("55");
         Json nf = invoiceOf(record);
-        ASSERT_EQ(post("notafiscal", {{"referencia", nf.value("referencia", 0LL)}, {"complemento_Ref", c.referenced},
-                                       {"finalidade", "2 - Complementar"}}).status, 200);
+        ASSERT_EQ(post("notafiscal", {{"referencia", nf.value("referencia", 0LL)}, {c.link, c.referenced},
+                                       {"finalidade", c.purpose}}).status, 200);
         const std::string answer = issue(record).get<std::string>();
         nf = invoiceOf(record);
         if (!c.key.empty()) {
@@ -444,7 +488,12 @@ TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
             // In the identification, after the issuing program: one reference, the key.
             EXPECT_NE(proc.find("<verProc>Quorvel</verProc><NFref><refNFe>" + c.key + "</refNFe></NFref></ide>"), std::string::npos)
                 << proc;
-            EXPECT_NE(proc.find("<finNFe>2</finNFe>"), std::string::npos);
+            EXPECT_NE(proc.find(std::string("<finNFe>") + c.purpose[0] + "</finNFe>"), std::string::npos);
+            if (c.purpose[0] == '4') {
+                // a return pays and bills nothing
+                EXPECT_NE(proc.find("<pag><detPag><tPag>90</tPag><vPag>0.00</vPag></detPag></pag>"), std::string::npos) << proc;
+                EXPECT_EQ(proc.find("<cobr>"), std::string::npos) << proc;
+            }
             EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
         } else {
             EXPECT_NE(answer.find("referenciada não autorizada"), std::string::npos) << answer;

@@ -5,12 +5,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -20,6 +23,7 @@
 #include "limite_espera.h"
 #include "server.h"
 #include "server_fixture.h"
+#include "text.h"
 
 using namespace qv::server;
 using namespace qv::server::testing;
@@ -42,7 +46,15 @@ protected:
         o.connectionCheckPeriod = std::chrono::hours(1);
         o.bodyBytesPerSecond = 64 * 1024;
         o.connectionClock = [this] { return start_ + std::chrono::milliseconds(elapsedMs_.load()); };
+        adjust(o);
         server_ = std::make_unique<Server>(o);
+        server_->addRoute("PUT", "RotaDemorada", Callers::anyUser(), [this](RequestContext&) {
+            rotaEntrou_ = true;
+            std::unique_lock l(soltar_);
+            solto_.wait(l, [&] { return liberada_; });
+            return Reply::text("OK");
+        });
+        prepare(*server_);
         server_->start();
         demo_ = server_->demoCredentials();
     }
@@ -51,6 +63,10 @@ protected:
         server_.reset();
         std::filesystem::remove_all(dir_);
     }
+
+    // What a test changes of the options, and of the server before it starts.
+    virtual void adjust(ServerOptions&) {}
+    virtual void prepare(Server&) {}
 
     void advance(std::chrono::milliseconds d) { elapsedMs_ += d.count(); }
 
@@ -102,11 +118,45 @@ protected:
         const ssize_t n = ::recv(s, &c, 1, MSG_DONTWAIT);
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
+    // Until the server has received `bytes` request bytes in all, or the guard has cut a connection
+    // since the last call.
+    void waitReceived(std::uint64_t bytes)
+    {
+        const auto limit = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+        while (server_->requestBytesReceived() < bytes && server_->cutConnections() == cutSeen_ &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        cutSeen_ = server_->cutConnections();
+    }
+    // One answer on a kept connection: its head and the body its Content-Length announces.
+    static std::string readAnswer(int s)
+    {
+        std::string got;
+        char c;
+        while (got.find("\r\n\r\n") == std::string::npos && ::recv(s, &c, 1, 0) == 1) got += c;
+        const std::size_t at = qv::toLowerAscii(got).find("content-length:");
+        std::size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 15));
+        std::string body(length, '\0');
+        std::size_t in = 0;
+        while (in < length) {
+            const ssize_t n = ::recv(s, body.data() + in, length - in, 0);
+            if (n <= 0) break;
+            in += static_cast<std::size_t>(n);
+        }
+        return got + body.substr(0, in);
+    }
+    static std::string basicOf(const Credentials& c) { return "Basic " + qv::base64Encode(c.companyDatabase + ":" + c.token); }
     std::string basic() const { return "Basic " + qv::base64Encode(demo_.companyDatabase + ":" + demo_.token); }
 
     std::filesystem::path dir_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::atomic<std::int64_t> elapsedMs_{0};
+    std::uint64_t cutSeen_ = 0;
+    // A route that runs until the test lets it go (ARequestTheServerHoldsIsNeverCut).
+    std::mutex soltar_;
+    std::condition_variable solto_;
+    bool liberada_ = false;
+    std::atomic<bool> rotaEntrou_{false};
     std::unique_ptr<Server> server_;
     Credentials demo_;
 };
@@ -184,17 +234,24 @@ TEST_F(CabecalhoSemFim, ARequestIsCutAtItsDeadlineWhateverItKeepsSending)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const int s = connect();
+        // The request's clock starts when the server has its first byte; the guard judges what
+        // has come, not what is on its way.
+        std::uint64_t recebidos = server_->requestBytesReceived() + c.inicio.size();
+        cutSeen_ = cortadas;
         ASSERT_TRUE(sendAll(s, c.inicio));
-        server_->checkConnectionsNow();   // the guard meets the connection now
+        waitReceived(recebidos);
+        server_->checkConnectionsNow();
         for (int segundo = 1; segundo < 10; ++segundo) {
             advance(std::chrono::seconds(1));
             ASSERT_TRUE(sendAll(s, c.pedaco));
+            waitReceived(recebidos += c.pedaco.size());
             server_->checkConnectionsNow();
             ASSERT_TRUE(stillOpen(s)) << "cortada antes do prazo, aos " << segundo << " s";
         }
         EXPECT_EQ(server_->cutConnections(), cortadas);
         advance(std::chrono::milliseconds(1001));
         sendAll(s, c.pedaco);
+        waitReceived(recebidos += c.pedaco.size());
         server_->checkConnectionsNow();
         EXPECT_EQ(server_->cutConnections(), cortadas + 1);
         bool fechada = false;
@@ -206,19 +263,33 @@ TEST_F(CabecalhoSemFim, ARequestIsCutAtItsDeadlineWhateverItKeepsSending)
     }
 }
 
-TEST_F(CabecalhoSemFim, ALargeBodySentSteadilyIsTakenAndOneTrickledIsCut)
+// A body is held to the least rate (64 KiB/s) over its whole length once the deadline (10 s, from
+// the request's first byte) has passed: what has come must keep up with that rate for the time
+// beyond it. Whatever size it announces, a body trickled is cut soon after the deadline; one sent
+// steadily is taken however long it takes, and so is one that starts late on a kept connection.
+TEST_F(CabecalhoSemFim, ALargeBodyIsHeldToTheLeastRateOverItsWholeLength)
 {
     struct Caso {
         const char* nome;
         std::size_t corpo;              // the announced body
         std::size_t pedaco;             // sent per step
         std::chrono::milliseconds passo;
-        bool aceito;
+        std::chrono::seconds ociosa;    // the connection's idle time after an earlier answer
+        int cortadaNoPasso;             // the step after which the guard cuts it; 0: taken
     } casos[] = {
-        // 4 MiB at 128 KiB/s, 32 s in all: beyond the 10 s deadline, within its share for the body.
-        {"constante", std::size_t(4) << 20, 64 * 1024, std::chrono::milliseconds(500), true},
-        // 1 MiB at 16 KiB/s: 64 s, past the deadline and the 16 s its size allows.
-        {"gotejado", std::size_t(1) << 20, 16 * 1024, std::chrono::milliseconds(1000), false},
+        // 4 MiB at 128 KiB/s, 32 s in all: far beyond the deadline, always ahead of the least rate.
+        {"constante", std::size_t(4) << 20, 64 * 1024, std::chrono::milliseconds(500), std::chrono::seconds(0), 0},
+        // 1 MiB at 16 KiB/s: at 14 s 224 KiB have come, less than the 256 KiB owed for 4 s at 64 KiB/s
+        // (at 13 s, 208 KiB against 192 KiB).
+        {"gotejado", std::size_t(1) << 20, 16 * 1024, std::chrono::milliseconds(1000), std::chrono::seconds(0), 14},
+        // Valid credentials announcing 16,000,000 bytes and sending 100 a second: at 11 s some 1,100
+        // bytes against 64 KiB owed (the announced size earned it some 254 s before).
+        {"credenciais válidas, 100 bytes por segundo", 16000000, 100, std::chrono::milliseconds(1000),
+         std::chrono::seconds(0), 11},
+        // 1 MiB at 64 KiB/s begun 9 s after the connection's last answer: the request's own clock
+        // starts with its first byte (counted from that answer, it was cut at about 10 s).
+        {"tarde numa conexão mantida", std::size_t(1) << 20, 64 * 1024, std::chrono::milliseconds(1000),
+         std::chrono::seconds(9), 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -226,35 +297,255 @@ TEST_F(CabecalhoSemFim, ALargeBodySentSteadilyIsTakenAndOneTrickledIsCut)
         const std::string sufixo = "\"}";
         const std::string corpo = prefixo + std::string(c.corpo - prefixo.size() - sufixo.size(), 'x') + sufixo;
         const int s = connect();
+        if (c.ociosa.count() > 0) {
+            ASSERT_TRUE(sendAll(s, "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n"));
+            const std::string primeira = readAnswer(s);
+            ASSERT_EQ(primeira.rfind("HTTP/1.1 200", 0), 0u) << primeira;
+            server_->checkConnectionsNow();
+            advance(c.ociosa);
+            server_->checkConnectionsNow();
+            ASSERT_TRUE(stillOpen(s));
+        }
         const std::uint64_t lidos = server_->headersRead();
-        ASSERT_TRUE(sendAll(s, "PUT /api/Adm/produto HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() +
+        const std::uint64_t cortadas = server_->cutConnections();
+        cutSeen_ = cortadas;
+        const std::string cabeca = "PUT /api/Adm/produto HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() +
                                    "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                                   std::to_string(corpo.size()) + "\r\n\r\n"));
-        // The body's time counts from when a worker has read the headers.
+                                   std::to_string(corpo.size()) + "\r\n\r\n";
+        std::uint64_t esperados = server_->requestBytesReceived() + cabeca.size();
+        ASSERT_TRUE(sendAll(s, cabeca));
+        // A worker takes the request on its headers and reads the body as it comes.
         const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
         while (server_->headersRead() == lidos && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+        waitReceived(esperados);
         server_->checkConnectionsNow();
-        bool cortada = false;
-        for (std::size_t at = 0; at < corpo.size(); at += c.pedaco) {
+        int passoDoCorte = 0;
+        int passo = 0;
+        for (std::size_t at = 0; at < corpo.size() && passoDoCorte == 0; at += c.pedaco) {
             advance(c.passo);
-            if (!sendAll(s, corpo.substr(at, c.pedaco))) {
-                cortada = true;
-                break;
-            }
+            ++passo;
+            const std::string pedaco = corpo.substr(at, c.pedaco);
+            if (!sendAll(s, pedaco)) break;
+            // The guard judges what the server has received, not what is still on its way (once
+            // cut, nothing more comes).
+            esperados += pedaco.size();
+            waitReceived(esperados);
             server_->checkConnectionsNow();
+            if (server_->cutConnections() > cortadas) passoDoCorte = passo;
         }
+        EXPECT_EQ(passoDoCorte, c.cortadaNoPasso);
         ::shutdown(s, SHUT_WR);
         bool fechada = false;
         const std::string resposta = readToEnd(s, fechada);
-        if (c.aceito) {
-            EXPECT_FALSE(cortada);
+        if (c.cortadaNoPasso == 0)
             EXPECT_EQ(resposta.rfind("HTTP/1.1 200", 0), 0u) << resposta.substr(0, 300);
-        } else {
-            EXPECT_TRUE(cortada || resposta.rfind("HTTP/1.1 200", 0) != 0) << resposta.substr(0, 300);
-            EXPECT_GE(server_->cutConnections(), 1u);
-        }
+        else
+            EXPECT_EQ(resposta, "");   // cut, not answered
         ::close(s);
     }
+}
+
+// While the server holds a request (its route runs, or it waits for the store that a long save
+// holds) the guard never cuts it, however long that takes: the caller's answer comes, and a save is
+// never stored without its answer.
+TEST_F(CabecalhoSemFim, ARequestTheServerHoldsIsNeverCut)
+{
+    struct Caso {
+        const char* nome;
+        std::string rota;
+        std::string corpo;
+        bool travaArmazenamento;   // a long save holds the store; otherwise the route itself waits
+    } casos[] = {
+        {"rota demorada", "RotaDemorada", "{}", false},
+        {"armazenamento ocupado por outra gravação", "produto", "{\"descricao\":\"Guardado1\"}", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::thread gravacaoLonga;
+        std::atomic<bool> armazenamentoPreso{false};
+        if (c.travaArmazenamento)
+            gravacaoLonga = std::thread([&] {
+                server_->records().batch([&] {
+                    armazenamentoPreso = true;
+                    std::unique_lock l(soltar_);
+                    solto_.wait(l, [&] { return liberada_; });
+                });
+            });
+        const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+        while (c.travaArmazenamento && !armazenamentoPreso && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+        const int s = connect();
+        ASSERT_TRUE(sendAll(s, "PUT /api/Adm/" + c.rota + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
+                                   std::to_string(c.corpo.size()) + "\r\nAuthorization: " + basic() + "\r\n\r\n" + c.corpo));
+        // The request is in the server's hands: its checks wait for the store, or its route runs.
+        while (server_->heldRequests() == 0 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+        while (!c.travaArmazenamento && !rotaEntrou_ && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+        ASSERT_EQ(server_->heldRequests(), 1u);
+        const std::uint64_t cortadas = server_->cutConnections();
+        for (int vez = 0; vez < 6; ++vez) {
+            advance(std::chrono::seconds(10));
+            server_->checkConnectionsNow();
+        }
+        EXPECT_EQ(server_->cutConnections(), cortadas);
+        EXPECT_TRUE(stillOpen(s));
+        {
+            std::lock_guard l(soltar_);
+            liberada_ = true;
+        }
+        solto_.notify_all();
+        if (gravacaoLonga.joinable()) gravacaoLonga.join();
+        const std::string resposta = readAnswer(s);
+        EXPECT_EQ(resposta.rfind("HTTP/1.1 200", 0), 0u) << resposta.substr(0, 300);
+        ::close(s);
+        {
+            std::lock_guard l(soltar_);
+            liberada_ = false;
+        }
+        rotaEntrou_ = false;
+    }
+    // The save that waited for the store was kept once, and answered.
+    httplib::Client cli(server_->host(), server_->port());
+    cli.set_read_timeout(qv::teste::kLimiteEspera);
+    cli.set_basic_auth(demo_.companyDatabase, demo_.token);
+    auto lista = cli.Get("/api/Adm/produto/descricao=Guardado1&");
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(nlohmann::json::parse(lista->body).size(), 1u) << lista->body;
+}
+
+// The route and the right are checked on the headers: a caller that may not call the route has its
+// refusal before it sends any of the body, which is never read.
+TEST_F(CabecalhoSemFim, ARefusalOnTheHeadersComesBeforeTheBody)
+{
+    const Credentials balconista = server_->addUser(demo_.companyRef, "balcao@x");   // no rights
+    const ServiceAccount servico = server_->serviceAccount();
+    struct Caso {
+        const char* nome;
+        std::string metodoERota;
+        std::string autorizacao;
+        const char* status;
+        const char* trecho;   // what the refusal says
+    } casos[] = {
+        {"balconista sem direito de incluir nem alterar produtos", "PUT /api/Adm/produto", basicOf(balconista), "HTTP/1.1 403",
+         "Produto"},
+        {"balconista sem direito de alterar", "POST /api/Adm/produto", basicOf(balconista), "HTTP/1.1 403", "altera"},
+        {"conta de serviço numa rota da empresa", "PUT /api/Adm/produto",
+         "Basic " + qv::base64Encode(servico.user + ":" + servico.password), "HTTP/1.1 403", "credenciais de uma empresa"},
+        {"tabela que só o servidor grava", "PUT /api/Adm/Log", basic(), "HTTP/1.1 403", "somente pelo servidor"},
+        {"sem credenciais", "PUT /api/Adm/produto", "Basic " + qv::base64Encode("x:y"), "HTTP/1.1 401", "Credenciais"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int s = connect();
+        ASSERT_TRUE(sendAll(s, c.metodoERota + " HTTP/1.1\r\nHost: x\r\nAuthorization: " + c.autorizacao +
+                                   "\r\nContent-Type: application/json\r\nContent-Length: 8000000\r\n\r\n{\"descr"));
+        const std::string resposta = readAnswer(s);
+        EXPECT_EQ(resposta.rfind(c.status, 0), 0u) << resposta.substr(0, 300);
+        EXPECT_NE(resposta.find(c.trecho), std::string::npos) << resposta;
+        EXPECT_NE(qv::toLowerAscii(resposta).find("connection: close"), std::string::npos) << resposta;
+        ::close(s);
+    }
+}
+
+// One caller's bodies hold no more than its share of the workers (here 4 workers: one each); the
+// same credentials in another spelling are the same caller, and other callers are still taken.
+TEST_F(CabecalhoSemFim, OneCallersBodiesHoldNoMoreThanItsShareOfTheWorkers)
+{
+    const Credentials outra = server_->addCompany("Outra", "o@x");
+    auto cabeca = [](const std::string& autorizacao) {
+        return "PUT /api/Adm/produto HTTP/1.1\r\nHost: x\r\nAuthorization: " + autorizacao +
+               "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: 1000000\r\n\r\n";
+    };
+    const std::uint64_t lidos = server_->headersRead();
+    const int primeira = connect();
+    ASSERT_TRUE(sendAll(primeira, cabeca(basic())));
+    const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+    while (server_->headersRead() == lidos && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+    ASSERT_EQ(server_->headersRead(), lidos + 1);
+    // The same caller again, and in another spelling of its header: answered at once, no worker.
+    for (const std::string& autorizacao : {basic(), "basic   " + basic().substr(6)}) {
+        SCOPED_TRACE(autorizacao.substr(0, 8));
+        const int s = connect();
+        ASSERT_TRUE(sendAll(s, cabeca(autorizacao)));
+        const std::string resposta = readAnswer(s);
+        EXPECT_EQ(resposta.rfind("HTTP/1.1 503", 0), 0u) << resposta.substr(0, 300);
+        EXPECT_NE(resposta.find("Retry-After"), std::string::npos);
+        EXPECT_NE(resposta.find("mesmas credenciais"), std::string::npos) << resposta;
+        ::close(s);
+    }
+    EXPECT_EQ(server_->headersRead(), lidos + 1);
+    // Another caller is taken meanwhile.
+    const int outraConexao = connect();
+    ASSERT_TRUE(sendAll(outraConexao, cabeca(basicOf(outra))));
+    while (server_->headersRead() == lidos + 1 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+    EXPECT_EQ(server_->headersRead(), lidos + 2);
+    // Once the first body is whole and answered, the caller's share is free again.
+    const std::string corpo = "{\"descricao\":\"" + std::string(1000000 - 16, 'x') + "\"}";
+    ASSERT_EQ(corpo.size(), 1000000u);
+    ASSERT_TRUE(sendAll(primeira, corpo));
+    EXPECT_EQ(readAnswer(primeira).rfind("HTTP/1.1 200", 0), 0u);
+    ::close(primeira);
+    ::close(outraConexao);
+    const int depois = connect();
+    ASSERT_TRUE(sendAll(depois, cabeca(basic()) + corpo));
+    EXPECT_EQ(readAnswer(depois).rfind("HTTP/1.1 200", 0), 0u);
+    ::close(depois);
+}
+
+// Past the most connections at once, the newest is answered 503 and closed before any worker holds
+// it; once one closes, a new one is served. The guard keeps the list itself.
+class ConexoesNoLimite : public CabecalhoSemFim {
+protected:
+    void adjust(ServerOptions& o) override { o.maxConnections = 3; }
+};
+
+TEST_F(ConexoesNoLimite, TheNewestPastTheLimitIsRefusedAndTheRestServed)
+{
+    std::vector<int> abertas;
+    for (int i = 0; i < 3; ++i) abertas.push_back(connect());
+    const int alem = connect();
+    bool fechada = false;
+    const std::string resposta = readToEnd(alem, fechada);
+    EXPECT_EQ(resposta.rfind("HTTP/1.1 503", 0), 0u) << resposta;
+    EXPECT_NE(resposta.find("máximo de conexões abertas (3)"), std::string::npos) << resposta;
+    EXPECT_TRUE(fechada);
+    ::close(alem);
+    EXPECT_EQ(server_->refusedConnections(), 1u);
+    EXPECT_EQ(server_->openConnections(), 3u);
+    // The ones within the limit are served.
+    ASSERT_TRUE(sendAll(abertas[0], "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n"));
+    EXPECT_EQ(readAnswer(abertas[0]).rfind("HTTP/1.1 200", 0), 0u);
+    // One closes: a new connection is taken and served.
+    ::close(abertas[1]);
+    const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+    while (server_->openConnections() > 2 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+    const int nova = connect();
+    ASSERT_TRUE(sendAll(nova, "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n"));
+    EXPECT_EQ(readAnswer(nova).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(server_->refusedConnections(), 1u);
+    ::close(nova);
+    ::close(abertas[0]);
+    ::close(abertas[2]);
+}
+
+// The program raises its own soft limit of open files to the hard limit at start.
+TEST(LimiteDeArquivos, TheSoftLimitIsRaisedToTheHardLimit)
+{
+    rlimit antes{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &antes), 0);
+    if (antes.rlim_max != RLIM_INFINITY && antes.rlim_max <= 256) GTEST_SKIP() << "limite rígido baixo demais para o teste";
+    rlimit baixo = antes;
+    baixo.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &baixo), 0);
+    const std::uint64_t agora = raiseOpenFileLimit();
+    rlimit depois{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &depois), 0);
+    EXPECT_EQ(agora, static_cast<std::uint64_t>(depois.rlim_cur));
+    if (antes.rlim_max != RLIM_INFINITY) {
+        EXPECT_EQ(depois.rlim_cur, antes.rlim_max);
+    }
+    EXPECT_GT(depois.rlim_cur, 256u);
+    // The connections the server keeps open stay below what it may open.
+    EXPECT_LT(connectionLimit(ServerOptions{}), static_cast<std::size_t>(depois.rlim_cur));
+    ::setrlimit(RLIMIT_NOFILE, &antes);
 }
 
 } // namespace

@@ -277,8 +277,8 @@ TEST_F(Settlement, InstallmentOfACancelledInvoiceIsRefused)
     EXPECT_EQ(linha(emitida).at("executado"), "Sim");
 }
 
-// A sale saved with a payment form that settles itself for the sale's origin is stored executed,
-// for its whole amount; any other stays open.
+// A sale saved with a payment form that settles itself for the sale's origin, or made at a counter
+// checkout in cash, by card or by PIX, is stored executed, for its whole amount; any other stays open.
 TEST_F(Settlement, PaymentFormsThatSettleThemselvesExecuteTheSaleOnSave)
 {
     const std::int64_t dinheiro =
@@ -288,6 +288,13 @@ TEST_F(Settlement, PaymentFormsThatSettleThemselvesExecuteTheSaleOnSave)
         insert("tipodocumento", {{"descricao", "Cartão"}, {"baixa_Automatica", true}, {"baixa_PDV", true}, {"status", "Ativo"}});
     const std::int64_t desligada =
         insert("tipodocumento", {{"descricao", "Vale"}, {"baixa_Automatica", false}, {"baixa_Venda", true}, {"status", "Ativo"}});
+    // Forms a new shop registers with only their NF-e payment means, no automatic settlement.
+    const auto meio = [&](const char* descricao, const char* codigo) {
+        return insert("tipodocumento", {{"descricao", descricao}, {"forma_Pgto_NFe", codigo}, {"status", "Ativo"}});
+    };
+    const std::int64_t especie = meio("Espécie", "01"), credito = meio("Crédito", "03"), debito = meio("Débito", "04"),
+                       pixDinamico = meio("PIX QR", "17"), pixEstatico = meio("PIX Loja", "20"), boletoNfe = meio("Boleto NF", "15"),
+                       cheque = meio("Cheque", "02");
     struct Caso {
         const char* nome;
         std::int64_t forma;
@@ -300,6 +307,17 @@ TEST_F(Settlement, PaymentFormsThatSettleThemselvesExecuteTheSaleOnSave)
         {"forma que se liquida só no PDV, no balcão", cartao, "Venda", "Não"},
         {"forma que se liquida no PDV, no PDV", cartao, "PDV", "Sim"},
         {"baixa automática desligada", desligada, "Venda", "Não"},
+        // money in hand at the counter checkouts: paid when sold
+        {"espécie no balcão", especie, "Venda", "Sim"},
+        {"espécie no PDV", especie, "PDV", "Sim"},
+        {"cartão de crédito no PDV", credito, "PDV", "Sim"},
+        {"cartão de débito no balcão", debito, "Venda", "Sim"},
+        {"PIX dinâmico no PDV", pixDinamico, "PDV", "Sim"},
+        {"PIX estático no balcão", pixEstatico, "Venda", "Sim"},
+        // a promise to pay later stays open, and so does a sale typed in the records
+        {"boleto com meio de pagamento no PDV", boletoNfe, "PDV", "Não"},
+        {"cheque no balcão", cheque, "Venda", "Não"},
+        {"espécie num registro do escritório", especie, "Desktop", "Não"},
     };
     int n = 0;
     for (const Caso& c : casos) {

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <string>
 
+#include "atomic_file.h"
 #include "base64.h"
+#include "hash.h"
 #include "ini_file.h"
 #include "limite_espera.h"
 #include "server.h"
@@ -352,3 +354,36 @@ TEST_F(VidaDoToken, RefusalsSayWhatTheyAreOnce)
 }
 
 } // namespace
+
+// Tokens are rows of the token store, not of the settings file: a login writes no settings, a
+// restart keeps the live tokens (their lifetime too), and the tokens a settings file of an
+// earlier version kept in sections of their own move to the store and go on working.
+TEST_F(VidaDoToken, TokensLiveInTheTokenStoreAndOutlastARestart)
+{
+    const std::string antes = qv::readWholeFile(server_->settingsFile());
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 30; ++i) tokens.push_back(tokenOf(login(demo_.userEmail, demo_.userPassword)));
+    EXPECT_EQ(qv::readWholeFile(server_->settingsFile()), antes);   // the settings file is not written by logins
+    EXPECT_EQ(antes.find("Token_"), std::string::npos);
+    // An earlier version's settings file, with a token in a section of its own.
+    qv::IniFile ini = qv::IniFile::load(server_->settingsFile());
+    const std::string antigo = "TokenAntigoDeUmArquivoAnterior0123456789";
+    ini.writeInteger("Token_0123456789abcdef", "Usuario", demo_.userRef);
+    ini.writeString("Token_0123456789abcdef", "TokenSha256", qv::sha256Hex(antigo));
+    ini.writeInteger("Token_0123456789abcdef", "UltimoUso",
+                     std::chrono::duration_cast<std::chrono::seconds>((start_ + std::chrono::seconds(elapsed_.load())).time_since_epoch()).count());
+    server_.reset();
+    qv::server::writePrivateFile(dir_ / "ServidorLocal.ini", ini.toBytes());
+    startServer();
+    EXPECT_EQ(use(tokens.front()), 200);
+    EXPECT_EQ(use(tokens.back()), 200);
+    EXPECT_EQ(use(antigo), 200);
+    EXPECT_EQ(qv::readWholeFile(server_->settingsFile()).find("Token_"), std::string::npos);   // moved, not copied
+    // Their lifetime goes on counting across the restart: a day without use ends them all.
+    advance(std::chrono::hours(24) + std::chrono::seconds(1));
+    EXPECT_EQ(use(tokens.front()), 401);
+    EXPECT_EQ(use(antigo), 401);
+    EXPECT_EQ(use(demo_.token), 401);
+    const std::string novo = tokenOf(login(demo_.userEmail, demo_.userPassword));
+    EXPECT_EQ(use(novo), 200);
+}

@@ -795,6 +795,11 @@ bool TfrmRegistroProduto::DigitarValorLinha(const std::string& Campo, const std:
         MostrarLinha();
         return false;
     }
+    if (Campo == "Quantidade" && !QuantidadeCabeNaNota(*valor)) {
+        TExibirMensagem::Exibir(this, "Alerta#" + RecusaQuantidadeNota(*valor) + " O item não foi alterado.");
+        MostrarLinha();
+        return false;
+    }
     if (Inteiro(t, "Produto_Ref") < 1) {
         MostrarLinha();
         return true;
@@ -926,7 +931,9 @@ bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, d
     qv::MemTable& p = *fProdutoConsulta->DmProduto->RTabela(1, TDmProduto::kTabelaProduto, false);
     if (etiqueta) quantidade = AplicarRegraUnidade(quantidade, *etiqueta, TextoCampo(&p, "Unidade"));
 
-    const bool compra = Aparado(TipoRegistro) == "D";
+    // Goods a customer brings back come in at what they were sold for, not at their cost.
+    const bool devolucaoCliente = Aparado(TipoRegistro) == "D" && qv::toUpperAscii(Aparado(ModeloRegistro)) == "DV";
+    const bool compra = Aparado(TipoRegistro) == "D" && !devolucaoCliente;
     const bool venda = qv::toUpperAscii(Aparado(TipoRegistro)) == "C";
     double preco = 0;
     Currency comissao, custo, minimo;

@@ -112,7 +112,7 @@ TCabecalhoImportacao TDocumentoImportacao::Cabecalho() const
     return c;
 }
 
-std::vector<std::string> TDocumentoImportacao::MotivosConfirmacao(const std::string& CnpjEmpresa) const
+std::vector<std::string> TDocumentoImportacao::MotivosConfirmacao(const std::string&) const
 {
     std::vector<std::string> motivos;
     if (!Carregado()) return motivos;
@@ -125,12 +125,16 @@ std::vector<std::string> TDocumentoImportacao::MotivosConfirmacao(const std::str
                               (proc.xMotivo.empty() ? std::string() : " (" + proc.xMotivo + ")") +
                               ", não é uma autorização de uso.");
     }
-    if (IsNFe()) {
-        const std::string empresa = importacao::SoDigitosLetras(CnpjEmpresa);
-        const std::string destinatario = importacao::SoDigitosLetras(NFe().Dest.CNPJCPF);
-        // A consumer invoice may name no recipient: only a named other recipient is asked about.
-        if (!empresa.empty() && !destinatario.empty() && destinatario != empresa)
-            motivos.push_back("O destinatário da NF (" + importacao::MascararEmitente(destinatario) + ") não é a empresa atual.");
-    }
     return motivos;
+}
+
+std::string TDocumentoImportacao::MotivoRecusa(const std::string& CnpjEmpresa) const
+{
+    if (!Carregado() || !IsNFe()) return {};
+    const std::string empresa = importacao::SoDigitosLetras(CnpjEmpresa);
+    const std::string destinatario = importacao::SoDigitosLetras(NFe().Dest.CNPJCPF);
+    // A consumer invoice may name no recipient: only a named other recipient is refused.
+    if (empresa.empty() || destinatario.empty() || destinatario == empresa) return {};
+    return "O destinatário da NF (" + importacao::MascararEmitente(destinatario) +
+           ") não é a empresa atual. Importe a nota na empresa a que ela se destina.";
 }

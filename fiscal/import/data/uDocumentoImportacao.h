@@ -60,10 +60,12 @@ public:
     std::string Chave() const;
     TCabecalhoImportacao Cabecalho() const;
     // Why the document should be confirmed before it is imported (empty: nothing to confirm): a
-    // protocol status other than 100 or 150 (a cancelled or denied document, or none), and an
-    // NF-e addressed to another company than CnpjEmpresa (digits compared; a blank one, or an
-    // NF-e naming no recipient, is not compared).
+    // protocol status other than 100 or 150 (a cancelled or denied document, or none).
     std::vector<std::string> MotivosConfirmacao(const std::string& CnpjEmpresa) const;
+    // Why the document cannot be imported at all (empty: it can): an NF-e addressed to another
+    // company than CnpjEmpresa (digits compared; a blank one, or an NF-e naming no recipient, is
+    // not compared) is that company's purchase, never this one's.
+    std::string MotivoRecusa(const std::string& CnpjEmpresa) const;
 
 private:
     std::unique_ptr<nfe::TFscNFe> FscNFe_;

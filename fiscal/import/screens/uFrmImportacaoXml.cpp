@@ -354,6 +354,10 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
         return;
     }
     const TConfigG* cfg = GetConfig();
+    if (const std::string recusa = Documento.MotivoRecusa(cfg ? cfg->CnpjCpf : std::string()); !recusa.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {recusa});
+        return;
+    }
     const std::vector<std::string> motivos = Documento.MotivosConfirmacao(cfg ? cfg->CnpjCpf : std::string());
     if (!motivos.empty()) {
         std::string texto;

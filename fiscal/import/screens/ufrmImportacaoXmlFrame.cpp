@@ -226,6 +226,7 @@ void TfrmImportacaoXmlFrame::limparProduto()
     edtCodigoSistema->clear();
     edtDescricaoSistema->clear();
     edtTributacao->clear();
+    FProdutoComparado.clear();
     SetImportar(true);
 }
 
@@ -243,10 +244,13 @@ void TfrmImportacaoXmlFrame::produtoEscolhido(const std::string& Codigo, std::op
     cbxTipoItem->setCurrentIndex(importacao::IndiceTipoItem(t.field("TipoItemSped").asString()));
     if (!Ncm) Ncm = t.field("Ncm").asString();
     if (!Cest) Cest = t.field("Cest").asString();
-    if (*Ncm != S(edtNcm->text()))
-        TExibirMensagem::Exibir(this, "Alerta#O Ncm do produto na nota está diferente do Ncm do produto no sistema");
-    if (*Cest != S(edtCest->text()))
-        TExibirMensagem::Exibir(this, "Alerta#O Cest do produto na nota está diferente do Cest do produto no sistema");
+    if (Codigo != FProdutoComparado) {
+        FProdutoComparado = Codigo;
+        if (*Ncm != S(edtNcm->text()))
+            TExibirMensagem::Exibir(this, "Alerta#O Ncm do produto na nota está diferente do Ncm do produto no sistema");
+        if (*Cest != S(edtCest->text()))
+            TExibirMensagem::Exibir(this, "Alerta#O Cest do produto na nota está diferente do Cest do produto no sistema");
+    }
     FFrmImportacao->PreencherCfopItens(FFrmImportacao->IndiceFrame(this), false);
     SetImportar(false);
 }

@@ -76,6 +76,9 @@ private:
     bool FImportar = true;
     double FDesconto = 0;
     bool FAplicandoCfop = false;
+    // The product whose NCM and CEST were last compared with the item's: the same product taken
+    // again (Enter, then leaving the code box) tells nothing new.
+    std::string FProdutoComparado;
     // The taxation fields as first shown.
     std::string IcmsAnt, FTributacaoXml, FCstIcmsXml, FValorIcmsXml, FValorIcmsStXml, FCstPisXml, FValorPisXml,
         FCstCofinsXml, FValorCofinsXml;

@@ -6,6 +6,11 @@
 #include "uRegistroEstoqueSelecao.h"
 #include "limite_espera.h"
 
+#include <QLineEdit>
+#include <QTest>
+
+#include <set>
+
 namespace {
 
 // The header's salespeople, answered here instead of by the registrations data.
@@ -263,4 +268,53 @@ TEST_F(CaixoraPDV, NovaVendaZeraAsCincoTelasEASobreposicaoCobreAVenda)
     v.MostrarFinalizacao(false);
     delete depois;
     EXPECT_FALSE(v.rtgFinalizacao->isVisible());
+}
+
+// The customer step lists every customer of the shop and its typed search finds one by name: at
+// the program's first sale, at a later start once a customer was registered in the back office
+// meanwhile (the mirror is then brought up to date with that one alone), and from the local base
+// once the server stops answering.
+TEST_F(CaixoraPDV, OPassoDoClienteListaEAchaTodosOsClientes)
+{
+    const std::int64_t maria = Cliente("MARIA DA SILVA"), jose = Cliente("JOSE PEREIRA");
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    std::int64_t nova = 0;
+    const auto listados = [](TfrmPDV& v) {
+        std::set<std::int64_t> r;
+        for (int i = 0; i < v.fEmpresa->lvwListagem->count(); ++i) r.insert(TListViewPadrao::TagItem(v.fEmpresa->lvwListagem->item(i)));
+        return r;
+    };
+    // Text typed in the list's search and Enter.
+    const auto buscar = [&](TfrmPDV& v, const QString& texto) {
+        auto* busca = v.tbiEmpresa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"));   // the list's layout lives on the tab
+        ASSERT_NE(busca, nullptr);
+        busca->setFocus();
+        busca->setText(texto);
+        QTest::keyClick(busca, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return v.fEmpresa->btnBuscar->isEnabled() && !v.fEmpresa->PesquisaPendente; }, qv::teste::kLimiteEsperaMs));
+    };
+    for (const char* vez : {"primeira venda", "novo início com um cliente a mais", "base local"}) {
+        SCOPED_TRACE(vez);
+        if (nova == 0 && std::string(vez) != "primeira venda") {
+            nova = Cliente("PADARIA NOVA LTDA");   // registered in the back office meanwhile
+            TLocalTablesConfig::PararSincronizacaoLeitura();
+            TLoading::Hide();
+            LiberarObjetosIniciais();
+            TLocalTablesConfig::ReiniciarSincronizacao();
+            ReiniciarTerminoAplicacao();
+            ASSERT_NO_FATAL_FAILURE(Iniciar());
+        } else if (std::string(vez) == "base local") {
+            ASSERT_NO_FATAL_FAILURE(ReiniciarOffline());
+        }
+        std::set<std::int64_t> todos{maria, jose};
+        if (nova) todos.insert(nova);
+        TfrmPDV& v = NovaVenda();
+        ASSERT_TRUE(EsperarAte([&] { return listados(v).size() >= todos.size(); }, qv::teste::kLimiteEsperaMs)) << listados(v).size() << Mensagens();
+        EXPECT_EQ(listados(v), todos) << Mensagens();
+        ASSERT_NO_FATAL_FAILURE(buscar(v, QStringLiteral("Maria")));
+        EXPECT_EQ(listados(v), (std::set<std::int64_t>{maria})) << Mensagens();
+        if (nova && online_) Foto("caixora_cliente_maria.png");
+        ASSERT_NO_FATAL_FAILURE(buscar(v, QString()));
+        EXPECT_EQ(listados(v), todos) << Mensagens();
+    }
 }

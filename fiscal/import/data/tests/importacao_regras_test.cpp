@@ -103,7 +103,7 @@ TEST(DocumentoImportacao, CancelledUnauthorisedOrOtherRecipientNeedAConfirmation
     } casos[] = {
         {"nfe_compra.xml", {}},
         {"nfe_cancelada.xml", {"situação 101"}},
-        {"nfe_outro_destinatario.xml", {"99.888.777/0001-66"}},
+        {"nfe_outro_destinatario.xml", {}},   // refused, not asked about (below)
         {"nfe_sem_protocolo.xml", {"protocolo de autorização"}},
         {"cte_icms00.xml", {}},
         {"nfce.xml", {}},   // names no recipient
@@ -115,7 +115,14 @@ TEST(DocumentoImportacao, CancelledUnauthorisedOrOtherRecipientNeedAConfirmation
         ASSERT_EQ(motivos.size(), c.partes.size()) << c.arquivo;
         for (std::size_t i = 0; i < motivos.size(); ++i)
             EXPECT_NE(motivos[i].find(c.partes[i]), std::string::npos) << c.arquivo << ": " << motivos[i];
+        // Only a named recipient other than the company refuses the document.
+        const std::string recusa = doc.MotivoRecusa(empresa);
+        if (std::string(c.arquivo) == "nfe_outro_destinatario.xml")
+            EXPECT_NE(recusa.find("99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."), std::string::npos) << recusa;
+        else
+            EXPECT_EQ(recusa, "") << c.arquivo;
     }
+    EXPECT_EQ(doc.MotivoRecusa(""), "");   // no company to compare with
 }
 
 TEST(ImportacaoRegras, RowValuesOfItemsAndTheQuantityConversion)

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "commerce_routes.h"
@@ -410,11 +411,17 @@ TEST_F(TelaImportacaoXml, RefusedFilesAndConfirmations)
     EXPECT_NE(textos()[0].find("101"), std::string::npos);
     EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
     gravador->Responder(mrSim);
-    tela->ImportarXmlManifestacao(Arquivo("nfe_outro_destinatario.xml"));
-    EXPECT_NE(textos().back().find("99.888.777/0001-66"), std::string::npos);
+    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
     EXPECT_TRUE(tela->tabPrincipal->isTabVisible(1));
-    EXPECT_EQ(tela->edtNumero->text(), "458");
-    EXPECT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+    // Another company's purchase: refused, no answer books it.
+    gravador->Limpar();
+    gravador->Responder(mrSim);
+    tela->ImportarXmlManifestacao(Arquivo("nfe_outro_destinatario.xml"));
+    ASSERT_EQ(gravador->Mensagens().size(), 1u) << ::testing::PrintToString(textos());
+    EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Alerta);
+    EXPECT_NE(textos().back().find("99.888.777/0001-66) não é a empresa atual"), std::string::npos);
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty());
 }
 
 TEST_F(TelaImportacaoXml, ACancelledProductPickPutsTheCodeBack)
@@ -435,6 +442,15 @@ TEST_F(TelaImportacaoXml, ACancelledProductPickPutsTheCodeBack)
     EXPECT_EQ(linha(1).edtCodigoSistema->text(), QString::number(produto));
     EXPECT_TRUE(houve("O Ncm do produto na nota está diferente do Ncm do produto no sistema"));
     EXPECT_FALSE(houve("O Cest do produto"));
+    // The same product taken again (Enter in the code box, then leaving it) says it once.
+    const auto avisosNcm = [&] {
+        const std::vector<std::string> t = textos();
+        return std::count_if(t.begin(), t.end(), [](const std::string& x) { return x.find("O Ncm do produto na nota") != std::string::npos; });
+    };
+    const auto antes = avisosNcm();
+    linha(1).BuscarProduto(false);
+    linha(1).edtCodigoSistemaExit();
+    EXPECT_EQ(avisosNcm(), antes);
     // A picker whose row has no NCM or CEST column: the product's record is compared.
     const std::int64_t igual = inserir("produto", {{"descricao", "Porca"}, {"ncm", "73181500"}, {"cest", "1000100"}, {"status", "Ativo"}});
     RegistrarSeletorTabela("Produto", [igual](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {

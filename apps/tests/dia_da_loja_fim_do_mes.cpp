@@ -1,0 +1,299 @@
+// A shop's month's end, done as its user does it on a new shop's registrations and first invoiced
+// sale: a sale at the counter in cash, settled as it is saved; the month's receivables on the start
+// page; the customer bringing the goods of the invoiced sale back, the return's NF-e issued at the
+// sale's prices and naming the sale's NF-e; a supplier's NF-e addressed to another company, refused.
+#include "uDiaDaLoja.h"
+
+#include <QFileDialog>
+
+#include <QListWidget>
+#include <QToolButton>
+
+#include <set>
+
+#include "currency.h"
+#include "uFrmImportacaoXml.h"
+#include "uFrmInicio.h"
+#include "uFrmNotaFiscalCompleto.h"
+#include "uFrmRegistroParcelaConsulta.h"
+#include "uFrmVenda.h"
+
+namespace {
+
+// The first tag's text in an XML document ("" when absent).
+std::string TagDe(const std::string& xml, const std::string& tag)
+{
+    const auto a = xml.find("<" + tag + ">");
+    if (a == std::string::npos) return {};
+    const auto b = xml.find("</" + tag + ">", a);
+    return b == std::string::npos ? std::string() : xml.substr(a + tag.size() + 2, b - a - tag.size() - 2);
+}
+
+// An amount as the start page shows it ("R$ 1.234,56"), read back.
+Currency ValorMostrado(const QLabel* l)
+{
+    std::string t;
+    for (char c : l->text().toStdString())
+        if ((c >= '0' && c <= '9') || c == '-') t += c;
+        else if (c == ',') t += '.';
+    return Currency::parse(t);
+}
+
+} // namespace
+
+TEST_F(DiaDaLoja, FimDoMes)
+{
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
+    ASSERT_NO_FATAL_FAILURE(VendaAteNotaEmitida());
+    ASSERT_NO_FATAL_FAILURE(VendaNoBalcaoEmDinheiro());
+    ASSERT_NO_FATAL_FAILURE(ContasNoInicio());
+    ASSERT_NO_FATAL_FAILURE(DevolucaoDaCliente());
+    ASSERT_NO_FATAL_FAILURE(NotaDeOutraEmpresa());
+}
+
+// "Configurações" → "Formas de Pagamento": "Dinheiro", NF-e means "01". Where the menu has the
+// counter checkout, "Venda Varejo": the coffee's bar code, "F Finalizar", "Dinheiro", ENTER, no
+// receipt: the money is in the till, so the sale is stored executed, nothing left to receive.
+void DiaDaLoja::VendaNoBalcaoEmDinheiro()
+{
+    SCOPED_TRACE("Venda no balcão em dinheiro");
+    NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+        Inserir(forma);
+        DigitarTab(forma->edtDescricao, "Dinheiro");
+        Escolher(forma->cbxCreditoDebito, QStringLiteral("Crédito"));
+        Escolher(forma->cbxformaPgtoNFe, QStringLiteral("01"));
+        Gravar(forma);
+    });
+    bool cadastrada = false;
+    for (const auto& f : Linhas("TipoDocumento")) cadastrada = cadastrada || (Texto(f, "descricao") == "Dinheiro" && Texto(f, "forma_Pgto_NFe") == "01");
+    ASSERT_TRUE(cadastrada) << mensagens();
+
+    QFrame* entrada = frmPrincipal->Item(QStringLiteral("btnVendaVarejo"));
+    ASSERT_NE(entrada, nullptr);
+    if (entrada->isHidden()) return;   // an edition without the counter checkout
+    std::set<std::string> antes;
+    for (const auto& r : Linhas("registro")) antes.insert(Texto(r, "referencia"));
+    auto* pdv = AbrirMenu<TfrmVenda>("btnVendaVarejo");
+    ASSERT_NE(pdv, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return !pdv->frmRegistroProduto->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+    Digitar(pdv->edtVendaEdit, QStringLiteral("7896006716112"));
+    QTest::keyClick(pdv->edtVendaEdit, Qt::Key_Return);
+    ASSERT_TRUE(EsperarAte([&] { return pdv->lblTotal->text() == QStringLiteral("27,90"); }, kLimite))
+        << pdv->lblTotal->text().toStdString() << " " << mensagens();
+    Clicar(pdv->Teclas.at(Qt::Key_F));
+    QListWidget* formas = pdv->frmRegistroParcelaConsulta->ltbParcela;
+    ASSERT_TRUE(EsperarAte([&] { return formas->hasFocus(); }, kLimite));
+    int dinheiro = -1;
+    for (int i = 0; i < formas->count(); ++i)
+        if (auto* l = qobject_cast<QLabel*>(formas->itemWidget(formas->item(i))); l && l->text() == QStringLiteral("Dinheiro")) dinheiro = i;
+    ASSERT_GE(dinheiro, 0) << formas->count();
+    QTest::keyClick(formas, Qt::Key_Home);
+    for (int i = 0; i < dinheiro; ++i) QTest::keyClick(formas, Qt::Key_Down);
+    QTest::keyClick(formas, Qt::Key_Return);
+    ASSERT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->rtgImprimirDANFE && !TLoading::Mostrado(); }, kLimite))
+        << pdv->TextoRecibo() << " " << mensagens();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->tabVenda; }, kLimite));
+    std::vector<nlohmann::json> novas;
+    for (const auto& r : Linhas("registro"))
+        if (!antes.count(Texto(r, "referencia"))) novas.push_back(r);
+    ASSERT_EQ(novas.size(), 1u) << mensagens();
+    EXPECT_EQ(Texto(novas[0], "tipoDocumento_Desc"), "Dinheiro");
+    EXPECT_EQ(Currency::parse(Texto(novas[0], "valorTotal")), Currency::parse("27.90"));
+    EXPECT_EQ(Texto(novas[0], "executado"), "Sim") << novas[0].dump();
+}
+
+// "Início" → "DashBoard" → "Mês Atual": the cash sale is among the month's receivables but not
+// among the open ones (what it adds to the first it does not add to the second: 27,90 where the
+// counter checkout sold it, nothing elsewhere); both balances are receivable less payable, under
+// their captions as written.
+void DiaDaLoja::ContasNoInicio()
+{
+    SCOPED_TRACE("Contas no Início");
+    auto* inicio = AbrirMenu<TfrmInicio>("btnMenuInicio");
+    ASSERT_NE(inicio, nullptr);
+    // the month of the day's sales (the server dated them), whatever the clock says meanwhile
+    std::string hoje;
+    for (const auto& r : Linhas("registro"))
+        for (const char* campo : {"dataCadastro", "data"})
+            if (hoje.empty()) hoje = Texto(r, campo).substr(0, 10);
+    const QDate dia = QDate::fromString(QString::fromStdString(hoje), Qt::ISODate);
+    ASSERT_TRUE(dia.isValid()) << hoje << " " << Linhas("registro").at(0).dump();
+    inicio->Hoje = [dia] { return dia; };
+    Clicar(inicio->btnDashBoard);
+    gravador->Limpar();
+    Clicar(inicio->rbMesAtual);
+    ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    QFrame* balcao = frmPrincipal->Item(QStringLiteral("btnVendaVarejo"));
+    const Currency recebido = balcao && !balcao->isHidden() ? Currency::parse("27.90") : Currency();
+    const Currency receber = ValorMostrado(inicio->lblTotalContaReceber), aberto = ValorMostrado(inicio->lblTotalContaReceberAberto);
+    EXPECT_EQ(receber - aberto, recebido) << inicio->lblTotalContaReceber->text().toStdString() << " / "
+                                          << inicio->lblTotalContaReceberAberto->text().toStdString();
+    EXPECT_EQ(ValorMostrado(inicio->lblTotalSaldoAberto), aberto - ValorMostrado(inicio->lblTotalContaPagarAberto));
+    EXPECT_EQ(ValorMostrado(inicio->lblTotalSaldo), receber - ValorMostrado(inicio->lblTotalContaPagar));
+    std::set<std::string> legendas;
+    for (QLabel* l : frmPrincipal->findChildren<QLabel*>())   // the page's layout is hosted in the main window
+        if (l->text().startsWith(QStringLiteral("Saldo ="))) legendas.insert(l->text().toStdString());
+    EXPECT_EQ(legendas, (std::set<std::string>{"Saldo = Total a Pagar - Total a Receber em Aberto (Vencimento no período)",
+                                               "Saldo = Total a Pagar - Total a Receber (Vencimento no período)"}));
+}
+
+// The customer brings back the coffee of her invoiced sale. "Configurações" → "CFOP": the
+// returns of a sale in the state and from another (1.202, 2.202), as the official table names
+// them. "Registros" → "Inserir" → "Nova Devolução (Entrada)": the customer, the coffee by its bar
+// code at the price it was sold for (27,90, not its cost 18,50), saved. Its row, "Emitir Nota
+// Fiscal", the sale's NF-e picked in "Nota Fiscal Referenciada", "Emitir NF": authorised, a
+// return (finNFe 4) of CFOP 1202 at 27,90 naming the sale's key.
+void DiaDaLoja::DevolucaoDaCliente()
+{
+    SCOPED_TRACE("Devolução da cliente");
+    const auto vendida = Linhas("notafiscal");
+    ASSERT_EQ(vendida.size(), 1u);
+    const std::string chaveVenda = Texto(vendida[0], "chave");
+    ASSERT_EQ(chaveVenda.size(), 44u);
+    for (const char* codigo : {"1202", "2202"}) {
+        SCOPED_TRACE(codigo);
+        gravador->Limpar();
+        ASSERT_NO_FATAL_FAILURE(NovoCfop(codigo));
+        const std::string pontuado = std::string(1, codigo[0]) + "." + (codigo + 1) + "-1";
+        bool achou = false;
+        for (const auto& c : Linhas("cfop"))
+            if (Texto(c, "codigo") == pontuado) {
+                achou = true;
+                EXPECT_EQ(Texto(c, "descricao"), "Devolução de venda de mercadoria adquirida ou recebida de terceiros");
+            }
+        EXPECT_TRUE(achou) << mensagens();
+    }
+
+    // The goods come in again: the rule's PIS and COFINS of an entry that gives no credit (70).
+    NaConfiguracao<TfrmTributacao>("btnTributacao", [&](TfrmTributacao* regra) {
+        ClicarLinha(regra->lvwListagem, QStringLiteral("Revenda"));
+        Clicar(regra->lblbtnAlterar);
+        ASSERT_TRUE(EsperarAte([&] { return regra->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        DigitarTab(regra->Entrada("edtCst_Pis_Ent"), "70");
+        DigitarTab(regra->Entrada("edtCst_Cofins_Ent"), "70");
+        Gravar(regra);
+    });
+    EXPECT_EQ(Texto(Linhas("tributacao").at(0), "cst_Pis_Ent"), "70") << mensagens();
+
+    std::set<std::string> antes;
+    for (const auto& r : Linhas("registro")) antes.insert(Texto(r, "referencia"));
+    auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+    ASSERT_NE(registros, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
+    Clicar(registros->lblbtnInserir);
+    TLabelClicavel* devolucao = nullptr;
+    ASSERT_TRUE(EsperarAte([&] {
+        devolucao = frmPrincipal->findChild<TLabelClicavel*>(QStringLiteral("lblrtgNovaDevolEntrada"));
+        return devolucao && devolucao->isVisible();
+    }, kLimite)) << mensagens();
+    Clicar(devolucao);
+    ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    ClicarLinha(registros->fEmpresa->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
+    auto* itens = registros->findChild<TfrmRegistroProduto*>();
+    ASSERT_NE(itens, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+    Digitar(itens->edtProduto, QStringLiteral("7896006716112"));
+    Tab();
+    ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+    QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);
+    EXPECT_EQ(itens->edtValorUnitario->text(), QStringLiteral("27,90")) << mensagens();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("27,90")) << mensagens();
+    for (int i = 0; i < 2; ++i) Clicar(registros->lblLateralAvancar);
+    Gravar(registros);
+    std::int64_t retorno = 0;
+    for (const auto& r : Linhas("registro"))
+        if (!antes.count(Texto(r, "referencia")) && Texto(r, "modeloRegistro") == "DV") retorno = std::stoll(Texto(r, "referencia"));
+    ASSERT_GT(retorno, 0) << mensagens();
+
+    registros = RegistrosNaLinha(retorno);
+    ASSERT_NE(registros, nullptr);
+    gravador->Limpar();
+    Clicar(registros->lblbtnEmitirNotaFiscal);
+    ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
+        << mensagens();
+    for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    }
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
+    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
+    ASSERT_NE(nota, nullptr);
+    EXPECT_EQ(mensagens().find("não existe na base de dados"), std::string::npos) << mensagens();
+    EXPECT_TRUE(nota->cbxCfopDescricao->currentText().startsWith(QStringLiteral("1.202"))) << nota->cbxCfopDescricao->currentText().toStdString();
+    // the invoice page's layout is hosted in the records screen
+    auto* buscar = frmPrincipal->findChild<QToolButton*>(QStringLiteral("btnEditNotaFiscal_Ref"));
+    ASSERT_NE(buscar, nullptr);
+    MostrarAbasDe(buscar);
+    const bool escolheu = NaJanela<TfrmNotaFiscalCompleto>([&] { Clicar(buscar); }, [&](TfrmNotaFiscalCompleto* lista) {
+        ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+        Clicar(lista->lblbtnOk);
+    }, {.pronta = [](TfrmNotaFiscalCompleto* t) { return t->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, .lacoProprio = false});
+    ASSERT_TRUE(escolheu) << mensagens();
+    EXPECT_EQ(nota->edtNotaFiscalReferenciada->text().toStdString(), Texto(vendida[0], "numero")) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("27,90")) << mensagens();
+
+    gravador->Responder(mrSim);
+    gravador->Responder(mrSim);
+    gravador->Responder(mrNao);
+    Clicar(nota->lblEmitirNF);
+    std::vector<nlohmann::json> notas;
+    ASSERT_TRUE(EsperarAte([&] {
+        notas = Linhas("notafiscal");
+        return notas.size() > 1 && Texto(notas.back(), "status") != "" && !TLoading::Mostrado();
+    }, kLimite)) << mensagens();
+    EXPECT_EQ(Texto(notas.back(), "status"), "Emitida") << mensagens();
+    gravador->Limpar();
+    std::string xml;
+    for (const auto& x : Linhas("repositorioxml"))
+        if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
+    ASSERT_FALSE(xml.empty()) << mensagens();
+    EXPECT_EQ(TagDe(xml, "refNFe"), chaveVenda) << xml;
+    EXPECT_EQ(TagDe(xml, "finNFe"), "4") << xml;
+    EXPECT_EQ(TagDe(xml, "tpNF"), "0") << xml;
+    EXPECT_EQ(TagDe(xml, "CFOP"), "1202") << xml;
+    EXPECT_EQ(TagDe(xml, "vUnCom"), "27.9000000000") << xml;
+    EXPECT_EQ(TagDe(xml, "vNF"), "27.90") << xml;
+    EXPECT_EQ(TagDe(xml, "tPag"), "90") << xml;   // the return pays nothing
+    EXPECT_EQ(xml.find("<cobr>"), std::string::npos) << xml;
+}
+
+// "Nota Fiscal" → "Importar Xml Entrada": a supplier's NF-e whose recipient is another company
+// (99.888.777/0001-66), picked by its name in the file dialog. Refused with where it belongs, even
+// to a "Sim" queued for a question: nothing is shown to import and nothing is stored.
+void DiaDaLoja::NotaDeOutraEmpresa()
+{
+    SCOPED_TRACE("Nota de outra empresa");
+    const std::string arquivo = std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_outra_empresa.xml";
+    const std::size_t registrosAntes = Linhas("registro").size();
+    auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    gravador->Limpar();
+    gravador->Responder(mrSim);
+    ASSERT_TRUE(NaJanela<TFrmImportacaoXml>([&] { Clicar(ComandoDaLista(lista, "Importar Xml Entrada")); }, [&](TFrmImportacaoXml* tela) {
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(NaJanela<QFileDialog>([&] { Clicar(tela->btnImportar.lbl); }, [&](QFileDialog* dialogo) {
+            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            Digitar(nome, QString::fromStdString(arquivo));
+            QTest::keyClick(nome, Qt::Key_Return);
+        })) << mensagens();
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado() && mensagens().find("destinatário") != std::string::npos; }, kLimite))
+            << mensagens();
+        EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty());
+        EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    }, {.lacoProprio = false})) << mensagens();
+    EXPECT_NE(mensagens().find("O destinatário da NF (99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."),
+              std::string::npos) << mensagens();
+    EXPECT_EQ(mensagens().find("Deseja importar"), std::string::npos) << mensagens();
+    gravador->Limpar();
+    EXPECT_EQ(Linhas("registro").size(), registrosAntes);
+}
