@@ -137,6 +137,8 @@ TEST_F(ServidorRelatorios, CatalogueFiltersPdfAndCsvOfAServerReport)
     EXPECT_NE(texto.find("1.234,50"), std::string::npos) << texto;
     EXPECT_NE(texto.find("05/01/2024"), std::string::npos) << texto;
     EXPECT_EQ(texto.find("Carla"), std::string::npos) << texto;
+    // its closing line: January's two sales, 1.234,50 + 20,00
+    EXPECT_NE(texto.find("Total do período (2 vendas): 1.254,50"), std::string::npos) << texto;
 
     // CSV of a quoted name, downloaded under its own offset.
     TClassEmitirRelatorio c;
@@ -370,6 +372,28 @@ TEST_F(ServidorRelatorios, QuotesAndPurchaseOrdersPrintTheirRowAndItems)
         {"OrdemCompra", 113, "OrdemCompra", filtroOrdem, false, {"Tintas Sul", "THINNER 5L", "300,00"}, {"TINTA"}},
     };
     for (const CasoImpresso& c : casos) Conferir(c);
+
+    // A quote as the quote screen stores it: its rows name the customer by reference only (the name
+    // is not kept on them). Both printouts name the customer and close with the document's total
+    // (two instalments of 60,25 and 60,25: 120,50).
+    const auto jorge = Inserir("Empresa", {{"razaoSocial", "SEU JORGE MATERIAIS"}, {"status", "Ativo"}});
+    std::int64_t primeira = 0;
+    for (int n = 1; n <= 2; ++n) {
+        const auto r = Inserir("Orcamento", {{"numeroParcela", n}, {"dataCadastro", "2024-05-04T10:00:00.000Z"},
+                                             {"vencimento", "2024-06-04T10:00:00.000Z"}, {"empresa_Ref", jorge}, {"valor", 60.25},
+                                             {"valorTotal", 60.25}, {"tipoOrcamento", "C"}, {"status", "Ativo"}});
+        if (n == 1) primeira = r;
+        servidor->records().update({demo.companyRef, demo.userRef, "admin", demo.userEmail, ""}, *qv::server::findTable("Orcamento"),
+                                   r, {{"parcela_Ref", primeira}});
+    }
+    Inserir("Orcamento_item", {{"orcamento_Ref", primeira}, {"produto_Desc", "CIMENTO 50KG"}, {"quantidade", 5},
+                               {"valorUnitario", 24.10}, {"valorTotal", 120.50}, {"status", "Ativo"}});
+    const std::string filtroJorge = "O.Referencia = " + std::to_string(primeira);
+    const CasoImpresso semNome[] = {
+        {"Orcamento", 53, "Orcamento", filtroJorge, false, {"Cliente: SEU JORGE MATERIAIS", "Total do documento: 120,50"}, {}},
+        {"Orcamento_Termico", 54, "Orcamento", filtroJorge, true, {"Cliente: SEU JORGE MATERIAIS", "Total: 120,50"}, {}},
+    };
+    for (const CasoImpresso& c : semNome) Conferir(c);
 }
 
 // The delivery and delivery-order printouts: the built-in reports by name and number, each
@@ -538,7 +562,11 @@ TEST_F(ServidorRelatorios, ThermalQuoteAndOrderShowEveryInstalmentAndWholeNames)
             for (const auto& w : ps) achou = achou || (w.texto == valor && std::abs(w.y0 - data->y0) < 2);
             EXPECT_TRUE(achou) << vencimento << " " << valor << "\n" << texto;
         }
-        EXPECT_EQ(texto.find("3.000,02"), std::string::npos) << texto;
+        // No instalment shows the document's total; the thermal quote closes with it, once.
+        const std::size_t total = c.numero == 54 ? texto.find("Total: 3.000,02") : std::string::npos;
+        if (c.numero == 54) EXPECT_NE(total, std::string::npos) << texto;
+        EXPECT_EQ(texto.find("3.000,02"), total == std::string::npos ? total : total + 7) << texto;
+        if (total != std::string::npos) EXPECT_EQ(texto.find("3.000,02", total + 8), std::string::npos) << texto;
         // The names' last words above what follows them: nothing drawn over a second line.
         const auto* fimEmpresa = printtest::palavra(ps, "Ltda");
         const auto* fimCliente = printtest::palavra(ps, "Junqueira");
