@@ -299,7 +299,7 @@ void TfrmTributacao::AntesInserirAlterarVisualizar(bool inserindo, bool editando
         if (qv::trim(t->field("TipoTributacao").asString()).empty()) t->field("TipoTributacao").setAsString("Produto");
         CarregarItens(0);
         itens.append();
-        itens.field("Estado").setAsString("MG");
+        itens.field("Estado").setAsString(UfDaEmpresa("MG"));
         itens.field("Status").setAsString("Inativo");   // the basic item
     } else {
         CarregarItens(t->field("Referencia").asInteger());

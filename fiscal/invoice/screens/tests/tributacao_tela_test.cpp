@@ -219,6 +219,21 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
 }
 
+// The shop's own state is where a new rule starts; without one, the basic item stays at MG.
+TEST_F(TributacaoTelaTest, RegraNovaComecaNoEstadoDaEmpresa)
+{
+    Abrir();
+    for (const auto& [uf, esperado] : {std::pair{"SP", "SP"}, std::pair{" ba ", "BA"}, std::pair{"", "MG"}}) {
+        SCOPED_TRACE(uf);
+        sessao_.Uf = uf;
+        Inserir();
+        ASSERT_EQ(tela_->Itens().recordCount(), 1);
+        EXPECT_EQ(tela_->Itens().field("Estado").asString(), esperado);
+        tela_->btnCancelarClick(nullptr);
+        ASSERT_FALSE(tela_->isEmInsersao);
+    }
+}
+
 TEST_F(TributacaoTelaTest, ChecagensDaGravacao)
 {
     Abrir();
