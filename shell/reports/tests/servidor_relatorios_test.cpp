@@ -138,7 +138,8 @@ TEST_F(ServidorRelatorios, CatalogueFiltersPdfAndCsvOfAServerReport)
     EXPECT_NE(texto.find("05/01/2024"), std::string::npos) << texto;
     EXPECT_EQ(texto.find("Carla"), std::string::npos) << texto;
     // its closing line: January's two sales, 1.234,50 + 20,00
-    EXPECT_NE(texto.find("Total do período (2 vendas): 1.254,50"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Quantidade de vendas: 2"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Total do período: 1.254,50"), std::string::npos) << texto;
 
     // CSV of a quoted name, downloaded under its own offset.
     TClassEmitirRelatorio c;
