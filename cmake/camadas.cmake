@@ -7,11 +7,14 @@
 # At configuration, quorvel_verificar_camadas() fails on
 #   - a library that links one of ours its row does not allow, or no longer links one its row
 #     names (so that the rows stay what the libraries link),
-#   - a library without a row (or whose row names another folder),
+#   - a library without a row (or whose row names another folder), a library target made in the
+#     tree outside quorvel_library included; what a target links is read from the target itself,
+#     so that a target_link_libraries after its making counts,
 #   - a README line that differs from the table, or a row without its README line.
 # The test `camadas_inclusoes` runs quorvel_verificar_inclusoes() (this file in script mode,
-# QUORVEL_CAMADAS_INCLUSOES set): a library's sources include no header of a library that its
-# row, followed through the rows of what it allows, does not reach.
+# QUORVEL_CAMADAS_INCLUSOES set): a library's sources include (in quotes or angle brackets, by
+# any path) no header of a library that its row, followed through the rows of what it allows,
+# does not reach, neither directly nor through a header that no library keeps.
 #
 # The table: one library a line, `<library> <folder> <library it may link>...`, blank lines and
 # `#` comments ignored.
@@ -87,9 +90,44 @@ function(quorvel_verificar_camadas raiz tabela)
   # The links of what was built.
   get_property(feitas GLOBAL PROPERTY QUORVEL_CAMADAS_FEITAS)
   set(nossas ${QC_LIBS} ${feitas})
+  # Every library target made in the tree is held to a row, however it was made.
+  set(dirs ${raiz})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subs})
+    get_property(alvos DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(alvo IN LISTS alvos)
+      get_target_property(tipo ${alvo} TYPE)
+      # (Qt's resource objects of a library, "<library>_resources_<n>", belong to that library.)
+      string(REGEX REPLACE "_resources_[0-9]+$" "" dono_alvo "${alvo}")
+      if(tipo MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$" AND NOT alvo IN_LIST feitas
+         AND NOT (tipo STREQUAL "OBJECT_LIBRARY" AND dono_alvo IN_LIST feitas))
+        file(RELATIVE_PATH pasta_alvo ${raiz} ${dir})
+        set(readme_alvo README.md)
+        if(NOT pasta_alvo STREQUAL "")
+          quorvel_readme_da_pasta(${raiz} ${pasta_alvo} readme_alvo)
+        endif()
+        list(APPEND erros "library `${alvo}` (${pasta_alvo}/CMakeLists.txt) is made outside quorvel_library and held to no row: call quorvel_registrar_camada(${alvo} ${pasta_alvo} <what it links>) after making it, with its row in ${tabela_rel} and its line in ${readme_alvo}")
+      endif()
+    endforeach()
+  endwhile()
   foreach(lib IN LISTS feitas)
     get_property(pasta GLOBAL PROPERTY QUORVEL_CAMADA_PASTA_${lib})
     get_property(deps GLOBAL PROPERTY QUORVEL_CAMADA_DEPS_${lib})
+    # What the target links in the end, a target_link_libraries after its making included.
+    if(TARGET ${lib})
+      foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(ligadas ${lib} ${prop})
+        if(ligadas)
+          foreach(l IN LISTS ligadas)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+            list(APPEND deps ${l})
+          endforeach()
+        endif()
+      endforeach()
+      list(REMOVE_DUPLICATES deps)
+    endif()
     quorvel_readme_da_pasta(${raiz} ${pasta} readme)
     if(NOT lib IN_LIST QC_LIBS)
       list(APPEND erros "library `${lib}` (${pasta}) has no row in ${tabela_rel}: add \"${lib} ${pasta} <what it links>\" there and the line \"Library `${lib}` links: ...\" to ${readme}")
@@ -173,18 +211,22 @@ function(quorvel_verificar_camadas raiz tabela)
   endif()
 endfunction()
 
-# The includes of each library's own sources (not its tests) against the table.
+# The includes of each library's own sources (not its tests) against the table: quoted and
+# angle-bracket includes alike, by the header's name, or, for a header that no library keeps
+# (one in a subfolder, a relay beside the sources), by what that header includes in its turn.
 function(quorvel_verificar_inclusoes raiz tabela)
   file(RELATIVE_PATH tabela_rel ${raiz} ${tabela})
   quorvel_ler_camadas(${tabela})
   set(erros ${QC_ERROS})
-  # Who keeps each header name.
+  # Who keeps each header name, and each library's folder.
   foreach(lib IN LISTS QC_LIBS)
     file(GLOB hs RELATIVE ${raiz}/${QC_PASTA_${lib}} ${raiz}/${QC_PASTA_${lib}}/*.h)
     foreach(h IN LISTS hs)
       string(MAKE_C_IDENTIFIER "${h}" id)
       list(APPEND dono_${id} ${lib})
     endforeach()
+    string(MAKE_C_IDENTIFIER "${QC_PASTA_${lib}}" pid)
+    set(pasta_de_${pid} ${lib})
   endforeach()
   foreach(lib IN LISTS QC_LIBS)
     # What the row reaches, following the rows of what it allows.
@@ -201,26 +243,66 @@ function(quorvel_verificar_inclusoes raiz tabela)
     quorvel_readme_da_pasta(${raiz} ${pasta} readme)
     file(GLOB fontes RELATIVE ${raiz} ${raiz}/${pasta}/*.h ${raiz}/${pasta}/*.cpp)
     foreach(fonte IN LISTS fontes)
-      file(STRINGS ${raiz}/${fonte} incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-      foreach(inc IN LISTS incs)
-        string(REGEX MATCH "\"([^\"]+)\"" _ "${inc}")
-        get_filename_component(h "${CMAKE_MATCH_1}" NAME)
-        string(MAKE_C_IDENTIFIER "${h}" id)
-        set(donos ${dono_${id}})
-        if(NOT donos)
-          continue() # a generated header, or one outside our libraries
-        endif()
-        set(alcancado FALSE)
-        foreach(d IN LISTS donos)
-          if(d IN_LIST alcance)
-            set(alcancado TRUE)
+      # The source and the headers it reaches through no library's folder.
+      set(abertos ${fonte})
+      set(vistos ${fonte})
+      while(abertos)
+        list(POP_FRONT abertos atual)
+        get_filename_component(dir_atual ${atual} DIRECTORY)
+        file(STRINGS ${raiz}/${atual} incs REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+        foreach(inc IN LISTS incs)
+          if(NOT inc MATCHES "[\"<]([^\">]+)[\">]")
+            continue()
+          endif()
+          set(caminho "${CMAKE_MATCH_1}")
+          get_filename_component(h "${caminho}" NAME)
+          # A header found from the including file's folder is that file, whoever else has one
+          # of its name.
+          set(donos)
+          set(relay)
+          get_filename_component(achado "${raiz}/${dir_atual}/${caminho}" ABSOLUTE)
+          if(EXISTS "${achado}" AND NOT IS_DIRECTORY "${achado}")
+            file(RELATIVE_PATH achado_rel ${raiz} ${achado})
+            get_filename_component(dir_achado ${achado_rel} DIRECTORY)
+            string(MAKE_C_IDENTIFIER "${dir_achado}" did)
+            if(achado_rel MATCHES "^\\.\\./")
+              set(achado_rel)
+            elseif(DEFINED pasta_de_${did})
+              set(donos ${pasta_de_${did}})
+            else()
+              set(relay ${achado_rel})
+            endif()
+          endif()
+          if(NOT donos AND NOT relay)
+            string(MAKE_C_IDENTIFIER "${h}" id)
+            set(donos ${dono_${id}})
+          endif()
+          if(relay)
+            if(NOT relay IN_LIST vistos)
+              list(APPEND vistos ${relay})
+              list(APPEND abertos ${relay})
+            endif()
+            continue()
+          endif()
+          if(NOT donos)
+            continue() # a generated header, or one outside our libraries
+          endif()
+          set(alcancado FALSE)
+          foreach(d IN LISTS donos)
+            if(d IN_LIST alcance)
+              set(alcancado TRUE)
+            endif()
+          endforeach()
+          if(NOT alcancado)
+            list(JOIN donos ", " donos_t)
+            set(por "")
+            if(NOT atual STREQUAL fonte)
+              set(por " through ${atual}")
+            endif()
+            list(APPEND erros "${fonte} (library `${lib}`) includes ${h} of `${donos_t}`${por}, which the line of `${lib}` in ${readme} does not reach: move what it needs into a library below, or allow the link in ${tabela_rel} and ${readme}, saying why")
           endif()
         endforeach()
-        if(NOT alcancado)
-          list(JOIN donos ", " donos_t)
-          list(APPEND erros "${fonte} (library `${lib}`) includes ${h} of `${donos_t}`, which the line of `${lib}` in ${readme} does not reach: move what it needs into a library below, or allow the link in ${tabela_rel} and ${readme}, saying why")
-        endif()
-      endforeach()
+      endwhile()
     endforeach()
   endforeach()
   if(erros)

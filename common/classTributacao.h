@@ -59,6 +59,7 @@ public:
     Currency Inss;
     Currency Ir;
     Currency Csll;
+    std::string BaseDupla;  // the asked state's row: "Sim" when its DIFAL goes by the double base
 
     QV_REGISTRO(TClassTributacao, TClassCadastro,
         QV_CAMPO(Descricao),
@@ -108,5 +109,6 @@ public:
         QV_CAMPO(CofinsServico),
         QV_CAMPO(Inss),
         QV_CAMPO(Ir),
-        QV_CAMPO(Csll))
+        QV_CAMPO(Csll),
+        QV_CAMPO(BaseDupla))
 };

@@ -31,6 +31,10 @@ public:
     std::string CBenef;
     std::string CBenef_Nao_Contribuinte;
     Currency Diferimento;
+    // "Sim": the state charges the DIFAL of a sale to a non-contributor by the double base (the
+    // value without the interstate ICMS, grossed up by the internal rate with FCP); empty or
+    // "Não": the single base (the operation's value).
+    std::string BaseDupla;
 
     QV_REGISTRO(TClassTributacao_Item, TClassCadastro,
         QV_CAMPO(Estado),
@@ -53,5 +57,6 @@ public:
         QV_CAMPO_DATAHORA(UltimaAlteracao),
         QV_CAMPO(CBenef),
         QV_CAMPO(CBenef_Nao_Contribuinte),
-        QV_CAMPO(Diferimento))
+        QV_CAMPO(Diferimento),
+        QV_CAMPO(BaseDupla))
 };

@@ -30,6 +30,10 @@ struct TDFeSSL::Certificado {
 
 namespace {
 
+// A PKCS#12 certificate file is a few kilobytes: a much larger file is not one, and is refused
+// before it is read.
+constexpr std::uintmax_t kTamanhoMaximoPFX = std::uintmax_t(1) << 20;
+
 std::string erroOpenSSL()
 {
     unsigned long e = ERR_get_error();
@@ -99,7 +103,9 @@ void TDFeSSL::CarregarCertificado()
     if (dados.empty()) {
         if (FArquivoPFX.empty()) throw EFscDFeException("Certificado digital não informado.");
         try {
-            dados = qv::readWholeFile(qv::paths::fromText(FArquivoPFX));
+            dados = qv::readWholeFile(qv::paths::fromText(FArquivoPFX), kTamanhoMaximoPFX);
+        } catch (const qv::FileTooLargeError& e) {
+            throw EFscDFeException(e.what());
         } catch (const std::exception&) {
             throw EFscDFeException("Arquivo do certificado não encontrado: " + FArquivoPFX);
         }

@@ -50,6 +50,15 @@ constexpr auto kPow10x64 = [] {
     return t;
 }();
 
+// How a remainder r (0 <= r < den) stands against half of den: -1 below, 0 at, 1 above. Compared
+// as r against den - r, which cannot wrap; twice r would, for a divisor near 10^38.
+int comparedToHalf(i128 r, i128 den)
+{
+    const i128 rest = den - r;
+    return r < rest ? -1 : r > rest ? 1 : 0;
+}
+bool halfOrMore(i128 r, i128 den) { return comparedToHalf(r, den) >= 0; }
+
 // num / 10^shift rounded half away from zero (shift >= 0).
 i128 shiftRoundAway(i128 num, int shift)
 {
@@ -62,7 +71,7 @@ i128 shiftRoundAway(i128 num, int shift)
     const i128 den = pow10Table()[shift];
     const i128 mag = abs128(num);
     i128 q = mag / den;
-    if ((mag % den) * 2 >= den) ++q;
+    if (halfOrMore(mag % den, den)) ++q;
     return num < 0 ? -q : q;
 }
 
@@ -81,8 +90,8 @@ i128 shiftRoundEven(i128 num, int shift)
     const i128 den = pow10Table()[shift];
     const i128 mag = abs128(num);
     i128 q = mag / den;
-    const i128 twice = (mag % den) * 2;
-    if (twice > den || (twice == den && (q % 2) != 0)) ++q;
+    const int half = comparedToHalf(mag % den, den);
+    if (half > 0 || (half == 0 && (q % 2) != 0)) ++q;
     return num < 0 ? -q : q;
 }
 
@@ -345,8 +354,8 @@ Decimal Decimal::dividedBy(const Decimal& divisor, int places, Rounding rounding
     }
     const i128 mag = abs128(num);
     i128 q = mag / den;
-    const i128 twice = (mag % den) * 2; // the remainder is below den, far from the top of i128
-    if (twice > den || (twice == den && (rounding == Rounding::HalfAwayFromZero || q % 2 != 0))) ++q;
+    const int half = comparedToHalf(mag % den, den);
+    if (half > 0 || (half == 0 && (rounding == Rounding::HalfAwayFromZero || q % 2 != 0))) ++q;
     return Decimal(num < 0 ? -q : q, places);
 }
 
@@ -471,7 +480,7 @@ Currency shareCents(Currency total, Currency part, Currency whole)
     if (den < 0) { den = -den; num = -num; }
     const i128 mag = abs128(num);
     i128 q = mag / den;
-    if ((mag % den) * 2 >= den) ++q;
+    if (halfOrMore(mag % den, den)) ++q;
     return Currency::fromRaw(toInt64((num < 0 ? -q : q) * 100));
 }
 
@@ -482,7 +491,7 @@ Currency divideCents(Currency amount, int64_t parts)
     const i128 den = i128(parts) * 100;
     const i128 mag = abs128(amount.raw());
     i128 q = mag / den;
-    if ((mag % den) * 2 >= den) ++q;
+    if (halfOrMore(mag % den, den)) ++q;
     return Currency::fromRaw(toInt64((amount.raw() < 0 ? -q : q) * 100));
 }
 

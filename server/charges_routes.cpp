@@ -345,10 +345,16 @@ Reply loadReturn(RequestContext& ctx)
             slip.beneficiaryCode = textNoCase(*account, "codigoNoBanco");
             slip.wallet = textNoCase(*account, "carteira");
             for (const Json& a : accountTitles) {
-                std::string c = cnabComposedOurNumber(slip, textNoCase(a, "nossoNumero"));
-                c.erase(0, std::min(c.find_first_not_of('0'), c.size()));
-                if (!c.empty())
-                    composed[c] = &a;
+                // As the bank composes it, and, in a 240 return, as the remittance's segment P
+                // named it (Banco do Brasil's with the check digit the slip prints).
+                std::vector<std::string> forms{cnabComposedOurNumber(slip, textNoCase(a, "nossoNumero"))};
+                if (!layout400)
+                    forms.push_back(cnab240ComposedIdentification(slip, textNoCase(a, "nossoNumero")));
+                for (std::string& c : forms) {
+                    c.erase(0, std::min(c.find_first_not_of('0'), c.size()));
+                    if (!c.empty())
+                        composed[c] = &a;
+                }
             }
         }
         const auto it = composed.find(ourNumber);
@@ -468,6 +474,10 @@ Reply makeRemittance(RequestContext& ctx)
             r.accountDigit = textNoCase(*account, "digitoConta");
             const std::string wallet = textNoCase(*account, "carteira");
             r.wallet = layout400 ? wallet.substr(0, wallet.find('/')) : wallet.substr(0, 1);
+            r.walletText = wallet;
+            r.agreement = textNoCase(*account, "convenio");
+            r.beneficiaryCode = textNoCase(*account, "codigoNoBanco").empty() ? r.agreement
+                                                                              : textNoCase(*account, "codigoNoBanco");
             r.number = integer(*account, "numeroRemessa") + 1;
             const std::string now = RecordStore::nowRecord();
             r.date = now.substr(0, 10);

@@ -102,7 +102,17 @@ bool cnab400Bank(const std::string& bank) { return bank == "237" || bank == "341
 std::string cnabComposedOurNumber(const CnabSlipAccount& a, const std::string& ourNumber)
 {
     try {
-        return bankComposedOurNumber(BankSlipAccount{a.bank, a.agreement, a.wallet}, ourNumber);
+        return bankComposedOurNumber(BankSlipAccount{a.bank, a.agreement, a.wallet, a.agency, a.account}, ourNumber);
+    } catch (const std::invalid_argument&) {
+        return {};   // settings the bank's rules refuse compose nothing: the title is looked up as kept
+    }
+}
+
+std::string cnab240ComposedIdentification(const CnabSlipAccount& a, const std::string& ourNumber)
+{
+    try {
+        return qv::trim(cnab240TitleIdentification(BankSlipAccount{a.bank, a.agreement, a.wallet, a.agency, a.account},
+                                                   ourNumber));
     } catch (const std::invalid_argument&) {
         return {};   // settings the bank's rules refuse compose nothing: the title is looked up as kept
     }
@@ -148,16 +158,40 @@ void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c)
 std::string writeCnab240Remittance(const CnabRemittance& r)
 {
     std::vector<std::string> lines;
-    const std::string cnpj = number(r.companyDocument, 14, "CNPJ do beneficiário");
+    const std::string document = digitsOf(r.companyDocument);
+    if (document.size() != 11 && document.size() != 14)
+        throw std::invalid_argument("CPF/CNPJ do beneficiário: \"" + r.companyDocument + "\"");
+    const std::string cnpj = number(document, 14, "CNPJ do beneficiário");
+    const std::string inscription = document.size() == 11 ? "1" : "2";
+    const bool bancoDoBrasil = r.bank == "001", caixa = r.bank == "104";
+    const BankSlipAccount slipAccount{r.bank, r.agreement, r.walletText, r.agency, r.account};
+    // The agreement field of the headers (20 positions): Banco do Brasil's convênio in nine digits,
+    // "0014" (collection by the beneficiary), the carteira and its variation; Caixa's are zeros, its
+    // beneficiary code going where the others put the account.
+    std::string agreementField = text(r.beneficiary, 20);
+    if (bancoDoBrasil) {
+        const std::size_t slash = r.walletText.find('/');
+        const std::string cart = digitsOf(r.walletText.substr(0, slash));
+        const std::string variation = slash == std::string::npos ? std::string() : digitsOf(r.walletText.substr(slash + 1));
+        agreementField = number(r.agreement, 9, "convênio") + "0014" + number(cart, 2, "carteira") +
+                         number(variation, 3, "variação da carteira") + "  ";
+    } else if (caixa) {
+        agreementField = std::string(20, '0');
+    }
+    const std::string caixaCode = caixa ? number(r.beneficiaryCode, 6, "código do beneficiário") : std::string();
 
     std::string h = blankLine(r, "0000", '0');
-    put(h, 18, "2");
+    put(h, 18, inscription);
     put(h, 19, cnpj);
-    put(h, 33, text(r.beneficiary, 20));
+    put(h, 33, agreementField);
     put(h, 53, number(r.agency, 5, "agência"));
     put(h, 58, text(r.agencyDigit, 1));
-    put(h, 59, number(r.account, 12, "conta"));
-    put(h, 71, text(r.accountDigit, 1));
+    if (caixa) {
+        put(h, 59, caixaCode + std::string(7, '0') + "0");
+    } else {
+        put(h, 59, number(r.account, 12, "conta"));
+        put(h, 71, text(r.accountDigit, 1));
+    }
     put(h, 73, text(r.companyName, 30));
     put(h, 103, text(r.bankName, 30));
     h[142] = '1';
@@ -172,13 +206,17 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
     hl[8] = 'R';
     put(hl, 10, "01");
     put(hl, 14, "060");
-    put(hl, 18, "2");
+    put(hl, 18, inscription);
     put(hl, 19, "0" + cnpj);
-    put(hl, 34, text(r.beneficiary, 20));
+    put(hl, 34, caixa ? caixaCode + std::string(14, '0') : agreementField);
     put(hl, 54, number(r.agency, 5, "agência"));
     put(hl, 59, text(r.agencyDigit, 1));
-    put(hl, 60, number(r.account, 12, "conta"));
-    put(hl, 72, text(r.accountDigit, 1));
+    if (caixa) {
+        put(hl, 60, caixaCode + std::string(7, '0') + "0");
+    } else {
+        put(hl, 60, number(r.account, 12, "conta"));
+        put(hl, 72, text(r.accountDigit, 1));
+    }
     put(hl, 74, text(r.companyName, 30));
     put(hl, 184, number(r.number, 8, "número da remessa"));
     put(hl, 192, date(r.date, "data de gravação"));
@@ -197,11 +235,20 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
         put(p, 16, movement);
         put(p, 18, number(r.agency, 5, "agência"));
         put(p, 23, text(r.agencyDigit, 1));
-        put(p, 24, number(r.account, 12, "conta"));
-        put(p, 36, text(r.accountDigit, 1));
-        put(p, 38, text(digitsOf(t.ourNumber), 20));
+        if (caixa) {
+            put(p, 24, caixaCode + std::string(8, '0'));
+        } else {
+            put(p, 24, number(r.account, 12, "conta"));
+            put(p, 36, text(r.accountDigit, 1));
+        }
         if (digitsOf(t.ourNumber).empty() || digitsOf(t.ourNumber).size() > 20)
             throw std::invalid_argument(who + ", nosso número: \"" + t.ourNumber + "\"");
+        // The number the slip prints, as the bank's layout places it.
+        try {
+            put(p, 38, cnab240TitleIdentification(slipAccount, t.ourNumber));
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(who + ", nosso número: " + e.what());
+        }
         put(p, 58, text(r.wallet.empty() ? "1" : r.wallet, 1));
         put(p, 59, "1");   // registered title
         put(p, 60, "1");   // traditional document
@@ -266,8 +313,9 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
             put(rr, 9, number(++seq, 5, who));
             rr[13] = 'R';
             put(rr, 16, movement);
-            put(rr, 18, "0" "00000000" + std::string(15, '0'));   // no second discount
-            put(rr, 42, "0" "00000000" + std::string(15, '0'));   // no third discount
+            const std::string noDiscount(1 + 8 + 15, '0');   // code, date and amount of none
+            put(rr, 18, noDiscount);   // no second discount
+            put(rr, 42, noDiscount);   // no third discount
             rr[65] = '2';
             put(rr, 67, date(t.fineDate, who + ", data da multa"));
             put(rr, 75, cents(t.finePercent, 15, who + ", multa"));

@@ -52,11 +52,15 @@ void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c);
 struct CnabRemittance {
     std::string bank;               // 3 digits
     std::string bankName;
-    std::string companyDocument;    // CNPJ of the beneficiary (digits)
+    std::string companyDocument;    // CNPJ or CPF of the beneficiary (digits)
     std::string companyName;
     std::string beneficiary;        // beneficiary code in the bank (convênio)
     std::string agency, agencyDigit, account, accountDigit;
     std::string wallet;             // carteira: its first position in the 240 layout, the whole number in the 400 ones
+    // What the bank's rules compose the title's number and the header's agreement from (240):
+    std::string agreement;          // convênio
+    std::string beneficiaryCode;    // code of the beneficiary in the bank (Caixa)
+    std::string walletText;         // the account's carteira as kept, "<carteira>/<modalidade>" where it has one
     std::int64_t number = 0;        // remittance number (NSA)
     std::string date;               // yyyy-mm-dd
     std::string time;               // hhmmss
@@ -85,5 +89,10 @@ struct CnabSlipAccount {
 // empty when the account's settings do not let the bank's rules compose it, and for the other
 // banks (see bankComposedOurNumber in slip_rules.h).
 std::string cnabComposedOurNumber(const CnabSlipAccount& account, const std::string& ourNumber);
+
+// The title's identification in the bank as the 240 remittance's segment P writes it (positions
+// 38-57, see cnab240TitleIdentification in slip_rules.h), trimmed; empty when the bank's rules
+// refuse the account's settings or the number.
+std::string cnab240ComposedIdentification(const CnabSlipAccount& account, const std::string& ourNumber);
 
 } // namespace qv::server

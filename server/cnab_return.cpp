@@ -358,6 +358,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
     // Caixa writes its beneficiary code where the other banks write the account (header 59-64,
     // segment T 24-29) and keeps 33-52 for itself.
     const bool caixa = expected.bank == "104";
+    const bool bancoDoBrasil = expected.bank == "001";
 
     std::vector<CnabTitle> titles;
     titles.reserve(lines.size() / 2);
@@ -396,7 +397,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             }
             expectSame(field(l, 59, 70), account, n, "conta");
             if (!expected.beneficiary.empty()) {
-                const std::string_view code = trimmed(field(l, 33, 52));
+                // Banco do Brasil names its convênio in 33-41, then the kind of collection, the
+                // carteira and its variation.
+                const std::string_view code = trimmed(bancoDoBrasil ? field(l, 33, 41) : field(l, 33, 52));
                 if (withoutZeros(code) != withoutZeros(expected.beneficiary))
                     refuse(n, "código do beneficiário", quoted(code) + " não é o da conta");
             }
@@ -431,7 +434,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 // A detail that names no title (a bank tariff, a fee of the account) is kept with an
                 // empty nosso número: it settles nothing, and the file's titles are still read.
                 const std::string_view ourNumber = withoutZeros(trimmed(field(l, 38, 57)));
-                if (!allDigits(ourNumber))
+                // Banco do Brasil's check digit, after the number of a short convênio, may be "X".
+                const bool digitX = bancoDoBrasil && ourNumber.size() > 1 && ourNumber.back() == 'X';
+                if (!allDigits(digitX ? ourNumber.substr(0, ourNumber.size() - 1) : ourNumber))
                     refuse(n, "nosso número", "não numérico (" + quoted(ourNumber) + ")");
                 const IsoDate due = date<74>(l, n, "vencimento");
                 const Currency value = amount<82, 96>(l, n, "valor do título");

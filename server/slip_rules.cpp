@@ -1,5 +1,6 @@
 #include "slip_rules.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -23,9 +24,6 @@ std::string zeros(const std::string& s, std::size_t width)
 {
     return s.size() >= width ? s : std::string(width - s.size(), '0') + s;
 }
-
-// Zeros in front up to `width`; a longer text gives its first `width` characters.
-std::string fitted(const std::string& s, std::size_t width) { return s.size() >= width ? s.substr(0, width) : zeros(s, width); }
 
 // A field of the bank's size: a whole number above 0 is written with zeros in front, any
 // other text is kept as given.
@@ -98,38 +96,82 @@ std::string itauOurNumberDigit(const std::string& agency, const std::string& acc
     return std::to_string((10 - sum % 10) % 10);
 }
 
+BancoDoBrasilNumber bancoDoBrasilOurNumber(const std::string& agreementText, const std::string& wallet,
+                                           const std::string& ourNumber)
+{
+    const std::string agreement = qv::trim(agreementText);
+    if (agreement.empty())
+        throw std::invalid_argument("Banco do Brasil requer que o Convênio do Cedente seja informado.");
+    const std::string cart = sized(wallet.substr(0, wallet.find('/')), 2);
+    if (cart.empty())
+        throw std::invalid_argument("Banco do Brasil requer que a carteira seja informada antes do Nosso Número.");
+    const std::size_t l = agreement.size();
+    if (l > 7)
+        throw std::invalid_argument("Banco do Brasil: o Convênio do Cedente \"" + agreement + "\" tem " + std::to_string(l) +
+                                    " dígitos, e o banco emite convênios de até 7 dígitos. Confira o Convênio do Cedente.");
+    // The sequence's own digits decide, not the zeros it was padded with.
+    std::string significant = digitsOf(ourNumber);
+    significant.erase(0, std::min(significant.find_first_not_of('0'), significant.size()));
+    const std::size_t n = significant.size();
+    const bool free17 = (l == 6 && n > 5 && (cart == "16" || cart == "18")) ||
+                        (l == 7 && n > 10 && (cart == "17" || cart == "18"));
+    const std::size_t width = free17 ? 17
+                              : l <= 4 ? 7
+                              : l == 5 ? 5
+                              : l == 6 && (cart == "12" || cart == "15" || cart == "17" || cart == "18") ? 5
+                              : l == 6 ? 11
+                                       : 10;
+    const std::string number = ourNumberOf(ourNumber, width);
+    BancoDoBrasilNumber out;
+    if (free17 && l == 6)
+        out.number = number;
+    else if (l <= 4)
+        out.number = zeros(agreement, 4) + number;
+    else if (l <= 6)
+        out.number = zeros(agreement, 6) + number.substr(number.size() - 5);   // the sequence's last five
+    else
+        out.number = agreement + number.substr(number.size() - 10);
+    out.number = digitsOf(out.number);
+    if (out.number.size() != 17) {
+        const int r = remainderNineToTwo(out.number);
+        out.digit = r == 10 ? "X" : std::to_string(r);
+    }
+    return out;
+}
+
+std::string cnab240TitleIdentification(const BankSlipAccount& a, const std::string& ourNumber)
+{
+    const std::string bank = digitsOf(a.bank);
+    const std::string walletText = a.wallet.substr(0, a.wallet.find('/'));
+    std::string id;
+    if (bank == "001") {
+        const BancoDoBrasilNumber bb = bancoDoBrasilOurNumber(a.agreement, walletText, ourNumber);
+        id = bb.number + bb.digit;
+    } else if (bank == "104") {
+        const std::string composed = bankComposedOurNumber(a, ourNumber);   // modality, 15 digits, check digit
+        id = "000" + composed.substr(0, 17);
+    } else if (bank == "237") {
+        const std::string cart = sized(walletText, 3);
+        id = (cart.size() > 3 ? cart : zeros(cart, 3)) + "00000" + ourNumberOf(ourNumber, 11) +
+             bradescoOurNumberDigit(walletText, ourNumber);
+    } else if (bank == "341") {
+        const std::string cart = sized(walletText, 3);
+        id = cart + ourNumberOf(ourNumber, 8) + itauOurNumberDigit(a.agency, a.account, walletText, ourNumber);
+    } else {
+        id = digitsOf(ourNumber);
+    }
+    if (id.empty() || id.size() > 20)
+        throw std::invalid_argument("Nosso Número \"" + ourNumber + "\" não cabe nas 20 posições do título");
+    return id + std::string(20 - id.size(), ' ');
+}
+
 std::string bankComposedOurNumber(const BankSlipAccount& a, const std::string& ourNumber)
 {
     const std::string bank = digitsOf(a.bank);
     const std::size_t slash = a.wallet.find('/');
     const std::string walletText = a.wallet.substr(0, slash);
-    if (bank == "001") {
-        const std::string agreement = qv::trim(a.agreement);
-        if (agreement.empty())
-            throw std::invalid_argument("Banco do Brasil requer que o Convênio do Cedente seja informado.");
-        const std::string cart = sized(walletText, 2);
-        if (cart.empty())
-            throw std::invalid_argument("Banco do Brasil requer que a carteira seja informada antes do Nosso Número.");
-        const std::size_t l = agreement.size();
-        const std::size_t n = qv::trim(digitsOf(ourNumber)).size();
-        const bool wide = cart == "16" || cart == "18";
-        const std::size_t width = n > 10 && ((l == 6 && wide) || (l == 7 && (cart == "17" || cart == "18"))) ? 17
-                                  : l <= 4                                                        ? 7
-                                  : l == 5                                                        ? 5
-                                  : l == 6 && (cart == "12" || cart == "15" || cart == "17" || cart == "18") ? 5
-                                  : l == 6                                                        ? 11
-                                                                                                  : 10;
-        const std::string number = ourNumberOf(ourNumber, width);
-        if (wide && l == 6 && width == 17)
-            return number;
-        if (l <= 4)
-            return digitsOf(fitted(agreement, 4) + fitted(number, 7));
-        if (l <= 6)
-            return digitsOf(fitted(agreement, 6) + fitted(number, 5));
-        if (l == 7)
-            return digitsOf(agreement + number.substr(number.size() > 10 ? number.size() - 10 : 0));
-        return number;
-    }
+    if (bank == "001")
+        return bancoDoBrasilOurNumber(a.agreement, walletText, ourNumber).number;
     if (bank == "104") {
         const std::string cart = qv::trim(walletText);
         if (cart != "RG" && cart != "SR")

@@ -28,15 +28,37 @@ struct BankSlipAccount {
     std::string bank;               // 3 digits
     std::string agreement;          // convênio
     std::string wallet;             // carteira, "<carteira>/<modalidade>" where the bank has one
+    std::string agency, account;    // as the account keeps them (Itaú's check digit takes them)
 };
 
-// The number as the bank writes it in its files, digits only: Banco do Brasil the convênio in
-// front (a convênio of up to 4 digits with 7 of the number, 5 or 6 with 5, or with 17 for the
-// carteiras 16 and 18 of a six-digit convênio when the number is longer than 10, 7 with 10);
-// Caixa the modality ("14" RG, "24" SR), 15 digits and its check digit (module 11, weights 9 to 2
-// from the right, the remainder; 10 is "0"); Bradesco and Itaú their carteira in front. Without
-// the check digit the others print after a hyphen. Empty for the banks whose composition the
-// stand-in does not know (their returns are matched by the number as the system keeps it).
+// Banco do Brasil's number as its slip prints it: the convênio in front of the sequence (a
+// convênio of up to 4 digits with 7 of it, 5 or 6 with the sequence's last 5, 7 with 10; the
+// carteiras 16 and 18 of a six-digit convênio with a sequence of more than five significant
+// digits, and 17 and 18 of a seven-digit one with more than ten, the sequence alone in 17), and
+// its check digit (module 11, weights 9 to 2 from the right, the remainder; 10 is "X"), which
+// the slip prints after a hyphen, except for the 17-digit numbers (`digit` empty for them).
+struct BancoDoBrasilNumber {
+    std::string number;
+    std::string digit;
+};
+BancoDoBrasilNumber bancoDoBrasilOurNumber(const std::string& agreement, const std::string& wallet,
+                                           const std::string& ourNumber);
+
+// The title's identification in the bank, positions 38-57 of the 240 layout's segment P (the bank
+// writes the same field back in segment T of its return), in 20 positions: Banco do Brasil the
+// number its slip prints, with the check digit where the slip shows one; Caixa zeros, the
+// modality ("14" RG, "24" SR) and the 15-digit sequence; Bradesco the carteira in three digits,
+// five zeros, the eleven-digit sequence and its check digit; Itaú the carteira, the eight-digit
+// sequence and its check digit; any other bank the sequence as the system keeps it. Left-aligned,
+// blanks after. Throws std::invalid_argument as the bank's rules refuse the settings or the number.
+std::string cnab240TitleIdentification(const BankSlipAccount& account, const std::string& ourNumber);
+
+// The number as the bank writes it in its files, digits only: Banco do Brasil the number its slip
+// prints, without the check digit (bancoDoBrasilOurNumber); Caixa the modality ("14" RG, "24" SR),
+// 15 digits and its check digit (module 11, weights 9 to 2 from the right, the remainder; 10 is
+// "0"); Bradesco and Itaú their carteira in front. Without the check digit the others print after
+// a hyphen. Empty for the banks whose composition the stand-in does not know (their returns are
+// matched by the number as the system keeps it).
 std::string bankComposedOurNumber(const BankSlipAccount& account, const std::string& ourNumber);
 
 } // namespace qv::server

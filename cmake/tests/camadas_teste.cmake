@@ -117,6 +117,28 @@ escrever_arvore(inclusao_por_alcance
 file(WRITE ${QUORVEL_TRABALHO}/inclusao_por_alcance/alta/topo/t.cpp "#include \"b.h\"\n")
 verificar(inclusao_por_alcance INCLUSOES PASSA)
 
+# A plain target_link_libraries after the library was made counts as a link of it.
+escrever_arvore(link_depois EXTRA "add_library(baixa INTERFACE)\nadd_library(alta INTERFACE)\ntarget_link_libraries(baixa INTERFACE alta)")
+verificar(link_depois ESPERADO "library `baixa` links `alta`" "baixa/README.md does not allow")
+
+# A library made by hand, outside quorvel_library, is held to a row like the others.
+escrever_arvore(biblioteca_por_fora EXTRA "add_library(solta INTERFACE)")
+verificar(biblioteca_por_fora ESPERADO "library `solta`" "is made outside quorvel_library and held to no row")
+
+# An include in angle brackets, by a path up and across the tree, is read as any other.
+escrever_arvore(inclusao_angular)
+file(WRITE ${QUORVEL_TRABALHO}/inclusao_angular/baixa/c.cpp "#include <../alta/a.h>\n#include <vector>\n")
+verificar(inclusao_angular INCLUSOES ESPERADO "baixa/c.cpp (library `baixa`) includes a.h of `alta`")
+
+# A header that no library keeps (in a subfolder) relays what it includes to whoever includes it.
+escrever_arvore(inclusao_por_reles)
+file(WRITE ${QUORVEL_TRABALHO}/inclusao_por_reles/baixa/detalhe/r.h "#pragma once\n#include \"a.h\"\n")
+file(WRITE ${QUORVEL_TRABALHO}/inclusao_por_reles/baixa/c.cpp "#include \"detalhe/r.h\"\n")
+verificar(inclusao_por_reles INCLUSOES ESPERADO "baixa/c.cpp (library `baixa`) includes a.h of `alta` through baixa/detalhe/r.h")
+# The same header relaying what the row reaches passes.
+file(WRITE ${QUORVEL_TRABALHO}/inclusao_por_reles/baixa/detalhe/r.h "#pragma once\n#include \"../b.h\"\n#include <string>\n")
+verificar(inclusao_por_reles INCLUSOES PASSA)
+
 if(falhas)
   message(FATAL_ERROR "Layer checks:${falhas}")
 endif()

@@ -3,7 +3,7 @@
 // installment's Valor (the full amount while edited, the products share once stored).
 //
 // Every amount is Currency; the spreading is the commercial record's (qv::registro::RatearEntreLinhas):
-// shares proportional to the lines' own values (ratios of five decimals, shares of two), never to
+// shares in exact proportion to the lines' own values, to the cent (no ratio cut to five decimals), never to
 // the installments' total that already holds the freight: freight 10,00 over lines of 300,00 and
 // 200,00 gives 6,00 and 4,00; 0,05 over three lines of 10,00 gives 0,02, 0,02 and 0,01.
 #pragma once

@@ -28,8 +28,6 @@ Currency limitar(Currency parte, Currency teto, Currency falta)
     return std::max(parte, kZero);
 }
 
-Currency parteDe(Currency valor, double razao) { return ProdutoEmCentavos(valor, razao); }
-
 } // namespace
 
 TTotaisRateio TotaisRateioDasParcelas(const TListaObjetos<TClassRegistro>& parcelas)
@@ -82,36 +80,39 @@ TResultadoRateio RatearEntreLinhas(Currency desconto, Currency frete, Currency d
         l.Valor = l.ValorComDesconto(d);
     };
 
-    // The ratios divide by the lines' own values, never by the installments' total (which
-    // already holds the freight and the expenses): the discount by the values the lines come
-    // with, freight and expenses by the values left after the discount.
-    auto razao = [](Currency parte, Currency base) {
-        return base > kZero ? Arredondar5(parte.toDouble() / base.toDouble()) : 0.0;
+    // Each share is the line's exact proportion of the amount, to the cent: amount x line value /
+    // sum of the line values, never through a ratio cut to a few decimals (freight 123,45 over
+    // lines of 60.000,00 and 40.000,00 is 74,07 and 49,38). The divisor is the lines' own values,
+    // never the installments' total (which already holds the freight and the expenses): the
+    // discount by the values the lines come with, freight and expenses by the values left after
+    // the discount.
+    auto parte = [](Currency total, Currency valor, Currency soma) {
+        return soma > kZero ? qv::shareCents(total, valor, soma) : kZero;
     };
     Currency valores;
     for (const TLinhaRateada& l : linhas) valores += l.Valor;
-    const double rD = razao(D, valores);
+    const Currency descontoTotal = D;
 
     // First pass: proportional shares, the discount first.
     for (TLinhaRateada& l : linhas) {
         Currency s;
         if (D > kZero) {
-            s = limitar(parteDe(l.Valor, rD), l.Valor - UmCentavo, D);
+            s = limitar(parte(descontoTotal, l.Valor, valores), l.Valor - UmCentavo, D);
             D -= s;
         }
         aplicarDesconto(l, s);
     }
     Currency liquidos;
     for (const TLinhaRateada& l : linhas) liquidos += l.Valor;
-    const double rF = razao(Fr, liquidos), rDe = razao(De, liquidos);
+    const Currency freteTotal = Fr, despesaTotal = De;
     for (TLinhaRateada& l : linhas) {
         l.Frete = l.Despesa = kZero;
         if (Fr > kZero) {
-            l.Frete = limitar(parteDe(l.Valor, rF), l.Valor - UmCentavo, Fr);
+            l.Frete = limitar(parte(freteTotal, l.Valor, liquidos), l.Valor - UmCentavo, Fr);
             Fr -= l.Frete;
         }
         if (De > kZero) {
-            l.Despesa = limitar(parteDe(l.Valor, rDe), l.Valor - UmCentavo, De);
+            l.Despesa = limitar(parte(despesaTotal, l.Valor, liquidos), l.Valor - UmCentavo, De);
             De -= l.Despesa;
         }
     }

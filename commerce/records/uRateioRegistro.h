@@ -3,7 +3,7 @@
 // Rateio_Frete and Rateio_Despesa, and its ValorTotal is recomputed net of the discount as
 // round2(Quantidade x ValorUnitario) - Desconto - DescontoItem (the line surcharge takes no part).
 //
-// Shares are proportional to the line values (ratios of five decimals, shares of two decimals):
+// Shares are in exact proportion to the line values, to the cent (no ratio cut to five decimals):
 // the discount to the values the lines come with, freight and expenses to the values left after
 // the discount, so that freight 10,00 over lines of 300,00 and 200,00 is 6,00 and 4,00;
 // a line is never discounted or charged a share up to its whole value (a margin of 0.01) on the

@@ -2,10 +2,16 @@
 
 #include <FscNFe.h>
 
+#include <DFeSSL.h>
 #include <base64.h>
 #include <ini_file.h>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace nfe;
 using dfe::TConfiguracoes;
@@ -234,4 +240,25 @@ TEST(Configuracoes, AssignBaseNaoCopiaOsDadosNFe)
     EXPECT_EQ(c.Geral().ModeloDF(), TModeloDF::moNFCe);
     EXPECT_EQ(c.Geral().CSC(), "X");
     EXPECT_EQ(c.Arquivos().PathNFe, "/p");
+}
+
+TEST(Configuracoes, UmArquivoDeCertificadoGrandeDemaisEhRecusadoSemSerLido)
+{
+    // A PKCS#12 file is a few kilobytes: one of 2 MB is another file chosen by mistake, refused by
+    // its size (it is sparse here: reading it would only find zeros) with the size and the limit.
+    const std::filesystem::path pasta = std::filesystem::temp_directory_path() / ("quorvel_pfx_grande_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pasta);
+    const std::filesystem::path arquivo = pasta / "certificado.pfx";
+    { std::ofstream(arquivo, std::ios::binary); }
+    std::filesystem::resize_file(arquivo, 2u << 20);
+    dfe::TDFeSSL ssl;
+    ssl.SetArquivoPFX(arquivo.string());
+    try {
+        ssl.CarregarCertificado();
+        ADD_FAILURE() << "aceito";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("tem 2 MB"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("limite de 1 MB"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove_all(pasta);
 }

@@ -416,7 +416,7 @@ public:
     double Aliq_INSS = 0.0; // INSS rate of the note
     double Aliq_IR = 0.0; // IR rate of the note
     double Aliq_CSLL = 0.0; // CSLL rate of the note
-    bool IsIncluirDespesaIcms = false; // other expenses enter the ICMS base
+    bool IsIncluirDespesaIcms = true; // insurance and other expenses enter the ICMS base (the law's rule)
     double Valor_Total_Base_IBS_CBS = 0.0; // total IBS/CBS base
     double Valor_Total_IBS_Estado = 0.0; // total state IBS
     double Valor_Total_IBS_Municipio = 0.0; // total municipal IBS

@@ -22,16 +22,14 @@ double Arredondar2Curto(double valor)
 
 namespace {
 
-// round2(((base x factor) + added) x rate / 100 - less), exact. A figure the decimals cannot hold
+// round2(base x factor x rate / 100 - less), exact. A figure the decimals cannot hold
 // (not finite, or beyond their range) gives no amount, as every rounding of this file does.
-double Arredondar2Base(double base, double fator, double somado, double aliquota, double menos)
+double Arredondar2Base(double base, double fator, double aliquota, double menos)
 {
-    if (!std::isfinite(base) || !std::isfinite(aliquota) || !std::isfinite(fator) || !std::isfinite(somado) ||
-        !std::isfinite(menos))
+    if (!std::isfinite(base) || !std::isfinite(aliquota) || !std::isfinite(fator) || !std::isfinite(menos))
         return 0;
     try {
-        const qv::Decimal b = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofReadDouble(fator)
-                              + qv::Decimal::of(Currency::fromDouble(somado));
+        const qv::Decimal b = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofReadDouble(fator);
         return ((b * qv::Decimal::of(Currency::fromDouble(aliquota))).percent()
                 - qv::Decimal::of(Currency::fromDouble(menos)))
             .cents()
@@ -45,17 +43,10 @@ double Arredondar2Base(double base, double fator, double somado, double aliquota
 
 double Arredondar2Aliquota(double base, double aliquota, double fator, double menos)
 {
-    return Arredondar2Base(base, fator, 0.0, aliquota, menos);
+    return Arredondar2Base(base, fator, aliquota, menos);
 }
 
 double Arredondar2Aliquota(double base, double aliquota) { return Arredondar2Aliquota(base, aliquota, 1.0); }
-
-double Arredondar2AliquotaSomada(double base, double fator, double somado, double aliquota)
-{
-    return Arredondar2Base(base, fator, somado, aliquota, 0.0);
-}
-
-double Arredondar2Fator(double base, double fator) { return Arredondar2Aliquota(base, 100.0, fator); }
 
 double Arredondar2Produto(double quantidade, double preco, double menos)
 {

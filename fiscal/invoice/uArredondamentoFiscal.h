@@ -25,11 +25,6 @@ double Arredondar2Curto(double valor);
 // before the rounding: round2(base x factor x rate / 100 - less).
 double Arredondar2Aliquota(double base, double aliquota, double fator, double menos = 0.0);
 double Arredondar2Aliquota(double base, double aliquota);
-// round2((base x factor + added) x rate / 100), exact: a base kept in part by a reduction with
-// an amount that the reduction does not touch (the freight of an item's own ICMS base).
-double Arredondar2AliquotaSomada(double base, double fator, double somado, double aliquota);
-// round2(base x factor), exact.
-double Arredondar2Fator(double base, double fator);
 // round2(quantity x price - less), exact, the quantity and price at their full decimals.
 double Arredondar2Produto(double quantidade, double preco, double menos = 0.0);
 

@@ -10,9 +10,7 @@
 #include "uTextoFiscal.h"
 
 using fiscal::Arredondar2Aliquota;
-using fiscal::Arredondar2AliquotaSomada;
 using fiscal::Arredondar2Produto;
-using fiscal::Arredondar2Fator;
 using fiscal::texto::Aparar;
 using fiscal::texto::Maiusculas;
 
@@ -180,7 +178,6 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     // 4. Expenses, product value, kept fraction of the ICMS base.
     const Currency Ex = MoedaDe(it.Rateamento_Despesas_Acessorias) + MoedaDe(it.Valor_II)
                         + MoedaDe(it.Despesas_Aduaneiras) + MoedaDe(it.Valor_IOF) + MoedaDe(it.Rateamento_Seguro);
-    const double E = Ex.toDouble();
     const double V = Arredondar2Produto(it.Valor_Unitario, it.Quantidade, it.Desconto);
     w.ValorProduto = V;
     const double R = it.Reducao_Base;
@@ -212,8 +209,21 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         it.Valor_IPI = Arredondar2Aliquota(V, aliquota);
         it.Valor_Base_IPI = V;
     }
-    // 7./8. ICMS base.
+    // 7./8. ICMS base. Beside it, what the ST starts from: the operation's base before any
+    // reduction, with the freight, insurance and other charges the buyer pays, whatever the
+    // seller's regime (a Simples seller's own base leaves the freight out, its ST base does not).
     const bool cst90 = Cst90(it.CST);
+    qv::Decimal inicioST;
+    // The own base by the domestic rule, kept by the reduction: the product value, with the other
+    // expenses when the CFOP includes them, and the IPI on a sale to a final consumer.
+    Currency b = it.ICMS > 0 ? MoedaDe(V) : Currency();
+    if (nf.IsIncluirDespesaIcms && it.ICMS > 0) b = MoedaDe(V) + Ex;
+    if (saidaConsumidorFinal && b > Currency()) b = qv::roundCents(b + MoedaDe(it.Valor_IPI));
+    const qv::Decimal reduzidaPropria = qv::Decimal::of(b) * Kx;
+    // The own operation's base with the freight the buyer pays, to the cent: the ICMS that the
+    // ST deducts is taken on it, also for a seller whose own base leaves the freight out.
+    const Currency baseOperacaoPropria = reduzidaPropria.sign() > 0
+        ? (reduzidaPropria + Exato(it.Rateamento_Frete)).cents() : Currency();
     if (importacao) {
         // The base "por dentro": (freight + (V [+ E] + PIS + COFINS) x K) / (1 - ICMS%), the
         // quotient rounded once, on the exact values.
@@ -228,6 +238,9 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         it.Valor_Base_PIS_COFINS = P / fator * K;
         const qv::Decimal reduzida = bx * Kx;
         // A rate of 100 % or more leaves no base (the division has no meaning).
+        if (fatorx.sign() > 0 && bx.sign() > 0)
+            inicioST = qv::Decimal::of((bx + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).cents());
+        if (c.ConsumidorNormal && c.Saida) inicioST = inicioST + Exato(it.Valor_IPI);
         if (fatorx.sign() > 0 && reduzida.sign() > 0) {
             it.Valor_Base_ICMS = (reduzida + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
@@ -236,23 +249,21 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
             it.Valor_Base_ICMS = fatorx.sign() > 0 ? reduzida.toDouble() / fator : 0.0;
         }
     } else {
-        Currency b = it.ICMS > 0 ? MoedaDe(V) : Currency();
-        if (nf.IsIncluirDespesaIcms && it.ICMS > 0) b = MoedaDe(V) + Ex;
-        if (saidaConsumidorFinal && b > Currency()) b = qv::roundCents(b + MoedaDe(it.Valor_IPI));
-        const qv::Decimal reduzida = qv::Decimal::of(b) * Kx;
+        inicioST = Exato(V) + qv::Decimal::of(Ex) + Exato(it.Rateamento_Frete);
+        if (c.Saida && (c.ConsumidorNormal || c.ConsumidorFinal)) inicioST = inicioST + Exato(it.Valor_IPI);
         const bool semFrete =
             (c.Saida && c.SimplesEmitente && !cst90)
             || (!c.Saida && c.SimplesDestinatario && !ComecaCom(nf.Operacao, '3'));
         if (semFrete) {
-            it.Valor_Base_ICMS = reduzida.cents().toDouble();
+            it.Valor_Base_ICMS = reduzidaPropria.cents().toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
             w.BaseICMSSomada += it.Valor_Base_ICMS;
-        } else if (reduzida.sign() > 0) {
-            it.Valor_Base_ICMS = (reduzida + Exato(it.Rateamento_Frete)).cents().toDouble();
+        } else if (reduzidaPropria.sign() > 0) {
+            it.Valor_Base_ICMS = baseOperacaoPropria.toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
             w.BaseICMSSomada += it.Valor_Base_ICMS;
         } else {
-            it.Valor_Base_ICMS = reduzida.toDouble();
+            it.Valor_Base_ICMS = reduzidaPropria.toDouble();
         }
     }
     // 9. FCP.
@@ -281,33 +292,30 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     // 13. ICMS-ST.
     it.Valor_Base_ICMS_ST = 0;
     it.Valor_ICMS_ST = 0;
-    // The own ICMS the ST deducts is the operation's own: on its own base, with the freight
-    // the buyer is charged (the item's freight share), as the NF-e rule of ST has it.
-    const double ipiConsumidorFinal = saidaConsumidorFinal ? it.Valor_IPI : 0.0;
-    auto icmsProprioSimples = [&] {
-        return Arredondar2AliquotaSomada(V + E + ipiConsumidorFinal, 1.0, it.Rateamento_Frete, it.ICMS);
-    };
-    auto icmsProprioMargem = [&] {
-        if (nf.IsIncluirDespesaIcms)
-            return Arredondar2AliquotaSomada(V + E, K, it.Rateamento_Frete, it.ICMS);
-        return Arredondar2AliquotaSomada(V + ipiConsumidorFinal, K, it.Rateamento_Frete, it.ICMS);
-    };
+    // Each reduction applies once, to its own base: the own reduction to the own base (above),
+    // the ST reduction to the ST base; every base is rounded to the cent before its amount. The
+    // own ICMS deducted is the one of the own operation's base, the freight the buyer pays in it,
+    // by every method (the reduction of the own base included).
+    const double icmsProprio = Arredondar2Aliquota(baseOperacaoPropria.toDouble(), it.ICMS);
     auto reduzirBaseST = [&] {
-        it.Valor_Base_ICMS_ST -= it.Valor_Base_ICMS_ST * it.Reducao_Base_ST / 100.0;
+        if (it.Reducao_Base_ST != 0)
+            it.Valor_Base_ICMS_ST = (Exato(it.Valor_Base_ICMS_ST)
+                                     * (qv::Decimal::ofInteger(100) - Exato(it.Reducao_Base_ST)).percent())
+                                        .cents().toDouble();
     };
 
     if (it.PrecoSugerido > 0) {
         it.Valor_Base_ICMS_ST = Arredondar2Produto(it.Quantidade, it.PrecoSugerido);
         reduzirBaseST();
         s.BaseICMSST += it.Valor_Base_ICMS_ST;
-        it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST) - icmsProprioSimples();
+        it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST) - icmsProprio;
         LiquidarST(it, s);
         BlocoFCPST(it, s);
     } else if (it.MVA > 0 || (it.ICMS_ST > 0 && it.Valor_Base_ICMS_ST_Pauta == 0)) {
-        it.Valor_Base_ICMS_ST = it.Valor_Base_ICMS;
-        if (c.ConsumidorNormal && c.Saida) it.Valor_Base_ICMS_ST += it.Valor_IPI;
-        it.Valor_Base_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.MVA) + it.Valor_Base_ICMS_ST;
-        it.Valor_Base_ICMS_ST = Arredondar2Fator(it.Valor_Base_ICMS_ST, K);
+        // The margin on the operation's value for the buyer (goods, IPI, freight, insurance and
+        // other charges), not on the own base that a reduction or the seller's regime changed.
+        const double inicio = inicioST.cents().toDouble();
+        it.Valor_Base_ICMS_ST = Arredondar2Aliquota(inicio, it.MVA) + inicio;
         reduzirBaseST();
         s.BaseICMSST += it.Valor_Base_ICMS_ST;
         BlocoFCPST(it, s);
@@ -315,7 +323,7 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
             it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST);
             if (it.Calcular_FEM)
                 it.Valor_FEM = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.Aliquota_FEM);
-            it.Valor_ICMS_ST -= icmsProprioMargem();
+            it.Valor_ICMS_ST -= icmsProprio;
         }
         LiquidarST(it, s);
     } else if (it.Valor_ICMS_ST_Pauta != 0) {
@@ -329,7 +337,7 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         it.Valor_Base_ICMS_ST = Arredondar2Produto(it.Quantidade, it.Valor_Base_ICMS_ST_Pauta);
         reduzirBaseST();
         s.BaseICMSST += it.Valor_Base_ICMS_ST;
-        it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST) - icmsProprioSimples();
+        it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST) - icmsProprio;
         LiquidarST(it, s);
         BlocoFCPST(it, s);
     }
@@ -495,6 +503,12 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
         Erro = "Falha desconhecida no cálculo dos impostos.";
         return false;
     }
+}
+
+bool IncluirDespesaNaBaseIcms(const std::string& TextoCfop)
+{
+    const std::string t = Maiusculas(Aparar(TextoCfop));
+    return t.empty() || t[0] != 'N';
 }
 
 // ---- IBS, CBS and IS helpers ------------------------------------------------------------

@@ -26,6 +26,12 @@ public:
     std::string Erro;
 };
 
+// The CFOP's "Incluir Despesas na Base ICMS" text read as the note's IsIncluirDespesaIcms. The
+// ICMS base includes insurance and the other charges the buyer pays, by law: that is what a CFOP
+// saved before the setting existed (an empty text) gets, and only a "Não" that the shop's
+// accountant chose keeps them out.
+bool IncluirDespesaNaBaseIcms(const std::string& TextoCfop);
+
 // The thirteen amounts from which the IBS/CBS base of an item is made.
 struct TComponentesBaseIBSCBS {
     Currency ValorBrutoProdutos;      // 1 gross product value

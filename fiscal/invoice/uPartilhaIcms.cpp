@@ -1,5 +1,7 @@
 #include "uPartilhaIcms.h"
 
+#include <stdexcept>
+
 #include "decimal.h"
 #include "uTextoFiscal.h"
 
@@ -31,7 +33,30 @@ bool EmitenteSimples(const TContextoPartilhaIcms& c)
 
 char Primeiro(const std::string& s) { return s.empty() ? '\0' : s[0]; }
 
+// The double base of the item of value B, its DIFAL and FCP, the rates already in `r`; every
+// amount to the cent, half away from zero, on the exact values. The issuer's state is owed
+// nothing (the whole difference goes to the destination).
+void CalcularBaseDupla(Currency B, TResultadoPartilhaIcms& r)
+{
+    const Currency icmsInterestadual = qv::percentOf(B, r.ICMS_INTERESTADUAL);
+    const qv::Decimal divisor =
+        qv::Decimal::ofInteger(1) - (qv::Decimal::of(r.ICMS_UF_DESTINO) + qv::Decimal::of(r.FCP_UF_DESTINO)).percent();
+    if (divisor.sign() <= 0)
+        throw std::runtime_error("A alíquota interna com o FCP do estado de destino chega a 100 %: a base dupla do "
+                                 "DIFAL não pode ser calculada. Revise a tributação do estado.");
+    const Currency base = qv::Decimal::of(B - icmsInterestadual).dividedBy(divisor, 2).cents();
+    Currency destino = qv::percentOf(base, r.ICMS_UF_DESTINO) - icmsInterestadual;
+    if (destino < Currency()) destino = Currency();
+    r.BC_UF_DESTINO = base;
+    r.VALOR_ICMS_UF_DESTINO = destino;
+    r.VALOR_FCP_UF_DESTINO = qv::percentOf(base, r.FCP_UF_DESTINO);
+    r.VALOR_ICMS_UF_REMETENTE = Currency();
+    r.isICMSPartilhaItem = "Sim";
+}
+
 } // namespace
+
+bool isBaseDuplaDifal(const std::string& t) { return Maiusculas(Aparar(t)) == "SIM"; }
 
 bool isPartilhaAplicavel(const TContextoPartilhaIcms& c)
 {
@@ -108,6 +133,10 @@ std::vector<TResultadoPartilhaIcms> CalcularPartilhaIcms(const TContextoPartilha
             r.ICMS_UF_DESTINO = it.Icms - r.FCP_UF_DESTINO;
         r.VALOR_FCP_UF_DESTINO = qv::percentOf(B, r.FCP_UF_DESTINO);
 
+        if (it.BaseDupla) {
+            CalcularBaseDupla(B, r);
+            continue;
+        }
         // The difference between the destination's internal rate and the interstate rate;
         // when the interstate rate is the higher one nothing is due to the destination.
         const Currency bc = r.BC_UF_DESTINO;

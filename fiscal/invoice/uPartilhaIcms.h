@@ -35,7 +35,13 @@ struct TItemPartilhaIcms {
     Currency Icms;           // item ICMS rate
     Currency FCPESTADO;      // destination FCP rate from the taxation rule
     Currency ICMSESTADO;     // destination internal ICMS rate from the taxation rule
+    // The destination state's row of the taxation rule charges by the double base (below).
+    bool BaseDupla = false;
 };
+
+// The taxation rule's "Base dupla" text: "Sim" (any letter case) is the double base; empty, "Não"
+// or anything else the single base, so a rule saved before the choice keeps its amounts.
+bool isBaseDuplaDifal(const std::string& Texto);
 
 // The nine sharing fields written into an item row.
 struct TResultadoPartilhaIcms {
@@ -64,6 +70,12 @@ bool isItemSemPartilha(const TItemPartilhaIcms& Item);
 // The item may carry the sharing (situation, CFOP, fuel, registration and consumer checks).
 bool isDifalItem(const TContextoPartilhaIcms& Contexto, const TItemPartilhaIcms& Item);
 
+// The DIFAL of an item, single base: the base is the operation's value B and the destination is
+// owed B x (internal rate - interstate rate). Double base (LC 190/2022 and the destination states'
+// laws that follow it): the base is (B - B x interstate rate) / (1 - (internal rate + FCP rate)),
+// to the cent, and the destination is owed base x internal rate - B x interstate rate, its FCP
+// base x FCP rate; "BC_UF_DESTINO" is then that base. A difference below zero is nothing due (never
+// the negated amount): the interstate rate above the internal one leaves no DIFAL by law.
 // One result per item, in order: the computed sharing, or zeros and "Não" when the invoice or
 // the item does not share.
 std::vector<TResultadoPartilhaIcms> CalcularPartilhaIcms(const TContextoPartilhaIcms& Contexto,

@@ -643,7 +643,9 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
     }
     try {
         CarregarXMLNotaFiscalFSC(referenciaDe(registro));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {"O XML autorizado do registro " + qv::trim(registro) + " não pôde ser lido: " + e.what()});
         return false;
     }
     if (FFscNFeP->NotasFiscais().Count() == 0 || !FFscNFeP->DANFE()) {
@@ -673,7 +675,7 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
     }
     try {
         auto* danfe = dynamic_cast<nfe::TFscDFeDANFeReport*>(FFscNFeP->DANFE());
-        if (!danfe) return false;
+        if (!danfe) throw std::runtime_error("nenhum modelo de DANFE configurado");
         danfe->Cancelada = nota.Cancelada();
         const bool nfce = nota.NFe().Ide.modelo == 65;
         if (!FisFortesReport && nfce)
@@ -693,7 +695,9 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
         FArquivoPDF = danfe->ArquivoPDF();
         if (Abrir) AbrirArquivo(FArquivoPDF);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {"O DANFE do registro " + qv::trim(registro) + " não foi gerado: " + e.what()});
         return false;
     }
 }

@@ -217,6 +217,17 @@ TEST(DecimalExato, QuotientsRoundOnTheExactRemainder)
         {"quase empate fica abaixo", "1249999", "10000000", 2, R::HalfAwayFromZero, "0.12"},
         {"divisor com casas", "49.9", "0.25", 0, R::HalfAwayFromZero, "200"},           // 199.6
         {"mais casas no dividendo", "0.0005", "1", 3, R::HalfEven, "0.000"},
+        // At the top of the exact range the divisor is near 10^38 and twice the remainder would
+        // pass 2^127: 1.49999999999999999999999999999999999999 / 1.5 = 0.99999999999999999999999999999999999999333...
+        // rounds up to 1 either way; (1.5 - 10^-38) / 1.5 is above half of 1.
+        {"divisor perto de 10^38, longe do zero", "1.49999999999999999999999999999999999999", "1.5", 0,
+         R::HalfAwayFromZero, "1"},
+        {"divisor perto de 10^38, para o par", "1.49999999999999999999999999999999999999", "1.5", 0, R::HalfEven, "1"},
+        {"divisor perto de 10^38, negativo", "-1.49999999999999999999999999999999999999", "1.5", 0,
+         R::HalfAwayFromZero, "-1"},
+        // 0.75 - 10^-38 over 1.5 is just below one half: 0.
+        {"divisor perto de 10^38, abaixo da metade", "0.74999999999999999999999999999999999999", "1.5", 0,
+         R::HalfAwayFromZero, "0"},
     };
     for (const Caso& c : casos) {
         const Decimal q = Decimal::parse(c.dividendo)->dividedBy(*Decimal::parse(c.divisor), c.casas, c.arredondamento);
@@ -244,6 +255,33 @@ TEST(DecimalExato, QuotientsRoundOnTheExactRemainder)
     EXPECT_EQ(qv::percentOverAsMoney(money("200.0001"), money("200")).toString(), "0.0000");
     EXPECT_EQ(qv::percentOverAsMoney(money("200.0003"), money("200")).toString(), "0.0002");
     EXPECT_THROW(qv::percentOverAsMoney(money("1"), Currency()), std::domain_error);
+}
+
+// Rounding a value of 38 decimals to none divides by 10^38: the remainder is compared with what
+// is left to the divisor, never doubled (twice 10^38 - 1 passes the top of the 128-bit range).
+TEST(DecimalExato, RoundingAtTheTopOfTheExactRange)
+{
+    struct Caso {
+        const char* valor;
+        int64_t esperado;  // rounded to no decimals, half away from zero
+    };
+    const Caso casos[] = {
+        {"0.99999999999999999999999999999999999999", 1},    // 1 - 10^-38: above half
+        {"-0.99999999999999999999999999999999999999", -1},
+        {"0.50000000000000000000000000000000000000", 1},    // a true tie goes away from zero
+        {"0.49999999999999999999999999999999999999", 0},    // just below half
+        {"1.49999999999999999999999999999999999999", 1},
+    };
+    for (const Caso& c : casos) {
+        const Decimal d = *Decimal::parse(c.valor);
+        EXPECT_EQ(d.roundedUnits(0), c.esperado) << c.valor;
+        EXPECT_EQ(d.format(0), std::to_string(c.esperado)) << c.valor;
+    }
+    // Ties to even on a 40-decimal product: 0.09999999999999999999 squared is
+    // 0.0099999999999999999980000000000000000001, held to the cent 0.01 (the third decimal is 9).
+    const Decimal a = *Decimal::parse("0.09999999999999999999");
+    EXPECT_EQ((a * a).centsTiesToEven(), money("0.01"));
+    EXPECT_EQ((-(a * a)).centsTiesToEven(), money("-0.01"));
 }
 
 TEST(DecimalExato, ReadingAmountsExactly)

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <map>
+#include <stdexcept>
 
 #include "text.h"
 #include "uBaseLocalHook.h"
@@ -365,15 +366,23 @@ void TLocalTablesConfig::ExecutarPrimeiraCarga(TLocalSyncThread& AThread)
             [&] { transportadora->Buscar(f); },
             [&] { relatorio->Buscar(f); },
             [&] { promocao->Buscar(f); },
-            [&] { TDmEstoque::SincronizarPDV(true); },
+            [&] {
+                if (!TDmEstoque::SincronizarPDV(true))
+                    throw std::runtime_error("o estoque da base local não foi atualizado (veja o log de estoques)");
+            },
         };
         const auto& nomes = PassosPrimeiraCarga();
         for (std::size_t i = 0; i < passos.size(); ++i) {
             informarPasso(nomes[i]);
+            // A step that fails does not stop the others, but the load is not complete without it:
+            // it is named in the run's errors, which the completion logs, and the next start
+            // runs the whole load again.
             try {
                 passos[i]();
+            } catch (const std::exception& ex) {
+                AThread.AdicionarErro("Passo " + nomes[i] + ": " + ex.what());
             } catch (...) {
-                // a step never stops the load
+                AThread.AdicionarErro("Passo " + nomes[i] + ": erro desconhecido");
             }
         }
         e.concluida = true;

@@ -676,6 +676,10 @@ void TfrmEmpresa::CarregarEnderecos(std::int64_t empresa)
         DmEmpresaEndereco->Buscar("codEmpresa=" + std::to_string(empresa));
     } catch (const std::exception& e) {
         TFuncoesApoioSistema::GravarLogLocal(std::string("TfrmEmpresa.CarregarEnderecos: ") + e.what());
+        if (empresa != 0)
+            TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                    {std::string("Os endereços deste cadastro não foram lidos do servidor (") + e.what() +
+                                     "). Os que já estão gravados continuam no cadastro: abra-o de novo para vê-los."});
     }
     qv::MemTable& a = Enderecos();
     if (!a.active()) a.open();
@@ -696,8 +700,13 @@ void TfrmEmpresa::CarregarEnderecos(std::int64_t empresa)
     }
     try {
         DmEmpresaEntrega->BuscarEntrega("codEmpresa=" + std::to_string(empresa) + "&status=entrega");
-    } catch (const std::exception&) {
-        // No delivery addresses shown.
+    } catch (const std::exception& ex) {
+        // The tab would look like a customer without delivery addresses: the user is told it is
+        // not so. Nothing stored is deleted by saving (only new delivery addresses are sent).
+        if (empresa != 0)
+            TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                    {std::string("Os endereços de entrega deste cadastro não foram lidos do servidor (") +
+                                     ex.what() + "). Os que já estão gravados continuam no cadastro: abra-o de novo para vê-los."});
     }
     qv::MemTable& e = Entregas();
     if (!e.active()) e.open();

@@ -73,6 +73,13 @@ TEST(RateioDocumento, SharesComeOutToTheCent)
         {"ordem: acrescimo das linhas fica na despesa", TTipoDocumento::OrdemCompra, {C("0"), C("0"), C("3"), C("33")},
          {Linha(1, "1", 10, "0", "1"), Linha(2, "1", 20, "0", "1")}, {"0", "0"}, {"0", "0"}, {"1.33", "1.67"},
          {"10", "20"}},
+        // Exact proportion to the cent: 123,45 x 60.000 / 100.000 = 74,07 and x 40.000 / 100.000 =
+        // 49,38 (a ratio of five decimals, 0,00123, gave 73,80 and 49,20 with 0,45 left to the first).
+        {"orcamento: frete em proporcao exata", TTipoDocumento::Orcamento, {C("0"), C("123.45"), C("0"), C("100123.45")},
+         {Linha(1, "1", 60000), Linha(2, "1", 40000)}, {"0", "0"}, {"74.07", "49.38"}, {"0", "0"}, {"60000", "40000"}},
+        {"ordem: desconto em proporcao exata", TTipoDocumento::OrdemCompra, {C("123.45"), C("0"), C("0"), C("99876.55")},
+         {Linha(1, "1", 60000), Linha(2, "1", 40000)}, {"74.07", "49.38"}, {"0", "0"}, {"0", "0"},
+         {"59925.93", "39950.62"}},
     };
     for (const CasoRateio& c : casos) {
         SCOPED_TRACE(c.nome);

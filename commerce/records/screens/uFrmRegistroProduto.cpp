@@ -1611,7 +1611,6 @@ double TfrmRegistroProduto::RetornoImpostos(std::int32_t Empresa_Ref)
         CarregarEmpresaApoio(Empresa_Ref);
         const TConfigG& cfg = Sessao();
         TNotaFiscalClass nf;
-        nf.IsIncluirDespesaIcms = false;
         nf.Modelo = "55";
         nf.Operacao = "5.102";
         nf.Entrada_ou_Saida = "Saida";

@@ -80,6 +80,12 @@ TEST(Rateio, TabelaDeCasos)
          {"0"}, {"0"}, {"0"}, {"97"}},
         {"base zero", totais("0", "0", "0", "0"), {{"10"}},
          {"0"}, {"0"}, {"0"}, {"10"}},
+        // Exact proportion to the cent: 123,45 x 60.000 / 100.000 = 74,07 and x 40.000 / 100.000
+        // = 49,38, nothing left over (a ratio of five decimals, 0,00123, gave 73,80 + 0,45 and 49,20).
+        {"frete em proporcao exata", totais("0", "123.45", "0", "100123.45"), {{"60000"}, {"40000"}},
+         {"0", "0"}, {"74.07", "49.38"}, {"0", "0"}, {"60000", "40000"}},
+        {"desconto em proporcao exata", totais("123.45", "0", "0", "99876.55"), {{"60000"}, {"40000"}},
+         {"74.07", "49.38"}, {"0", "0"}, {"0", "0"}, {"59925.93", "39950.62"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -134,6 +134,7 @@ struct TfrlDANFeEventoRLRetrato::Formulario {
             texto(b, c.nome + "_C", c.caption, {c.x0 + 3, topo + 1, c.x1 - c.x0 - 4, 8}, tagCaption, 6);
             ReportObject& v = texto(b, c.nome, "", {c.x0 + 3, topo + 12, c.x1 - c.x0 - 6, 15}, tagValor, 9, true);
             v.style.vAlign = VAlign::Bottom;
+            v.style.minSize = 6;   // a long value is drawn smaller rather than cut at the cell's edge
             if (c.x0 > 0) b.add(ObjectKind::Line, c.nome + "_D", {c.x0, topo, 0, 30});
         }
     }

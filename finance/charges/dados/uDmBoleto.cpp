@@ -299,7 +299,7 @@ TClassAtualizaArquivo* TDmBoleto::RetornaArquivo(const std::string& arquivo, std
     std::error_code ec;
     if (fs::is_regular_file(arquivo, ec)) {
         d.NomeArquivo = fs::path(arquivo).filename().string();
-        d.Arquivo = qv::base64Encode(qv::readWholeFile(arquivo));
+        d.Arquivo = qv::base64Encode(qv::readWholeFile(arquivo, kTamanhoMaximoRetorno));
     } else {
         d.NomeArquivo = arquivo;
         d.Arquivo.clear();
@@ -343,7 +343,11 @@ bool TDmBoleto::carregarRetorno(const char* rota, const std::string& arquivo, st
             qv::resposta::CarregarJsonEmTabela(r.Corpo, t);
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const qv::FileTooLargeError& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
+        return false;
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao consultar retorno boletos.\r<S1>", {e.what()});
         return false;
     }
 }

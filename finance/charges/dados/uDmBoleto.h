@@ -79,7 +79,10 @@ public:
     bool RemessaCancelada = false;
 
     // ---- return
+    // The file is read whole only up to kTamanhoMaximoRetorno (qv::FileTooLargeError beyond it).
     TClassAtualizaArquivo* RetornaArquivo(const std::string& arquivo, std::int32_t bancoRef, TClassAtualizaArquivo& destino);
+    // The largest return file sent: in Base64 it still fits the server's largest request body.
+    static constexpr std::uintmax_t kTamanhoMaximoRetorno = std::uintmax_t(12) << 20;
     bool CarregarRetornoBoletoFSC(const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,
                                   TDateTime PagamentoInicial);
     bool CarregarRetornoBoletoAsaas(const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,

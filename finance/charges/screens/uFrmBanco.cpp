@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A certificate or private key of the bank's web service is a few kilobytes: anything much larger
+// is another file chosen by mistake, refused before it is read.
+constexpr std::uintmax_t kTamanhoMaximoCertificado = std::uintmax_t(1) << 20;
+
 TfrmBanco::TEscolherArquivo& escolherArquivo()
 {
     static TfrmBanco::TEscolherArquivo e;
@@ -411,9 +415,11 @@ void TfrmBanco::btnArquivoClick(bool certificado)
     try {
         qv::MemTable* t = DataSet();
         if (t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
-        const std::string conteudo = qv::readWholeFile(arquivo);
+        const std::string conteudo = qv::readWholeFile(arquivo, kTamanhoMaximoCertificado);
         t->field(certificado ? "repositorio_Crt" : "repositorio_Key").setValue(qv::Value::bytes(conteudo));
         t->field(certificado ? "arquivo_Crt" : "arquivo_Key").setAsString(fs::path(arquivo).filename().string());
+    } catch (const qv::FileTooLargeError& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
     } catch (const std::exception&) {
         TExibirMensagem::Exibir(this, "Alerta#Erro ao gravar certificado em repositorio");
     }

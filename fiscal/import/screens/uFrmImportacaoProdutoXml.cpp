@@ -51,6 +51,10 @@ std::string TResumoImportacaoProdutoXml::Texto() const
         t += "\nArquivos ignorados:";
         for (const auto& [arquivo, motivo] : Ignorados) t += "\n" + arquivo + ": " + motivo;
     }
+    if (!Interrompidos.empty()) {
+        t += "\nArquivos importados só em parte (o que veio antes ficou gravado; importe-os de novo depois de corrigir):";
+        for (const auto& [arquivo, motivo] : Interrompidos) t += "\n" + arquivo + ": " + motivo;
+    }
     return t;
 }
 
@@ -160,7 +164,9 @@ TResumoImportacaoProdutoXml TFrmImportacaoProdutoXml::ImportarPasta(const std::s
             resumo.Ignorados.emplace_back(S(nome), "fornecedor " + Empresa_Cnpj + " não localizado nem cadastrado");
             continue;
         }
-        GravarVinculosProdutos(resumo);
+        std::string parada = GravarVinculosProdutos(resumo);
+        if (!FalhaItens.empty()) parada = FalhaItens + (parada.empty() ? "" : "; " + parada);
+        if (!parada.empty()) resumo.Interrompidos.emplace_back(S(nome), parada);
     }
     return resumo;
 }
@@ -233,6 +239,7 @@ void TFrmImportacaoProdutoXml::TomarProduto(TLinhaProdutoXml& l)
 
 void TFrmImportacaoProdutoXml::CarregarItens()
 {
+    FalhaItens.clear();
     if (!Documento.IsNFe()) return;
     try {
         std::string fornecedor;
@@ -269,8 +276,9 @@ void TFrmImportacaoProdutoXml::CarregarItens()
             }
             Linhas.push_back(std::move(l));
         }
-    } catch (const std::exception&) {
-        // The rows added so far stay.
+    } catch (const std::exception& e) {
+        // The rows added so far stay, and the summary says the file's items were not all read.
+        FalhaItens = "itens lidos até o " + std::to_string(Linhas.size()) + "º (" + e.what() + ")";
     }
 }
 
@@ -291,29 +299,33 @@ bool TFrmImportacaoProdutoXml::CadastrarFornecedor()
     return true;
 }
 
-void TFrmImportacaoProdutoXml::GravarVinculosProdutos(TResumoImportacaoProdutoXml& Resumo)
+std::string TFrmImportacaoProdutoXml::GravarVinculosProdutos(TResumoImportacaoProdutoXml& Resumo)
 {
+    std::string onde;
     try {
         for (std::size_t i = 0; i < Linhas.size(); ++i) {
             Bombear();
             TLinhaProdutoXml& l = Linhas[i];
+            onde = "parou no item " + std::to_string(i + 1) + " (" + l.DescricaoXml + ")";
             const nfe::TDetCollectionItem& item = Item(l);
             const double quantidade = importacao::LerNumero(l.Quantidade).value_or(0);
             if (!qv::trim(l.CodigoSistema).empty()) {
                 if (!isClassTribMonofasico(item.Imposto.IBSCBS.cClassTrib)) continue;
-                if (!LerProduto("id=" + std::to_string(Inteiro(l.CodigoSistema)))) return;
+                if (!LerProduto("id=" + std::to_string(Inteiro(l.CodigoSistema))))
+                    return onde + ": o produto " + l.CodigoSistema + " não foi lido do servidor";
                 TBindSource fonte;
                 fonte.SetDataSet(DmProduto->RTabela(1, TDmProduto::kTabelaProduto, true));
                 TClassProduto produto;
                 Controlador()->CarregarObjeto(produto, TDmProduto::kTabelaProduto, &fonte);
                 importacao::AtualizarProdutoDoItem(produto, item, quantidade);
-                if (!DmProduto->Alterar(produto, "Importacao XML >> Atualizar IBS/CBS monofasico")) return;
+                if (!DmProduto->Alterar(produto, "Importacao XML >> Atualizar IBS/CBS monofasico"))
+                    return onde + ": o produto " + l.CodigoSistema + " não foi atualizado";
                 ++Resumo.ProdutosAtualizados;
                 continue;
             }
             TClassProduto produto;
             importacao::MontarProdutoNovo(produto, item, quantidade, l.Tributacao, l.TipoItem, qv::now());
-            if (!DmProduto->Incluir(produto)) return;
+            if (!DmProduto->Incluir(produto)) return onde + ": o produto não foi cadastrado";
             ++Resumo.ProdutosCadastrados;
             TClassNotaFiscalRefProdCli vinculo;
             vinculo.Empresa_Ref = Inteiro(vEmpresaNF);
@@ -326,9 +338,11 @@ void TFrmImportacaoProdutoXml::GravarVinculosProdutos(TResumoImportacaoProdutoXm
         }
     } catch (const EAbort&) {
         throw;
-    } catch (const std::exception&) {
-        // The pass ends for this file; what was written stays.
+    } catch (const std::exception& e) {
+        // The pass ends for this file; what was written stays, and the summary names the stop.
+        return onde + ": " + e.what();
     }
+    return {};
 }
 
 void TFrmImportacaoProdutoXml::IdentificarProdutos()

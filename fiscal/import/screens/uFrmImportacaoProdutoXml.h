@@ -33,6 +33,8 @@ struct TLinhaProdutoXml {
 struct TResumoImportacaoProdutoXml {
     int ArquivosLidos = 0, ProdutosCadastrados = 0, ProdutosAtualizados = 0;
     std::vector<std::pair<std::string, std::string>> Ignorados;   // file name, why
+    // Files whose import stopped part-way: what was written before the stop stays (file, why).
+    std::vector<std::pair<std::string, std::string>> Interrompidos;
     std::string Texto() const;
 };
 
@@ -53,9 +55,11 @@ public:
     TResumoImportacaoProdutoXml ImportarPasta(const std::string& Pasta);
     // One file: "" when its NF-e was loaded, else why it is skipped. A malformed file raises.
     std::string CarregarArquivo(const std::string& Caminho);
-    void CarregarItens();
+    void CarregarItens();   // a row that cannot be read ends the list: FalhaItens says why
+    std::string FalhaItens;
     bool CadastrarFornecedor();   // false: the supplier could not be read or registered
-    void GravarVinculosProdutos(TResumoImportacaoProdutoXml& Resumo);
+    // "" when every row was written; otherwise where and why the pass stopped.
+    std::string GravarVinculosProdutos(TResumoImportacaoProdutoXml& Resumo);
     void IdentificarProdutos();
     static std::string CodificarFiltroDescricao(std::string Texto);
     static std::string FormatarDocumentoEmitente(const std::string& Documento);

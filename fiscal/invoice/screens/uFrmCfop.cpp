@@ -205,7 +205,12 @@ void TfrmCfop::AntesInserirAlterarVisualizar(bool inserindo, bool editando, bool
         edtDescricao->setEnabled(true);
         t->field("Status").setAsString("Ativo");
         t->field("DataCadastro").setAsDateTime(qv::now());
+        t->field("IncluirDespesaIcms").setAsString("Sim");  // the ICMS base of the law
     }
+    // A CFOP saved before the setting existed reads as the law's base; show it so.
+    if ((inserindo || editando) && t->state() != qv::MemTable::State::Browse
+        && qv::trim(t->field("IncluirDespesaIcms").asString()).empty())
+        t->field("IncluirDespesaIcms").setAsString("Sim");
     if (editando) {
         // a saved CFOP keeps its code
         edtCodigo->setEnabled(false);

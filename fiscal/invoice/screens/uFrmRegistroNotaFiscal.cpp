@@ -742,7 +742,7 @@ void TfrmRegistroNotaFiscal::Zerar()
     rtgEmitirNF->setEnabled(true);
     lblEmitirNF->setEnabled(true);
     IsEmissaoNF = false;
-    e.IsIncluirDespesaIcms = false;
+    e.IsIncluirDespesaIcms = true;
     e.ListaCfopMensagem.clear();
     e.PesoTotal = e.QuantidadeTotal = 0;
     e.cbxTipoCredito.Visivel = false;

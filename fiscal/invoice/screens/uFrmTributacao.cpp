@@ -48,6 +48,8 @@ const Campo camposItem[] = {
     {"AliquotaAproveitamento", "% Aliq. de Aproveitamento"},
 };
 
+constexpr int kColunasItem = 4;
+
 // The goods inputs of the rule.
 const Campo camposProduto[] = {
     {"Cst_Ipi", "Cst Ipi"},
@@ -184,7 +186,20 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     estado->addStretch(1);
     itens->addLayout(estado);
     auto* gradeItem = new QWidget(grupoItens);
-    Grade(gradeItem, camposItem, "Tributacao_Item", 4);
+    QGridLayout* grade = Grade(gradeItem, camposItem, "Tributacao_Item", kColunasItem);
+    // How the state charges the DIFAL of a sale to a non-contributor: "Não" (the single base,
+    // what a row saved before the choice existed keeps) or "Sim" (the double base).
+    cbxTributacao_ItemBaseDupla = new QComboBox(gradeItem);
+    cbxTributacao_ItemBaseDupla->setObjectName(QStringLiteral("cbxTributacao_ItemBaseDupla"));
+    cbxTributacao_ItemBaseDupla->addItems({QStringLiteral("Não"), QStringLiteral("Sim")});
+    SetHint(cbxTributacao_ItemBaseDupla,
+            QStringLiteral("DIFAL por base dupla (LC 190/2022 e a lei do estado de destino): base = (valor - ICMS "
+                           "interestadual) / (1 - alíquota interna com FCP); DIFAL = base x alíquota interna - ICMS "
+                           "interestadual. \"Não\": base única, o valor da operação."));
+    // in the free cell after the last inputs: the rule's form keeps to a 720-pixel display
+    constexpr int livre = int(std::size(camposItem));  // the cell after the last input
+    grade->addWidget(new QLabel(QStringLiteral("Base Dupla DIFAL"), gradeItem), livre / kColunasItem, livre % kColunasItem * 2);
+    grade->addWidget(cbxTributacao_ItemBaseDupla, livre / kColunasItem, livre % kColunasItem * 2 + 1);
     itens->addWidget(gradeItem);
     produto->addWidget(grupoItens);
     auto* grupoRegra = new QGroupBox(QStringLiteral("IPI, PIS e COFINS"), lytProduto);

@@ -30,7 +30,7 @@ public:
     std::unique_ptr<TDmTributacao_Item> DmTributacao_Item;
     std::unique_ptr<TValidacaoFiscal> FValidacaoFiscal;
 
-    QComboBox *cbxTipoTributacao, *cbxTributacao_ItemEstado;
+    QComboBox *cbxTipoTributacao, *cbxTributacao_ItemEstado, *cbxTributacao_ItemBaseDupla;
     QLineEdit* edtDescricao;
     QTableView* lvwTributacao_Item;
     QWidget *lytProduto, *lytServico;

@@ -60,7 +60,7 @@ struct TEstadoAbaNotaFiscal {
     std::int32_t vidEmpresa = 0;
     std::string InscEstadualCliente;
     bool isForcarDifal = false;
-    bool IsIncluirDespesaIcms = false;
+    bool IsIncluirDespesaIcms = true; // the CFOP's setting; the law's rule until a CFOP is read
     double PesoTotal = 0.0;
     double QuantidadeTotal = 0.0;
     std::set<std::string> ListaCfopMensagem;

@@ -707,6 +707,7 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
     // 14. Destination rates, deferral, goods type and service columns.
     GravarNumero(item, "FCPESTADO", Rn("Aliquota_Fcp_Interna"));
     GravarNumero(item, "ICMSESTADO", Rn("Aliquota_Icms_Interna"));
+    GravarTexto(item, "BASEDUPLAESTADO", Rt("BaseDupla"));
     GravarNumero(item, "Diferimento", Rn("Diferimento"));
     GravarTexto(item, "TipoItemSped", Texto(produto, "TipoItemSped"));
     for (const char* c : {"TipoTributacao", "CodigoListaServico", "CodigoTributacao", "Nbs", "CstPisServico", "CstCofinsServico"})

@@ -592,6 +592,7 @@ void TRegistroNotaFiscal::CalcularPartilhaIcms()
         i.Icms = Moeda(&r, "Icms");
         i.FCPESTADO = Moeda(&r, "FCPESTADO");
         i.ICMSESTADO = Moeda(&r, "ICMSESTADO");
+        i.BaseDupla = isBaseDuplaDifal(Texto(&r, "BASEDUPLAESTADO"));
         itens.push_back(i);
     }
     const std::vector<TResultadoPartilhaIcms> res = ::CalcularPartilhaIcms(c, itens);

@@ -11,6 +11,7 @@
 #include "uDmEmpresaEndereco.h"
 #include "uDmMinhaEmpresa.h"
 #include "uDmRegistroCompleto.h"
+#include "uDadosNF.h"
 #include "uDmTransportadora.h"
 #include "uDmTributacao.h"
 #include "uFuncoesAdicionais.h"
@@ -434,7 +435,7 @@ void TRegistroNotaFiscal::ConfigurarTributacaoProduto()
         GravarInteiro(nf, "Cfop_Ref", Inteiro(&cfops, "Referencia"));
         GravarTexto(nf, "Cfop_Desc", Texto(&cfops, "Descricao"));
         Estado.HintCfop = Texto(&cfops, "Descricao");
-        Estado.IsIncluirDespesaIcms = Maiusc(Aparar(Texto(&cfops, "IncluirDespesaIcms"))) == "SIM";
+        Estado.IsIncluirDespesaIcms = IncluirDespesaNaBaseIcms(Texto(&cfops, "IncluirDespesaIcms"));
 
         std::string serie = Aparar(Estado.SerieNF);
         if (serie.empty()) serie = Aparar(CampoCfop("Serie"));

@@ -17,6 +17,7 @@ TNotaFiscalClass NotaReforma(int ano)
     nf.Operacao = "5.102";
     nf.Emissao = qv::encodeDate(ano, 3, 10);
     nf.Simples_Nacional_Emitente = "Não";
+    nf.IsIncluirDespesaIcms = false;  // a CFOP set to keep insurance and expenses out of the ICMS base
     TItensNotaFiscalClass it;
     it.Operacao = "5.102";
     it.CST = "000";

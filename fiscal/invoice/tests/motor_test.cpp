@@ -73,11 +73,12 @@ TEST(MotorProduto, AliquotaDeIpiEmTextoLidaSemAmbiguidade)
     struct Caso {
         const char* texto;
         bool aceito;
-        double aliquota;
+        double ipi;  // the IPI of 1 x 100,00 at the rate the text holds, worked by hand
     };
     const Caso casos[] = {
         {"10", true, 10},        {"16,01", true, 16.01},   {" 7,5 ", true, 7.5},  {",5", true, 0.5},
-        {"0,0001", true, 0.0001}, {"", true, 0},            {"*", true, 0},        {"0", true, 0},
+        {"0,0001", true, 0},      // 100,00 x 0,0001 % = 0,0001: no cent
+        {"", true, 0},            {"*", true, 0},        {"0", true, 0},
         {"16.01", false, 0},     {"1.601,00", false, 0},   {"16,01,0", false, 0}, {"-5", false, 0},
         {"+5", false, 0},        {"1E1", false, 0},        {"dez", false, 0},     {"5%", false, 0},
     };
@@ -93,7 +94,7 @@ TEST(MotorProduto, AliquotaDeIpiEmTextoLidaSemAmbiguidade)
         const bool ok = dados.CalcularDadosFiscais(nf, "55", "0 - Normal", true);
         ASSERT_EQ(ok, c.aceito) << dados.Erro;
         if (c.aceito) {
-            EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_IPI, fiscal::Arredondar2(c.aliquota));  // on 100,00
+            EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_IPI, c.ipi);
             EXPECT_TRUE(dados.Erro.empty());
         } else {
             EXPECT_NE(dados.Erro.find("alíquota de IPI do item 3 (PARAFUSO)"), std::string::npos) << dados.Erro;
@@ -193,10 +194,13 @@ TEST(MotorProduto, FcpEDiferimento)
 // quotient of the kept base by V in doubles (0,8999999999999999) made it 0,40.
 TEST(MotorProduto, BaseReduzidaNaFracaoExata)
 {
-    struct { double preco, reducao, mva, baseIcms, baseSt; } casos[] = {
-        {0.35, 10, 40, 0.32, 0.41},
-        {0.61, 10, 0, 0.55, 0.50},   // 0,549 -> 0,55; ST 0,55 x 0,9 = 0,495 -> 0,50
-        {100, 40, 35, 60, 48.6},     // 60 + 21 = 81 x 0,6
+    // Each reduction once, on its own base: the own one on the ICMS base, the ST one on the ST
+    // base (the margin taken on the unreduced operation), each base rounded to the cent.
+    struct { double preco, reducao, reducaoSt, mva, baseIcms, baseSt; } casos[] = {
+        {0.35, 10, 10, 40, 0.32, 0.44},   // 0,315 -> 0,32; ST (0,35 + 0,14) x 0,9 = 0,441 -> 0,44
+        {0.61, 10, 10, 0, 0.55, 0.55},    // 0,549 -> 0,55; ST 0,61 x 0,9 = 0,549 -> 0,55
+        {100, 40, 0, 35, 60, 135},        // own 60; ST 100 x 1,35, the own reduction not in it
+        {100, 40, 40, 35, 60, 81},        // ST 135 x 0,6
     };
     for (auto c : casos) {
         auto nf = NotaSaida();
@@ -204,11 +208,49 @@ TEST(MotorProduto, BaseReduzidaNaFracaoExata)
         it.ICMS = 18;
         it.ICMS_ST = 18;
         it.Reducao_Base = c.reducao;
+        it.Reducao_Base_ST = c.reducaoSt;
         it.MVA = c.mva;
         nf.Itens.push_back(it);
         ASSERT_TRUE(Calcular(nf));
         EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, c.baseIcms) << c.preco;
         EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS_ST, c.baseSt) << c.preco;
+    }
+}
+
+// Insurance and other expenses paid by the buyer are part of the ICMS base by law: a new note
+// (and a CFOP saved before the setting existed) computes so; only a CFOP the shop's accountant
+// set to "Não" leaves them out.
+TEST(MotorProduto, SeguroEOutrasDespesasNaBaseDoIcms)
+{
+    struct Caso {
+        const char* cfop;  // the CFOP's "Incluir Despesas na Base ICMS" text; nullptr: a new note
+        double base, icms;
+    };
+    const Caso casos[] = {
+        // 1.000,00 + IPI 100,00 (final consumer) + freight 50,00 + insurance 10,00 + other 20,00
+        // = 1.180,00; 18 % = 212,40.
+        {nullptr, 1180, 212.4},
+        {"", 1180, 212.4},
+        {"Sim", 1180, 212.4},
+        // Kept out by the accountant's choice: 1.000 + 100 + 50 = 1.150,00; 18 % = 207,00.
+        {"Não", 1150, 207},
+        {"NAO", 1150, 207},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cfop ? c.cfop : "nota nova");
+        auto nf = NotaSaida();
+        if (c.cfop) nf.IsIncluirDespesaIcms = IncluirDespesaNaBaseIcms(c.cfop);
+        auto it = Item(10, 100);
+        it.ICMS = 18;
+        it.IPI = "10";
+        it.Rateamento_Frete = 50;
+        it.Rateamento_Seguro = 10;
+        it.Rateamento_Despesas_Acessorias = 20;
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf, "1 - Consumidor Final"));
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, c.base);
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, c.icms);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS, c.base);
     }
 }
 
@@ -278,6 +320,10 @@ TEST(MotorProduto, SubstituicaoTributariaPorMetodo)
         double precoSugerido, mva, icmsSt, pautaValor, pautaBase, reducaoSt;
         double baseSt, valorSt;
         double frete = 0;   // the item's share of the freight charged to the buyer
+        bool simples = false;   // issuer in Simples Nacional
+        double reducao = 0;     // the own ICMS base's reduction
+        double preco = 10;      // unit price of the 10 units
+        const char* cst = "000";
     };
     const Caso casos[] = {
         // V = 100, ICMS 18 %, IPI 10 %.
@@ -299,10 +345,25 @@ TEST(MotorProduto, SubstituicaoTributariaPorMetodo)
         {"margem com frete, consumidor final", "1 - Consumidor Final", 0, 40, 18, 0, 0, 0, 161, 8.28, 5},
         // Suggested price 15 x 10 = 150, ST 27,00 less the own 18 % of 105.
         {"preco sugerido com frete", "0 - Normal", 15, 0, 18, 0, 0, 0, 150, 8.1, 5},
+        // The rows below: 10 x 100,00 = 1.000,00, IPI 10 % = 100,00, MVA 40 %, ICMS and ST 18 %.
+        // Simples seller (CSOSN 201), freight 50,00 paid by the buyer: the ST base includes the
+        // freight whatever the seller's regime: (1.000 + 100 + 50) x 1,40 = 1.610,00; ST 18 % =
+        // 289,80 less the own ICMS on the operation, (1.000 + 50) x 18 % = 189,00: 100,80.
+        {"Simples, CSOSN 201, com frete", "0 - Normal", 0, 40, 18, 0, 0, 0, 1610, 100.8, 50, true, 0, 100, "0201"},
+        // CST 70, both bases reduced by 33,33 %: own base 1.000 x 66,67 % = 666,70, own ICMS
+        // 120,006 -> 120,01; ST base (1.000 + 100) x 1,40 = 1.540,00 x 66,67 % = 1.026,718 ->
+        // 1.026,72; ST 184,8096 -> 184,81 less 120,01 = 64,80.
+        {"CST 70, as duas reducoes", "0 - Normal", 0, 40, 18, 0, 0, 33.33, 1026.72, 64.8, 0, false, 33.33, 100,
+         "070"},
+        // Only the own base reduced: ST base 1.540,00 whole; 277,20 less 120,01 = 157,19.
+        {"CST 70, so a reducao propria", "0 - Normal", 0, 40, 18, 0, 0, 0, 1540, 157.19, 0, false, 33.33, 100, "070"},
     };
     for (const Caso& c : casos) {
         auto nf = NotaSaida();
-        auto it = Item(10, 10);
+        if (c.simples) nf.Simples_Nacional_Emitente = "Sim";
+        auto it = Item(10, c.preco);
+        it.CST = c.cst;
+        it.Reducao_Base = c.reducao;
         it.ICMS = 18;
         it.IPI = "10";
         it.PrecoSugerido = c.precoSugerido;

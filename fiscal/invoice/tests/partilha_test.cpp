@@ -204,11 +204,23 @@ TEST(Partilha, ParcelasNoValorExato)
         double unitario;
         const char* fcp;
         const char* bcDestino, *fcpDestino, *icmsDestino;
+        bool baseDupla = false;   // the destination state's row chose "Base dupla"
     };
     const Caso casos[] = {
         // 5001,9999 x 2,0001 % = 100,0449999999: 100,04, never 100,05
         {"quase meio centavo", "Lucro Presumido", "5001.9999", "2", 60, "2.0001", "5001.9999", "100.04", "675.27"},
         {"base do Simples", "Simples Nacional", "100", "3", 2.00005, "2", "6.0002", "0.12", "0.81"},
+        // SP -> BA, 1.000,00 at 7 %, BA's internal 20,5 % and FCP 2 %. Single base: 1.000,00 x
+        // (20,5 - 7) % = 135,00, FCP 20,00.
+        {"base unica", "Lucro Presumido", "1000", "2", 60, "2", "1000", "20.00", "135.00"},
+        // Double base: (1.000,00 - 70,00) / (1 - 22,5 %) = 930,00 / 0,775 = 1.200,00; DIFAL
+        // 1.200,00 x 20,5 % = 246,00 - 70,00 = 176,00; FCP 1.200,00 x 2 % = 24,00.
+        {"base dupla", "Lucro Presumido", "1000", "2", 60, "2", "1200.00", "24.00", "176.00", true},
+        // 99,99: interstate 6,9993 -> 7,00; 92,99 / 0,775 = 119,987... -> 119,99; 119,99 x 20,5 % =
+        // 24,59795 -> 24,60 - 7,00 = 17,60; FCP 2,3998 -> 2,40.
+        {"base dupla com centavos", "Lucro Presumido", "99.99", "2", 60, "2", "119.99", "2.40", "17.60", true},
+        // A Simples seller: B = 10 x 100,00 = 1.000,00, the same double base.
+        {"base dupla do Simples", "Simples Nacional", "0", "10", 100, "2", "1200.00", "24.00", "176.00", true},
     };
     for (const Caso& caso : casos) {
         auto c = ContextoSPBA();
@@ -220,10 +232,29 @@ TEST(Partilha, ParcelasNoValorExato)
         it.Desconto = Currency();
         it.DescontoItem = Currency();
         it.FCPESTADO = Currency::parse(caso.fcp);
+        it.BaseDupla = caso.baseDupla;
         auto r = CalcularPartilhaIcms(c, {it});
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].BC_UF_DESTINO, Currency::parse(caso.bcDestino)) << caso.nome;
         EXPECT_EQ(r[0].VALOR_FCP_UF_DESTINO, Currency::parse(caso.fcpDestino)) << caso.nome;
         EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency::parse(caso.icmsDestino)) << caso.nome;
+        EXPECT_EQ(r[0].VALOR_ICMS_UF_REMETENTE, Currency()) << caso.nome;
+        EXPECT_EQ(r[0].isICMSPartilhaItem, "Sim") << caso.nome;
+    }
+    // The rule's text: only "Sim" chooses the double base; a row saved before the choice (empty)
+    // keeps the single one.
+    EXPECT_TRUE(isBaseDuplaDifal("Sim"));
+    EXPECT_TRUE(isBaseDuplaDifal(" SIM "));
+    EXPECT_FALSE(isBaseDuplaDifal(""));
+    EXPECT_FALSE(isBaseDuplaDifal("Não"));
+    // An internal rate with FCP of 100 % leaves no divisor: refused, naming what to revise.
+    auto it = ItemBase100();
+    it.BaseDupla = true;
+    it.ICMSESTADO = Currency(98);
+    try {
+        CalcularPartilhaIcms(ContextoSPBA(), {it});
+        ADD_FAILURE() << "sem recusa";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Revise a tributação do estado"), std::string::npos) << e.what();
     }
 }

@@ -41,3 +41,18 @@ void e()
         if (e.what()[0]) { g(); }
     }
 }
+void f()
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        (void)e;
+        Log("the cache is rebuilt on the next read");
+    }
+}
+#define REPORTING(x) \
+    try {            \
+        x;           \
+    } catch (const std::exception& e) { \
+        Log(e.what()); \
+    }

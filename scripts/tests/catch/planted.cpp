@@ -33,3 +33,26 @@ void e()
         // {nothing}
     }
 }
+void f()
+{
+    try {
+        f();
+    } catch (...) { /* ok ok ok ok */ }
+}
+void g()
+{
+    try {
+        f();
+    } catch (...) { ; }
+}
+void h()
+{
+    try {
+        f();
+    } catch (const std::exception& e) { (void)e; }
+}
+#define QUIETLY(x) \
+    try {          \
+        x;         \
+    } catch (...) { \
+    }

@@ -392,7 +392,7 @@ TEST_F(ServidorRelatorios, QuotesAndPurchaseOrdersPrintTheirRowAndItems)
     const std::string filtroJorge = "O.Referencia = " + std::to_string(primeira);
     const CasoImpresso semNome[] = {
         {"Orcamento", 53, "Orcamento", filtroJorge, false, {"Cliente: SEU JORGE MATERIAIS", "Total do documento: 120,50"}, {}},
-        {"Orcamento_Termico", 54, "Orcamento", filtroJorge, true, {"Cliente: SEU JORGE MATERIAIS", "Total: 120,50"}, {}},
+        {"Orcamento_Termico", 54, "Orcamento", filtroJorge, true, {"Cliente: SEU JORGE MATERIAIS", "Total do documento: 120,50"}, {}},
     };
     for (const CasoImpresso& c : semNome) Conferir(c);
 }
@@ -503,8 +503,9 @@ TEST_F(ServidorRelatorios, RecordPrintoutsShowTheWholeDocumentAndItsParties)
 }
 
 // The thermal quote and order on the 80 mm roll, printed from the row of the last instalment:
-// every instalment with its own amount (never the document's total in its place), the company's
-// and the customer's long names whole, and a unit value with its four places.
+// every instalment with its own amount (never the document's total in its place), the document's
+// total and its observations at the end, the company's and the customer's long names whole, and
+// a unit value with its four places.
 TEST_F(ServidorRelatorios, ThermalQuoteAndOrderShowEveryInstalmentAndWholeNames)
 {
     const std::string empresaLonga = "Comercio de Tintas e Materiais de Construcao Irmaos Albuquerque Figueiredo Ltda";
@@ -537,7 +538,8 @@ TEST_F(ServidorRelatorios, ThermalQuoteAndOrderShowEveryInstalmentAndWholeNames)
             parcelas.push_back(Inserir(c.tabela, {{"numeroParcela", i + 1}, {c.data, "2025-01-02T10:00:00.000Z"},
                                                   {"vencimento", vencimentos[i]}, {"empresa_Razao", clienteLongo},
                                                   {"valor", nlohmann::json::parse(valores[i])},
-                                                  {"valorTotal", 3000.02}, {"status", "Ativo"}}));
+                                                  {"valorTotal", 3000.02}, {"obs", "Entregar pela manha no portao lateral"},
+                                                  {"status", "Ativo"}}));
         for (auto p : parcelas) servidor->records().update(admin, *qv::server::findTable(c.tabela), p, {{"parcela_Ref", parcelas[0]}});
         Inserir(c.itens, {{c.ligacao, parcelas[0]}, {"produto_Desc", "VERNIZ MARITIMO"}, {"unidade", "LT"}, {"quantidade", 1},
                           {"valorUnitario", 12.3456}, {"valorTotal", 12.35}, {"status", "Ativo"}});
@@ -563,11 +565,15 @@ TEST_F(ServidorRelatorios, ThermalQuoteAndOrderShowEveryInstalmentAndWholeNames)
             for (const auto& w : ps) achou = achou || (w.texto == valor && std::abs(w.y0 - data->y0) < 2);
             EXPECT_TRUE(achou) << vencimento << " " << valor << "\n" << texto;
         }
-        // No instalment shows the document's total; the thermal quote closes with it, once.
-        const std::size_t total = c.numero == 54 ? texto.find("Total: 3.000,02") : std::string::npos;
-        if (c.numero == 54) EXPECT_NE(total, std::string::npos) << texto;
-        EXPECT_EQ(texto.find("3.000,02"), total == std::string::npos ? total : total + 7) << texto;
-        if (total != std::string::npos) EXPECT_EQ(texto.find("3.000,02", total + 8), std::string::npos) << texto;
+        // The document's total once, on its own line at the end (1.000,01 + 1.000,01 + 1.000,00),
+        // then the observations.
+        const std::string total = "Total do documento: 3.000,02";
+        ASSERT_NE(texto.find(total), std::string::npos) << texto;
+        EXPECT_EQ(texto.find("3.000,02"), texto.find(total) + total.size() - 8) << texto;
+        EXPECT_EQ(texto.find("3.000,02", texto.find(total) + total.size()), std::string::npos) << texto;
+        const std::size_t obs = texto.find("Observações Entregar pela manha no portao lateral");
+        EXPECT_NE(obs, std::string::npos) << texto;
+        EXPECT_GT(obs, texto.find(total)) << texto;
         // The names' last words above what follows them: nothing drawn over a second line.
         const auto* fimEmpresa = printtest::palavra(ps, "Ltda");
         const auto* fimCliente = printtest::palavra(ps, "Junqueira");

@@ -139,6 +139,30 @@ TEST_F(PrimeiraCarga, JobQueFalhaDeixaACargaIncompletaEOProximoInicioRefazTudo)
     EXPECT_EQ(contar(44), 1);
 }
 
+TEST_F(PrimeiraCarga, PassoQueFalhaNaoDaACargaPorConcluidaENomeiaOQueFaltou)
+{
+    // The stock cache refresh (the last step, run at once) cannot read the server: the other
+    // steps still run, but the load is not complete, the log names the step, and the next start
+    // runs it again.
+    falharLeitura("EstoqueCache", 0);
+    bool concluiu = false;
+    TLocalTablesConfig::IniciarSincronizacaoLeitura([&] { concluiu = true; });
+    ASSERT_TRUE(esperarFim([] { return !TLocalTablesConfig::SincronizacaoAtiva(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(passos().size(), 34u);
+    EXPECT_FALSE(concluiu);
+    EXPECT_FALSE(TLocalTablesConfig::PrimeiraCargaConcluida());
+    EXPECT_NE(logLocal(lugares_.root()).find("Sincronizacao inicial local: Passo Estoque: o estoque da base local não foi atualizado"),
+              std::string::npos)
+        << logLocal(lugares_.root());
+
+    servidor_->clearFaults();
+    TLocalTablesConfig::IniciarSincronizacaoLeitura();
+    ASSERT_TRUE(esperarFim([] { return !TLocalTablesConfig::SincronizacaoAtiva(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(TLocalTablesConfig::PrimeiraCargaConcluida());
+}
+
 TEST_F(PrimeiraCarga, SemDataBaseOPassoUmContaMasNaoLeOToken)
 {
     // Step 1 reads the token only for a session that names its user.

@@ -204,6 +204,28 @@ TEST_F(EmpresaTelaTest, EnderecosEGravacaoDoConjunto)
     EXPECT_EQ(entregas, 1);
 }
 
+TEST_F(EmpresaTelaTest, EntregasQueNaoSeLeemSaoDitas)
+{
+    const std::int64_t cliente = Inserir("empresa", {{"razaoSocial", "Mercado Bom"}, {"status", "Ativo"}});
+    Inserir("empresa_endereco", {{"empresa_Ref", cliente}, {"logradouro", "Rua Principal"}, {"tipo", "Principal"}});
+    Inserir("empresa_endereco", {{"empresa_Ref", cliente}, {"logradouro", "Rua da Entrega"}, {"tipo", "Entrega"},
+                                 {"status", "Entrega"}});
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "GET";
+    f.pathContains = "status=entrega";
+    f.times = 0;
+    servidor_->injectFault(f);
+    Empresa tela;
+    Editar(tela, cliente);
+    EXPECT_EQ(tela.Entregas().recordCount(), 0);
+    EXPECT_TRUE(Mostrou("Os endereços de entrega deste cadastro não foram lidos do servidor")) << Mensagens();
+    servidor_->clearFaults();
+    int entregas = 0;
+    for (const std::string& e : Enderecos()) entregas += e.find("Rua da Entrega") != std::string::npos;
+    EXPECT_EQ(entregas, 1);
+}
+
 // The program's look-up against the stand-in's own sample: its CNPJ fills the form; a number the
 // service has no data for says so, instead of calling it an error of the look-up.
 TEST_F(EmpresaTelaTest, ConsultaDeCnpjPeloServidor)

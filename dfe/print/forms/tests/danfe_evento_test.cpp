@@ -6,6 +6,7 @@
 #include "FscNFeDANFeRLClass.h"
 #include "painter_canvas.h"
 #include "paths.h"
+#include "text_layout.h"
 
 #include <FscNFe.h>
 #include <FscNFeNotasFiscais.h>
@@ -111,6 +112,15 @@ TEST(DANFeEvento, KeyPiecesConditionsAndStatusLines)
     EXPECT_EQ(texto(r, "rliBarCode"), "35260512345678000195550010000012341123456783");
     EXPECT_EQ(texto(r, "rllStatus"), "135 - Evento registrado e vinculado a NF-e");
     EXPECT_EQ(texto(r, "rllTipoAmbiente"), "HOMOLOGAÇÃO - SEM VALOR FISCAL");
+    // The test environment's text is drawn whole inside its cell, not cut at the edge.
+    for (const char* nome : {"rllTipoAmbiente", "rllDescricaoEvento", "rllEmissaoEvento", "rllStatus"}) {
+        const DrawOp* o = achar(r, nome);
+        ASSERT_NE(o, nullptr) << nome;
+        TextStyle umaLinha = o->style;
+        umaLinha.wrap = false;
+        for (const auto& l : layoutText(o->text, umaLinha, 0).lines)
+            EXPECT_LE(l.width, o->box.w + 1e-6) << nome << ": \"" << o->text << "\" em " << o->style.font.size << " pt";
+    }
     EXPECT_EQ(texto(r, "rllTipoEvento"), "110110");
     // The numbered conditions start on their own lines.
     const std::string cond = texto(r, "rlmCondUso");

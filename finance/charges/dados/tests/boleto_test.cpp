@@ -31,7 +31,7 @@ protected:
     nlohmann::json DadosConta() const override
     {
         return {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100},
-                {"agencia", "1234"}, {"conta", "56789"}, {"convenio", "1234567"}};
+                {"agencia", "1234"}, {"conta", "56789"}, {"convenio", "1234567"}, {"carteira", "17"}};
     }
 };
 
@@ -132,6 +132,20 @@ TEST_F(Boletos, AReturnFileListsWhatEachTitleWouldDoAndForeignFilesAreRefused)
     EXPECT_NE(textos().back().find("Linha 1, campo banco"), std::string::npos) << textos().back();
 }
 
+TEST_F(Boletos, AReturnFileTooLargeToSendIsRefusedBeforeItIsRead)
+{
+    // 13 MB (sparse): in Base64 it would pass the server's largest request; refused by its size,
+    // with the size and the limit, and nothing asked of the server.
+    const auto arquivo = lugares.root() / "retorno_enorme.ret";
+    qv::writeFileAtomically(arquivo, "");
+    std::filesystem::resize_file(arquivo, 13u << 20);
+    gravador->Limpar();
+    EXPECT_FALSE(dm.CarregarRetornoBoletoFSC(arquivo.string(), static_cast<std::int32_t>(conta), 0, 0));
+    ASSERT_FALSE(textos().empty());
+    EXPECT_NE(textos().back().find("tem 13 MB e passa do limite de 12 MB"), std::string::npos) << textos().back();
+    EXPECT_NE(dm.UltimoRecurso, "CarregarRetornoBoletoFSC/");
+}
+
 TEST_F(Boletos, AReturnFindsTitlesByTheBanksNumberAndListsWhatSettlesNothing)
 {
     // Banco do Brasil writes the convênio in front of the title's number; the row carries what the
@@ -230,14 +244,15 @@ TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
         const char* valor;
     };
     for (const Campo& c : std::vector<Campo>{
-             {0, 1, 8, "00100000"}, {0, 19, 32, "98765432000110"}, {0, 33, 52, "1234567             "},
+             // Banco do Brasil's agreement field: convênio in nine digits, "0014", carteira 17, no variation.
+             {0, 1, 8, "00100000"}, {0, 18, 32, "298765432000110"}, {0, 33, 52, "001234567001417000  "},
              {0, 53, 57, "01234"}, {0, 59, 70, "000000056789"}, {0, 143, 143, "1"}, {0, 158, 163, "000001"},
              {1, 8, 9, "1R"}, {1, 184, 191, "00000001"},
-             {2, 8, 8, "3"}, {2, 9, 13, "00001"}, {2, 14, 17, "P 01"}, {2, 38, 57, "101                 "},
+             {2, 8, 8, "3"}, {2, 9, 13, "00001"}, {2, 14, 17, "P 01"}, {2, 38, 57, "12345670000000101   "},
              {2, 78, 85, "10022027"}, {2, 86, 100, "000000000015075"}, {2, 228, 229, "09"},
              {3, 14, 17, "Q 01"}, {3, 18, 33, "2012345678000195"}, {3, 34, 73, "CLIENTE ACAO LTDA                       "},
              {3, 129, 136, "80010000"}, {3, 137, 151, "CURITIBA       "}, {3, 152, 153, "PR"},
-             {4, 38, 57, "102                 "}, {4, 86, 100, "000000000008000"},
+             {4, 38, 57, "12345670000000102   "}, {4, 86, 100, "000000000008000"},
              {6, 8, 8, "5"}, {6, 18, 23, "000006"}, {6, 24, 29, "000002"}, {6, 30, 46, "00000000000023075"},
              {7, 4, 8, "99999"}, {7, 18, 23, "000001"}, {7, 24, 29, "000008"}})
         EXPECT_EQ(campo(c.linha, c.de, c.ate), c.valor) << "linha " << c.linha + 1 << " posições " << c.de << "-" << c.ate;

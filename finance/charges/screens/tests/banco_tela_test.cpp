@@ -143,6 +143,18 @@ TEST_F(TelaBanco, CredentialsAreStoredAsTypedAndSlipSettingsAsTheirIndex)
     });
     clicar(tela->btnArquivoCrt.lbl);
     EXPECT_EQ(tela->DataSet()->field("arquivo_Crt").asString(), "banco.crt");
+    // Another file chosen by mistake (3 MB, sparse) is refused by its size, naming it and the
+    // limit, and the certificate already chosen stays.
+    const fs::path grande = lugares.root() / "backup.key";
+    { qv::writeFileAtomically(grande, ""); }
+    fs::resize_file(grande, 3u << 20);
+    TfrmBanco::DefinirEscolherArquivo([&](QWidget*, const std::string&) { return grande.string(); });
+    gravador->Limpar();
+    clicar(tela->btnArquivoKey.lbl);
+    ASSERT_FALSE(textos().empty());
+    EXPECT_NE(textos().back().find("tem 3 MB e passa do limite de 1 MB"), std::string::npos) << textos().back();
+    EXPECT_EQ(tela->DataSet()->field("arquivo_Key").asString(), "");
+    EXPECT_EQ(tela->DataSet()->field("arquivo_Crt").asString(), "banco.crt");
     EXPECT_EQ(tela->DataSet()->field("layoutBoleto").asString(), "1");
     EXPECT_EQ(tela->DataSet()->field("modeloImpBoleto").asString(), "8");
     gravador->Responder(mrSim);

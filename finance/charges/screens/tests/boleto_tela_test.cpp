@@ -23,7 +23,7 @@ protected:
     nlohmann::json DadosConta() const override
     {
         return {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100}, {"agencia", "1234"},
-                {"conta", "56789"}, {"convenio", "1234567"}, {"status", "Ativo"}, {"emissaoBoletoAtiva", true}};
+                {"conta", "56789"}, {"convenio", "1234567"}, {"carteira", "17"}, {"status", "Ativo"}, {"emissaoBoletoAtiva", true}};
     }
     void TearDown() override
     {

@@ -219,6 +219,30 @@ TEST_F(ImportacaoProdutoXml, AFileWhoseSupplierCannotBeReadWritesNoLinksAndIsSki
     for (const auto& v : vinculos) EXPECT_NE(v["codProdutoNf"], "Z9");
 }
 
+TEST_F(ImportacaoProdutoXml, AFileWhoseImportStopsPartWayIsNamedInTheSummary)
+{
+    // The second new product of the file cannot be registered: the first stays, and the summary
+    // names the file, the item where it stopped and why, instead of counting it as imported.
+    escrever("a_compra.xml", Ler(Dados("nfe_compra.xml")));
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "PUT";
+    f.pathContains = "Produto";
+    f.skip = 1;
+    f.times = 0;
+    servidor->injectFault(f);
+    TFrmImportacaoProdutoXml tela;
+    tela.edtDiretorio->setText(pasta.path());
+    tela.btnGravarNFClick();
+    ASSERT_FALSE(textos().empty());
+    const std::string resumo = textos().back();
+    EXPECT_NE(resumo.find("Produtos cadastrados: 1"), std::string::npos) << resumo;
+    EXPECT_NE(resumo.find("Arquivos importados só em parte"), std::string::npos) << resumo;
+    EXPECT_NE(resumo.find("a_compra.xml: parou no item"), std::string::npos) << resumo;
+    EXPECT_NE(resumo.find("o produto não foi cadastrado"), std::string::npos) << resumo;
+    EXPECT_EQ(linhas("produto").size(), 2u);   // the fixture's own and the one registered
+}
+
 TEST_F(ImportacaoProdutoXml, TheScreenKeepsItsInputsWholeAndAPictureIsKept)
 {
     TFrmImportacaoProdutoXml tela;

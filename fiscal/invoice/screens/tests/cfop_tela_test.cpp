@@ -119,6 +119,9 @@ TEST_F(CfopTelaTest, CodigoDigitadoGanhaAProximaVariacao)
     EXPECT_EQ(cfop_->DataSet()->field("Emitente").asString(), "Próprio");
     EXPECT_EQ(cfop_->ModeloCFOP, "55;65;");
     EXPECT_FALSE(cfop_->edtCodigo->isEnabled());
+    // A new CFOP puts insurance and other expenses in the ICMS base, as the law does.
+    EXPECT_EQ(cfop_->DataSet()->field("IncluirDespesaIcms").asString(), "Sim");
+    EXPECT_EQ(cfop_->cbxIncluirDespesaIcms->currentText(), QStringLiteral("Sim"));
     cfop_->btnCancelarClick(nullptr);
 
     struct Caso {

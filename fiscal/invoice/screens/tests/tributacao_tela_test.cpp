@@ -189,6 +189,10 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_TRUE(tela_->cbxTributacao_ItemEstado->isEnabled());
     tela_->Itens().field("Mva").setAsCurrency(Currency::fromDouble(40));
     tela_->Itens().field("Icms_St").setAsCurrency(Currency::fromDouble(18));
+    // SP's DIFAL by the double base, chosen on its row; the hint names the law it follows.
+    EXPECT_NE(tela_->cbxTributacao_ItemBaseDupla->toolTip().indexOf(QStringLiteral("LC 190/2022")), -1);
+    tela_->cbxTributacao_ItemBaseDupla->setCurrentText(QStringLiteral("Sim"));
+    EXPECT_EQ(tela_->Itens().field("BaseDupla").asString(), "Sim");
     Gravar();
     ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
     const std::int64_t ref = tela_->DataSet()->field("Referencia").asInteger();
@@ -204,6 +208,9 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_EQ(regras.Tabela().field("Icms").asCurrency(), Currency::fromDouble(12));
     EXPECT_EQ(regras.Tabela().field("Mva").asCurrency(), Currency::fromDouble(40));
     EXPECT_EQ(regras.Tabela().field("Cst_Ipi").asString(), "50");
+    EXPECT_EQ(regras.Tabela().field("BaseDupla").asString(), "Sim");
+    ASSERT_TRUE(regras.Buscar("uf=MG&id=" + std::to_string(ref) + "&"));
+    EXPECT_NE(regras.Tabela().field("BaseDupla").asString(), "Sim");   // MG kept the single base
 
     // Duplication copies the rule with both states and selects the copy.
     mensagens_->Limpar();

@@ -21,6 +21,7 @@ struct ItemEsperado {
     const char* vST;
     const char* vFrete;
     const char* vIPI = nullptr;   // checked when given
+    const char* vBCUFDest = nullptr;   // checked when given
 };
 
 struct LinhaItem {
@@ -95,6 +96,16 @@ protected:
         const std::int64_t s = Inserir("tributacao", st);
         Inserir("tributacao_Item", {{"tributacao_Ref", s}, {"estado", "SP"}, {"cst_Icms", "010"}, {"icms", 18},
                                     {"mva", 40}, {"icms_St", 18}, {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
+        // The resale rule of a destination that charges the DIFAL by the double base: RJ's row
+        // says so (12 % interstate, internal 20 %, FCP 2 %).
+        Json dupla = pisCofins;
+        dupla.update({{"descricao", "Revenda base dupla"}, {"cst_Icms", "000"}, {"icms", 18}, {"estado", "SP"}});
+        const std::int64_t d = Inserir("tributacao", dupla);
+        Inserir("tributacao_Item", {{"tributacao_Ref", d}, {"estado", "SP"}, {"cst_Icms", "000"}, {"icms", 18},
+                                    {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
+        Inserir("tributacao_Item", {{"tributacao_Ref", d}, {"estado", "RJ"}, {"cst_Icms", "000"}, {"icms", 12},
+                                    {"aliquota_Icms_Interna", 20}, {"aliquota_Fcp_Interna", 2}, {"baseDupla", "Sim"},
+                                    {"status", "Ativo"}});
         // The shop's products, without an IBS/CBS rule (the sale is of 2025's rules).
         // The maker's rule: ICMS 18 %, IPI 16,01 % (a rate with cents, carried as text to the tax engine).
         Json industria = pisCofins;
@@ -104,7 +115,8 @@ protected:
         Inserir("tributacao_Item", {{"tributacao_Ref", ind}, {"estado", "SP"}, {"cst_Icms", "000"}, {"icms", 18},
                                     {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
         for (const auto& [codigo, descricao, regra] : {std::tuple{201, "Cafeteira", r}, std::tuple{202, "Liquidificador", r},
-                                                         std::tuple{203, "Pneu aro 14", s}, std::tuple{204, "Motor", ind}}) {
+                                                         std::tuple{203, "Pneu aro 14", s}, std::tuple{204, "Motor", ind},
+                                                         std::tuple{205, "Ventilador", d}}) {
             Produto(codigo, descricao, regra, 1);
             Atualizar("produto", produtos_.at(codigo), {{"tributacaoIBS_Ref", 0}});
         }
@@ -231,6 +243,15 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         // ICMS 18 % of 300,00 = 54,00.
         {"IPI com centavos na aliquota", kRevendedorSP, {{204, 3, 100}}, "0", "0", "1", "5102",
          {{"300.00", "54.00", "", "", "", "", "", "48.03"}}},
+        // Freight 123,45 in exact proportion: x 60.000 / 100.000 = 74,07 and x 40.000 / 100.000 =
+        // 49,38. Bases 60.074,07 and 40.049,38; 18 %: 10.813,3326 -> 10.813,33 and 7.208,8884 -> 7.208,89.
+        {"frete em proporcao exata", kRevendedorSP, {{201, 1, 60000}, {202, 1, 40000}}, "0", "123.45", "1", "5102",
+         {{"60074.07", "10813.33", "", "", "", "", "74.07"}, {"40049.38", "7208.89", "", "", "", "", "49.38"}}},
+        // RJ charges by the double base: 1.000,00 at the interstate 12 % = 120,00; (1.000,00 - 120,00)
+        // / (1 - 22 %) = 880,00 / 0,78 = 1.128,2051... -> 1.128,21; DIFAL 1.128,21 x 20 % = 225,642
+        // -> 225,64 less 120,00 = 105,64; FCP 1.128,21 x 2 % = 22,5642 -> 22,56; nothing to SP.
+        {"DIFAL pela base dupla do RJ", kConsumidorRJ, {{205, 1, 1000}}, "0", "0", "2", "6102",
+         {{"1000.00", "120.00", "105.64", "22.56", "0.00", "", "", nullptr, "1128.21"}}},
     };
     std::int64_t registro = 950;
     for (const Caso& c : casos) {
@@ -260,6 +281,10 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
             EXPECT_EQ(Tag(det, "vFrete"), e.vFrete);
             if (e.vIPI) {
                 EXPECT_EQ(Tag(det, "vIPI"), e.vIPI);
+            }
+            if (e.vBCUFDest) {
+                EXPECT_EQ(Tag(det, "vBCUFDest"), e.vBCUFDest);
+                EXPECT_EQ(Tag(det, "vBCFCPUFDest"), e.vBCUFDest);
             }
         }
     }

@@ -72,6 +72,27 @@ TEST_F(AbaNotaFiscalTeste, VendaInterestadualSpBaParaConsumidorFinalCalculaTudoE
     EXPECT_EQ(ItemTexto(1, "isICMSPartilhaItem"), "Sim");
 }
 
+// A destination state that charges by the double base, chosen on its row of the taxation rule
+// (a newer row of the same rule is the one that answers for the state).
+TEST_F(AbaNotaFiscalTeste, EstadoDeBaseDuplaCobraODifalPelaBaseDupla)
+{
+    Inserir("tributacao_Item", {{"tributacao_Ref", trib000_}, {"estado", "BA"}, {"cst_Icms", "000"}, {"icms", 7},
+                                {"cst_ICMS_Nao_Contribuinte", ""}, {"icms_Nao_Contribuinte", 0},
+                                {"aliquota_Icms_Interna", 20.5}, {"aliquota_Fcp_Interna", 2}, {"baseDupla", "Sim"},
+                                {"status", "Ativo"}});
+    NovoRegistro("C", "IT", 100);
+    Item(101, 1, 100);
+    ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+    EXPECT_EQ(ItemTexto(1, "BASEDUPLAESTADO"), "Sim");
+    // (100,00 - 7 % = 7,00) / (1 - (20,5 + 2) %) = 93,00 / 0,775 = 120,00; DIFAL 120,00 x 20,5 %
+    // = 24,60 less the interstate 7,00 = 17,60; FCP 120,00 x 2 % = 2,40; nothing to SP.
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "BC_UF_DESTINO"), 120);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_ICMS_UF_DESTINO"), 17.6);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_FCP_UF_DESTINO"), 2.4);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_ICMS_UF_REMETENTE"), 0);
+    EXPECT_EQ(ItemTexto(1, "isICMSPartilhaItem"), "Sim");
+}
+
 TEST_F(AbaNotaFiscalTeste, SegundaExecucaoDaOsMesmosRegistros)
 {
     NovoRegistro("C", "IT", 250);

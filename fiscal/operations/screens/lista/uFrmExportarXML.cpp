@@ -183,6 +183,8 @@ void TfrmExportarXML::btnExportarClick()
     habilitar(false);
     FListaArquivosEmail.clear();
     FIgnorados.clear();
+    FSemDanfe.clear();
+    FSemXml.clear();
     try {
         if (cbxTipoExportacao->currentIndex() == 0)
             exportarNotaAtual(cbxDanfe->isChecked());
@@ -272,15 +274,14 @@ void TfrmExportarXML::exportarCartas(std::int32_t nota, const std::filesystem::p
     }
 }
 
-void TfrmExportarXML::gerarPdf(const std::string& modelo, std::int32_t registro, const std::filesystem::path& pasta)
+bool TfrmExportarXML::gerarPdf(const std::string& modelo, std::int32_t registro, const std::filesystem::path& pasta)
 {
     const std::string destino = (pasta / "").string();
     if (modelo == "SE") {
         TDmRegistroFiscalServico servico;
-        servico.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false, destino);
-    } else {
-        DmRegistroFiscal->GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false, destino);
+        return servico.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false, destino);
     }
+    return DmRegistroFiscal->GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false, destino);
 }
 
 std::string TfrmExportarXML::fimMensagem() const
@@ -289,6 +290,16 @@ std::string TfrmExportarXML::fimMensagem() const
     if (!FIgnorados.empty()) {
         m += "\rNão exportados (chave ou protocolo inválido):";
         for (const std::string& s : FIgnorados) m += "\r" + s;
+    }
+    // What was asked and did not come out is named, so that a partial export is never taken
+    // for a whole one.
+    if (!FSemXml.empty()) {
+        m += "\rSem XML no repositório (não exportados):";
+        for (const std::string& s : FSemXml) m += "\r" + s;
+    }
+    if (!FSemDanfe.empty()) {
+        m += "\rSem DANFE (o PDF não foi gerado):";
+        for (const std::string& s : FSemDanfe) m += "\r" + s;
     }
     return m;
 }
@@ -313,8 +324,11 @@ void TfrmExportarXML::exportarNotaAtual(bool danfe)
     const QString escolhido = PerguntarArquivo()(this, proposto);
     if (escolhido.isEmpty()) return;
     const std::filesystem::path arquivo = qv::paths::fromText(escolhido.toStdString());
-    if (!emBranco(xml)) gravar(arquivo, xml);
-    if (danfe) gerarPdf(n.Modelo, n.Registro_Ref, arquivo.parent_path());
+    if (!emBranco(xml))
+        gravar(arquivo, xml);
+    else
+        FSemXml.push_back(n.Chave);
+    if (danfe && !gerarPdf(n.Modelo, n.Registro_Ref, arquivo.parent_path())) FSemDanfe.push_back(n.Chave);
     std::string base = arquivo.string();
     base.resize(base.size() >= 4 ? base.size() - 4 : 0);
     exportarCartas(n.Referencia, base + "_110110-procEventoNFe.xml");
@@ -350,7 +364,10 @@ void TfrmExportarXML::exportarPeriodo(bool danfe)
         lblProgresso->setText(QStringLiteral("%1 de %2").arg(feitos).arg(total));
         QApplication::processEvents();
         if (AoAvancar) AoAvancar();
-        if (!DmRegistroCompleto->BuscarNotaFiscal("id=" + std::to_string(ref))) continue;
+        if (!DmRegistroCompleto->BuscarNotaFiscal("id=" + std::to_string(ref))) {
+            FSemXml.push_back("nota " + std::to_string(ref) + " (não lida do servidor)");
+            continue;
+        }
         qv::MemTable& t = DmRegistroCompleto->memTable04;
         if (t.isEmpty()) continue;
         t.first();
@@ -365,8 +382,8 @@ void TfrmExportarXML::exportarPeriodo(bool danfe)
             FIgnorados.push_back(n.Chave);
             continue;
         }
-        salvarXml(pasta, tipoXml(n.Status, n.Modelo), n.Chave, n.Referencia);
-        if (danfe) gerarPdf(n.Modelo, n.Registro_Ref, pasta);
+        if (!salvarXml(pasta, tipoXml(n.Status, n.Modelo), n.Chave, n.Referencia)) FSemXml.push_back(n.Chave);
+        if (danfe && !gerarPdf(n.Modelo, n.Registro_Ref, pasta)) FSemDanfe.push_back(n.Chave);
         exportarCartas(n.Referencia, pasta / (n.Chave + "_110110-procEventoNFe.xml"));
     }
     // The voided ranges' names are read before the end message so that refusals are named there.
@@ -385,8 +402,8 @@ void TfrmExportarXML::exportarPeriodo(bool danfe)
                 inutilizacoes.emplace_back(nome, xml);
             }
         }
-    } catch (const std::exception&) {
-        // voided ranges are a best-effort extra: a failure leaves them out
+    } catch (const std::exception& e) {
+        FSemXml.push_back(std::string("inutilizações do período (não lidas: ") + e.what() + ")");
     }
     TExibirMensagem::Exibir(this, fimMensagem());
     pgbProgresso->hide();

@@ -86,7 +86,8 @@ private:
     bool salvarXml(const std::filesystem::path& pasta, const std::string& tipo, const std::string& chave,
                    std::int32_t nota);
     void exportarCartas(std::int32_t nota, const std::filesystem::path& arquivo);
-    void gerarPdf(const std::string& modelo, std::int32_t registro, const std::filesystem::path& pasta);
+    // False when the PDF was not made (the data module has said why, where it knows).
+    bool gerarPdf(const std::string& modelo, std::int32_t registro, const std::filesystem::path& pasta);
     bool gravar(const std::filesystem::path& arquivo, const std::string& xml);
     void habilitar(bool sim);
     std::string fimMensagem() const;
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<TDmRegistroCompleto> DmRegistroCompleto;
     std::vector<std::string> FListaArquivosEmail;
     std::vector<std::string> FIgnorados;
+    std::vector<std::string> FSemXml, FSemDanfe;   // keys whose XML or DANFE did not come out
 };
 
 // Registers "Exportar XML" on the invoice list (the list's selected row is the invoice).

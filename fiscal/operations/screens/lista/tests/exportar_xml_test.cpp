@@ -243,6 +243,27 @@ TEST_F(ExportarXml, APeriodWritesTheExportableInvoicesTheirLettersAndTheVoidedRa
     EXPECT_FALSE(enviado);
 }
 
+TEST_F(ExportarXml, APeriodWithDanfeNamesTheInvoicesWhosePdfOrXmlDidNotComeOut)
+{
+    // A's stored text is no authorised NF-e (no PDF can be drawn from it), C has no stored XML at
+    // all: the export still writes A's XML, and its end message names both instead of a bare
+    // "Exportação concluída".
+    const std::int64_t a = Nota("Emitida", "55", kChaveA);
+    Xml(a, "Retorno_NFE", "<nfeProc>A</nfeProc>\n");
+    Nota("Emitida", "55", kChaveC);
+    escolha_ = "Arquivos.xml";
+    TfrmExportarXML f;
+    f.cbxTipoExportacao->setCurrentIndex(1);
+    f.cbxModeloNf->setCurrentText(QStringLiteral("55"));
+    f.edtDataInicial->setDate(QDate::currentDate().addDays(-1));
+    f.cbxDanfe->setChecked(true);
+    f.btnExportarClick();
+    EXPECT_EQ(Arquivos(), std::set<std::string>{kChaveA + ".xml"});
+    EXPECT_TRUE(Mostrou("Exportação concluída")) << Mensagens();
+    EXPECT_TRUE(Mostrou("Sem XML no repositório (não exportados):\r" + kChaveC)) << Mensagens();
+    EXPECT_TRUE(Mostrou("Sem DANFE (o PDF não foi gerado):\r" + kChaveA + "\r" + kChaveC)) << Mensagens();
+}
+
 TEST_F(ExportarXml, TheInvoiceListCommandOpensTheExport)
 {
     int mostrado = 0;

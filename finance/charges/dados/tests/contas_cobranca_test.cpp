@@ -1,0 +1,169 @@
+// One table of bank accounts, each checked three ways against the stand-in: the nosso número the
+// slip prints, the 240 remittance that registers it (segment P 38-57 and the headers'
+// beneficiary fields) and a paid return naming it, which must find the title to settle. Every
+// expected figure is worked by hand from the bank's own rule (module 11 of Banco do Brasil and
+// Caixa with weights 9 to 2 from the right; Bradesco's 2 to 7; Itaú's module 10 with 2 and 1).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "atomic_file.h"
+#include "cnab_fixture.h"
+#include "uBoletosTeste.h"
+#include "uDmBoleto.h"
+#include "uFscBoleto.h"
+
+namespace {
+
+class ContasCobranca : public BoletosTeste {
+protected:
+    nlohmann::json DadosConta() const override
+    {
+        return {{"descricao", "Conta de cobrança"}, {"numero", "001"}, {"agencia", "1234"}, {"conta", "56789"},
+                {"layoutBoleto", "1"}};
+    }
+};
+
+struct Conta {
+    const char* nome;
+    const char* banco;
+    const char* convenio;      // Banco do Brasil
+    const char* codigo;        // "codigoNoBanco" (Caixa)
+    const char* carteira;
+    const char* agencia;
+    const char* conta;
+    std::int64_t ultimoNosso;  // the account's counter: the title gets the next number
+    const char* documento;     // the own company's CNPJ or CPF
+    // What the slip prints, positions 38-57 of segment P, 33-52 of the file header, 18 of both headers.
+    const char* impresso;
+    const char* segmentoP;
+    const char* convenioHeader;
+    char inscricao;
+};
+
+const char* const kCnpj = "11.222.333/0001-81";
+const char* const kCpf = "123.456.789-09";
+
+// Banco do Brasil: a seven-digit convênio in front of ten digits of the sequence (17 positions,
+// no check digit); a four-digit one with seven, a six-digit one with the sequence's last five,
+// both followed by the check digit (module 11, 9 to 2 from the right, the remainder; 10 is "X");
+// a six-digit convênio on carteira 16 or 18 with a sequence of more than five digits: the sequence
+// alone in 17. Header 33-52: convênio in nine digits, "0014", carteira, variation.
+const Conta kContas[] = {
+    {"BB 7 dígitos, carteira 17/019", "001", "1234567", "", "17/019", "1234", "56789", 100, kCnpj,
+     "12345670000000101", "12345670000000101   ", "001234567001417019  ", '2'},
+    {"BB 7 dígitos, carteira 18, sequência de 10", "001", "1234567", "", "18", "1234", "56789", 1234567889, kCpf,
+     "12345671234567890", "12345671234567890   ", "001234567001418000  ", '1'},
+    // 1 2 3 4 5 6 0 0 1 0 1: 7+16+27+8+15+24+0+0+7+0+9 = 113, remainder 3.
+    {"BB 6 dígitos, carteira 11", "001", "123456", "", "11", "1234", "56789", 100, kCnpj,
+     "12345600101-3", "123456001013        ", "000123456001411000  ", '2'},
+    // The sequence's last five digits: 1 2 3 4 5 6 7 8 9 0 1 gives 252, remainder 10: "X".
+    {"BB 6 dígitos, carteira 11, sequência de 11", "001", "123456", "", "11", "1234", "56789", 12345678900, kCnpj,
+     "12345678901-X", "12345678901X        ", "000123456001411000  ", '2'},
+    {"BB 6 dígitos, carteira 16", "001", "123456", "", "16", "1234", "56789", 100, kCpf,
+     "12345600101-3", "123456001013        ", "000123456001416000  ", '1'},
+    {"BB 6 dígitos, carteira 16, nosso número livre", "001", "123456", "", "16", "1234", "56789", 123455, kCnpj,
+     "00000000000123456", "00000000000123456   ", "000123456001416000  ", '2'},
+    {"BB 6 dígitos, carteira 18", "001", "123456", "", "18", "1234", "56789", 100, kCnpj,
+     "12345600101-3", "123456001013        ", "000123456001418000  ", '2'},
+    // 6 5 4 3 2 1 1 2 3 4 5: 42+40+36+6+6+4+5+12+21+32+45 = 249, remainder 7.
+    {"BB 6 dígitos, carteira 31", "001", "654321", "", "31", "1234", "56789", 12344, kCnpj,
+     "65432112345-7", "654321123457        ", "000654321001431000  ", '2'},
+    // 1 2 3 4 5 6 9 9 9 9 9: 7+16+27+8+15+24+45+54+63+72+81 = 412, remainder 5.
+    {"BB 6 dígitos, carteira 51", "001", "123456", "", "51", "1234", "56789", 99998, kCpf,
+     "12345699999-5", "123456999995        ", "000123456001451000  ", '1'},
+    // 1 2 3 4 0 0 0 0 1 0 1: 7+16+27+8+0+0+0+0+7+0+9 = 74, remainder 8.
+    {"BB 4 dígitos, carteira 11", "001", "1234", "", "11", "1234", "56789", 100, kCnpj,
+     "12340000101-8", "123400001018        ", "000001234001411000  ", '2'},
+    // 1 2 3 4 1 2 3 4 5 6 7: 7+16+27+8+3+8+15+24+35+48+63 = 254, remainder 1.
+    {"BB 4 dígitos, carteira 17, sequência de 7", "001", "1234", "", "17", "1234", "56789", 1234566, kCnpj,
+     "12341234567-1", "123412345671        ", "000001234001417000  ", '2'},
+    // Caixa: zeros, the modality 14 (RG) and fifteen digits in 38-57; the slip adds the check
+    // digit over 1 4 and the fifteen: 9+7 (the two ones at the right) + 4x2 + 1x9 = 33, remainder 0.
+    {"Caixa RG", "104", "", "123456", "RG", "1234", "56789", 100, kCnpj,
+     "14000000000000101-0", "00014000000000000101", "00000000000000000000", '2'},
+    // Bradesco: carteira in three digits, five zeros, eleven digits and the check digit (module 11,
+    // 2 to 7 over 09 and the eleven: 1x2+1x4+9x7 = 69, remainder 3, 11-3 = 8).
+    {"Bradesco carteira 09", "237", "", "", "09", "1234", "56789", 100, kCnpj,
+     "09/00000000101-8", "00900000000000001018", "                    ", '2'},
+    // Itaú: carteira, eight digits and the DAC (module 10 over 0057 12345 109 00000101 = 46: 4).
+    {"Itaú carteira 109", "341", "", "", "109", "0057", "12345", 100, kCnpj,
+     "109/00000101-4", "109000001014        ", "                    ", '2'},
+};
+
+std::string Campo(const std::string& linha, int de, int ate)
+{
+    return linha.substr(static_cast<std::size_t>(de - 1), static_cast<std::size_t>(ate - de + 1));
+}
+
+} // namespace
+
+TEST_F(ContasCobranca, TheRemittanceAndTheReturnCarryTheNumberTheSlipPrints)
+{
+    const auto remessa = lugares.root() / "remessa.rem";
+    TDmBoleto::EscolherArquivoRemessa = [&](const std::string&, const std::string&) { return remessa.string(); };
+    for (const Conta& c : kContas) {
+        SCOPED_TRACE(c.nome);
+        MudarConta({{"numero", c.banco}, {"convenio", c.convenio}, {"codigoNoBanco", c.codigo}, {"carteira", c.carteira},
+                    {"agencia", c.agencia}, {"conta", c.conta}, {"nossoNumero", c.ultimoNosso}});
+        MudarMinhaEmpresa({{"cnpjCpf", c.documento}});
+        const std::int32_t p = parcela("150.75");
+        ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 3, 1))) << testing::PrintToString(textos());
+        ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(p)));
+        const std::string titulo = dm.Tabela().field("referencia").asString();
+
+        // 1. The slip.
+        {
+            TFscBoleto boleto;
+            try {
+                ASSERT_TRUE(dm.CarregarBoletoFSC(p, boleto)) << testing::PrintToString(textos());
+                ASSERT_EQ(boleto.ListadeBoletos.Count(), 1);
+                EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(boleto.ListadeBoletos[0]), c.impresso);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "o boleto não se monta: " << e.what();
+            }
+        }
+
+        // 2. The remittance.
+        gravador->Limpar();
+        ASSERT_TRUE(dm.GerarRemessaBoletoFSC({titulo})) << testing::PrintToString(textos());
+        const std::string arquivo = qv::readWholeFile(remessa);
+        ASSERT_GE(arquivo.size(), 3u * 242u);
+        const std::string header = arquivo.substr(0, 240), lote = arquivo.substr(242, 240), p1 = arquivo.substr(484, 240);
+        EXPECT_EQ(Campo(p1, 14, 14), "P");
+        EXPECT_EQ(Campo(p1, 38, 57), c.segmentoP);
+        EXPECT_EQ(Campo(header, 18, 18), std::string(1, c.inscricao));
+        EXPECT_EQ(Campo(lote, 18, 18), std::string(1, c.inscricao));
+        EXPECT_EQ(Campo(header, 33, 52), c.convenioHeader);
+        if (std::string(c.banco) == "104") {
+            // Caixa's beneficiary code where the other banks write the account.
+            EXPECT_EQ(Campo(header, 59, 64), "123456");
+            EXPECT_EQ(Campo(lote, 34, 39), "123456");
+            EXPECT_EQ(Campo(p1, 24, 40), "123456" "00000000" "000");
+            EXPECT_EQ(Campo(p1, 41, 42), "14");
+        } else {
+            EXPECT_EQ(Campo(lote, 34, 53), c.convenioHeader);
+            EXPECT_EQ(Campo(p1, 24, 35), std::string(12 - std::string(c.conta).size(), '0') + c.conta);
+        }
+
+        // 3. The bank's return of that title paid, naming it as the remittance did.
+        cnab_teste::Arquivo ret;
+        ret.banco = c.banco;
+        ret.agencia = std::string(5 - std::string(c.agencia).size(), '0') + c.agencia;
+        ret.convenio = *c.convenio ? c.convenio : "";
+        ret.conta = std::string(c.banco) == "104" ? std::string("123456") + "000000"   // Caixa's code in 59-64 and T 24-29
+                                                  : std::string(12 - std::string(c.conta).size(), '0') + c.conta;
+        ret.titulos = {cnab_teste::TituloPago("06", c.segmentoP, 15075)};
+        const auto retorno = lugares.root() / "retorno.ret";
+        qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(ret)));
+        ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0))
+            << testing::PrintToString(textos());
+        qv::MemTable& t = dm.TabelaRetorno();
+        ASSERT_EQ(t.recordCount(), 1);
+        t.first();
+        EXPECT_EQ(t.field("status").asString(), "Boleto a executar");
+        EXPECT_EQ(t.field("registro_Ref").asInteger(), p);
+        ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(p, qv::encodeDate(2027, 2, 9), Currency(), Currency(), Currency::parse("150.75")));
+        EXPECT_EQ(registro(p)["executado"], "Sim");
+    }
+}
