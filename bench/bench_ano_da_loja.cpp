@@ -106,6 +106,20 @@ std::string chaveNfe(std::int64_t numero)   // 44 digits
     return "3526121234567800019555001" + std::string(19 - n.size(), '0') + n;
 }
 
+// The authorised XML of a sale as the month's tax files read it: its identification, recipient,
+// one item of 51,00 at 18 % and its totals.
+std::string xmlNfe(std::int64_t numero, const std::string& dia)
+{
+    return "<nfeProc><NFe><infNFe Id='NFe" + chaveNfe(numero) + "'><ide><mod>55</mod><serie>1</serie><nNF>" +
+           std::to_string(numero) + "</nNF><dhEmi>" + dia + "T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide>"
+           "<dest><CNPJ>34028316000103</CNPJ><xNome>Cliente</xNome><enderDest><cMun>3550308</cMun><UF>SP</UF></enderDest></dest>"
+           "<det nItem='1'><prod><cProd>1</cProd><xProd>Produto</xProd><NCM>22021000</NCM><CFOP>5102</CFOP><uCom>UN</uCom>"
+           "<qCom>6.0000</qCom><vProd>51.00</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>51.00</vBC>"
+           "<pICMS>18.00</pICMS><vICMS>9.18</vICMS></ICMS00></ICMS></imposto></det>"
+           "<total><ICMSTot><vBC>51.00</vBC><vICMS>9.18</vICMS><vProd>51.00</vProd><vNF>51.00</vNF></ICMSTot></total>"
+           "<transp><modFrete>9</modFrete></transp></infNFe></NFe></nfeProc>";
+}
+
 std::string dia(int mes, int d)   // 2026, month 1..12
 {
     char t[48];
@@ -231,7 +245,7 @@ struct Loja {
                     gravar(nota, nf, quando, l);
                     Linha x;
                     x.num("referencia", xml).num("notaFiscal_Ref", nf).txt("tipo", "Retorno_NFE").txt("dataCadastro", quando)
-                        .txt("xml", "<nfeProc><NFe><infNFe Id='NFe" + chaveNfe(nf) + "'/></NFe></nfeProc>");
+                        .txt("xml", xmlNfe(nf, quando.substr(0, 10)));
                     gravar(repositorio, xml, quando, x);
                 }
                 if (mes == 12) ultimaNotaUltimoMes = nf - 1;

@@ -1,5 +1,6 @@
 #include "decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -504,6 +505,15 @@ Currency percentOverAsMoney(const Decimal& value, const Decimal& base)
 }
 
 Currency productCentsOfReadDoubles(double a, double b) { return (Decimal::ofReadDouble(a) * Decimal::ofReadDouble(b)).cents(); }
+
+bool hasAtMostDecimals(double value, int places)
+{
+    if (!std::isfinite(value) || places < 0 || places > 8)
+        return false;
+    const double scale = std::pow(10.0, places);
+    const double rounded = std::round(value * scale) / scale;
+    return std::fabs(value - rounded) <= 16 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(value));
+}
 
 Currency roundCentsOfReadDouble(double amount) { return Decimal::ofReadDouble(amount).cents(); }
 

@@ -148,6 +148,11 @@ Currency shareCents(Currency total, Currency part, Currency whole);
 // a x b to cents, half away from zero (quantity by unit price), exact on the decimals two doubles
 // read from texts were meant to hold (Decimal::ofReadDouble); not for computed doubles.
 Currency productCentsOfReadDoubles(double a, double b);
+// Whether a value held as a double (read from a text, or computed from such by a few products)
+// has at most `places` decimals (0..8): the binary remainder of a computation (3 x 0.4115 is
+// 1.2345000000000002) is no further decimal; a further decimal of a large value still is one.
+// False for a value that is not finite.
+bool hasAtMostDecimals(double value, int places);
 // amount / parts to cents, half away from zero, exact (parts above zero).
 Currency divideCents(Currency amount, int64_t parts);
 // How far value lies above base, in percent of base: (value - base) x 100 / base, held as money

@@ -65,6 +65,32 @@ bool remittanceIn400(const Json& account)
 }
 const TableInfo& installments() { return requiredTable("registro"); }
 
+// The date (yyyy-mm-dd) of a title's record, the document date its slip prints from (Sicredi's
+// year): its "dataCadastro", else its "data"; empty when the record is gone.
+std::string titleRecordDate(RecordStore& store, std::int32_t company, const Json& title)
+{
+    auto row = store.get(company, installments(), integer(title, "registro_Ref"));
+    if (!row)
+        return {};
+    const std::string date = textNoCase(*row, "dataCadastro");
+    return (date.empty() ? textNoCase(*row, "data") : date).substr(0, 10);
+}
+
+// The account's agency digit as the program's slip reads it: "digitoAG", else "digitoAgencia".
+std::string agencyDigitOf(const Json& account)
+{
+    const std::string d = textNoCase(account, "digitoAG");
+    return d.empty() ? textNoCase(account, "digitoAgencia") : d;
+}
+
+// The own company's CNPJ or CPF, as the slip's beneficiary carries it.
+std::string ownCompanyDocument(RecordStore& store, std::int32_t company)
+{
+    for (const Json& m : liveRows(store, company, requiredTable("minhaempresa"), {}))
+        return textNoCase(m, "cnpjCpf");
+    return {};
+}
+
 // The account an installment's slips go to: its own, or, when it was made before its payment form
 // had one, the payment form's account now (0: none).
 std::int64_t slipAccount(RecordStore& store, std::int32_t company, const Json& installment)
@@ -338,18 +364,23 @@ Reply loadReturn(RequestContext& ctx)
             CnabSlipAccount slip;
             slip.bank = expected.bank;
             slip.agency = expected.agency;
-            slip.agencyDigit = textNoCase(*account, "digitoAgencia");
+            slip.agencyDigit = agencyDigitOf(*account);
             slip.account = expected.account;
             slip.accountDigit = textNoCase(*account, "digitoConta");
             slip.agreement = textNoCase(*account, "convenio");
             slip.beneficiaryCode = textNoCase(*account, "codigoNoBanco");
             slip.wallet = textNoCase(*account, "carteira");
+            slip.subWallet = textNoCase(*account, "subcarteira");
+            slip.layout240 = integer(*account, "layoutBoleto") == 1;
+            slip.companyDocument = ownCompanyDocument(store, ctx.principal.company);
             for (const Json& a : accountTitles) {
                 // As the bank composes it, and, in a 240 return, as the remittance's segment P
-                // named it (Banco do Brasil's with the check digit the slip prints).
+                // named it (the number the slip prints, as the bank's layout places it).
                 std::vector<std::string> forms{cnabComposedOurNumber(slip, textNoCase(a, "nossoNumero"))};
                 if (!layout400)
-                    forms.push_back(cnab240ComposedIdentification(slip, textNoCase(a, "nossoNumero")));
+                    forms.push_back(cnab240ComposedIdentification(slip, textNoCase(a, "nossoNumero"),
+                                                                  titleRecordDate(store, ctx.principal.company, a),
+                                                                  textNoCase(a, "vencimento").substr(0, 10)));
                 for (std::string& c : forms) {
                     c.erase(0, std::min(c.find_first_not_of('0'), c.size()));
                     if (!c.empty())
@@ -469,12 +500,15 @@ Reply makeRemittance(RequestContext& ctx)
             r.beneficiary = textNoCase(*account, "convenio").empty() ? textNoCase(*account, "codigoNoBanco")
                                                                     : textNoCase(*account, "convenio");
             r.agency = textNoCase(*account, "agencia");
-            r.agencyDigit = textNoCase(*account, "digitoAgencia");
+            r.agencyDigit = agencyDigitOf(*account);
             r.account = textNoCase(*account, "conta");
             r.accountDigit = textNoCase(*account, "digitoConta");
             const std::string wallet = textNoCase(*account, "carteira");
             r.wallet = layout400 ? wallet.substr(0, wallet.find('/')) : wallet.substr(0, 1);
             r.walletText = wallet;
+            r.codeInBank = textNoCase(*account, "codigoNoBanco");
+            r.subWallet = textNoCase(*account, "subcarteira");
+            r.layout240 = integer(*account, "layoutBoleto") == 1;
             r.agreement = textNoCase(*account, "convenio");
             r.beneficiaryCode = textNoCase(*account, "codigoNoBanco").empty() ? r.agreement
                                                                               : textNoCase(*account, "codigoNoBanco");
@@ -499,6 +533,7 @@ Reply makeRemittance(RequestContext& ctx)
                 rt.document = std::to_string(integer(t, "registro_Ref"));
                 rt.dueDate = textNoCase(t, "vencimento").substr(0, 10);
                 rt.issueDate = textNoCase(t, "dataImpressao").substr(0, 10);
+                rt.documentDate = titleRecordDate(store, author.company, t);
                 rt.value = Currency::fromDouble(number(t, "valor"));
                 auto payer = store.get(author.company, requiredTable("empresa"), integer(t, "empresa_Ref"));
                 if (!payer)

@@ -99,20 +99,41 @@ std::string ourNumberDigit(const CnabRemittance& r, const std::string& ourNumber
 
 bool cnab400Bank(const std::string& bank) { return bank == "237" || bank == "341"; }
 
+namespace {
+
+BankSlipAccount slipAccountOf(const CnabSlipAccount& a)
+{
+    BankSlipAccount s;
+    s.bank = a.bank;
+    s.agreement = a.agreement;
+    s.wallet = a.wallet;
+    s.agency = a.agency;
+    s.account = a.account;
+    s.agencyDigit = a.agencyDigit;
+    s.accountDigit = a.accountDigit;
+    s.codeInBank = a.beneficiaryCode;
+    s.subWallet = a.subWallet;
+    s.layout240 = a.layout240;
+    s.companyDocument = a.companyDocument;
+    return s;
+}
+
+} // namespace
+
 std::string cnabComposedOurNumber(const CnabSlipAccount& a, const std::string& ourNumber)
 {
     try {
-        return bankComposedOurNumber(BankSlipAccount{a.bank, a.agreement, a.wallet, a.agency, a.account}, ourNumber);
+        return bankComposedOurNumber(slipAccountOf(a), ourNumber);
     } catch (const std::invalid_argument&) {
         return {};   // settings the bank's rules refuse compose nothing: the title is looked up as kept
     }
 }
 
-std::string cnab240ComposedIdentification(const CnabSlipAccount& a, const std::string& ourNumber)
+std::string cnab240ComposedIdentification(const CnabSlipAccount& a, const std::string& ourNumber,
+                                          const std::string& documentDate, const std::string& dueDate)
 {
     try {
-        return qv::trim(cnab240TitleIdentification(BankSlipAccount{a.bank, a.agreement, a.wallet, a.agency, a.account},
-                                                   ourNumber));
+        return qv::trim(cnab240TitleIdentification(slipAccountOf(a), BankSlipTitle{ourNumber, documentDate, dueDate}));
     } catch (const std::invalid_argument&) {
         return {};   // settings the bank's rules refuse compose nothing: the title is looked up as kept
     }
@@ -164,7 +185,10 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
     const std::string cnpj = number(document, 14, "CNPJ do beneficiário");
     const std::string inscription = document.size() == 11 ? "1" : "2";
     const bool bancoDoBrasil = r.bank == "001", caixa = r.bank == "104";
-    const BankSlipAccount slipAccount{r.bank, r.agreement, r.walletText, r.agency, r.account};
+    const BankSlipAccount slipAccount = slipAccountOf(CnabSlipAccount{r.bank, r.agency, r.agencyDigit, r.account,
+                                                                      r.accountDigit, r.agreement, r.codeInBank,
+                                                                      r.walletText, r.subWallet, r.layout240,
+                                                                      r.companyDocument});
     // The agreement field of the headers (20 positions): Banco do Brasil's convênio in nine digits,
     // "0014" (collection by the beneficiary), the carteira and its variation; Caixa's are zeros, its
     // beneficiary code going where the others put the account.
@@ -245,7 +269,7 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
             throw std::invalid_argument(who + ", nosso número: \"" + t.ourNumber + "\"");
         // The number the slip prints, as the bank's layout places it.
         try {
-            put(p, 38, cnab240TitleIdentification(slipAccount, t.ourNumber));
+            put(p, 38, cnab240TitleIdentification(slipAccount, BankSlipTitle{t.ourNumber, t.documentDate, t.dueDate}));
         } catch (const std::invalid_argument& e) {
             throw std::invalid_argument(who + ", nosso número: " + e.what());
         }

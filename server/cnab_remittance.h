@@ -22,6 +22,7 @@ struct CnabRemittanceTitle {
     std::string document;           // the title's document number
     std::string dueDate;            // yyyy-mm-dd
     std::string issueDate;          // yyyy-mm-dd
+    std::string documentDate;       // yyyy-mm-dd: the date of the title's record, as the slip reads it
     Currency value;
     std::string payerDocument;      // CPF (11 digits) or CNPJ (14 digits)
     std::string payerName, payerAddress, payerDistrict, payerPostcode, payerCity, payerState;
@@ -61,6 +62,9 @@ struct CnabRemittance {
     std::string agreement;          // convênio
     std::string beneficiaryCode;    // code of the beneficiary in the bank (Caixa)
     std::string walletText;         // the account's carteira as kept, "<carteira>/<modalidade>" where it has one
+    std::string codeInBank;         // the account's code in the bank as kept ("codigoNoBanco")
+    std::string subWallet;          // the account's sub-carteira (Sicoob)
+    bool layout240 = false;         // the account's slips follow the 240 layout's rules ("layoutBoleto" 1)
     std::int64_t number = 0;        // remittance number (NSA)
     std::string date;               // yyyy-mm-dd
     std::string time;               // hhmmss
@@ -81,6 +85,9 @@ struct CnabSlipAccount {
     std::string agreement;          // convênio
     std::string beneficiaryCode;    // code of the beneficiary in the bank
     std::string wallet;             // carteira, "<carteira>/<modalidade>" where the bank has one
+    std::string subWallet;          // sub-carteira (Sicoob)
+    bool layout240 = false;         // the account's slips follow the 240 layout's rules ("layoutBoleto" 1)
+    std::string companyDocument;    // the own company's CNPJ or CPF
 };
 
 // The title's nosso número as the bank writes it in its return files (Banco do Brasil puts the
@@ -92,7 +99,9 @@ std::string cnabComposedOurNumber(const CnabSlipAccount& account, const std::str
 
 // The title's identification in the bank as the 240 remittance's segment P writes it (positions
 // 38-57, see cnab240TitleIdentification in slip_rules.h), trimmed; empty when the bank's rules
-// refuse the account's settings or the number.
-std::string cnab240ComposedIdentification(const CnabSlipAccount& account, const std::string& ourNumber);
+// refuse the account's settings or the number. The dates (yyyy-mm-dd) are the title's record's
+// and its due date, which some banks' numbers take (Sicredi's year).
+std::string cnab240ComposedIdentification(const CnabSlipAccount& account, const std::string& ourNumber,
+                                          const std::string& documentDate, const std::string& dueDate);
 
 } // namespace qv::server

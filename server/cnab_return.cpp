@@ -434,9 +434,10 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 // A detail that names no title (a bank tariff, a fee of the account) is kept with an
                 // empty nosso número: it settles nothing, and the file's titles are still read.
                 const std::string_view ourNumber = withoutZeros(trimmed(field(l, 38, 57)));
-                // Banco do Brasil's check digit, after the number of a short convênio, may be "X".
-                const bool digitX = bancoDoBrasil && ourNumber.size() > 1 && ourNumber.back() == 'X';
-                if (!allDigits(digitX ? ourNumber.substr(0, ourNumber.size() - 1) : ourNumber))
+                // A check digit the slip prints as a letter ends the number: Banco do Brasil's "X"
+                // after the number of a short convênio, the Bradesco family's "P".
+                const bool letterDigit = ourNumber.size() > 1 && (ourNumber.back() == 'X' || ourNumber.back() == 'P');
+                if (!allDigits(letterDigit ? ourNumber.substr(0, ourNumber.size() - 1) : ourNumber))
                     refuse(n, "nosso número", "não numérico (" + quoted(ourNumber) + ")");
                 const IsoDate due = date<74>(l, n, "vencimento");
                 const Currency value = amount<82, 96>(l, n, "valor do título");

@@ -438,7 +438,7 @@ void registerCustomerRoutes(Server& s)
     s.addRoute("GET", "CheckListBairros", Callers::anyUser(), checkList, adm);
     s.addRoute("GET", "CadastrarBairrosAusentes", Callers::form("Empresa", Right::Update), addMissing, adm);
     // A customer's cart: "cpf_cnpj=<document>" is the whole document (punctuation aside), never a part of it.
-    s.addRoute("GET", "Carrinho", Callers::anyUser(), [](RequestContext& ctx) {
+    s.addRoute("GET", "Carrinho", Callers::form("Carrinho", Right::Consult), [](RequestContext& ctx) {
         const TableInfo& carrinho = table("Carrinho");
         Pairs kept;
         std::vector<SqlFragment> extra;

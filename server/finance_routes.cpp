@@ -492,6 +492,12 @@ Reply findCash(RequestContext& ctx)
         else if (!ignored.count(key))
             return Reply::readError("campo desconhecido " + key);
     }
+    // Other users' sessions and takings are the records' data: without the records' consult right
+    // a user reads its own sessions only.
+    if (!ctx.server.holdsRight(ctx.principal, "Registro", Right::Consult)) {
+        if (user && *user != ctx.principal.user) return refusedRight(Callers::form("Registro", Right::Consult));
+        user = ctx.principal.user;
+    }
     // The takings of each session: its items' sales (every installment of a sale, which an item
     // names by its first installment), by kind.
     struct Sale {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "FscDFeConfiguracoes.h"
 #include "FscNFe.h"
@@ -192,7 +193,83 @@ struct Tax {
     Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vIPI, vPIS, vCOFINS;
     Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
     bool sharing = false;   // some item carries the group ICMSUFDest
+    Currency vBCIBSCBS, vDifIBSUF, vIBSUF, vDifIBSMun, vIBSMun, vDifCBS, vCBS;
+    bool ibsCbs = false;    // some item carries the group gIBSCBS
 };
+
+// The item's IBS and CBS (group IBSCBS), as the invoice computation wrote them into the item
+// row: its classification code (whose first three digits are the situation), the base, and per
+// tax (state IBS, municipal IBS, CBS) the rate, the reduction (written as the layout's reduction
+// of the rate, which takes the same amount off) and the deferral with the amount deferred. A row
+// without a classification code carries no group; the situations that state no rates (exemption
+// 400, immunity 410, single-phase 620, credit transfers and adjustments from 800 on) carry the
+// codes alone.
+void writeIbsCbs(XmlWriter& w, const Json& item, Tax& tax)
+{
+    const std::string classification = digitsOnly(textNoCase(item, "classTrib"));
+    if (classification.size() != 6)
+        return;
+    const std::string situation = classification.substr(0, 3);
+    w.open("IBSCBS").leaf("CST", situation).leaf("cClassTrib", classification);
+    static const std::set<std::string> withoutRates{"400", "410", "620"};
+    if (withoutRates.count(situation) || situation >= "800") {
+        w.close();
+        return;
+    }
+    const Currency base = cents(moneyOf(item, "valor_Base_IBS_CBS"));
+    auto rateText = [](const Decimal& rate) { return rate.format(4); };
+    // One tax: its rate, reduction and deferral members and the amount the row holds; answers
+    // the amount written, to cents, and adds the deferred amount to `deferredTotal`.
+    auto part = [&](const char* group, const char* rateTag, const char* valueTag, const char* rateMember,
+                    const char* reductionMember, const char* deferralMember, const char* valueMember,
+                    Currency& deferredTotal) {
+        const Decimal rate = Decimal::of(moneyOf(item, rateMember));
+        const Decimal reduction = Decimal::of(moneyOf(item, reductionMember));
+        const Decimal deferral = Decimal::of(moneyOf(item, deferralMember));
+        const Decimal reduced = reduction.sign() > 0 ? Decimal::of(base) * (Decimal::ofInteger(1) - reduction.percent())
+                                                     : Decimal::of(base);
+        const Currency value = cents(moneyOf(item, valueMember));
+        w.open(group).leaf(rateTag, rateText(rate));
+        if (deferral.sign() > 0) {
+            const Currency deferred = (reduced * rate.percent() * deferral.percent()).cents();
+            w.open("gDif").leaf("pDif", rateText(deferral)).leaf("vDif", money(deferred)).close();
+            deferredTotal += deferred;
+        }
+        if (reduction.sign() > 0)
+            w.open("gRed").leaf("pRedAliq", rateText(reduction))
+                .leaf("pAliqEfet", rateText(rate * (Decimal::ofInteger(1) - reduction.percent()))).close();
+        w.leaf(valueTag, money(value)).close();
+        return value;
+    };
+    w.open("gIBSCBS").leaf("vBC", money(base));
+    const Currency ibsUf = part("gIBSUF", "pIBSUF", "vIBSUF", "aliquotaIBS_Estado", "reducaoBaseIBS_Estado",
+                                "diferimentoIBS_Estado", "valor_IBS_Estado", tax.vDifIBSUF);
+    const Currency ibsMun = part("gIBSMun", "pIBSMun", "vIBSMun", "aliquotaIBS_Municipio", "reducaoBaseIBS_Municipio",
+                                 "diferimentoIBS_Municipio", "valor_IBS_Municipio", tax.vDifIBSMun);
+    w.leaf("vIBS", money(ibsUf + ibsMun));
+    const Currency cbs = part("gCBS", "pCBS", "vCBS", "aliquota_CBS", "reducaoBase_CBS", "diferimento_CBS", "valor_CBS",
+                              tax.vDifCBS);
+    w.close().close();
+    tax.vBCIBSCBS += base;
+    tax.vIBSUF += ibsUf;
+    tax.vIBSMun += ibsMun;
+    tax.vCBS += cbs;
+    tax.ibsCbs = true;
+}
+
+// The totals of the items' IBS and CBS (group IBSCBSTot): no returned tax nor presumed credit
+// is stated by the rows, so those are zero.
+void writeIbsCbsTotals(XmlWriter& w, const Tax& tax)
+{
+    const std::string zero = money(Currency());
+    w.open("IBSCBSTot").leaf("vBCIBSCBS", money(tax.vBCIBSCBS)).open("gIBS");
+    w.open("gIBSUF").leaf("vDif", money(tax.vDifIBSUF)).leaf("vDevTrib", zero).leaf("vIBSUF", money(tax.vIBSUF)).close();
+    w.open("gIBSMun").leaf("vDif", money(tax.vDifIBSMun)).leaf("vDevTrib", zero).leaf("vIBSMun", money(tax.vIBSMun)).close();
+    w.leaf("vIBS", money(tax.vIBSUF + tax.vIBSMun)).leaf("vCredPres", zero).leaf("vCredPresCondSus", zero).close();
+    w.open("gCBS").leaf("vDif", money(tax.vDifCBS)).leaf("vDevTrib", zero).leaf("vCBS", money(tax.vCBS))
+        .leaf("vCredPres", zero).leaf("vCredPresCondSus", zero).close();
+    w.close();
+}
 
 // The item's sharing of the ICMS with the destination state (group ICMSUFDest), from the
 // sharing the invoice computation wrote into the item row. An item without it is refused, as
@@ -475,6 +552,7 @@ const std::map<int, std::string>& reasons()
         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
         {501, "Rejeição: Prazo de cancelamento superior ao previsto na Legislação"},
+        {528, "Rejeição: Valor do ICMS difere do produto BC e Alíquota"},
         {531, "Rejeição: Total da BC ICMS difere do somatório dos itens"},
         {532, "Rejeição: Total do ICMS difere do somatório dos itens"},
         {533, "Rejeição: Total da BC ICMS-ST difere do somatório dos itens"},
@@ -492,10 +570,15 @@ const std::map<int, std::string>& reasons()
         {610, "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
         {629, "Rejeição: Valor do Produto difere do produto Valor Unitário de Comercialização e Quantidade Comercial"},
         {795, "Rejeição: Total do ICMS desonerado difere do somatório dos itens"},
+        {797, "Rejeição: Valor do ICMS Interestadual para a UF de destino difere do calculado"},
+        {798, "Rejeição: Valor total do ICMS relativo Fundo de Combate à Pobreza (FCP) da UF de destino difere do somatório do valor dos itens"},
+        {799, "Rejeição: Valor total do ICMS Interestadual da UF de destino difere do somatório dos itens"},
+        {800, "Rejeição: Valor total do ICMS Interestadual da UF do remetente difere do somatório dos itens"},
         {861, "Rejeição: Total do FCP difere do somatório dos itens"},
         {862, "Rejeição: Total do FCP ST difere do somatório dos itens"},
         {863, "Rejeição: Total do FCP ST retido anteriormente difere do somatório dos itens"},
         {864, "Rejeição: Total do IPI devolvido difere do somatório dos itens"},
+        {865, "Rejeição: Total dos pagamentos menor que o total da nota"},
         {866, "Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota"},
         {573, "Rejeição: Duplicidade de Evento"},
         {580, "Rejeição: O evento exige uma NF-e autorizada"},
@@ -941,6 +1024,15 @@ NFeOutput buildNFe(const NFeInput& in)
         // A complement of tax alone carries its lines with no quantity.
         if (!(q > 0 || (complement && q == 0)) || !(unit >= 0))
             throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade ou valor inválido");
+        // The layout carries the quantity with four decimals and the item's value is that quantity
+        // times the price: a row with a fifth decimal is refused, naming the limit, never written
+        // rounded beside a value of its own decimals. The binary remainder of a quantity computed
+        // by the client (3 x 0.4115 stored as 1.2345000000000002) is no fifth decimal.
+        if (!qv::hasAtMostDecimals(q, 4)) {
+            throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade " + qv::formatGeneral(q) +
+                                     ", de mais de 4 casas decimais: a NF-e aceita até 4. Corrija a quantidade do item "
+                                     "no registro (" + qv::formatFixed(q, 4) + ") e emita a nota de novo");
+        }
         const Currency vProd = qv::productCentsOfReadDoubles(q, unit);
         const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));
         const Currency vDesc = cents(moneyOf(item, "desconto") + moneyOf(item, "descontoItem"));
@@ -993,6 +1085,7 @@ NFeOutput buildNFe(const NFeInput& in)
         writeContribution(inf, item, "COFINS", "cst_Cofins", "cofins", tax.vCOFINS);
         if (interstateToConsumer)
             writeSharing(inf, item, n, icmsSituationOf(item, is.crt).code, cfop, tax);
+        writeIbsCbs(inf, item, tax);
         inf.close();
         const std::string note = layoutText(textNoCase(item, "obs"), 500);
         inf.leafIfAny("infAdProd", note);
@@ -1026,7 +1119,10 @@ NFeOutput buildNFe(const NFeInput& in)
         .leaf("vFrete", money(vFreteT)).leaf("vSeg", "0.00").leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
         .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", "0.00").leaf("vPIS", money(tax.vPIS))
         .leaf("vCOFINS", money(tax.vCOFINS)).leaf("vOutro", money(vOutroT)).leaf("vNF", money(vNF))
-        .close().close();
+        .close();
+    if (tax.ibsCbs)
+        writeIbsCbsTotals(inf, tax);
+    inf.close();
 
     inf.open("transp").leaf("modFrete", std::to_string(nfce ? 9 : firstDigit(textNoCase(nf, "fretePorConta"), 9)));
     if (!nfce && positive(moneyOf(nf, "vol_Quantidade"))) {
@@ -1067,8 +1163,9 @@ NFeOutput buildNFe(const NFeInput& in)
         }
     }
 
-    // Payment: one part per installment; what they do not cover is paid in cash (NFC-e) or
-    // left without payment. Payments above the total need the change the rows recorded.
+    // Payment: one part per installment; without any, the NFC-e is paid in cash and the NF-e
+    // states no payment (tPag 90). Payments above the total need the change the rows recorded;
+    // payments below it are the authority's to refuse.
     inf.open("pag");
     Currency paid, change;
     int parts = 0;

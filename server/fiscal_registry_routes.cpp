@@ -428,11 +428,14 @@ void registerFiscalRegistryRoutes(Server& server)
     server.addRoute("GET", "TributacaoIBS", Callers::anyUser(), [](RequestContext& ctx) {
         return ruleRead(ctx, "TributacaoIBS", "TributacaoIBS_Estado", "TributacaoIBS_Ref", ibsFields);
     }, adm);
+    // The writes ask for the rights of the screens that keep them, as the tables' own writes do:
+    // which rule a CFOP applies, a series' next number, a copied taxation rule.
     for (const char* method : {"PUT", "POST"}) {
-        server.addRoute(method, "Cfop", Callers::anyUser(), writeCfop, adm);
-        for (const char* name : {"CfopSMN", "Cfop_SerieModelo"}) server.addRoute(method, name, Callers::anyUser(), writeSeries, adm);
+        server.addRoute(method, "Cfop", Callers::form("Cfop"), writeCfop, adm);
+        for (const char* name : {"CfopSMN", "Cfop_SerieModelo"})
+            server.addRoute(method, name, Callers::form("Cfop_SerieModelo"), writeSeries, adm);
     }
-    server.addRoute("GET", "CopiarTributacao", Callers::anyUser(), copyRule, adm);
+    server.addRoute("GET", "CopiarTributacao", Callers::form("Tributacao", Right::Insert), copyRule, adm);
     setFilterFieldsFirst("Municipio", {"CodigoMunicipio", "NomeMunicipio", "Uf"});
     // A municipality is looked up by its code or its state without every row being read.
     const TableInfo& municipios = requiredTable("Municipio");

@@ -172,6 +172,8 @@ Reply readMessages(RequestContext& ctx)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!row.read(texts[i])) continue;
         const std::string kind = qv::toLowerAscii(text(row.get(Kind)));
+        // A user reads its own messages only: those it made and those addressed to it.
+        if (number(row.get(To)) != ctx.principal.user && number(row.get(From)) != ctx.principal.user) continue;
         if (to && number(row.get(To)) != *to) continue;
         if (from && number(row.get(From)) != *from) continue;
         if (either && number(row.get(To)) != *either && number(row.get(From)) != *either) continue;

@@ -9,7 +9,8 @@
 
 namespace qv::server {
 
-// GET "Mensagem/<filter>", newest first (creation moment, then reference). Keys:
+// GET "Mensagem/<filter>", newest first (creation moment, then reference), of the caller's own
+// messages only (made by it or addressed to it; the writes keep to them as well). Keys:
 //   usuario=U                 addressed to U
 //   usuariocriador=U          created by U
 //   usuariofiltro=U           U created it or it is addressed to U

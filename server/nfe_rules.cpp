@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include "decimal.h"
@@ -14,6 +15,12 @@ namespace qv::server::fiscal {
 namespace {
 
 constexpr std::int64_t kRawPerCent = 100;   // Currency keeps four decimals
+// The destination state's ICMS of an item is not what its base and rates give.
+constexpr int kDestinationIcmsComputed = 797;
+// A total of IBSCBSTot is not the sum of the items' groups: the layout's table of the IBS/CBS
+// totals' codes is not at hand, so the authority answers its code of an error it does not
+// catalogue, with a text naming the total.
+constexpr int kIbsCbsTotal = 999;
 
 std::int64_t wholeCents(Currency v) { return v.raw() / kRawPerCent; }
 Currency ofCents(std::int64_t cents) { return Currency::fromRaw(cents * kRawPerCent); }
@@ -156,12 +163,84 @@ XmlNode groupOf(const XmlNode& parent, std::string_view prefix)
     return XmlNode();
 }
 
-// The items' sums that ICMSTot states.
+// The items' sums that ICMSTot and IBSCBSTot state.
 struct Sums {
     Currency vProd, vFrete, vSeg, vDesc, vOutro;
     Currency vBC, vICMS, vICMSDeson, vFCP, vBCST, vST, vFCPST, vFCPSTRet;
     Currency vIPI, vIPIDevol, vII, vPIS, vCOFINS;
+    Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
+    Currency vBCIBSCBS, vDifIBSUF, vIBSUF, vDifIBSMun, vIBSMun, vIBS, vDifCBS, vCBS;
 };
+
+// The exact value of `name` in `group`; nothing when the element is absent, a refusal as the
+// schema's when it is no number.
+std::optional<Decimal> exact(const XmlNode& group, std::string_view name)
+{
+    const XmlNode n = group ? group.child(name) : XmlNode();
+    if (!n)
+        return std::nullopt;
+    const auto v = Decimal::parse(n.trimmedText());
+    if (!v)
+        throw reject(225);
+    return v;
+}
+
+// Whether `stated` lies within one cent, either way, of the exact `computed`.
+bool withinOneCent(const Decimal& stated, const Decimal& computed)
+{
+    const Decimal gap = stated - computed;
+    const Decimal cent = Decimal::of(Currency::fromRaw(kRawPerCent));
+    return !(cent < (gap.sign() < 0 ? -gap : gap));
+}
+
+Rejection itemRejection(int cStat, int nItem)
+{
+    return Rejection(cStat, officialReason(cStat) + " [nItem:" + std::to_string(nItem) + "]");
+}
+
+// The operation's own ICMS is its base times its rate, within one cent either way (528), in the
+// groups that state the three and whose vICMS is that product: not ICMS51, whose vICMS is what
+// the deferral leaves of vICMSOp, nor the Simples Nacional groups, whose ICMS is not charged on
+// the document.
+void checkOwnIcms(const XmlNode& icms, int nItem)
+{
+    static const std::set<std::string, std::less<>> productGroups{"ICMS00", "ICMS10", "ICMS20", "ICMS70", "ICMS90"};
+    if (!productGroups.count(icms.localName()))
+        return;
+    const auto base = exact(icms, "vBC"), rate = exact(icms, "pICMS"), value = exact(icms, "vICMS");
+    if (base && rate && value && !withinOneCent(*value, *base * rate->percent()))
+        throw itemRejection(528, nItem);
+}
+
+// The destination state's ICMS of an interstate sale to a consumer who pays no ICMS (group
+// ICMSUFDest): the difference between the destination's internal rate and the interstate rate,
+// of the state's share (pICMSInterPart), within one cent either way. Two bases are in use: the
+// single one, vBCUFDest x (pICMSUFDest - pICMSInter); and the double one of the states that
+// charge by it (Lei Complementar 190/2022), where vBCUFDest is the value less the interstate
+// ICMS grossed up by the internal rate and its FCP, and the difference is vBCUFDest x
+// pICMSUFDest less the interstate ICMS of the value. That ICMS is vBCUFDest x (1 - pICMSUFDest
+// - pFCPUFDest) x pICMSInter / (1 - pICMSInter), which the double base's own definition gives.
+void checkSharing(const XmlNode& sharing, int nItem)
+{
+    const auto base = exact(sharing, "vBCUFDest"), internal = exact(sharing, "pICMSUFDest"),
+               interstate = exact(sharing, "pICMSInter"), share = exact(sharing, "pICMSInterPart"),
+               value = exact(sharing, "vICMSUFDest");
+    if (!base || !internal || !interstate || !share || !value)
+        return;   // the schema requires them
+    const Decimal fcp = exact(sharing, "pFCPUFDest").value_or(Decimal());
+    const Decimal one = Decimal::ofInteger(1);
+    const Decimal single = (*base * internal->percent() - *base * interstate->percent()) * share->percent();
+    if (withinOneCent(*value, single))
+        return;
+    if (interstate->percent() < one) {
+        const Decimal interstateIcms =
+            (*base * (one - internal->percent() - fcp.percent()) * interstate->percent()).dividedBy(one - interstate->percent(), 10);
+        const Decimal doubled = (*base * internal->percent() - interstateIcms) * share->percent();
+        if (withinOneCent(*value, doubled))
+            return;
+    }
+    throw itemRejection(kDestinationIcmsComputed, nItem);
+}
 
 void checkItem(const XmlNode& det, int nItem, Sums& s)
 {
@@ -174,7 +253,7 @@ void checkItem(const XmlNode& det, int nItem, Sums& s)
             const Currency expected = (*q * *unit).cents();
             const Currency gap = expected > vProd ? expected - vProd : vProd - expected;
             if (gap > Currency::fromRaw(kRawPerCent))
-                throw Rejection(629, officialReason(629) + " [nItem:" + std::to_string(nItem) + "]");
+                throw itemRejection(629, nItem);
         }
     }
     if (prod.readText("indTot") != "0")
@@ -188,6 +267,7 @@ void checkItem(const XmlNode& det, int nItem, Sums& s)
     if (!tax)
         return;
     if (const XmlNode icms = groupOf(tax.child("ICMS"), "ICMS")) {
+        checkOwnIcms(icms, nItem);
         s.vBC += amount(icms, "vBC");
         s.vICMS += amount(icms, "vICMS");
         s.vICMSDeson += amount(icms, "vICMSDeson");
@@ -196,6 +276,12 @@ void checkItem(const XmlNode& det, int nItem, Sums& s)
         s.vST += amount(icms, "vICMSST");
         s.vFCPST += amount(icms, "vFCPST");
         s.vFCPSTRet += amount(icms, "vFCPSTRet");
+    }
+    if (const XmlNode sharing = tax.child("ICMSUFDest")) {
+        checkSharing(sharing, nItem);
+        s.vFCPUFDest += amount(sharing, "vFCPUFDest");
+        s.vICMSUFDest += amount(sharing, "vICMSUFDest");
+        s.vICMSUFRemet += amount(sharing, "vICMSUFRemet");
     }
     if (const XmlNode ipi = tax.child("IPI"))
         s.vIPI += amount(ipi.child("IPITrib"), "vIPI");
@@ -207,6 +293,46 @@ void checkItem(const XmlNode& det, int nItem, Sums& s)
     }
     if (const XmlNode returned = det.child("impostoDevol"))
         s.vIPIDevol += amount(returned.child("IPI"), "vIPIDevol");
+    const XmlNode ibsCbs = tax.child("IBSCBS");
+    if (const XmlNode g = ibsCbs ? ibsCbs.child("gIBSCBS") : XmlNode()) {
+        s.vBCIBSCBS += amount(g, "vBC");
+        const XmlNode uf = g.child("gIBSUF"), mun = g.child("gIBSMun"), cbs = g.child("gCBS");
+        s.vDifIBSUF += amount(uf ? uf.child("gDif") : XmlNode(), "vDif");
+        s.vIBSUF += amount(uf, "vIBSUF");
+        s.vDifIBSMun += amount(mun ? mun.child("gDif") : XmlNode(), "vDif");
+        s.vIBSMun += amount(mun, "vIBSMun");
+        s.vIBS += amount(g, "vIBS");
+        s.vDifCBS += amount(cbs ? cbs.child("gDif") : XmlNode(), "vDif");
+        s.vCBS += amount(cbs, "vCBS");
+    }
+}
+
+// The totals of IBSCBSTot against the items' groups gIBSCBS; an absent total states zeros.
+void checkIbsCbsTotals(const XmlNode& total, const Sums& s)
+{
+    const XmlNode t = total.child("IBSCBSTot");
+    const XmlNode ibs = t ? t.child("gIBS") : XmlNode(), cbs = t ? t.child("gCBS") : XmlNode();
+    const XmlNode uf = ibs ? ibs.child("gIBSUF") : XmlNode(), mun = ibs ? ibs.child("gIBSMun") : XmlNode();
+    struct Rule {
+        XmlNode group;
+        const char* element;
+        const char* path;
+        Currency Sums::*sum;
+    };
+    const Rule rules[] = {
+        {t, "vBCIBSCBS", "vBCIBSCBS", &Sums::vBCIBSCBS},
+        {uf, "vDif", "gIBS/gIBSUF/vDif", &Sums::vDifIBSUF},
+        {uf, "vIBSUF", "gIBS/gIBSUF/vIBSUF", &Sums::vIBSUF},
+        {mun, "vDif", "gIBS/gIBSMun/vDif", &Sums::vDifIBSMun},
+        {mun, "vIBSMun", "gIBS/gIBSMun/vIBSMun", &Sums::vIBSMun},
+        {ibs, "vIBS", "gIBS/vIBS", &Sums::vIBS},
+        {cbs, "vDif", "gCBS/vDif", &Sums::vDifCBS},
+        {cbs, "vCBS", "gCBS/vCBS", &Sums::vCBS},
+    };
+    for (const Rule& r : rules)
+        if (amount(r.group, r.element) != s.*r.sum)
+            throw Rejection(kIbsCbsTotal, officialReason(kIbsCbsTotal) + ": total " + r.path +
+                                              " de IBSCBSTot difere do somatório dos itens");
 }
 
 } // namespace
@@ -230,11 +356,14 @@ void checkTotals(const XmlNode& document)
         Currency Sums::*sum;
         int cStat;
     };
-    static const std::array<Rule, 18> rules{{
+    static const std::array<Rule, 21> rules{{
         {"vProd", &Sums::vProd, 564},
         {"vBC", &Sums::vBC, 531},
         {"vICMS", &Sums::vICMS, 532},
         {"vICMSDeson", &Sums::vICMSDeson, 795},
+        {"vFCPUFDest", &Sums::vFCPUFDest, 798},
+        {"vICMSUFDest", &Sums::vICMSUFDest, 799},
+        {"vICMSUFRemet", &Sums::vICMSUFRemet, 800},
         {"vFCP", &Sums::vFCP, 861},
         {"vBCST", &Sums::vBCST, 533},
         {"vST", &Sums::vST, 534},
@@ -260,6 +389,20 @@ void checkTotals(const XmlNode& document)
                               amount(t, "vIPI") + amount(t, "vIPIDevol") + vServ;
     if (amount(t, "vNF") != expected)
         throw reject(610);
+    checkIbsCbsTotals(total, s);
+
+    // The payments cover the note (865), unless the document says it is paid by none (tPag 90,
+    // as an adjustment or a return is). The schema requires the group.
+    if (const XmlNode pag = inf.child("pag")) {
+        Currency paid;
+        bool withoutPayment = false;
+        for (const XmlNode& part : pag.children("detPag")) {
+            withoutPayment = withoutPayment || part.readText("tPag") == "90";
+            paid += amount(part, "vPag");
+        }
+        if (!withoutPayment && paid < amount(t, "vNF"))
+            throw reject(865);
+    }
 }
 
 void checkTotals(const std::string& documentXml)

@@ -35,12 +35,18 @@ bool itemWithoutSharing(std::string_view icmsSituation, std::string_view cfop, s
 
 // The authority's checks of the totals of an NF-e or NFC-e (the element infNFe, or a document
 // holding it): every amount of ICMSTot against the sum of its items (vProd over the items that
-// enter the total, indTot 1), vNF against the amounts that make it up, and each item's vProd
-// against qCom x vUnCom within one cent. The first disagreement throws Rejection with the
-// authority's code and text (564 products, 531 ICMS base, 532 ICMS, 533 ST base, 534 ST,
-// 535 freight, 536 insurance, 537 discount, 538 IPI, 601 II, 602 PIS, 603 COFINS, 604 other
-// expenses, 610 vNF, 629 an item's product value, 795 exempted ICMS, 861 FCP, 862 FCP ST,
-// 863 FCP ST withheld earlier, 864 IPI returned), the item named where one is at fault.
+// enter the total, indTot 1), vNF against the amounts that make it up, each item's vProd
+// against qCom x vUnCom within one cent, each item's own ICMS (groups ICMS00, 10, 20, 70, 90)
+// against vBC x pICMS within one cent, each item's destination ICMS (ICMSUFDest) against its
+// base and rates by the single or the double base within one cent, the amounts of IBSCBSTot
+// against the items' gIBSCBS, and the payments against vNF. The first disagreement throws
+// Rejection with the authority's code and text (564 products, 531 ICMS base, 532 ICMS, 533 ST
+// base, 534 ST, 535 freight, 536 insurance, 537 discount, 538 IPI, 601 II, 602 PIS, 603 COFINS,
+// 604 other expenses, 610 vNF, 629 an item's product value, 528 an item's ICMS, 797 an item's
+// destination ICMS, 795 exempted ICMS, 798 destination FCP, 799 destination ICMS, 800 the
+// issuer state's share, 861 FCP, 862 FCP ST, 863 FCP ST withheld earlier, 864 IPI returned,
+// 999 with the total's name for IBSCBSTot, 865 payments below vNF when none is tPag 90), the
+// item named where one is at fault.
 void checkTotals(const XmlNode& document);
 void checkTotals(const std::string& documentXml);
 

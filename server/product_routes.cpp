@@ -493,10 +493,11 @@ Reply locationWrite(RequestContext& ctx)
     Json body;
     if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
     if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
-    std::int64_t ref = 0;
+    const std::optional<std::int64_t> key = bodyKey(body);
+    if (!key) return Reply::error(400, "Erro: referência inválida");
+    std::int64_t ref = *key;
     std::string descricao, status;
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (equalsIgnoreCase(it.key(), "referencia") && it->is_number_integer()) ref = it->get<std::int64_t>();
         if (equalsIgnoreCase(it.key(), "descricao") && it->is_string()) descricao = qv::trim(it->get<std::string>());
         if (equalsIgnoreCase(it.key(), "status") && it->is_string()) status = it->get<std::string>();
     }
@@ -780,20 +781,6 @@ Reply priceUpdateApply(RequestContext& ctx, bool lastCostOnly)
 
 // ---- stock adjustments ------------------------------------------------------------------------
 
-// The day of a stored date (ISO text, dd/mm/yyyy or a day number), or nothing.
-std::optional<double> storedDay(const Json& row, const std::string& m)
-{
-    const Json* v = memberNoCase(row, m);
-    if (!v) return std::nullopt;
-    if (v->is_number()) return qv::dateOf(v->get<double>());
-    if (!v->is_string()) return std::nullopt;
-    const std::string t = v->get<std::string>();
-    auto d = qv::fromIso8601(t);
-    if (!d) d = qv::parseDateBR(t.substr(0, 10));
-    if (!d) return std::nullopt;
-    return qv::dateOf(*d);
-}
-
 // A product's balance at a location (location 1 is the product's own stock).
 double balanceAt(const Json& product, std::int64_t location, const Balances& b)
 {
@@ -834,13 +821,8 @@ Reply adjustmentProductsRead(RequestContext& ctx)
     if (!rows) return r;
     const Balances b = location > 1 ? balances(ctx) : Balances{};
     std::map<std::int64_t, double> later;   // product -> adjusted after the recalculation day
-    if (auto day = ctx.server.stockRecalcDay(ctx.principal.company)) {
-        const TableInfo& a = table("AjusteEstoque");
-        for (const Json& line : rowsOf(ctx, a, false, {memberEquals(a, "Estoque_Ref", location)})) {
-            auto d = storedDay(line, fieldMember(a, "DataAjuste"));
-            if (d && *d > *day) later[integer(line, fieldMember(a, "Produto_Ref"))] += number(line, fieldMember(a, "EstoqueAjuste"));
-        }
-    }
+    if (auto day = ctx.server.stockRecalcDay(ctx.principal.company))
+        later = adjustedAfter(ctx.server.records(), ctx.principal.company, location, *day);
     Json out = Json::array();
     for (const Json& p : *rows) {
         const std::int64_t ref = integer(p, fieldMember(produto, "Referencia"));
@@ -875,15 +857,27 @@ Reply adjustmentLineWrite(RequestContext& ctx)
     const std::int64_t header = integer(body, fieldMember(a, "AjusteEstoquePrincipal_Ref"));
     if (header <= 0 || !liveRecord(ctx, table("AjusteEstoquePrincipal"), header))
         return Reply::error(400, "Erro: ajuste de estoque sem cabeçalho");
+    // The line sets the balance from its count (or, back-dated, moves it by its difference): a line
+    // without them would set the stock to nothing.
+    auto given = [&](const char* field) {
+        const Json* v = memberNoCase(body, fieldMember(a, field));
+        return v && (v->is_number() || (v->is_string() && parseDecimal(v->get<std::string>())));
+    };
+    auto day = storedDay(body, fieldMember(a, "DataAjuste"));
+    const bool backDated = day && *day < qv::today();
+    if (!given("EstoqueNovo"))
+        return Reply::error(400, "Erro: informe o estoque contado (estoqueNovo) da linha do ajuste de estoque");
+    if (backDated && !given("EstoqueAjuste"))
+        return Reply::error(400, "Erro: informe a diferença (estoqueAjuste) da linha do ajuste de estoque com data anterior a hoje");
+    const double counted = number(body, fieldMember(a, "EstoqueNovo"));
+    if (counted < 0)
+        return Reply::error(400, "Erro: o estoque contado não pode ser negativo: informe a quantidade contada, 0 ou mais");
     Reply r = ctx.server.writeRecord(ctx, a, true);
     if (r.status != 200) return r;
     auto p = liveRecord(ctx, table("produto"), product);
     const Balances b = location > 1 ? balances(ctx) : Balances{};
     const double saldo = balanceAt(*p, location, b);
-    auto day = storedDay(body, fieldMember(a, "DataAjuste"));
-    const bool backDated = day && *day < qv::today();
-    setBalance(ctx, product, location,
-               backDated ? saldo + number(body, fieldMember(a, "EstoqueAjuste")) : number(body, fieldMember(a, "EstoqueNovo")));
+    setBalance(ctx, product, location, backDated ? saldo + number(body, fieldMember(a, "EstoqueAjuste")) : counted);
     return r;
 }
 
@@ -913,7 +907,7 @@ void registerProductRoutes(Server& s)
                                       applyRules(ctx.filter(0), {{"kitprodutoref", "kitProduto_Ref"}}));
     }, adm);
     s.addRoute("GET", "KitProdutoVerificaLancamento", Callers::form("Produto", Right::Consult), kitUsageCheck, adm);
-    s.addRoute("GET", "ListaCompra", Callers::form("Produto", Right::Consult), shoppingListRead, adm);
+    s.addRoute("GET", "ListaCompra", Callers::form("ListaCompra", Right::Consult), shoppingListRead, adm);
     s.addRoute("GET", "AtualizaPreco", Callers::form("Produto", Right::Consult), priceUpdateRead, adm);
     s.addRoute("GET", "AjusteEstoque", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, table("AjusteEstoque"),
@@ -924,7 +918,7 @@ void registerProductRoutes(Server& s)
     s.addRoute("GET", "ProdutoAjusteEstoque", Callers::form("Produto", Right::Consult), adjustmentProductsRead, adm);
     s.addRoute("POST", "AtualizaPreco", Callers::form("Produto", Right::Update), [](RequestContext& ctx) { return priceUpdateApply(ctx, false); }, adm);
     s.addRoute("POST", "AtualizaUltimoCusto", Callers::form("Produto", Right::Update), [](RequestContext& ctx) { return priceUpdateApply(ctx, true); }, adm);
-    s.addRoute("DELETE", "ApagarListaCompra", Callers::form("Produto", Right::Update), shoppingListClear, adm);
+    s.addRoute("DELETE", "ApagarListaCompra", Callers::form("ListaCompra", Right::Remove), shoppingListClear, adm);
     s.addRoute("POST", "Produto", Callers::form("Produto"), productWrite, adm);
     s.addRoute("GET", "ProdutoResumo", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) { return productRead(ctx, true); }, adm);
     s.addRoute("GET", "ProdutoComplemento", Callers::form("Produto", Right::Consult), complementRead, adm);
@@ -960,7 +954,8 @@ void registerProductRoutes(Server& s)
     s.addRoute("POST", "ProdutoAlterarCusto", Callers::form("Produto", Right::Update), changeCost, adm);
     s.addRoute("GET", "ProdutoEstoquePorData", Callers::form("Produto", Right::Consult), stockByDate, adm);
     s.addRoute("GET", "Estoque", Callers::form("Produto", Right::Consult), locationsRead, adm);
-    s.addRoute("PUT", "Estoque", Callers::form("Produto", Right::Update), locationWrite, adm);
+    // A new location (no key) asks for the insert right, a change of one for the update.
+    s.addRoute("PUT", "Estoque", Callers::form("Produto"), locationWrite, adm);
     s.addRoute("GET", "ProdutoEstoque", Callers::form("Produto", Right::Consult), balanceRead, adm);
     s.addRoute("GET", "EstoqueCache", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) { return cacheRead(ctx, "Estoque", false); }, adm);
     s.addRoute("GET", "ProdutoEstoqueCache", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) { return cacheRead(ctx, "Produto_Estoque", true); }, adm);

@@ -3,6 +3,8 @@
 #include <set>
 #include <utility>
 
+#include "datetime.h"
+#include "json_member.h"
 #include "route_path.h"
 #include "row_access.h"
 #include "table_info.h"
@@ -86,6 +88,34 @@ void moveRecordStock(RecordStore& store, const Author& author, std::int64_t key,
             const double now = stockBalance(store, author.company, product, location);
             setStockBalance(store, author, product, location, now + sign * direction * quantity);
         }
+}
+
+std::optional<double> storedDay(const nlohmann::json& row, const std::string& member)
+{
+    const nlohmann::json* v = memberNoCase(row, member);
+    if (!v) return std::nullopt;
+    if (v->is_number()) return qv::dateOf(v->get<double>());
+    if (!v->is_string()) return std::nullopt;
+    const std::string t = v->get<std::string>();
+    auto d = qv::fromIso8601(t);
+    if (!d) d = qv::parseDateBR(t.substr(0, 10));
+    if (!d) return std::nullopt;
+    return qv::dateOf(*d);
+}
+
+std::map<std::int64_t, double> adjustedAfter(RecordStore& store, std::int32_t company, std::int64_t location, double day)
+{
+    const TableInfo& a = requiredTable("AjusteEstoque");
+    std::map<std::int64_t, double> later;
+    ReadQuery q;
+    q.deleted = false;
+    q.conditions = {equalsInteger(memberOf(a, "Estoque_Ref"), location)};
+    for (const std::string& text : store.read(company, a, q)) {
+        const nlohmann::json line = nlohmann::json::parse(text);
+        auto d = storedDay(line, memberOf(a, "DataAjuste"));
+        if (d && *d > day) later[integer(line, memberOf(a, "Produto_Ref"))] += number(line, memberOf(a, "EstoqueAjuste"));
+    }
+    return later;
 }
 
 } // namespace qv::server

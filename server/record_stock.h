@@ -8,6 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "record_store.h"
 
@@ -20,5 +25,12 @@ void moveRecordStock(RecordStore& store, const Author& author, std::int64_t key,
 // A product's balance at a location, and setting it.
 double stockBalance(RecordStore& store, std::int32_t company, std::int64_t product, std::int64_t location);
 void setStockBalance(RecordStore& store, const Author& author, std::int64_t product, std::int64_t location, double value);
+
+// The day of a stored date (ISO text, dd/mm/yyyy or a day number), or nothing.
+std::optional<double> storedDay(const nlohmann::json& row, const std::string& member);
+
+// What the live stock adjustments of a location (1: the products' own balances) moved after
+// `day` (a day number), by product: today's balance less this is the balance of that day.
+std::map<std::int64_t, double> adjustedAfter(RecordStore& store, std::int32_t company, std::int64_t location, double day);
 
 } // namespace qv::server

@@ -1,5 +1,7 @@
 #include "row_access.h"
 
+#include <limits>
+
 #include "json_text.h"
 #include "table_info.h"
 #include "text.h"
@@ -18,12 +20,21 @@ std::int64_t integer(const Json& obj, std::string_view name)
     const Json* m = memberNoCase(obj, name);
     if (!m)
         return 0;
+    // A number beyond the 64-bit range reads as no number (it would wrap round to another key).
+    constexpr double kLimit = 9.2e18;
+    if (m->is_number_unsigned())
+        return m->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? static_cast<std::int64_t>(m->get<std::uint64_t>())
+                   : 0;
     if (m->is_number_integer())
         return m->get<std::int64_t>();
-    if (m->is_number_float())
-        return static_cast<std::int64_t>(m->get<double>());
+    if (m->is_number_float()) {
+        const double d = m->get<double>();
+        return d > -kLimit && d < kLimit ? static_cast<std::int64_t>(d) : 0;
+    }
     if (m->is_string()) {
-        if (auto n = parseDecimal(m->get<std::string>()); n && *n == static_cast<double>(static_cast<std::int64_t>(*n)))
+        if (auto n = parseDecimal(m->get<std::string>());
+            n && *n > -kLimit && *n < kLimit && *n == static_cast<double>(static_cast<std::int64_t>(*n)))
             return static_cast<std::int64_t>(*n);
     }
     return 0;

@@ -20,7 +20,7 @@ namespace qv::server {
 // A member to change, by name, letter case ignored; nullptr when absent (reading: memberNoCase
 // and textNoCase of json_member.h).
 nlohmann::json* member(nlohmann::json& obj, std::string_view name);
-// An integer member, or a text holding one (0 otherwise).
+// An integer member, or a text holding one (0 otherwise, and for a number beyond the 64-bit range).
 std::int64_t integer(const nlohmann::json& obj, std::string_view name);
 // A Boolean member (false when absent or not Boolean).
 bool boolean(const nlohmann::json& obj, std::string_view name);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <chrono>
 
 #include <sys/socket.h>
@@ -404,14 +405,40 @@ Right Callers::rightOf(const std::string& method, const nlohmann::json* json)
         return Right::Remove;
     if (method != "PUT")
         return Right::Update;
-    // A PUT of a stored record (a reference above 0) changes it.
-    if (json && json->is_object())
-        for (auto it = json->begin(); it != json->end(); ++it)
-            if (qv::toLowerAscii(it.key()) == "referencia" &&
-                ((it->is_number_integer() && it->get<std::int64_t>() > 0) ||
-                 (it->is_number_unsigned() && it->get<std::uint64_t>() > 0)))
-                return Right::Update;
+    // A PUT of a stored record (a reference above 0) changes it; one whose key no record can have
+    // asks for the update too (the write refuses it).
+    if (json && json->is_object()) {
+        const std::optional<std::int64_t> key = bodyKey(*json);
+        if (!key || *key > 0)
+            return Right::Update;
+    }
     return Right::Insert;
+}
+
+Reply refusedRight(const Callers& asked)
+{
+    return Reply::error(403, "Usuário sem permissão para esta operação (" + asked.describe() + "): peça a liberação ao administrador");
+}
+
+std::optional<std::int64_t> bodyKey(const nlohmann::json& body)
+{
+    if (!body.is_object())
+        return 0;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!equalsIgnoreCase(it.key(), "referencia"))
+            continue;
+        const nlohmann::json& v = it.value();
+        if (v.is_null())
+            return 0;
+        if (v.is_number_unsigned())
+            return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                       ? std::optional<std::int64_t>(static_cast<std::int64_t>(v.get<std::uint64_t>()))
+                       : std::nullopt;
+        if (v.is_number_integer())
+            return v.get<std::int64_t>();
+        return std::nullopt;
+    }
+    return 0;
 }
 
 std::string Callers::describe() const
@@ -1076,8 +1103,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             // The refusal names the right this request asks for.
             Callers asked = callers;
             if (asked.kind == Callers::Kind::Form && !asked.right) asked.right = Callers::rightOf(req.method, bodyJson);
-            send(Reply::error(403, "Usuário sem permissão para esta operação (" + asked.describe() +
-                                       "): peça a liberação ao administrador"));
+            send(refusedRight(asked));
             return;
         }
         if (route) {
@@ -1094,7 +1120,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                 send(Reply::readError("caminho inválido"));
                 return;
             }
-            send(readRecords(ctx, *table, ctx.filter(0)));
+            send(readRecords(ctx, *table, ctx.filter(0), ownRowsOnly(ctx, *table)));
         } else if (req.method == "PUT") {
             send(writeRecord(ctx, *table, false));
         } else if (req.method == "POST") {
@@ -1569,18 +1595,10 @@ Reply Server::writeRecord(RequestContext& ctx, const TableInfo& table, bool inse
     if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
     if (!body.is_object())
         return Reply::error(400, "Corpo da requisição não é um objeto JSON");
-    std::int64_t ref = 0;
-    if (const FieldInfo* f = table.field("referencia"); f && body.contains(f->member)) {
-        const auto& v = body[f->member];
-        if (v.is_number_integer())
-            ref = v.get<std::int64_t>();
-        else if (!v.is_null())
-            return Reply::error(400, "Referência inválida");
-    } else {
-        for (auto it = body.begin(); it != body.end(); ++it)
-            if (equalsIgnoreCase(it.key(), "referencia") && it.value().is_number_integer())
-                ref = it.value().get<std::int64_t>();
-    }
+    const std::optional<std::int64_t> key = bodyKey(body);
+    if (!key)
+        return Reply::error(400, "Referência inválida: informe o número de um registro gravado, ou 0 para incluir");
+    const std::int64_t ref = *key;
     // POST always updates; PUT inserts, or updates a record that carries its key (one variant).
     bool update = ctx.method == "POST" || (!insertOnly && ref > 0);
     if (ctx.method == "POST" && ref <= 0)

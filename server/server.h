@@ -188,6 +188,17 @@ struct Callers {
     std::string describe() const;
 };
 
+// The 403 a caller gets for a right it lacks, naming the right as the users screen shows it and
+// whom to ask ("Usuário sem permissão para esta operação (direito "Registros" (consulta)): ...").
+Reply refusedRight(const Callers& asked);
+
+// The key of the stored record a write body names ("referencia", letter case ignored): 0 when it
+// names none (absent or null); nothing when the member is not a whole number a key can be (a
+// fraction, a text, a number beyond the 64-bit range), which a write refuses. The right a PUT asks
+// for and the write itself read the key through this one routine, so both take the same request
+// for an insert or for an update.
+std::optional<std::int64_t> bodyKey(const nlohmann::json& body);
+
 // How the simulated tax authority answers a company's fiscal requests (see fiscal_routes.h).
 struct FiscalSimulation {
     enum class Mode {

@@ -448,6 +448,7 @@ public:
         if (stored) {
             if (auto refusal = refusedUserChange(ctx, *stored, &body)) return *refusal;
         }
+        if (auto refusal = refusedToNonMaster(ctx, stored ? &*stored : nullptr, &body)) return *refusal;
         ctx.body = body.dump();
         Reply reply = server_.writeRecord(ctx, *findTable("usuario"), false);
         // A new password ends the user's other tokens (the session that changed its own goes on)
@@ -507,6 +508,37 @@ public:
                                      std::string(change ? "alterar" : "excluir") + " este.");
     }
 
+    // What only a master user may do to the users' rows, whatever the users form's rights: mark or
+    // unmark master or administrator (a new user included), change another user's password or
+    // login (the password reset goes to the login), and change or delete a master user. `change`:
+    // the members a write gives (already in their stored form); none: the row's deletion.
+    std::optional<Reply> refusedToNonMaster(const RequestContext& ctx, const Json* stored, const Json* change)
+    {
+        const auto caller = userByLogin(ctx.principal.company, ctx.principal.userEmail);
+        if (caller && boolean(*caller, "master")) return std::nullopt;
+        const char* ask = ": peça a um usuário master que faça a alteração.";
+        if (stored && boolean(*stored, "master"))
+            return Reply::error(403, std::string("Somente um usuário master altera ou exclui um usuário master") + ask);
+        if (!change) return std::nullopt;
+        for (const char* flag : {"master", "administrador"})
+            if (const Json* m = memberNoCase(*change, flag))
+                if ((m->is_boolean() && m->get<bool>()) != (stored && boolean(*stored, flag)))
+                    return Reply::error(403, std::string("Somente um usuário master marca ou desmarca \"") +
+                                                 (std::string_view(flag) == "master" ? "Master" : "Administrador") + "\"" + ask);
+        const bool own = stored && equalsIgnoreCase(trim(textNoCase(*stored, "login")), ctx.principal.userEmail);
+        if (stored && !own)
+            for (const char* personal : {"senha", "login"}) {
+                const Json* m = memberNoCase(*change, personal);
+                if (!m || !m->is_string()) continue;
+                const bool same = std::string_view(personal) == "login"
+                                      ? equalsIgnoreCase(trim(m->get<std::string>()), trim(textNoCase(*stored, personal)))
+                                      : m->get<std::string>() == textNoCase(*stored, personal);
+                if (!same)
+                    return Reply::error(403, std::string("Somente um usuário master altera a senha ou o login de outro usuário") + ask);
+            }
+        return std::nullopt;
+    }
+
     Reply deleteUser(RequestContext& ctx)
     {
         std::int64_t ref = 0;
@@ -518,6 +550,8 @@ public:
         }
         if (stored)
             if (auto refusal = refusedUserChange(ctx, *stored, nullptr)) return *refusal;
+        if (stored)
+            if (auto refusal = refusedToNonMaster(ctx, &*stored, nullptr)) return *refusal;
         Reply reply = server_.deleteRecord(ctx, *findTable("usuario"));
         // A deleted user's tokens end with it.
         if (stored && reply.status == 200)

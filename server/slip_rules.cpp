@@ -4,8 +4,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "datetime.h"
 #include "table_info.h"
 #include "text.h"
+#include "uFscBoleto.h"
+#include "uFuncoesAdicionais.h"
 
 namespace qv::server {
 
@@ -139,8 +142,67 @@ BancoDoBrasilNumber bancoDoBrasilOurNumber(const std::string& agreementText, con
     return out;
 }
 
-std::string cnab240TitleIdentification(const BankSlipAccount& a, const std::string& ourNumber)
+namespace {
+
+// yyyy-mm-dd (a record's date-time text) as a date; empty or not a date: 0, as the slip reads a
+// field the title does not have.
+TDateTime dateOf(const std::string& iso)
 {
+    if (iso.size() < 10 || iso[4] != '-' || iso[7] != '-')
+        return 0;
+    const std::string y = iso.substr(0, 4), m = iso.substr(5, 2), d = iso.substr(8, 2);
+    if (digitsOf(y + m + d).size() != 8)
+        return 0;
+    return qv::encodeDate(std::stoi(y), std::stoi(m), std::stoi(d));
+}
+
+} // namespace
+
+std::string slipPrintedOurNumber(const BankSlipAccount& a, const BankSlipTitle& title)
+{
+    // The slip's model filled from the account as the program's slip fills it: the bank kind from
+    // the number and the whole carteira, the beneficiary's agency, account, convênio, modality
+    // (after the carteira's "/"), code in the bank and document, Sicoob's layout version from its
+    // sub-carteira, the 240 layout's rules when the account's slips follow it; the title's
+    // carteira (before the "/"), number, record date and due date.
+    try {
+        TFscBoleto boleto;
+        boleto.LayoutRemessa = a.layout240 ? TFscLayoutRemessa::c240 : TFscLayoutRemessa::c400;
+        const std::string bank = qv::trim(a.bank);
+        boleto.Banco().setTipoCobranca(TFscBoleto::GetTipoCobranca(TFuncoesAdicionais::STR_INT(bank), a.wallet));
+        TFscCedente& ced = boleto.Cedente();
+        ced.setAgencia(a.agency);
+        ced.AgenciaDigito = a.agencyDigit;
+        ced.setConta(a.account);
+        ced.ContaDigito = a.accountDigit;
+        ced.Convenio = a.agreement;
+        const std::size_t slash = a.wallet.find('/');
+        ced.Modalidade = slash == std::string::npos ? a.wallet : a.wallet.substr(slash + 1);
+        ced.CodigoCedente = a.codeInBank;
+        if (bank == "756") {
+            boleto.Banco().setLayoutVersaoArquivo(a.subWallet == "81" ? 81 : 810);
+            boleto.Configuracoes.WebService.VersaoDF = "V3";
+        }
+        ced.TipoInscricao = digitsOf(a.companyDocument).size() == 14 ? TFscPessoa::pJuridica : TFscPessoa::pFisica;
+        ced.ResponEmissao = TFscResponEmissao::tbCliEmite;
+        if (!qv::trim(a.companyDocument).empty())
+            ced.setCNPJCPF(a.companyDocument);
+        TFscTitulo& t = boleto.CriarTituloNaLista();
+        t.setCarteira(a.wallet.substr(0, slash));
+        t.setNossoNumero(title.ourNumber);
+        t.DataDocumento = dateOf(title.documentDate);
+        t.setVencimento(dateOf(title.dueDate));
+        return boleto.Banco().MontarCampoNossoNumero(t);
+    } catch (const std::exception& e) {
+        // The slip library's refusal (EFscBoleto, a conversion error, the document's check) is
+        // the bank's: the caller names the title and reports it.
+        throw std::invalid_argument(e.what());
+    }
+}
+
+std::string cnab240TitleIdentification(const BankSlipAccount& a, const BankSlipTitle& title)
+{
+    const std::string& ourNumber = title.ourNumber;
     const std::string bank = digitsOf(a.bank);
     const std::string walletText = a.wallet.substr(0, a.wallet.find('/'));
     std::string id;
@@ -158,7 +220,30 @@ std::string cnab240TitleIdentification(const BankSlipAccount& a, const std::stri
         const std::string cart = sized(walletText, 3);
         id = cart + ourNumberOf(ourNumber, 8) + itauOurNumberDigit(a.agency, a.account, walletText, ourNumber);
     } else {
-        id = digitsOf(ourNumber);
+        // Letters and digits of the printed number: its separators ("/", "-", ".", blanks) are the
+        // slip's, a check digit "X" or "P" is the bank's.
+        std::string printed;
+        for (char c : slipPrintedOurNumber(a, title))
+            if (isAsciiDigit(c) || (c >= 'A' && c <= 'Z'))
+                printed += c;
+        if (printed.empty())
+            throw std::invalid_argument("Nosso Número \"" + ourNumber + "\" vazio no boleto do banco " + bank);
+        if (bank == "033" || bank == "008" || bank == "353") {
+            if (printed.size() > 13)
+                throw std::invalid_argument("Nosso Número \"" + printed + "\" não cabe nas 13 posições do Santander");
+            id = std::string(7, ' ') + zeros(printed, 13);
+        } else if (bank == "756") {
+            if (printed.size() > 10)
+                throw std::invalid_argument("Nosso Número \"" + printed + "\" não cabe nas 10 posições do Sicoob");
+            // The modality as the slip's bar code takes it: after the carteira's "/", else the carteira.
+            const std::size_t slash = a.wallet.find('/');
+            const std::string modality = qv::trim(slash == std::string::npos ? a.wallet : a.wallet.substr(slash + 1));
+            if (modality.size() > 2)
+                throw std::invalid_argument("Modalidade \"" + modality + "\" da carteira não cabe em 2 posições");
+            id = zeros(printed, 10) + "01" + zeros(modality, 2) + "4";
+        } else {
+            id = printed;
+        }
     }
     if (id.empty() || id.size() > 20)
         throw std::invalid_argument("Nosso Número \"" + ourNumber + "\" não cabe nas 20 posições do título");

@@ -1,9 +1,10 @@
-// The banks' rules for the nosso número that the stand-in applies on its own, without the
-// client's slip classes: the check digits it writes into the 400-position remittances of
-// Bradesco (237) and Itaú (341), and the number as the banks that prefix it write it in their
-// return files (Banco do Brasil 001, Caixa 104; Bradesco and Itaú put their carteira in front).
-// Each throws std::invalid_argument with the bank's refusal ("Tamanho Máximo do Nosso Número é:
-// 11", "Carteira Inválida. ...") when the settings or the number do not fit its rules.
+// The banks' rules for the nosso número in the stand-in's bank files: the check digits it writes
+// into the 400-position remittances of Bradesco (237) and Itaú (341), the number as the banks that
+// prefix it write it in their return files (Banco do Brasil 001, Caixa 104; Bradesco and Itaú put
+// their carteira in front), and, for every other bank, the number its slip prints, composed by the
+// client's slip library (finance/charges) from the account's and the title's fields. Each throws
+// std::invalid_argument with the bank's refusal ("Tamanho Máximo do Nosso Número é: 11",
+// "Carteira Inválida. ...") when the settings or the number do not fit its rules.
 #pragma once
 
 #include <string>
@@ -29,6 +30,19 @@ struct BankSlipAccount {
     std::string agreement;          // convênio
     std::string wallet;             // carteira, "<carteira>/<modalidade>" where the bank has one
     std::string agency, account;    // as the account keeps them (Itaú's check digit takes them)
+    // What the other banks' slip rules read besides (the account's fields as kept):
+    std::string agencyDigit, accountDigit;
+    std::string codeInBank;         // "codigoNoBanco": the beneficiary's code in the bank
+    std::string subWallet;          // "subcarteira" (Sicoob's "81" or the newer layout)
+    bool layout240 = false;         // "layoutBoleto" 1: the slip follows the 240 layout's rules (Santander's digit)
+    std::string companyDocument;    // the own company's CNPJ or CPF
+};
+
+// The title's fields the banks' rules read besides its number.
+struct BankSlipTitle {
+    std::string ourNumber;          // nosso número as the system keeps it
+    std::string documentDate;       // yyyy-mm-dd: the date of the title's record (Sicredi prints its year)
+    std::string dueDate;            // yyyy-mm-dd (HSBC's check digit)
 };
 
 // Banco do Brasil's number as its slip prints it: the convênio in front of the sequence (a
@@ -49,9 +63,20 @@ BancoDoBrasilNumber bancoDoBrasilOurNumber(const std::string& agreement, const s
 // number its slip prints, with the check digit where the slip shows one; Caixa zeros, the
 // modality ("14" RG, "24" SR) and the 15-digit sequence; Bradesco the carteira in three digits,
 // five zeros, the eleven-digit sequence and its check digit; Itaú the carteira, the eight-digit
-// sequence and its check digit; any other bank the sequence as the system keeps it. Left-aligned,
+// sequence and its check digit. Every other bank of the slip library: the number its slip prints
+// with its check digit (slipPrintedOurNumber), letters and digits only, where the bank's layout
+// places it: Santander its 13 positions at 45-57 (blanks before); Sicoob 38-47 the number and
+// digit in ten, 48-49 the instalment "01", 50-51 the modality, 52 the form "4" (A4 without
+// envelope), blanks after; any other bank (Sicredi's nine digits, Banrisul's ten...) left-aligned,
 // blanks after. Throws std::invalid_argument as the bank's rules refuse the settings or the number.
-std::string cnab240TitleIdentification(const BankSlipAccount& account, const std::string& ourNumber);
+std::string cnab240TitleIdentification(const BankSlipAccount& account, const BankSlipTitle& title);
+
+// The nosso número as the bank's slip prints it, composed by the slip library's rules of the
+// account's bank (the same rules, from the same fields of the account and the title, as the
+// program's slip): "12345600101-3", "000000012345 6", "27/200123-4"... Throws
+// std::invalid_argument with the rules' own refusal (an unknown bank, a carteira it does not
+// have, a number longer than it takes).
+std::string slipPrintedOurNumber(const BankSlipAccount& account, const BankSlipTitle& title);
 
 // The number as the bank writes it in its files, digits only: Banco do Brasil the number its slip
 // prints, without the check digit (bancoDoBrasilOurNumber); Caixa the modality ("14" RG, "24" SR),

@@ -1,6 +1,10 @@
 #include "table_rights.h"
 
 #include "row_access.h"
+#include "json_text.h"
+
+#include <charconv>
+#include <stdexcept>
 
 namespace qv::server {
 
@@ -204,9 +208,10 @@ const Declaration kTables[] = {
     {"Mensagem", Guard::AnyUser, nullptr},
     {"Atendimento", Guard::AnyUser, nullptr},
     {"AtendimentoMensagem", Guard::AnyUser, nullptr},
-    {"atendimentoconections", Guard::AnyUser, nullptr},
     {"IA_Conversas", Guard::AnyUser, nullptr},
     {"IA_Mensagens", Guard::AnyUser, nullptr},
+    // The shop's messaging connection is no user's own: its settings' right changes it.
+    {"atendimentoconections", Guard::Lookup, "Configuracao"},
     {"Log", Guard::ServerOwn, nullptr},
     {"LogItem", Guard::ServerOwn, nullptr},
     {"LogSistemaJson", Guard::ServerOwn, nullptr},
@@ -214,6 +219,78 @@ const Declaration kTables[] = {
     {"Processo", Guard::ServerOwn, nullptr},
     {"controletabelas", Guard::ServerOwn, nullptr},
 };
+
+// The tables of a user's own rows (messages, tasks, conversations), which any user reads and
+// writes, each its own only: a row is the user's when one of `users` names the user, or when the
+// row of `parent` it hangs from (by `link`) is.
+struct OwnRows {
+    const char* table;
+    std::vector<const char*> users;
+    const char* parent;
+    const char* link;
+};
+
+const OwnRows kOwnRows[] = {
+    {"Mensagem", {"UsuarioCriador_ref", "Usuario_ref"}, nullptr, nullptr},   // who made it and whom it is for
+    {"IA_Conversas", {"Usuario_Ref"}, nullptr, nullptr},
+    {"IA_Mensagens", {}, "IA_Conversas", "IA_Conversas_Ref"},
+    {"Atendimento", {"usuarioRef"}, nullptr, nullptr},
+    {"AtendimentoMensagem", {}, "Atendimento", "atendimentoRef"},
+};
+
+const OwnRows* ownRowsOf(const TableInfo& table)
+{
+    for (const OwnRows& o : kOwnRows)
+        if (equalsIgnoreCase(o.table, table.name)) return &o;
+    return nullptr;
+}
+
+const OwnRows& ownRowsNamed(const char* name)
+{
+    for (const OwnRows& o : kOwnRows)
+        if (equalsIgnoreCase(o.table, name)) return o;
+    throw std::logic_error(std::string("tabela sem dono declarado: ") + name);
+}
+
+bool ownRow(RecordStore& store, const Principal& p, const OwnRows& own, const Json& row)
+{
+    const TableInfo& t = dictionaryTable(own.table);
+    for (const char* field : own.users)
+        if (integer(row, dictionaryMember(t, field)) == p.user) return true;
+    if (!own.parent) return false;
+    const std::int64_t parent = integer(row, dictionaryMember(t, own.link));
+    if (parent <= 0) return false;
+    const std::optional<Json> stored = store.get(p.company, dictionaryTable(own.parent), parent);
+    return stored && ownRow(store, p, ownRowsNamed(own.parent), *stored);
+}
+
+// The caller's rows of an own-rows table, as a condition of a read.
+SqlFragment ownCondition(RecordStore& store, const Principal& p, const OwnRows& own)
+{
+    const TableInfo& t = dictionaryTable(own.table);
+    if (!own.parent) {
+        SqlFragment f{"(", {}};
+        for (std::size_t i = 0; i < own.users.size(); ++i) {
+            f.sql += (i ? " OR " : "") + memberSql(dictionaryMember(t, own.users[i])) + " = ?";
+            f.values.emplace_back(std::int64_t{p.user});
+        }
+        f.sql += ")";
+        return f;
+    }
+    // The rows hanging from the caller's own parent rows (deleted ones included: their rows stay its own).
+    ReadQuery q;
+    q.conditions.push_back(ownCondition(store, p, ownRowsNamed(own.parent)));
+    const TableInfo& parent = dictionaryTable(own.parent);
+    SqlFragment f{memberSql(dictionaryMember(t, own.link)) + " IN (", {}};
+    std::size_t n = 0;
+    for (const std::string& row : store.read(p.company, parent, q)) {
+        f.sql += n++ ? ", ?" : "?";
+        f.values.emplace_back(integer(qv::jsonValue(row), dictionaryMember(parent, "Referencia")));
+    }
+    if (n == 0) return SqlFragment{"0", {}};
+    f.sql += ")";
+    return f;
+}
 
 bool isOpen(const Json& session)
 {
@@ -231,6 +308,48 @@ Json after(const std::optional<Json>& stored, const Json& body)
             for (const char* name : {"aberto", "usuario_Ref"})
                 if (equalsIgnoreCase(it.key(), name)) out[name] = it.value();
     return out;
+}
+
+// The body of a generic write and the key of the row it names (a delete's first segment); false
+// when the body is no JSON, which the write itself refuses.
+bool writeTarget(RequestContext& ctx, Json& body, std::int64_t& ref)
+{
+    ref = 0;
+    if (ctx.method == "DELETE") {
+        if (!ctx.segments.empty()) {
+            const std::string& k = ctx.segments[0];
+            std::from_chars(k.data(), k.data() + k.size(), ref);   // not a key: 0, which the delete refuses
+        }
+        return true;
+    }
+    if (!ctx.jsonBody(body)) return false;
+    ref = bodyKey(body).value_or(0);
+    return true;
+}
+
+// Why a write of an own-rows table is refused: the stored row, and the row as the write leaves it,
+// must both be the caller's.
+std::optional<Reply> refusedOwnRowWrite(RequestContext& ctx, const TableInfo& table, const OwnRows& own)
+{
+    Json body = Json::object();
+    std::int64_t ref = 0;
+    if (!writeTarget(ctx, body, ref)) return std::nullopt;   // the write refuses it
+    RecordStore& store = ctx.server.records();
+    const std::optional<Json> stored = ref > 0 ? store.get(ctx.principal.company, table, ref) : std::nullopt;
+    auto refusal = [&] {
+        return Reply::error(403, "O registro " + std::to_string(ref) + " de " + table.name +
+                                     " é de outro usuário: cada usuário lê e altera somente as suas mensagens e conversas");
+    };
+    if (stored && !ownRow(store, ctx.principal, own, *stored)) return refusal();
+    if (ctx.method == "DELETE") return std::nullopt;
+    Json after = stored ? *stored : Json::object();
+    if (body.is_object())
+        for (auto it = body.begin(); it != body.end(); ++it)
+            if (const FieldInfo* f = table.field(it.key())) after[f->member] = it.value();
+    if (!ownRow(store, ctx.principal, own, after))
+        return Reply::error(403, "A gravação deixaria o registro de " + table.name +
+                                     " com outro usuário: cada usuário grava somente as suas mensagens e conversas");
+    return std::nullopt;
 }
 
 Reply othersSession(std::int64_t ref)
@@ -307,19 +426,21 @@ void declareTableCallers(Server& server)
     }
 }
 
+std::vector<SqlFragment> ownRowsOnly(RequestContext& ctx, const TableInfo& table)
+{
+    const OwnRows* own = ownRowsOf(table);
+    if (!own) return {};
+    return {ownCondition(ctx.server.records(), ctx.principal, *own)};
+}
+
 std::optional<Reply> refusedTableWrite(RequestContext& ctx, const TableInfo& table)
 {
+    if (const OwnRows* own = ownRowsOf(table)) return refusedOwnRowWrite(ctx, table, *own);
     const bool sessions = equalsIgnoreCase(table.name, "FechamentoCaixa");
     if (!sessions && !equalsIgnoreCase(table.name, "FechamentoCaixa_Itens")) return std::nullopt;
     Json body = Json::object();
-    if (ctx.method != "DELETE" && !ctx.jsonBody(body)) return std::nullopt;   // the write refuses it
     std::int64_t ref = 0;
-    if (ctx.method == "DELETE") {
-        if (!ctx.segments.empty())
-            if (auto n = parseDecimal(ctx.segments[0])) ref = static_cast<std::int64_t>(*n);
-    } else {
-        ref = integer(body, "referencia");
-    }
+    if (!writeTarget(ctx, body, ref)) return std::nullopt;   // the write refuses it
     RecordStore& store = ctx.server.records();
     const std::int32_t company = ctx.principal.company;
     const std::optional<Json> stored = ref > 0 ? store.get(company, table, ref) : std::nullopt;

@@ -27,7 +27,12 @@ const std::vector<RightsForm>& rightsForms();
 void declareTableCallers(Server& server);
 
 // Why a generic write of the table is refused although its form's right is held: an open cash
-// session, or its takings, change only through the cash routes or by the session's own user.
+// session, or its takings, change only through the cash routes or by the session's own user; a
+// user's messages and conversations only by that user (whoever made a message or receives it).
 std::optional<Reply> refusedTableWrite(RequestContext& ctx, const TableInfo& table);
+
+// The conditions that keep a read of the table to the caller's own rows (its messages and
+// conversations); none for the other tables.
+std::vector<SqlFragment> ownRowsOnly(RequestContext& ctx, const TableInfo& table);
 
 } // namespace qv::server

@@ -30,10 +30,16 @@ namespace {
 // Hooks that keep their defaults in this program, each with its reason.
 const std::map<std::string, std::string>& SemImplementacao()
 {
+    // The rights look-up and the forms' titles belong to the main window's permission module: the
+    // window installs them when it is made, before any screen opens, and takes them back when it goes.
+    const std::string janela = "o módulo de permissões é da janela principal, que instala a consulta ao ser criada (depois destas "
+                               "instalações e antes de qualquer tela) e a retira ao ser destruída";
 #ifdef QUORVEL_VENDA_OFFLINE
-    static const std::map<std::string, std::string> lista = {};
+    static const std::map<std::string, std::string> lista = {{"DefinirBuscarPermissao", janela}, {"DefinirTituloFormulario", janela}};
 #else
     static const std::map<std::string, std::string> lista = {
+        {"DefinirBuscarPermissao", janela},
+        {"DefinirTituloFormulario", janela},
         {"DefinirLoginOffline",
          "a base local do retaguarda é a base embutida do Windows; aqui só o ponto de venda tem base local (SQLite)"},
         {"DefinirSincronizacaoLocal",
@@ -52,11 +58,13 @@ const std::map<std::string, std::string>& SemImplementacao()
 const std::set<std::string>& Esperados()
 {
 #ifdef QUORVEL_VENDA_OFFLINE
-    static const std::set<std::string> e = {"DefinirGravacaoVendaPDV", "DefinirGarantirEmitenteLocal",
+    static const std::set<std::string> e = {"DefinirGravacaoVendaPDV", "DefinirGarantirEmitenteLocal", "DefinirBuscarPermissao",
+                                            "DefinirFabricaBackendFiscal", "DefinirEnvioEmail",
                                             "DefinirMovimentacaoProduto", "DefinirCadastrosComplemento",
                                             "TfrmPrincipal::DefinirTelaOrcamento", "InstalarGanchosRelatorios"};
 #else
-    static const std::set<std::string> e = {"DefinirImpressaoFechamentoCaixa", "DefinirConsultaVinculoDRE",
+    static const std::set<std::string> e = {"DefinirImpressaoFechamentoCaixa", "DefinirConsultaVinculoDRE", "DefinirBuscarPermissao",
+                                            "DefinirFabricaBackendFiscal", "DefinirEnvioEmail",
                                             "DefinirCadastrosComplemento", "RegistrarSeletorTabela(Ncm)",
                                             "RegistrarComandoRegistro(btnEmitirNotaFiscal)", "InstalarGanchosRelatorios"};
 #endif

@@ -38,6 +38,10 @@ TLinhaVenda LerLinhaVenda(const std::string& linha)
         if (!q.empty()) {
             const auto n = qv::registro::LerNumeroDigitado(q);
             if (!n || !std::isfinite(*n)) return r;   // "1,2,3*789": no quantity
+            if (!qv::registro::QuantidadeCabeNaNota(*n)) {
+                r.Recusa = qv::registro::RecusaQuantidadeNota(*n);
+                return r;
+            }
             if (*n > 0) r.Quantidade = *n;
         }
         codigo = linha.substr(estrela + 1);

@@ -27,6 +27,7 @@ struct TLinhaVenda {
     double Quantidade = 1;     // 1 when absent or not positive
     std::string Codigo;        // trimmed
     bool Kit = false;
+    std::string Recusa;        // a quantity the invoice cannot carry: the refusal to show
 };
 TLinhaVenda LerLinhaVenda(const std::string& linha);
 // The quantity a look-up or kit choice takes from the line: the number before the first "*",

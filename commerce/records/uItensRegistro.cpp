@@ -182,6 +182,19 @@ std::optional<double> LerNumeroDigitado(const std::string& texto)
     return static_cast<double>(*v);
 }
 
+bool QuantidadeCabeNaNota(double quantidade) { return qv::hasAtMostDecimals(quantidade, kCasasQuantidadeNota); }
+
+std::string RecusaQuantidadeNota(double quantidade)
+{
+    if (QuantidadeCabeNaNota(quantidade)) return {};
+    if (!std::isfinite(quantidade)) return "Quantidade inválida: a nota fiscal aceita um número com até 4 casas decimais.";
+    // The quantity as typed and as it fits.
+    return "Quantidade " + qv::formatGeneral(quantidade) + " com mais de " + std::to_string(kCasasQuantidadeNota) +
+           " casas decimais: a nota fiscal aceita até " + std::to_string(kCasasQuantidadeNota) +
+           ". Digite a quantidade com até " + std::to_string(kCasasQuantidadeNota) + " casas (" +
+           qv::formatFixed(quantidade, kCasasQuantidadeNota) + ").";
+}
+
 TLinhaDigitada InterpretarLinhaDigitada(const std::string& linha)
 {
     TLinhaDigitada r;

@@ -100,6 +100,16 @@ TLinhaDigitada InterpretarLinhaDigitada(const std::string& linha);
 // A number typed in pt-BR ("1.234,56", "3,5"); nothing when the text is no number.
 std::optional<double> LerNumeroDigitado(const std::string& texto);
 
+// ---- The quantity of a line that becomes an invoice item ----
+// The NF-e carries a quantity with at most four decimals (qCom), and the item's value is that
+// quantity times the price: a line with more decimals is refused where it is typed, and an
+// invoice is not computed for one.
+inline constexpr int kCasasQuantidadeNota = 4;
+// Whether `quantidade` (a number read from a typed or stored text) has at most four decimals.
+bool QuantidadeCabeNaNota(double quantidade);
+// The refusal of a quantity that does not fit, naming the limit ("" when it fits).
+std::string RecusaQuantidadeNota(double quantidade);
+
 // ---- Running totals ----
 struct TValoresTotalizados {
     Currency ValorTotal;

@@ -1,4 +1,5 @@
 #include "ucmdPadrao.h"
+#include "uCensoImplementacoes.h"
 
 #include <optional>
 
@@ -44,6 +45,11 @@ TTituloFormulario& tituloFormulario()
     static TTituloFormulario f;
     return f;
 }
+
+// The main window installs both when it is made, before any screen asks, and takes them back when
+// it goes; the programs' start-up installs come before it.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirBuscarPermissao", [] { return static_cast<bool>(buscarPermissao()); });
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("DefinirTituloFormulario", [] { return static_cast<bool>(tituloFormulario()); });
 
 bool iguaisSemCaixa(const std::string& a, const std::string& b)
 {
@@ -145,16 +151,23 @@ const char* const classesAceitas[] = {
 
 } // namespace
 
-void DefinirBuscarPermissao(TBuscarPermissao f)
+TBuscarPermissao DefinirBuscarPermissao(TBuscarPermissao f)
 {
+    TBuscarPermissao anterior = std::move(buscarPermissao());
     buscarPermissao() = std::move(f);
+    return anterior;
 }
 
 void DefinirTituloFormulario(TTituloFormulario f) { tituloFormulario() = std::move(f); }
 
 bool PossuiDireito(const std::string& formulario, TDireitoFormulario direito)
 {
-    if (!buscarPermissao()) return true;
+    if (!buscarPermissao()) {
+        // Nobody can say what the user may do (no main window, or it is gone): nothing is granted.
+        TFuncoesApoio::GravarLogLocal("Direito de " + formulario +
+                                      " recusado: o módulo de permissões não está instalado (a janela principal não está aberta)");
+        return false;
+    }
     const std::string usuario = GetConfig() ? std::to_string(GetConfig()->RefUsuario) : std::string("0");
     try {
         const std::int32_t p = buscarPermissao()(formulario, usuario);

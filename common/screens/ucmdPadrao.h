@@ -27,10 +27,11 @@
 class TDmBase;
 
 // The user's rights on a form, one byte each from the lowest: consult, insert, edit, delete
-// (1 true, 0 false). The shell sets the look-up (its permission data module); without one every
-// right is granted; when it throws, the right asked is refused.
+// (1 true, 0 false). The shell's main window sets the look-up (its permission data module) before
+// any screen opens and takes it back when it goes; without one, or when it throws, the right asked
+// is refused and the local log says why. Gives back the look-up it replaces.
 using TBuscarPermissao = std::function<std::int32_t(const std::string& formulario, const std::string& usuario)>;
-void DefinirBuscarPermissao(TBuscarPermissao f);
+TBuscarPermissao DefinirBuscarPermissao(TBuscarPermissao f);
 // What the users screen calls a form ("NotaFiscal" -> "Nota Fiscal"), for the refusals; set by the
 // shell beside the look-up. Without one, or for a form it does not know, the form's own name.
 using TTituloFormulario = std::function<std::string(const std::string& formulario)>;

@@ -1,4 +1,7 @@
 #include "uDODoZevuSmtp.h"
+#include "uCensoImplementacoes.h"
+#include "uEnvioEmailSmtp.h"
+#include <typeinfo>
 
 #include <filesystem>
 #include <stdexcept>
@@ -80,3 +83,11 @@ void TDODoZevuSmtp::Send()
     std::string erro;
     if (!EnvioEmail().Enviar(Mensagem(), erro)) throw std::runtime_error(erro.empty() ? "Falha no envio do email" : erro);
 }
+
+namespace {
+// The programs send through SMTP (no other sender installed); tests put recorders in.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirEnvioEmail", [] {
+    const IEnvioEmail& envio = EnvioEmail();
+    return typeid(envio) == typeid(TEnvioEmailSmtp);
+});
+} // namespace

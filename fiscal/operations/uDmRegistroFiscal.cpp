@@ -1,4 +1,5 @@
 #include "uDmRegistroFiscal.h"
+#include "uCensoImplementacoes.h"
 
 #include <filesystem>
 #include <mutex>
@@ -76,6 +77,17 @@ void TDmRegistroFiscal::DefinirPerguntarTexto(TPerguntarTexto p)
     std::lock_guard g(travaGanchos());
     pergunta() = std::move(p);
 }
+
+namespace {
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("TDmRegistroFiscal::DefinirAbrirArquivo", [] {
+    std::lock_guard g(travaGanchos());
+    return static_cast<bool>(abridor());
+});
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("TDmRegistroFiscal::DefinirPerguntarTexto", [] {
+    std::lock_guard g(travaGanchos());
+    return static_cast<bool>(pergunta());
+});
+} // namespace
 
 bool TDmRegistroFiscal::PerguntarTexto(const std::string& titulo, const std::string& texto, std::string& valor)
 {

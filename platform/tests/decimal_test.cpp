@@ -109,6 +109,27 @@ TEST(DecimalExato, RoundingToCentsAndTheMoneyRangeEnds)
     EXPECT_EQ(qv::productCentsOfReadDoubles(1.5, 10.123456).toString(), "15.1900"); // 15.185184
 }
 
+TEST(Decimal, AtMostSoManyDecimals)
+{
+    struct Case {
+        double value;
+        int places;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1.2346, 4, true}, {1.23456, 4, false}, {0.0001, 4, true}, {0.00001, 4, false}, {3, 0, true}, {3.5, 0, false},
+        {-1.23456, 4, false}, {1.235, 3, true},
+        // the binary remainder of a computed value is no further decimal
+        {3 * 0.4115, 4, true}, {0.1 + 0.2, 1, true},
+        // a further decimal of a large value still is one
+        {99999.99995, 4, false}, {999999999.9999, 4, true}, {999999999.99995, 4, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::hasAtMostDecimals(c.value, c.places), c.fits) << c.value << " " << c.places;
+    EXPECT_FALSE(qv::hasAtMostDecimals(std::nan(""), 4));
+    EXPECT_FALSE(qv::hasAtMostDecimals(std::numeric_limits<double>::infinity(), 4));
+}
+
 // Money rounded to fewer decimals, half away from zero: the constant-divisor form the file
 // writers use and the general one give the same units, at ties, on both signs and at the ends of
 // the money range; and the general rounding gives the same on either side of the 64-bit magnitude

@@ -29,6 +29,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <regex>
 
 namespace qv::server {
@@ -37,6 +40,51 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+
+// What a report's query may read: the company's views of the dictionary tables made for it and
+// the store's rows that they (and the server's period conditions) read. The store's other tables,
+// the schema and pragmas are refused when the query is prepared (SQLite asks the guard for every
+// object a statement reads).
+struct ReportReadGuard {
+    const std::set<std::string>* views = nullptr;   // lower-case names of the views made
+    bool active = false;                             // off while the server makes its own views
+    std::string denied;                              // the first object refused
+};
+
+int reportAuthorizer(void* data, int action, const char* object, const char*, const char* schema, const char*)
+{
+    auto* g = static_cast<ReportReadGuard*>(data);
+    if (!g->active) return SQLITE_OK;
+    auto view = [g](const char* name) { return name && g->views->count(toLowerAscii(name)) > 0; };
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ: {
+        const std::string db = schema ? schema : "";
+        if (db == "temp" && view(object)) return SQLITE_OK;
+        // The rows of the store, which the views and the server's own period conditions read (a
+        // definition whose query names the store's table is refused before it is composed, so that
+        // only they name it).
+        if (db == "main" && object && toLowerAscii(object) == "records") return SQLITE_OK;
+        if (g->denied.empty()) g->denied = object ? object : "?";
+        return SQLITE_DENY;
+    }
+    default:
+        if (g->denied.empty()) g->denied = object ? object : "comando " + std::to_string(action);
+        return SQLITE_DENY;
+    }
+}
+
+// Why a report definition's query is refused before it is composed: it names the store's own
+// table (as a word, quoted or not: SQL has no other way to name it).
+std::optional<std::string> namesStoreTable(const std::string& sql)
+{
+    static const std::regex store("\\brecords\\b", std::regex::icase);
+    if (std::regex_search(sql, store)) return std::string("records");
+    return std::nullopt;
+}
 
 struct Definition {
     fs::path ini, fr3;
@@ -429,6 +477,14 @@ public:
         SqliteDatabase db(server_.dataDir() / "ServidorLocal.db", SqliteDatabase::Mode::ReadOnly);
         db.setBusyTimeout(5000);
         std::set<std::string> views;
+        ReportReadGuard guard;
+        guard.views = &views;
+        sqlite3_set_authorizer(db.handle(), reportAuthorizer, &guard);
+        const auto refused = [&d](const std::string& name, const std::string& what) {
+            return std::runtime_error("o relatório " + d.name + " (consulta " + name + ") lê " + what +
+                                      ", fora das tabelas do sistema: um relatório lê somente as tabelas do sistema da "
+                                      "própria empresa; corrija a consulta da definição do relatório");
+        };
         std::vector<std::pair<std::string, std::unique_ptr<MemTable>>> data;
         static const QRegularExpression placeholder("<where-([A-Za-z0-9_]+)>", QRegularExpression::CaseInsensitiveOption);
         for (const std::string& name : d.file.keys("ListaDB")) {
@@ -467,12 +523,18 @@ public:
                 createViews(db, company, sql, views);
                 return sql;
             };
+            if (auto store = namesStoreTable(query)) throw refused(name, *store);
             std::vector<SqlValue> values;
             std::string sql = compose(true, values);
             std::optional<SqliteStatement> st;
+            // The guard stands from the preparation to the last row read (a statement prepared
+            // again while it steps is asked again).
+            guard.active = true;
+            guard.denied.clear();
             try {
                 st.emplace(db.prepare(sql));
             } catch (const SqliteError& e) {
+                if (!guard.denied.empty()) throw refused(name, guard.denied);
                 // A query of the shop's own whose filtered alias has no key column reads as it is
                 // written, without its period's references (the same rows, every row read).
                 const std::string_view why(e.what());
@@ -482,13 +544,23 @@ public:
                     throw;
                 keyColumns.clear();
                 values.clear();
+                guard.active = false;
                 sql = compose(false, values);
-                st.emplace(db.prepare(sql));
+                guard.active = true;
+                try {
+                    st.emplace(db.prepare(sql));
+                } catch (const SqliteError&) {
+                    if (!guard.denied.empty()) throw refused(name, guard.denied);
+                    throw;
+                }
             }
             if (!sqlite3_stmt_readonly(st->handle())) throw std::runtime_error("consulta do relatório altera dados");
             bindValues(*st, values, 1);
             data.emplace_back(name, tableFromQuery(*st));
+            st.reset();
+            guard.active = false;
         }
+        sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
         createPrivateFolders(outputDir(company));
         // One result per key and version: older files of the same pair go.
         const std::string stem = "Relatorio_" + std::to_string(key) + "_" + r.version;

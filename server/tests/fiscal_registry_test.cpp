@@ -134,7 +134,9 @@ TEST_F(FiscalRegistryRoutes, ACfopCodeIsUniquePerCompany)
 
 TEST_F(FiscalRegistryRoutes, OnlyAdministratorsBindASeriesToAComputer)
 {
+    // A clerk who keeps the series (their screen's rights) but is no administrator.
     const Credentials clerk = server_->addUser(demo_.companyRef, "caixa@demo.local", "Caixa");
+    grantForm(clerk, "Cfop_SerieModelo");
     auto as = [&](const Credentials& who, const char* method, const nlohmann::json& body) {
         return call(method, "Adm", "CfopSMN", body.dump(), who.companyDatabase, who.token);
     };

@@ -148,6 +148,46 @@ TEST_F(FiscalTest, IssuedNFCeCarriesQrCodeAndPassesTheSchema)
     EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
 }
 
+// The IBS/CBS of the rows in an NFC-e: an item taxed with a reduced state IBS and a deferred
+// municipal IBS (gRed, gDif), an immune one with its codes alone; the document passes the schema
+// and the authority, and the totals are the first item's.
+TEST_F(FiscalTest, NFCeWithIbsCbsRowsPassesTheSchema)
+{
+    const std::int64_t record = ++lastRecord_;
+    int line = 0;
+    for (auto [table, row] : fiscalSaleRows(record, "65", 2, "", false)) {
+        if (table == "registro_item" && ++line == 1) {
+            // Base 22,50; state IBS 0,1 % with its base reduced by 40 %: 13,50 x 0,1 % = 0,0135;
+            // municipal IBS 0,05 % half deferred: 22,50 x 0,05 % = 0,01125, 0,005625 deferred;
+            // CBS 0,9 %: 0,2025.
+            row.update({{"classTrib", "000001"}, {"valor_Base_IBS_CBS", 22.5}, {"aliquotaIBS_Estado", 0.1},
+                        {"reducaoBaseIBS_Estado", 40}, {"valor_IBS_Estado", 0.0135}, {"aliquotaIBS_Municipio", 0.05},
+                        {"diferimentoIBS_Municipio", 50}, {"valor_IBS_Municipio", 0.0056}, {"aliquota_CBS", 0.9},
+                        {"valor_CBS", 0.2025}});
+        } else if (table == "registro_item") {
+            row.update({{"classTrib", "410001"}});
+        }
+        insert(table, row);
+    }
+    Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+    ASSERT_EQ(a.json(), "Nota Fiscal enviada com sucesso");
+    const std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(proc.find("<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>22.50</vBC><gIBSUF>"
+                        "<pIBSUF>0.1000</pIBSUF><gRed><pRedAliq>40.0000</pRedAliq><pAliqEfet>0.0600</pAliqEfet></gRed>"
+                        "<vIBSUF>0.01</vIBSUF></gIBSUF><gIBSMun><pIBSMun>0.0500</pIBSMun><gDif><pDif>50.0000</pDif>"
+                        "<vDif>0.01</vDif></gDif><vIBSMun>0.01</vIBSMun></gIBSMun><vIBS>0.02</vIBS><gCBS>"
+                        "<pCBS>0.9000</pCBS><vCBS>0.20</vCBS></gCBS></gIBSCBS></IBSCBS>"),
+              std::string::npos)
+        << proc;
+    EXPECT_NE(proc.find("<IBSCBS><CST>410</CST><cClassTrib>410001</cClassTrib></IBSCBS>"), std::string::npos);
+    EXPECT_NE(proc.find("<IBSCBSTot><vBCIBSCBS>22.50</vBCIBSCBS><gIBS><gIBSUF><vDif>0.00</vDif><vDevTrib>0.00</vDevTrib>"
+                        "<vIBSUF>0.01</vIBSUF></gIBSUF><gIBSMun><vDif>0.01</vDif><vDevTrib>0.00</vDevTrib>"
+                        "<vIBSMun>0.01</vIBSMun></gIBSMun><vIBS>0.02</vIBS>"),
+              std::string::npos)
+        << proc;
+}
+
 TEST_F(FiscalTest, EachSimulationModeOfTheIssue)
 {
     struct Case {

@@ -185,3 +185,254 @@ TEST(NFeRules, TheAuthorityRefusesTotalsThatDisagreeWithTheItems)
 }
 
 } // namespace
+
+namespace {
+
+// The document above with the pieces the checks below read: its payments, the first item's
+// sharing with the destination state and the ICMSTot amounts of the sharing, the items' IBS/CBS
+// groups and their totals. Each piece is left out while empty.
+struct Pieces {
+    Document d;
+    std::string pag;             // inside <pag>
+    std::string sharing1;        // <ICMSUFDest> of item 1
+    std::string sharingTotals;   // vFCPUFDest, vICMSUFDest, vICMSUFRemet of ICMSTot
+    std::string ibsCbs1, ibsCbs2;   // <IBSCBS> of each item
+    std::string ibsCbsTotal;     // <IBSCBSTot>
+    std::string firstGroup;      // another ICMS group for item 1 (ICMS00 otherwise)
+
+    std::string xml() const
+    {
+        std::string x = d.xml();
+        auto insertBefore = [&x](const std::string& mark, const std::string& text, std::size_t from = 0) {
+            const std::size_t at = x.find(mark, from);
+            EXPECT_NE(at, std::string::npos) << mark;
+            x.insert(at, text);
+            return at + text.size() + mark.size();
+        };
+        if (!firstGroup.empty()) {
+            for (const char* tag : {"<ICMS00>", "</ICMS00>"}) {
+                std::string to = tag;
+                to.replace(to.find("ICMS00"), 6, firstGroup);
+                x.replace(x.find(tag), std::string(tag).size(), to);
+            }
+        }
+        const std::size_t second = insertBefore("</imposto>", sharing1 + ibsCbs1);
+        insertBefore("</imposto>", ibsCbs2, second);
+        insertBefore("<vFCP>", sharingTotals);
+        insertBefore("</total>", ibsCbsTotal);
+        if (!pag.empty())
+            insertBefore("</infNFe>", "<pag>" + pag + "</pag>");
+        return x;
+    }
+};
+
+// The code and the text the authority answers (0 and "": accepted).
+std::pair<int, std::string> answer(const Pieces& p)
+{
+    try {
+        checkTotals(p.xml());
+        return {0, ""};
+    } catch (const Rejection& r) {
+        EXPECT_EQ(std::string(r.what()).rfind(officialReason(r.cStat()), 0), 0u) << r.what();
+        return {r.cStat(), r.what()};
+    }
+}
+
+std::string detPag(const char* tPag, const char* vPag)
+{
+    return std::string("<detPag><tPag>") + tPag + "</tPag><vPag>" + vPag + "</vPag></detPag>";
+}
+
+std::string sharing(const char* base, const char* pFcp, const char* pInternal, const char* pInter, const char* vFcp,
+                    const char* vDest)
+{
+    std::string g = std::string("<ICMSUFDest><vBCUFDest>") + base + "</vBCUFDest>";
+    if (*pFcp)
+        g += std::string("<vBCFCPUFDest>") + base + "</vBCFCPUFDest><pFCPUFDest>" + pFcp + "</pFCPUFDest>";
+    g += std::string("<pICMSUFDest>") + pInternal + "</pICMSUFDest><pICMSInter>" + pInter +
+         "</pICMSInter><pICMSInterPart>100.0000</pICMSInterPart>";
+    if (*pFcp)
+        g += std::string("<vFCPUFDest>") + vFcp + "</vFCPUFDest>";
+    return g + "<vICMSUFDest>" + vDest + "</vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>";
+}
+
+std::string sharingTotals(const char* vFcp, const char* vDest, const char* vRemet)
+{
+    return std::string("<vFCPUFDest>") + vFcp + "</vFCPUFDest><vICMSUFDest>" + vDest + "</vICMSUFDest><vICMSUFRemet>" +
+           vRemet + "</vICMSUFRemet>";
+}
+
+// An item's IBS/CBS: base, state IBS (with an optional deferral), municipal IBS and CBS.
+std::string ibsCbs(const char* base, const char* vIbsUf, const char* vDif, const char* vIbsMun, const char* vIbs,
+                   const char* vCbs)
+{
+    std::string g = std::string("<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>") + base +
+                    "</vBC><gIBSUF><pIBSUF>0.1000</pIBSUF>";
+    if (*vDif)
+        g += std::string("<gDif><pDif>50.0000</pDif><vDif>") + vDif + "</vDif></gDif>";
+    return g + "<vIBSUF>" + vIbsUf + "</vIBSUF></gIBSUF><gIBSMun><pIBSMun>0.0500</pIBSMun><vIBSMun>" + vIbsMun +
+           "</vIBSMun></gIBSMun><vIBS>" + vIbs + "</vIBS><gCBS><pCBS>0.9000</pCBS><vCBS>" + vCbs +
+           "</vCBS></gCBS></gIBSCBS></IBSCBS>";
+}
+
+std::string ibsCbsTotal(const char* base, const char* vDifUf, const char* vIbsUf, const char* vIbsMun, const char* vIbs,
+                        const char* vCbs)
+{
+    return std::string("<IBSCBSTot><vBCIBSCBS>") + base + "</vBCIBSCBS><gIBS><gIBSUF><vDif>" + vDifUf +
+           "</vDif><vDevTrib>0.00</vDevTrib><vIBSUF>" + vIbsUf + "</vIBSUF></gIBSUF><gIBSMun><vDif>0.00</vDif>"
+           "<vDevTrib>0.00</vDevTrib><vIBSMun>" + vIbsMun + "</vIBSMun></gIBSMun><vIBS>" + vIbs +
+           "</vIBS><vCredPres>0.00</vCredPres><vCredPresCondSus>0.00</vCredPresCondSus></gIBS><gCBS><vDif>0.00</vDif>"
+           "<vDevTrib>0.00</vDevTrib><vCBS>" + vCbs + "</vCBS><vCredPres>0.00</vCredPres>"
+           "<vCredPresCondSus>0.00</vCredPresCondSus></gCBS></IBSCBSTot>";
+}
+
+} // namespace
+
+TEST(NFeRules, TheAuthorityRefusesAnIcmsPaymentsOrDestinationShareTheRulesDoNotGive)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Pieces&);
+        int cStat;
+    };
+    const Case cases[] = {
+        // The ICMS of an item is vBC x pICMS within one cent either way: 30,96 x 18 % = 5,5728.
+        {"ICMS certo", [](Pieces&) {}, 0},
+        {"ICMS um centavo acima", [](Pieces& p) { p.d.vICMS1 = "5.58"; p.d.tvICMS = "41.94"; }, 0},
+        {"ICMS dois centavos acima", [](Pieces& p) { p.d.vICMS1 = "5.59"; p.d.tvICMS = "41.95"; }, 528},
+        {"ICMS dois centavos abaixo", [](Pieces& p) { p.d.vICMS1 = "5.56"; p.d.tvICMS = "41.92"; }, 528},
+        // 50,00 of ICMS on a base of 100,00 at 18 % (18,00), the totals agreeing with it.
+        {"ICMS de 50,00 sobre 100,00 a 18 %",
+         [](Pieces& p) { p.d.vBC1 = "100.00"; p.d.vICMS1 = "50.00"; p.d.tvBC = "302.00"; p.d.tvICMS = "86.36"; }, 528},
+        {"ICMS de 18,00 sobre 100,00 a 18 %",
+         [](Pieces& p) { p.d.vBC1 = "100.00"; p.d.vICMS1 = "18.00"; p.d.tvBC = "302.00"; p.d.tvICMS = "54.36"; }, 0},
+        // Under ICMS51 vICMS is what the deferral leaves of the operation's ICMS, not vBC x pICMS.
+        {"ICMS51 diferido",
+         [](Pieces& p) { p.firstGroup = "ICMS51"; p.d.vICMS1 = "2.79"; p.d.tvICMS = "39.15"; }, 0},
+        {"ICMS90 fora do produto",
+         [](Pieces& p) { p.firstGroup = "ICMS90"; p.d.vICMS1 = "2.79"; p.d.tvICMS = "39.15"; }, 528},
+
+        // The payments cover vNF 242,60, unless the note says it is paid by none (tPag 90).
+        {"pagamento do total", [](Pieces& p) { p.pag = detPag("15", "242.60"); }, 0},
+        {"pagamento de 50,00", [](Pieces& p) { p.pag = detPag("15", "50.00"); }, 865},
+        {"duas partes a um centavo do total",
+         [](Pieces& p) { p.pag = detPag("15", "200.00") + detPag("01", "42.59"); }, 865},
+        {"duas partes que somam o total",
+         [](Pieces& p) { p.pag = detPag("15", "200.00") + detPag("01", "42.60"); }, 0},
+        {"sem pagamento", [](Pieces& p) { p.pag = detPag("90", "0.00"); }, 0},
+        {"pagamento acima com troco", [](Pieces& p) { p.pag = detPag("01", "250.00") + "<vTroco>7.40</vTroco>"; }, 0},
+
+        // RJ 20 % less the interstate 12 % on 55,00: 4,40; FCP 2 %: 1,10.
+        {"DIFAL certo",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "4.40");
+             p.sharingTotals = sharingTotals("1.10", "4.40", "0.00");
+         },
+         0},
+        {"DIFAL de 1,00 por 4,40",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "1.00");
+             p.sharingTotals = sharingTotals("1.10", "1.00", "0.00");
+         },
+         797},
+        {"DIFAL a um centavo",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "4.39");
+             p.sharingTotals = sharingTotals("1.10", "4.39", "0.00");
+         },
+         0},
+        {"DIFAL a dois centavos",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "4.38");
+             p.sharingTotals = sharingTotals("1.10", "4.38", "0.00");
+         },
+         797},
+        {"total do DIFAL diferente do item",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "4.40");
+             p.sharingTotals = sharingTotals("1.10", "1.00", "0.00");
+         },
+         799},
+        {"total do FCP do destino diferente do item",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "4.40");
+             p.sharingTotals = sharingTotals("1.00", "4.40", "0.00");
+         },
+         798},
+        {"total da UF do remetente sem itens",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "4.40");
+             p.sharingTotals = sharingTotals("1.10", "4.40", "0.10");
+         },
+         800},
+        // SP to BA, 1.000,00 at 7 %, BA 20,5 % + FCP 2 %. Single base: 1.000,00 x 13,5 % = 135,00.
+        // Double base: (1.000,00 - 70,00) / (1 - 22,5 %) = 1.200,00; 1.200,00 x 20,5 % = 246,00
+        // less the interstate 70,00 = 176,00; FCP 24,00.
+        {"BA pela base unica",
+         [](Pieces& p) {
+             p.sharing1 = sharing("1000.00", "2.0000", "20.5000", "7.00", "20.00", "135.00");
+             p.sharingTotals = sharingTotals("20.00", "135.00", "0.00");
+         },
+         0},
+        {"BA pela base dupla",
+         [](Pieces& p) {
+             p.sharing1 = sharing("1200.00", "2.0000", "20.5000", "7.00", "24.00", "176.00");
+             p.sharingTotals = sharingTotals("24.00", "176.00", "0.00");
+         },
+         0},
+        {"BA com base dupla e DIFAL que nenhuma base da",
+         [](Pieces& p) {
+             p.sharing1 = sharing("1200.00", "2.0000", "20.5000", "7.00", "24.00", "170.00");
+             p.sharingTotals = sharingTotals("24.00", "170.00", "0.00");
+         },
+         797},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pieces p;
+        c.change(p);
+        EXPECT_EQ(answer(p).first, c.cStat);
+    }
+}
+
+TEST(NFeRules, TheIbsCbsTotalsAreTheSumsOfTheItems)
+{
+    // Item 1: 100,00 at IBS 0,1 % (0,10), municipal 0,05 % (0,05), CBS 0,9 % (0,90). Item 2:
+    // 200,00, IBS 0,20 with half deferred (0,10 left), municipal 0,10, CBS 1,80.
+    auto items = [](Pieces& p) {
+        p.ibsCbs1 = ibsCbs("100.00", "0.10", "", "0.05", "0.15", "0.90");
+        p.ibsCbs2 = ibsCbs("200.00", "0.10", "0.10", "0.10", "0.20", "1.80");
+    };
+    struct Case {
+        const char* name;
+        const char* total[6];   // vBCIBSCBS, vDif (UF), vIBSUF, vIBSMun, vIBS, vCBS; {} none
+        int cStat;
+        const char* named;   // the total the text names
+    };
+    const Case cases[] = {
+        {"totais certos", {"300.00", "0.10", "0.20", "0.15", "0.35", "2.70"}, 0, ""},
+        {"base", {"300.01", "0.10", "0.20", "0.15", "0.35", "2.70"}, 999, "vBCIBSCBS"},
+        {"diferimento", {"300.00", "0.00", "0.20", "0.15", "0.35", "2.70"}, 999, "gIBS/gIBSUF/vDif"},
+        {"IBS da UF", {"300.00", "0.10", "0.21", "0.15", "0.35", "2.70"}, 999, "gIBS/gIBSUF/vIBSUF"},
+        {"IBS do municipio", {"300.00", "0.10", "0.20", "0.14", "0.35", "2.70"}, 999, "gIBS/gIBSMun/vIBSMun"},
+        {"IBS", {"300.00", "0.10", "0.20", "0.15", "0.36", "2.70"}, 999, "gIBS/vIBS"},
+        {"CBS", {"300.00", "0.10", "0.20", "0.15", "0.35", "2.69"}, 999, "gCBS/vCBS"},
+        {"itens sem o total", {}, 999, "vBCIBSCBS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pieces p;
+        items(p);
+        if (c.total[0])
+            p.ibsCbsTotal = ibsCbsTotal(c.total[0], c.total[1], c.total[2], c.total[3], c.total[4], c.total[5]);
+        const auto [cStat, text] = answer(p);
+        EXPECT_EQ(cStat, c.cStat);
+        if (*c.named) {
+            EXPECT_NE(text.find(std::string("total ") + c.named + " "), std::string::npos) << text;
+        }
+    }
+    // A situation that states no rates (immunity, 410) carries the codes alone and no total.
+    Pieces immune;
+    immune.ibsCbs1 = "<IBSCBS><CST>410</CST><cClassTrib>410001</cClassTrib></IBSCBS>";
+    EXPECT_EQ(answer(immune).first, 0);
+}

@@ -161,6 +161,19 @@ protected:
         pixId_ = pix.json().get<std::string>().substr(0, pix.json().get<std::string>().find(';'));
     }
 
+    // The request of `who` is refused with `status` and leaves the company's rows as they were;
+    // the refusal's text.
+    std::string expectRefused(const Credentials& who, const std::string& method, const std::string& path,
+                              const std::string& body, int status = 403)
+    {
+        SCOPED_TRACE(method + " " + path + " " + body + " as " + who.userEmail);
+        const std::string before = dump(who.companyRef);
+        Answer a = as(who, method, "Adm", path, body);
+        EXPECT_EQ(a.status, status) << a.body.substr(0, 300);
+        EXPECT_TRUE(dump(who.companyRef) == before) << "the company's rows changed";
+        return a.body;
+    }
+
     std::shared_ptr<OnlineOrderSimulator> sim_;
     std::string c1_;
     std::int64_t alertLog_ = 0;
@@ -539,17 +552,7 @@ protected:
         auto it = formClerks_.find(form);
         if (it != formClerks_.end()) return it->second;
         const Credentials c = server_->addUser(demo_.companyRef, "form." + qv::toLowerAscii(form) + "@demo.local", form);
-        Answer forms = get("PermissaoFormulario/nome=" + form);
-        EXPECT_EQ(forms.status, 200) << form << ": " << forms.body;
-        std::int64_t ref = 0;
-        for (const Json& row : forms.json())
-            if (row.at("nome") == form) ref = row.at("referencia").get<std::int64_t>();
-        EXPECT_GT(ref, 0) << "the form list lacks " << form;
-        Json rights = {{"listaClassPermissaoUsuario",
-                        {{{"usuario_Ref", userRow(demo_.companyRef, c.userEmail)}, {"formulario_Ref", ref},
-                          {"permissao_Consultar", true}, {"permissao_Inserir", true}, {"permissao_Editar", true},
-                          {"permissao_Excluir", true}}}}};
-        EXPECT_EQ(put("PermissaoUsuarioCompleto", rights).status, 200);
+        grantForm(c, form);
         return formClerks_.emplace(form, c).first->second;
     }
 
@@ -596,6 +599,17 @@ TEST_F(DireitosDasTabelas, EveryTableAnswersEachMethodOnlyToWhomItsDeclarationAl
     const std::int32_t c1 = demo_.companyRef;
     std::set<std::string> walked;
     std::size_t requests = 0;
+    // A user's own rows (messages, conversations) are walked as the walking user's own; that
+    // nobody reaches another user's is a test of its own.
+    auto ownedBy = [&](const std::string& table, std::int64_t user) -> Json {
+        const std::string name = qv::toLowerAscii(table);
+        if (name == "mensagem") return {{"usuario_ref", user}};
+        if (name == "ia_conversas") return {{"usuario_Ref", user}};
+        if (name == "atendimento") return {{"usuarioRef", user}};
+        if (name == "ia_mensagens") return {{"iA_Conversas_Ref", store(c1, "IA_Conversas", {{"usuario_Ref", user}})}};
+        if (name == "atendimentomensagem") return {{"atendimentoRef", store(c1, "Atendimento", {{"usuarioRef", user}})}};
+        return Json::object();
+    };
     for (const TableInfo* table : allTables()) {
         const TableInfo& t = *findTable(table->name);
         if (!walked.insert(qv::toLowerAscii(t.name)).second) continue;
@@ -621,6 +635,8 @@ TEST_F(DireitosDasTabelas, EveryTableAnswersEachMethodOnlyToWhomItsDeclarationAl
             const std::string mark = "MARCA-" + t.name + "-" + std::to_string(who.kind);
             Json seed = Json::object();
             if (!textMember.empty()) seed[textMember] = mark;
+            const Json owner = ownedBy(t.name, userRow(who.kind == 3 ? other.companyRef : c1, who.credentials.userEmail));
+            seed.update(owner);
             const std::int64_t ref = store(c1, t.name.c_str(), seed);
             auto expectEffect = [&](const std::string& method, const Answer& a, const std::string& before) {
                 const bool mayCall = who.kind != 3 && passes(method == "GET" ? readers : writers, who.kind, form);
@@ -650,7 +666,7 @@ TEST_F(DireitosDasTabelas, EveryTableAnswersEachMethodOnlyToWhomItsDeclarationAl
             }
             if (!hasRoute("PUT", t.name)) {
                 const std::string before = fingerprint(c1);
-                Json body = Json::object();
+                Json body = owner;
                 if (!textMember.empty()) body[textMember] = "NOVO-" + mark;
                 expectEffect("PUT", as(who.credentials, "PUT", "Adm", t.name, body.dump()), before);
             }
@@ -701,11 +717,218 @@ TEST_F(DireitosDasTabelas, TheServersOwnRowsTheScreensFormsAndOnlyTheOwnMessages
             EXPECT_TRUE(listed.count(c.formName)) << t->name << ": " << c.formName;
         }
         if (c.kind == Callers::Kind::AnyUser) {
-            static const std::set<std::string> own{"mensagem", "atendimento", "atendimentomensagem", "atendimentoconections",
-                                                   "ia_conversas", "ia_mensagens"};
+            static const std::set<std::string> own{"mensagem", "atendimento", "atendimentomensagem", "ia_conversas",
+                                                   "ia_mensagens"};
             EXPECT_TRUE(own.count(qv::toLowerAscii(t->name))) << t->name << " is written by any user";
         }
     }
+}
+
+// The routes over the CFOPs, series, taxation rules, carts, cash sessions and the shopping list
+// ask for the rights their tables ask for: a clerk without them is refused and nothing changes
+// (nor is anything answered); a clerk of another form is refused too; a clerk holding the form's
+// rights is served.
+TEST_F(DireitosDasTabelas, RoutesOverATableAskForTheRightsOfItsForm)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    const std::int64_t rule = store(c1, "tributacao", {{"descricao", "Regra"}, {"status", "Ativo"}});
+    const std::int64_t cfop = store(c1, "cfop", {{"codigo", "5.102-3"}, {"descricao", "Venda"}, {"status", "Ativo"}});
+    const std::int64_t series = store(c1, "cfop_seriemodelo",
+                                      {{"descricao", "NF-e"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", 120}, {"status", "Ativo"}});
+    store(c1, "Carrinho", {{"cPF_CNPJ", "12345678909"}, {"descricao", kMarca}, {"status", "Ativo"}});
+    store(c1, "ListaCompra", {{"descricao", kMarca}, {"quantidade", 2}, {"status", "Ativo"}});
+    const std::string admin = std::to_string(userRow(c1, demo_.userEmail));
+    Answer opened = call("PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + admin + "/" + c1_ + "/1");
+    ASSERT_EQ(opened.status, 200) << opened.body;
+    const Credentials none = server_->addUser(c1, "sem.direitos@demo.local", "Sem direitos");
+    const Credentials products = clerkOf("Produto");
+    struct Case {
+        const char* method;
+        std::string path;
+        std::string body;
+        const char* form;      // whose rights serve it
+        bool write;            // a write (else a read whose answer carries the mark)
+    };
+    const std::string s = std::to_string(series);
+    const std::vector<Case> cases = {
+        {"POST", "Cfop_SerieModelo", R"({"referencia":)" + s + R"(,"numeracao_Nf":1,"serie":"9"})", "Cfop_SerieModelo", true},
+        {"POST", "CfopSMN", R"({"referencia":)" + s + R"(,"numeracao_Nf":2})", "Cfop_SerieModelo", true},
+        {"PUT", "CfopSMN", R"({"descricao":"Outra","serie":"8","modelo":"65","status":"Ativo"})", "Cfop_SerieModelo", true},
+        {"POST", "Cfop", R"({"referencia":)" + std::to_string(cfop) + R"(,"tributacao_Ref":)" + std::to_string(rule) + "}", "Cfop", true},
+        {"PUT", "Cfop", R"({"codigo":"5.405-1","descricao":"Revenda","status":"Ativo"})", "Cfop", true},
+        {"GET", "CopiarTributacao/" + std::to_string(rule) + "/" + c1_ + "/1", "", "Tributacao", true},
+        {"DELETE", "ApagarListaCompra/" + c1_, "", "ListaCompra", true},
+        {"GET", "Carrinho/cpf_cnpj=123.456.789-09&", "", "Carrinho", false},
+        {"GET", "FechamentoCaixaBuscarCaixa/usuario=" + admin + "&aberto=S", "", "Registro", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        // What the granted clerk's answer must carry: the mark, or the administrator's session.
+        const std::string shown = std::string(c.form) == "Registro" ? "\"aberto\":\"S\"" : kMarca;
+        for (const Credentials* refused : {&none, &products})
+            EXPECT_EQ(expectRefused(*refused, c.method, c.path, c.body).find(shown), std::string::npos) << refused->userEmail;
+        const Credentials holder = clerkOf(c.form);
+        const std::string before = dump(c1);
+        Answer served = as(holder, c.method, "Adm", c.path, c.body);
+        EXPECT_EQ(served.status, 200) << served.body.substr(0, 200);
+        if (c.write) {
+            EXPECT_FALSE(dump(c1) == before) << "no effect: " << served.body.substr(0, 200);
+        } else {
+            EXPECT_NE(served.body.find(shown), std::string::npos) << served.body.substr(0, 300);
+        }
+    }
+    // Without the records' right a user reads its own cash sessions only, however it asks.
+    EXPECT_EQ(as(none, "GET", "Adm", "FechamentoCaixaBuscarCaixa/aberto=S").text(), "\"Sem registros!\"");
+    EXPECT_EQ(as(none, "GET", "Adm", "FechamentoCaixaBuscarCaixa/usuario=" + std::to_string(userRow(c1, none.userEmail))).status,
+              200);
+}
+
+// A key no record can have is no insert (the right asked for and the write read it alike); a
+// new stock location asks for the products' insert right; a stock-count line without its count,
+// or with a negative one, is refused and leaves the balance as it was.
+TEST_F(DireitosDasTabelas, AKeyBeyondRangeAndAStockCountWithoutItsCountChangeNothing)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    const std::int64_t product = store(c1, "produto", {{"descricao", "Arroz"}, {"estoque", 50.0}, {"status", "Ativo"}});
+    const std::int64_t header = store(c1, "AjusteEstoquePrincipal", {{"descricao", "Inventário"}, {"status", "Ativo"}});
+    const Credentials updater = server_->addUser(c1, "altera.produto@demo.local", "Altera produtos");
+    grantForm(updater, "Produto", true, false, true, false);   // consult and update, no insert
+    const std::string line = R"({"produto_Ref":)" + std::to_string(product) + R"(,"estoque_Ref":1,"ajusteEstoquePrincipal_Ref":)" +
+                             std::to_string(header) + ",";
+    struct Case {
+        const Credentials* who;
+        std::string path;
+        std::string body;
+        int status;
+    };
+    const std::string locations = "Estoque/" + c1_;
+    const std::vector<Case> cases = {
+        {&updater, "produto", R"({"referencia":18446744073709551615,"descricao":"Inserido"})", 400},
+        {&updater, "produto", R"({"referencia":9223372036854775808,"descricao":"Inserido"})", 400},
+        {&updater, "produto", R"({"referencia":1.5,"descricao":"Inserido"})", 400},
+        {&demo_, "produto", R"({"referencia":18446744073709551615,"descricao":"Inserido"})", 400},
+        {&updater, locations, R"({"descricao":"Loja 2"})", 403},
+        {&updater, locations, R"({"referencia":18446744073709551615,"descricao":"Loja 2"})", 400},
+        {&demo_, "AjusteEstoque", line + R"("estoque":50,"quantidade":3})", 400},
+        {&demo_, "AjusteEstoque", line + R"("estoque":50,"estoqueNovo":-5,"estoqueAjuste":-55})", 400},
+        {&demo_, "AjusteEstoque", line + R"("estoque":50,"estoqueNovo":"muitos"})", 400},
+    };
+    for (const Case& c : cases) expectRefused(*c.who, "PUT", c.path, c.body, c.status);
+    const auto balance = [&] { return number(*server_->records().get(c1, *findTable("produto"), product), "estoque"); };
+    EXPECT_DOUBLE_EQ(balance(), 50.0);
+    // The updater changes a location; a count of 7 sets the balance to 7.
+    EXPECT_EQ(as(updater, "PUT", "Adm", locations, R"({"referencia":1,"descricao":"Principal","status":"Ativo"})").status, 200);
+    Answer counted = call("PUT", "Adm", "AjusteEstoque", line + R"("estoque":50,"estoqueNovo":7,"estoqueAjuste":-43})");
+    EXPECT_EQ(counted.status, 200) << counted.body;
+    EXPECT_DOUBLE_EQ(balance(), 7.0);
+}
+
+// The users screen's rights let a clerk keep the users' names and statuses; only a master user
+// marks master or administrator, sets another user's password or login, or touches a master user.
+TEST_F(DireitosDasTabelas, OnlyAMasterUserChangesTheFlagsAndAnotherUsersPasswordOrLogin)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    const Credentials manager = clerkOf("Usuario");
+    const Credentials other = server_->addUser(c1, "outro@demo.local", "Outro");
+    const std::string adminRow = std::to_string(userRow(c1, demo_.userEmail));
+    const std::string managerRow = std::to_string(userRow(c1, manager.userEmail));
+    const std::string otherRow = std::to_string(userRow(c1, other.userEmail));
+    ASSERT_TRUE(boolean(*userByLogin(server_->records(), c1, demo_.userEmail), "master"));
+    // A second master user, so that the administrator is not the last one (which nobody may remove).
+    const Credentials second = server_->addUser(c1, "segundo.master@demo.local", "Segundo");
+    server_->records().update(autorDa(c1), *findTable("usuario"), userRow(c1, second.userEmail), {{"master", true}});
+    struct Case {
+        const char* method;
+        std::string path;
+        std::string body;
+    };
+    const std::vector<Case> refused = {
+        {"POST", "Usuario", R"({"referencia":)" + managerRow + R"(,"master":true})"},
+        {"POST", "Usuario", R"({"referencia":)" + managerRow + R"(,"administrador":true})"},
+        {"POST", "Usuario", R"({"referencia":)" + otherRow + R"(,"administrador":true})"},
+        {"PUT", "Usuario", R"({"login":"novo@demo.local","nome":"Novo","master":true,"status":"Ativo"})"},
+        {"POST", "Usuario", R"({"referencia":)" + adminRow + R"(,"senha":"Senha-nova-123"})"},
+        {"POST", "Usuario", R"({"referencia":)" + adminRow + R"(,"nome":"Outro nome"})"},
+        {"POST", "Usuario", R"({"referencia":)" + otherRow + R"(,"senha":"Senha-nova-123"})"},
+        {"POST", "Usuario", R"({"referencia":)" + otherRow + R"(,"login":"balcao.novo@demo.local"})"},
+        {"DELETE", "Usuario/" + adminRow + "/" + c1_, ""},
+    };
+    for (const Case& c : refused) {
+        const std::string why = expectRefused(manager, c.method, c.path, c.body);
+        EXPECT_NE(why.find("master"), std::string::npos) << why;
+    }
+    // The administrator's session goes on: its password was not changed.
+    EXPECT_EQ(get("getDateServer").status, 200);
+    // The screen's save of a whole row with the flags as they were, and the manager's own password.
+    EXPECT_EQ(as(manager, "POST", "Adm", "Usuario",
+                 R"({"referencia":)" + otherRow + R"(,"nome":"Outro Nome","master":false,"administrador":false,"login":"OUTRO@demo.local"})")
+                  .status,
+              200);
+    EXPECT_EQ(as(manager, "POST", "Adm", "Usuario", R"({"referencia":)" + managerRow + R"(,"senha":"Minha-senha-123"})").status, 200);
+    // A master user does all of it.
+    EXPECT_EQ(call("POST", "Adm", "Usuario", R"({"referencia":)" + otherRow + R"(,"administrador":true,"senha":"Senha-nova-123"})").status,
+              200);
+    EXPECT_TRUE(boolean(*userByLogin(server_->records(), c1, other.userEmail), "administrador"));
+}
+
+// A user's messages, tasks and conversations are read and written by that user only (a message by
+// whoever made it and whoever it is for), whatever route or filter asks for them.
+TEST_F(DireitosDasTabelas, AUsersMessagesAndConversationsReachThatUserOnly)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    const Credentials a = server_->addUser(c1, "a@demo.local", "A");
+    const Credentials b = server_->addUser(c1, "b@demo.local", "B");
+    const std::int64_t adminRow = userRow(c1, demo_.userEmail), aRow = userRow(c1, a.userEmail), bRow = userRow(c1, b.userEmail);
+    auto message = [&](std::int64_t from, std::int64_t to, const std::string& text) {
+        return store(c1, "Mensagem", {{"tipo", "Tarefa"}, {"dataCriacao", "2026-01-02T08:00:00.000"},
+                                      {"dataProgramacao", "2026-01-02T08:00:00.000"}, {"usuarioCriador_ref", from},
+                                      {"usuario_ref", to}, {"tarefa", text}, {"status", "Ativo"}});
+    };
+    const std::string own = std::to_string(message(adminRow, adminRow, "MARCA-PRIVADA"));
+    const std::string toA = std::to_string(message(adminRow, aRow, "MARCA-PARA-A"));
+    const std::string conversation = std::to_string(store(c1, "IA_Conversas", {{"usuario_Ref", adminRow}, {"titulo", "MARCA-CONVERSA"}}));
+    const std::string reply = std::to_string(store(c1, "IA_Mensagens", {{"iA_Conversas_Ref", std::stoll(conversation)}, {"texto", "MARCA-IA"}}));
+    const std::string service = std::to_string(store(c1, "Atendimento", {{"usuarioRef", adminRow}, {"nome", "MARCA-ATENDIMENTO"}}));
+    store(c1, "AtendimentoMensagem", {{"atendimentoRef", std::stoll(service)}, {"mensagem", "MARCA-ATENDIDA"}});
+    const std::string bConversation = std::to_string(store(c1, "IA_Conversas", {{"usuario_Ref", bRow}, {"titulo", "Minha"}}));
+    const std::string admin = std::to_string(adminRow);
+    for (const std::string& path : {std::string("Mensagem/"), "Mensagem/usuario=" + admin, "Mensagem/usuariocriador=" + admin,
+                                    "Mensagem/usuariofiltro=" + admin, std::string("IA_Conversas/"), "IA_Conversas/id=" + conversation,
+                                    std::string("IA_Mensagens/"), "IA_Mensagens/id=" + reply, std::string("Atendimento/"),
+                                    std::string("AtendimentoMensagem/")}) {
+        Answer r = as(b, "GET", "Adm", path);
+        EXPECT_EQ(r.body.find("MARCA-"), std::string::npos) << path << ": " << r.body.substr(0, 300);
+    }
+    struct Case {
+        const char* method;
+        std::string path;
+        std::string body;
+    };
+    const std::vector<Case> refused = {
+        {"DELETE", "Mensagem/" + own + "/" + c1_, ""},
+        {"POST", "Mensagem", R"({"referencia":)" + toA + R"(,"status":"Excluido"})"},
+        {"PUT", "Mensagem", R"({"referencia":)" + own + R"(,"tarefa":"lida"})"},
+        {"PUT", "Mensagem", R"({"tipo":"Tarefa","usuarioCriador_ref":)" + admin + R"(,"usuario_ref":)" + std::to_string(aRow) +
+                                R"(,"tarefa":"forjada"})"},
+        {"DELETE", "IA_Conversas/" + conversation + "/" + c1_, ""},
+        {"POST", "IA_Conversas", R"({"referencia":)" + bConversation + R"(,"usuario_Ref":)" + admin + "}"},
+        {"PUT", "IA_Mensagens", R"({"iA_Conversas_Ref":)" + conversation + R"(,"texto":"intrusa"})"},
+        {"POST", "IA_Mensagens", R"({"referencia":)" + reply + R"(,"texto":"trocada"})"},
+        {"DELETE", "Atendimento/" + service + "/" + c1_, ""},
+    };
+    for (const Case& c : refused) expectRefused(b, c.method, c.path, c.body);
+    // The addressee reads the task given to it (not the giver's own), answers and closes it.
+    Answer mine = as(a, "GET", "Adm", "Mensagem/usuario=" + std::to_string(aRow));
+    EXPECT_NE(mine.body.find("MARCA-PARA-A"), std::string::npos) << mine.body;
+    EXPECT_EQ(as(a, "GET", "Adm", "Mensagem/").body.find("MARCA-PRIVADA"), std::string::npos);
+    EXPECT_EQ(as(a, "PUT", "Adm", "Mensagem",
+                 R"({"tipo":"Mensagem","usuarioCriador_ref":)" + std::to_string(aRow) + R"(,"usuario_ref":)" + admin + R"(,"tarefa":"feito"})")
+                  .status,
+              200);
+    EXPECT_EQ(as(a, "DELETE", "Adm", "Mensagem/" + toA + "/" + c1_).status, 200);
+    EXPECT_EQ(as(b, "PUT", "Adm", "IA_Mensagens", R"({"iA_Conversas_Ref":)" + bConversation + R"(,"texto":"minha"})").status, 200);
+    Answer conversations = get("IA_Conversas/");
+    EXPECT_NE(conversations.body.find("MARCA-CONVERSA"), std::string::npos) << conversations.body;
 }
 
 TEST_F(DireitosDasTabelas, AnOpenCashSessionChangesOnlyThroughItsRoutesOrByItsOwnUser)

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "row_access.h"
 #include "server.h"
 #include "limite_espera.h"
 
@@ -121,6 +122,26 @@ protected:
         auto colon = t.find(':');
         auto brace = t.find('}');
         return std::stoll(t.substr(colon + 1, brace - colon - 1));
+    }
+
+    // Gives a user the rights of one form: all four unless told otherwise (its permission row
+    // written into the store as the users screen's save leaves it; the form's row made when the
+    // company's list does not hold it yet).
+    void grantForm(const Credentials& user, const std::string& form, bool consult = true, bool insert = true,
+                   bool update = true, bool remove = true)
+    {
+        Author admin;
+        admin.company = user.companyRef;
+        const TableInfo& forms = *findTable("PermissaoFormulario");
+        std::vector<nlohmann::json> rows = liveRows(server_->records(), user.companyRef, forms, {equalsText("nome", form)});
+        const std::int64_t ref = rows.empty() ? server_->records().insert(admin, forms, {{"nome", form}, {"titulo", form}})
+                                              : integer(rows.front(), "referencia");
+        const auto row = userByLogin(server_->records(), user.companyRef, user.userEmail);
+        ASSERT_TRUE(row) << user.userEmail;
+        server_->records().insert(admin, *findTable("permissao_usuario"),
+                                  {{"usuario_Ref", integer(*row, "referencia")}, {"formulario_Ref", ref},
+                                   {"permissao_Consultar", consult}, {"permissao_Inserir", insert},
+                                   {"permissao_Editar", update}, {"permissao_Excluir", remove}});
     }
 
     std::filesystem::path dir_;

@@ -1,12 +1,13 @@
 // The monthly tax files of the stand-in: a request without its period is an error row; a request
-// starts a job whose result names a small file saying it is simulated, echoing the request and
-// the settings; the file is served only to the company that asked for it.
+// starts a job whose result names a file of the company's month, made with its settings; the
+// file is served only to the company that asked for it.
 #include "server_fixture.h"
 
 #include <algorithm>
 #include <map>
 
 #include "base64.h"
+#include "efd_layout_check.h"
 #include "process_table.h"
 #include "row_access.h"
 #include "table_info.h"
@@ -90,9 +91,9 @@ TEST_F(TaxFileRoutes, JobLeavesASimulatedFileForItsCompanyOnly)
         bytes += base64Decode(seg.value("arquivo", std::string()));
         if (seg.value("segmento", 0) == 0) break;
     }
-    EXPECT_EQ(bytes.rfind("ARQUIVO SIMULADO PELO SERVIDOR LOCAL - NAO E UM ARQUIVO PARA ENTREGA", 0), 0u) << bytes;
-    EXPECT_NE(bytes.find("PEDIDO datai=2024-03-01&dataf=2024-03-31"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("CONFIGURACAO SPED_COD_EST=002"), std::string::npos) << bytes;
+    // The company's EFD-Contribuições of the period, its establishment coded as the settings say.
+    EXPECT_EQ(bytes.rfind("|0000|006|0|||01032024|31032024|", 0), 0u) << bytes;
+    EXPECT_NE(bytes.find("\r\n|0140|002|"), std::string::npos) << bytes;
 
     // Another company asking for the same file, with its own credentials, gets nothing.
     Credentials outra = server_->addCompany("Outra Loja", "outra@loja.test");
@@ -104,8 +105,9 @@ TEST_F(TaxFileRoutes, JobLeavesASimulatedFileForItsCompanyOnly)
 }
 
 // The SPED Fiscal file is an EFD ICMS/IPI text of the company and the period asked for: the
-// company in 0000, the period's NF-e in block C (a cancelled one by its key only, none of
-// another month), and every count of the blocks' closing records and of block 9 right.
+// company in 0000, a cancelled NF-e of the period by its key only, none of another month, and
+// every count of the blocks' closing records and of block 9 right. An NF-e of the period marked
+// issued whose authorised XML is not stored cannot be declared: the job is refused, saying so.
 TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
 {
     const TableInfo& own = *findTable("MinhaEmpresa");
@@ -129,7 +131,6 @@ TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
                                    {"dataCadastro", dia}, {"valorTotal", 55.8}, {"empresa_Ref", 41},
                                    {"empresa_Desc", "MARIA DA SILVA"}, {"cpf", "529.982.247-25"}, {"cod_Munic", "3550308"}});
     };
-    nota(emitida, 7, "Emitida", "2024-03-05T10:00:00.000");
     nota(cancelada, 8, "Cancelada", "2024-03-31T23:00:00.000");
     nota(outroMes, 9, "Emitida", "2024-04-01T08:00:00.000");
 
@@ -144,11 +145,10 @@ TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
             if (l.rfind(inicio, 0) == 0) r.push_back(l);
         return r;
     };
-    ASSERT_EQ(com("|C100|").size(), 2u) << texto;
-    EXPECT_EQ(com("|C100|")[0].rfind("|C100|1|0|41|55|00|1|7|" + emitida + "|05032024|05032024|55,80|", 0), 0u) << texto;
-    EXPECT_EQ(com("|C100|")[1], "|C100|1|0||55|02|1|8|" + cancelada + "|||||||||||||||||||||") << texto;
+    ASSERT_EQ(com("|C100|").size(), 1u) << texto;
+    EXPECT_EQ(com("|C100|")[0], "|C100|1|0||55|02|1|8|" + cancelada + "|||||||||||||||||||||") << texto;
     for (const std::string& l : com("|C100|")) EXPECT_EQ(std::count(l.begin(), l.end(), '|'), 30) << l;   // its 29 fields
-    EXPECT_EQ(com("|0150|").size(), 1u) << texto;
+    EXPECT_TRUE(com("|0150|").empty()) << texto;
     EXPECT_EQ(texto.find(outroMes), std::string::npos);
     // Counts: each block's closing record counts its lines, block 9 each record and the file.
     std::map<std::string, int> porRegistro;
@@ -170,6 +170,105 @@ TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
     for (const auto& [reg, n] : porRegistro)
         EXPECT_EQ(com("|9900|" + reg + "|").size() == 1 ? com("|9900|" + reg + "|")[0] : "", "|9900|" + reg + "|" + std::to_string(n) + "|");
     EXPECT_EQ(ls.back(), "|9999|" + std::to_string(ls.size()) + "|");
+
+    nota(emitida, 7, "Emitida", "2024-03-05T10:00:00.000");
+    Answer recusa = get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    ASSERT_EQ(recusa.status, 200) << recusa.body;
+    EXPECT_EQ(recusa.json()[0].value("referencia", -1), 0);
+    EXPECT_EQ(recusa.json()[0].value("conteudo", ""),
+              "ERRO A NF-e 7 (série 1) está emitida mas o XML autorizado dela não está guardado no servidor: consulte a "
+              "nota (ou emita-a de novo) antes de gerar o arquivo.");
+}
+
+} // namespace
+} // namespace qv::server::testing
+
+namespace qv::server::testing {
+namespace {
+
+// With the inventory asked for, the SPED Fiscal's block H and the Sintegra's record 74 list the
+// products in stock at the end of the inventory day: today's balance less what the stock
+// adjustments after that day moved, at the average cost. Asked for what they cannot declare,
+// the jobs are refused with what to do.
+TEST_F(TaxFileRoutes, InventarioDoDiaERecusas)
+{
+    const TableInfo& produto = *findTable("produto");
+    // 12 in stock, 2 of them counted in after the inventory day: 10 x 2,50 = 25,00.
+    const std::int64_t copo = server_->records().insert(autor(), produto, {{"descricao", "Copo descartavel"}, {"unidade", "UN"},
+                                                                          {"estoque", 12}, {"custoMedio", 2.5}, {"custo", 9.0},
+                                                                          {"ncm", "39241000"}, {"icms", 18.0}, {"status", "Ativo"}});
+    // 5 in stock, all of them counted in after the day: none that day.
+    const std::int64_t prato = server_->records().insert(autor(), produto, {{"descricao", "Prato"}, {"unidade", "UN"}, {"estoque", 5},
+                                                                           {"custo", 1.0}, {"status", "Ativo"}});
+    server_->records().insert(autor(), produto, {{"descricao", "Sem estoque"}, {"unidade", "UN"}, {"estoque", 0}, {"status", "Ativo"}});
+    const TableInfo& ajuste = *findTable("AjusteEstoque");
+    for (const auto& [p, q] : {std::pair<std::int64_t, int>{copo, 2}, {prato, 5}})
+        server_->records().insert(autor(), ajuste, {{"dataAjuste", "2024-03-05T00:00:00"}, {"produto_Ref", p}, {"estoqueAjuste", q},
+                                                    {"estoque_Ref", 1}, {"status", "Ativo"}});
+    // An adjustment on the day itself is part of that day's stock.
+    server_->records().insert(autor(), ajuste, {{"dataAjuste", "2024-02-29T00:00:00"}, {"produto_Ref", copo}, {"estoqueAjuste", 1},
+                                                {"estoque_Ref", 1}, {"status", "Ativo"}});
+    const TableInfo& config = *findTable("config");
+    const std::int64_t gerar = server_->records().insert(autor(), config, {{"descricao", "SPED_GERAR_INVENTARIO"}, {"conteudo", "S"}, {"status", "Ativo"}});
+
+    // Without the inventory's date the SPED Fiscal is refused.
+    Answer semData = get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    EXPECT_EQ(semData.json()[0].value("conteudo", ""), "ERRO Informe a \"Data Inventário\" para gerar o Sped Fiscal com o inventário.");
+    server_->records().insert(autor(), config, {{"descricao", "SPED_DATA_INVENTARIO"}, {"conteudo", "29/02/2024"}, {"status", "Ativo"}});
+    server_->records().insert(autor(), config, {{"descricao", "SPED_MOT_INV"}, {"conteudo", "01 - NO FINAL NO PERÍODO"}, {"status", "Ativo"}});
+
+    const std::string sped = Baixar(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"));
+    std::vector<std::string> all;
+    for (std::size_t p = 0, q; (q = sped.find("\r\n", p)) != std::string::npos; p = q + 2) all.push_back(sped.substr(p, q - p));
+    std::map<std::string, int> counted;
+    checkAgainstLayout(all, counted);   // block H's records too
+    EXPECT_EQ(counted["H010"], 1);
+    std::vector<std::string> h;
+    for (std::size_t p = 0, q; (q = sped.find("\r\n", p)) != std::string::npos; p = q + 2)
+        if (sped.compare(p, 2, "|H") == 0 || sped.compare(p, 6, "|0200|") == 0) h.push_back(sped.substr(p, q - p));
+    EXPECT_EQ(h, (std::vector<std::string>{"|0200|" + std::to_string(copo) + "|Copo descartavel|||UN|00|39241000||39||||",
+                                           "|H001|0|", "|H005|29022024|25,00|01|",
+                                           "|H010|" + std::to_string(copo) + "|UN|10,000|2,500000|25,00|0|||||", "|H990|4|"}))
+        << sped;
+
+    const std::string sintegra =
+        Baixar(get("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;74;75;&datainventario=2024-02-29&&operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&"));
+    std::vector<std::string> r74;
+    for (std::size_t p = 0, q; (q = sintegra.find("\r\n", p)) != std::string::npos; p = q + 2)
+        if (sintegra.compare(p, 2, "74") == 0) r74.push_back(sintegra.substr(p, q - p));
+    std::string codigo = std::to_string(copo);
+    codigo.resize(14, ' ');
+    ASSERT_EQ(r74.size(), 1u) << sintegra;
+    EXPECT_EQ(r74[0].substr(0, 51), "74" "20240229" + codigo + "0000000010000" "0000000002500" "1");
+    EXPECT_EQ(r74[0].size(), 126u);
+
+    // An industrial establishment's classification (0002) follows the opening of block 0.
+    server_->records().insert(autor(), config, {{"descricao", "SPED_IND_ATIV"}, {"conteudo", "0 - INDUSTRIAL"}, {"status", "Ativo"}});
+    server_->records().insert(autor(), config, {{"descricao", "SPED_CLAS_ESTAB_IND"}, {"conteudo", "05 - EQUIPARADO A INDUSTRIAL - POR OPÇÃO"}, {"status", "Ativo"}});
+    const std::string industrial = Baixar(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"));
+    EXPECT_NE(industrial.find("\r\n|0001|0|\r\n|0002|05|\r\n|0005|"), std::string::npos) << industrial;
+    EXPECT_EQ(industrial.substr(0, industrial.find("\r\n")).substr(industrial.find("\r\n") - 3), "|0|");   // IND_ATIV 0
+
+    server_->records().update(autor(), config, gerar, {{"conteudo", "N"}});
+    server_->records().insert(autor(), config, {{"descricao", "SPED_GERAR_BLOCO_K"}, {"conteudo", "S"}, {"status", "Ativo"}});
+    struct Recusa {
+        std::string pedido, mensagem;
+    };
+    const Recusa recusas[] = {
+        {"GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31",
+         "ERRO O bloco K (produção e estoque) não é gerado por este servidor: desmarque \"Gerar Bloco K\" e gere o Sped Fiscal "
+         "sem ele."},
+        {"GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;70;&",
+         "ERRO O registro 70 não é gerado por este servidor: desmarque \"Reg 70 Mod\" e gere o Sintegra sem ele."},
+        {"GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;88STES;88STITNF;88EAN;&",
+         "ERRO O registro 88STES não é gerado por este servidor: desmarque \"Decreto 47.547\" e gere o Sintegra sem ele."},
+    };
+    for (const Recusa& r : recusas) {
+        Answer a = get(r.pedido);
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.json()[0].value("referencia", -1), 0) << r.pedido;
+        EXPECT_EQ(a.json()[0].value("conteudo", ""), r.mensagem) << r.pedido;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "uDmGerarRelatorio.h"
+#include "uCensoImplementacoes.h"
 
 #include "painter_canvas.h"
 #include "paths.h"
@@ -170,6 +171,11 @@ bool TDmGerarRelatorio::ImprimirRelatorioLocal(const std::string& Nome, bool isG
 void TDmGerarRelatorio::DefinirEscolhaRelatorio(TEscolherRelatorio e) { escolha() = std::move(e); }
 
 void TDmGerarRelatorio::DefinirAbrirArquivo(TAbrirArquivo a) { abridor() = std::move(a); }
+
+namespace {
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("TDmGerarRelatorio::DefinirAbrirArquivo", [] { return static_cast<bool>(abridor()); });
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("TDmGerarRelatorio::DefinirEscolhaRelatorio", [] { return static_cast<bool>(escolha()); });
+} // namespace
 
 bool TDmGerarRelatorio::ArquivoRelatorioAbrivel(const std::string& arquivo)
 {

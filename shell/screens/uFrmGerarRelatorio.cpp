@@ -1,4 +1,5 @@
 #include "uFrmGerarRelatorio.h"
+#include "uCensoImplementacoes.h"
 
 #include "number_format.h"
 #include "text.h"
@@ -87,6 +88,10 @@ int TfrmGerarRelatorio::IntervaloInicialMs = 2000;
 int TfrmGerarRelatorio::IntervaloMs = 5000;
 
 void TfrmGerarRelatorio::DefinirEnvioEmail(TEnviarEmail enviar) { envioEmail() = std::move(enviar); }
+
+namespace {
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("TfrmGerarRelatorio::DefinirEnvioEmail", [] { return static_cast<bool>(envioEmail()); });
+} // namespace
 
 // ---------------------------------------------------------------- catalogue row
 

@@ -49,6 +49,13 @@ QObject*& JanelaPermissoes()
     return janela;
 }
 
+// The look-up that was in place before the window installed its own, put back when it goes.
+TBuscarPermissao& PermissaoAnterior()
+{
+    static TBuscarPermissao anterior;
+    return anterior;
+}
+
 QFrame* painel(QWidget* pai, const char* nome)
 {
     auto* p = new QFrame(pai);
@@ -209,7 +216,8 @@ TfrmPrincipalBase::~TfrmPrincipalBase()
     ::PodeExecutarRotinaOnline() = nullptr;
     AbrirLogRegistro() = nullptr;
     if (JanelaPermissoes() == this) {
-        DefinirBuscarPermissao(nullptr);
+        DefinirBuscarPermissao(std::move(PermissaoAnterior()));
+        PermissaoAnterior() = nullptr;
         DefinirTituloFormulario(nullptr);
         JanelaPermissoes() = nullptr;
     }
@@ -387,8 +395,12 @@ void TfrmPrincipalBase::FormCreate()
     // The rights every screen looks up: the logged-in user's rows of the window's permission
     // module, packed one byte per right from the lowest (consult, insert, edit, delete).
     JanelaPermissoes() = this;
-    DefinirBuscarPermissao([this](const std::string& formulario, const std::string& usuario) -> std::int32_t {
-        if (!DmPermissaoUsuario) return 0x01010101;
+    PermissaoAnterior() = DefinirBuscarPermissao([this](const std::string& formulario, const std::string& usuario) -> std::int32_t {
+        if (!DmPermissaoUsuario) {
+            // The window's permission module is gone (or not made yet): no right can be known.
+            TFuncoesApoio::GravarLogLocal("Direito de " + formulario + " recusado: o módulo de permissões da janela principal não existe");
+            return 0;
+        }
         const TPermissao p = DmPermissaoUsuario->BuscarPermissao(formulario, usuario);
         return (p.Consultar ? 1 : 0) | (p.Inserir ? 1 << 8 : 0) | (p.Editar ? 1 << 16 : 0) |
                (p.Excluir ? 1 << 24 : 0);

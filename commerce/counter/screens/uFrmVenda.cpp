@@ -695,7 +695,13 @@ bool TfrmVenda::edtVendaEditKeyDown(int Tecla, const QString& Texto)
             alerta(kAlertaFinalizacaoIniciada);
         } else {
             const std::string linha = qv::trim(S(edtVendaEdit->text()));
-            if (LerLinhaVenda(linha).Valida) frmRegistroProduto->SetarProdutoNFCe(linha);
+            const TLinhaVenda lida = LerLinhaVenda(linha);
+            if (!lida.Recusa.empty()) {
+                isMensagemAtiva = true;
+                alerta("Alerta#" + lida.Recusa);
+            } else if (lida.Valida) {
+                frmRegistroProduto->SetarProdutoNFCe(linha);
+            }
         }
         return true;
     }

@@ -45,6 +45,11 @@ TEST(VendaBalcao, LinhaDeEntrada)
         EXPECT_EQ(l.Codigo, c.codigo) << c.linha;
         EXPECT_EQ(l.Kit, c.kit) << c.linha;
     }
+    // A quantity of five decimals is more than the invoice takes: refused, naming the limit.
+    EXPECT_FALSE(LerLinhaVenda("1,23456*789").Valida);
+    EXPECT_NE(LerLinhaVenda("1,23456*789").Recusa.find("a nota fiscal aceita até 4"), std::string::npos);
+    EXPECT_TRUE(LerLinhaVenda("1,2346*789").Valida);
+    EXPECT_EQ(LerLinhaVenda("1,2346*789").Recusa, "");
     EXPECT_DOUBLE_EQ(QuantidadeDaLinha("4*"), 4);
     EXPECT_DOUBLE_EQ(QuantidadeDaLinha("-2*"), 1);
     EXPECT_DOUBLE_EQ(QuantidadeDaLinha("x*1"), 1);

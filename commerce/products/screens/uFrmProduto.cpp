@@ -754,6 +754,10 @@ std::function<QString()>& rotuloEdicao()
 
 void DefinirRotuloEdicaoProduto(std::function<QString()> rotulo) { rotuloEdicao() = std::move(rotulo); }
 
+namespace {
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("DefinirRotuloEdicaoProduto", [] { return static_cast<bool>(rotuloEdicao()); });
+} // namespace
+
 bool TfrmProduto::solvantaSimples() const
 {
     return rotuloEdicao() && rotuloEdicao()() == QLatin1String("Solvanta Simples");

@@ -795,6 +795,11 @@ bool TfrmRegistroProduto::DigitarValorLinha(const std::string& Campo, const std:
         MostrarLinha();
         return false;
     }
+    if (Campo == "Quantidade" && !QuantidadeCabeNaNota(*valor)) {
+        TExibirMensagem::Exibir(this, "Alerta#" + RecusaQuantidadeNota(*valor) + " O item não foi alterado.");
+        MostrarLinha();
+        return false;
+    }
     if (Inteiro(t, "Produto_Ref") < 1) {
         MostrarLinha();
         return true;

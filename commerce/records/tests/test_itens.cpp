@@ -3,6 +3,8 @@
 // the installment summary and the due dates that follow a new emission date.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "uItensRegistro.h"
 #include "uResumoParcelas.h"
 
@@ -173,6 +175,22 @@ TEST(LinhaDigitada, NumerosEmPtBR)
     EXPECT_DOUBLE_EQ(*LerNumeroDigitado("1.500,50"), 1500.5);   // as the boxes show amounts
     EXPECT_DOUBLE_EQ(*LerNumeroDigitado("-12.345.678"), -12345678);
     for (const char* ruim : {"", "  ", "abc", "12abc", "1,2,3", "R$ 5", "1.23,4", "12.3456", ".500"}) EXPECT_FALSE(LerNumeroDigitado(ruim)) << ruim;
+}
+
+TEST(LinhaDigitada, QuantidadeDeNotaTemAte4Casas)
+{
+    // The NF-e's qCom takes four decimals.
+    const std::pair<double, bool> casos[] = {{1.2346, true}, {1.23456, false}, {0.0001, true}, {0.00001, false}, {3, true},
+                                             {999999.9999, true}, {1.23450, true}, {-1.23456, false},
+                                             {3 * 0.4115, true}};
+    for (const auto& [q, cabe] : casos) {
+        EXPECT_EQ(QuantidadeCabeNaNota(q), cabe) << q;
+        EXPECT_EQ(RecusaQuantidadeNota(q).empty(), cabe) << q;
+    }
+    EXPECT_FALSE(QuantidadeCabeNaNota(std::nan("")));
+    EXPECT_EQ(RecusaQuantidadeNota(1.23456),
+              "Quantidade 1,23456 com mais de 4 casas decimais: a nota fiscal aceita até 4. Digite a quantidade com até 4 "
+              "casas (1,2346).");
 }
 
 TEST(TotaisItens, EntraSaiEConfereComASoma)

@@ -9,9 +9,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "atomic_file.h"
 #include "paths.h"
 #include "uApresentadorMensagemQt.h"
 #include "uConfigG.h"
+#include "uDireitosTeste.h"
+#include "uFuncoesApoioSistema.h"
+#include "ucmdPadrao.h"
 #include "uFrmFreteTipoExemplo.h"
 
 namespace {
@@ -34,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        DefinirBuscarPermissao(nullptr);
+        DefinirBuscarPermissao(TodosOsDireitosTeste);   // the program's rights, as the tests' environment gave them
         DefinirConfig(nullptr);
     }
 
@@ -82,6 +86,27 @@ TEST_F(TelaLocal, PaginasDeNoMaximo50EBuscaSemCaixa)
     tela->btnBuscarNovoClick(nullptr);
     ASSERT_EQ(tela->lvwListagem->count(), 1);
     EXPECT_EQ(TListViewPadrao::TagItem(tela->lvwListagem->item(0)), 12);
+}
+
+// Without the rights look-up (no main window, or after it went) nobody can say what the user may
+// do: every right is refused, the screen offers no write, and the local log says why.
+TEST_F(TelaLocal, SemOModuloDePermissoesNenhumDireitoEConcedido)
+{
+    DefinirBuscarPermissao(nullptr);
+    for (TDireitoFormulario d : {TDireitoFormulario::Consultar, TDireitoFormulario::Inserir, TDireitoFormulario::Editar,
+                                 TDireitoFormulario::Excluir})
+        EXPECT_FALSE(PossuiDireito("FreteTipo", d)) << static_cast<int>(d);
+    tela = std::make_unique<TfrmFreteTipo>(&dm, 50);
+    EXPECT_FALSE(tela->Controlador()->IsIncluir);
+    EXPECT_FALSE(tela->Controlador()->IsAlterar);
+    EXPECT_FALSE(tela->Controlador()->IsExcluir);
+    std::string log;
+    for (const auto& e : std::filesystem::directory_iterator(TFuncoesApoioSistema::PastaLog()))
+        if (e.path().filename().string().rfind("LogLocal_", 0) == 0) log += qv::readWholeFile(e.path());
+    EXPECT_NE(log.find("Direito de FreteTipo recusado: o módulo de permissões não está instalado"), std::string::npos) << log;
+    // A look-up installed again answers as it says.
+    DefinirBuscarPermissao(TodosOsDireitosTeste);
+    EXPECT_TRUE(PossuiDireito("FreteTipo", TDireitoFormulario::Excluir));
 }
 
 TEST_F(TelaLocal, DireitosRecusadosEVisualizacao)

@@ -1,4 +1,5 @@
 #include "uFrmBoleto.h"
+#include "uCensoImplementacoes.h"
 #include "uDialogoArquivo.h"
 #include "uCamposTela.h"
 
@@ -100,6 +101,11 @@ QListWidget* lista(QWidget* pai, const char* nome)
 
 void TFrmBoleto::DefinirEscolherArquivoRetorno(TEscolherArquivoRetorno escolher) { escolherRetorno() = std::move(escolher); }
 void TFrmBoleto::DefinirAtualizarListaRegistros(std::function<void()> atualizar) { atualizarRegistros() = std::move(atualizar); }
+
+namespace {
+[[maybe_unused]] const bool kCenso0 =
+    RegistrarGancho("TFrmBoleto::DefinirAtualizarListaRegistros", [] { return static_cast<bool>(atualizarRegistros()); });
+} // namespace
 
 void TFrmBoleto::AtualizarListaRegistros()
 {

@@ -16,6 +16,7 @@
 #include "uDmTributacao.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoioSistema.h"
+#include "uItensRegistro.h"
 #include "uPasseConsultasLocais.h"
 #include "uRegistroNotaFiscal.h"
 #include "uServidorStatus.h"
@@ -392,6 +393,10 @@ void TRegistroNotaFiscal::ConfigurarTributacaoProduto()
         for (itens.first(); !itens.eof(); itens.next()) {
             if (Numero(&itens, "Quantidade") <= 0) continue;
             const std::string produto = Texto(&itens, "Produto_Ref");
+            passo = "conferir a quantidade do item " + produto;
+            if (!qv::registro::QuantidadeCabeNaNota(Numero(&itens, "Quantidade")))
+                throw std::runtime_error("Item " + std::to_string(itens.recNo()) + " (" + Texto(&itens, "Produto_Desc") +
+                                         "): " + qv::registro::RecusaQuantidadeNota(Numero(&itens, "Quantidade")));
             passo = "tributacao base do item " + produto;
             AjustarDadosTributariosItem(0, 0);
             passo = "definir CFOP do item " + produto;

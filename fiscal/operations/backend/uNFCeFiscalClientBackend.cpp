@@ -1,4 +1,5 @@
 #include "uNFCeFiscalClientBackend.h"
+#include "uCensoImplementacoes.h"
 
 #include <mutex>
 
@@ -53,6 +54,14 @@ void DefinirFabricaBackendFiscal(TFabricaBackendFiscal f)
     std::lock_guard g(travaFabrica());
     fabrica() = std::move(f);
 }
+
+namespace {
+// The programs keep the server's backend (no other factory installed); tests put others in.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirFabricaBackendFiscal", [] {
+    std::lock_guard g(travaFabrica());
+    return !fabrica();
+});
+} // namespace
 
 TNFCeFiscalClientBackend::TNFCeFiscalClientBackend(std::int32_t ARefCliente) : FRefCliente(ARefCliente) {}
 

@@ -288,6 +288,53 @@ TEST_F(ServidorRelatorios, AReportOverATableNeedsThatTablesConsultRight)
     TExibirMensagem::DefinirApresentador(anterior);
 }
 
+// A report reads the dictionary's tables only, through the company's view of them: a shop's
+// definition whose query names the store's own table (whichever way, a CTE in front of it
+// included) or the schema is refused and makes no file; the same query over the view is made.
+TEST_F(ServidorRelatorios, AReportReadsOnlyTheDictionaryTablesOfItsCompany)
+{
+    Inserir("banco", {{"descricao", "Conta"}, {"clientSecret", "SEGREDO-DA-CONTA"}, {"status", "Ativo"}});
+    struct Caso {
+        int ref;
+        const char* consulta;
+        bool gerado;
+    } casos[] = {
+        {901, "SELECT R.Descricao, R.Valor FROM Registro R WHERE <where-registro>", true},
+        {902, "SELECT data AS Descricao, 0 AS Valor FROM records WHERE <where-registro>", false},
+        {903, "SELECT R.data AS Descricao, 0 AS Valor FROM main.\"Records\" R, Registro WHERE <where-registro>", false},
+        {904, "WITH Registro AS (SELECT data AS _data, data AS Descricao, ref AS Valor FROM [records]) "
+              "SELECT R.Descricao, R.Valor FROM Registro R WHERE <where-registro>", false},
+        {905, "SELECT name AS Descricao, 0 AS Valor FROM sqlite_master, Registro WHERE <where-registro>", false},
+        {906, "SELECT sql AS Descricao, 0 AS Valor FROM sqlite_temp_master, Registro WHERE <where-registro>", false},
+    };
+    TDmGerarRelatorio dm;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.consulta);
+        const std::string nome = "Propria " + std::to_string(c.ref);
+        const fs::path base = servidor->filesDir() / "Relatorios" / nome;
+        std::ofstream(fs::path(base).replace_extension(".ini"))
+            << "[Relatorio]\nReferencia=" << c.ref << "\nDescricao=" << nome << "\nSessao=Relatorio\nSubSessao=Vendas\n"
+            << "TabelasFiltro=registro R\n[Tabelas]\nregistro=R\n[ListaDB]\nDBRegistro=" << c.consulta << "\n";
+        std::ofstream(fs::path(base).replace_extension(".fr3")) << "{}";
+        TClassEmitirRelatorio o;
+        o.Referencia_Ref = c.ref;
+        o.Csv = true;
+        Tabela(o, "registro", "1=1");
+        const std::string r = Gerar(dm, o);
+        if (c.gerado) {
+            ASSERT_EQ(r, "ok") << conteudo;
+            std::stringstream s;
+            s << std::ifstream(dm.ResgatarRelatorio(c.ref + 9000000, o.versao)).rdbuf();
+            EXPECT_NE(s.str().find("Venda balcão"), std::string::npos) << s.str();
+        } else {
+            EXPECT_EQ(r, "erro") << conteudo;
+            EXPECT_NE(conteudo.find("tabelas do sistema"), std::string::npos) << conteudo;
+            EXPECT_EQ(conteudo.find("SEGREDO"), std::string::npos) << conteudo;
+            EXPECT_TRUE(dm.ResgatarRelatorio(c.ref + 9000000, o.versao).empty());
+        }
+    }
+}
+
 TEST_F(ServidorRelatorios, AnOrderAsAPreparedReportPrintsHereAndTemplatesDownload)
 {
     TDmGerarRelatorio dm;

@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "uAmbienteQtTeste.h"
+#include "uDireitosTeste.h"
 
 namespace {
 class AmbienteQtShell : public AmbienteQtTeste {
@@ -17,5 +18,6 @@ public:
     }
 };
 const auto* const registrado = ::testing::AddGlobalTestEnvironment(new AmbienteQtShell);
+const auto* const direitos = ::testing::AddGlobalTestEnvironment(new AmbienteDireitosTeste);
 } // namespace
 

@@ -22,6 +22,8 @@
 #include "shell_routes.h"
 #include "table_info.h"
 #include "uDMPrincipal.h"
+#include "uDireitosTeste.h"
+#include "ucmdPadrao.h"
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmInicio.h"
@@ -149,6 +151,21 @@ TEST_F(Inicio, CriaNaOrdemEMostraOLoginDepoisDoSplash)
     EXPECT_TRUE(frmLogin->Panel3->isHidden());
     EXPECT_EQ(gravador->Mensagens().size(), 0u) << mensagens();
     EXPECT_EQ(terminos, 0);
+}
+
+// The main window puts its rights look-up in place when it is made and, when it goes, the one
+// that was there before it (here one that refuses everything), never leaving rights granted.
+TEST_F(Inicio, AJanelaPrincipalTrazOsDireitosEDevolveOsAnterioresAoSair)
+{
+    DefinirBuscarPermissao([](const std::string&, const std::string&) { return 0; });
+    EXPECT_FALSE(PossuiDireito("Produto", TDireitoFormulario::Consultar));
+    iniciarAteLogin();
+    entrarComoDemo();
+    EXPECT_TRUE(PossuiDireito("Produto", TDireitoFormulario::Excluir));   // the master user's, from the window's module
+    LiberarObjetosIniciais();
+    EXPECT_EQ(frmPrincipal, nullptr);
+    EXPECT_FALSE(PossuiDireito("Produto", TDireitoFormulario::Consultar));
+    DefinirBuscarPermissao(TodosOsDireitosTeste);
 }
 
 TEST_F(Inicio, SemServidorOLoginAvisa)

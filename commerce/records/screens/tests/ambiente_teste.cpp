@@ -1,6 +1,8 @@
 // One QApplication for every test of the record screens (headless: offscreen platform).
 #include "uAmbienteQtTeste.h"
+#include "uDireitosTeste.h"
 
 namespace {
 const auto* const registrado = ::testing::AddGlobalTestEnvironment(new AmbienteQtTeste("commerce_records_screens_tests"));
+const auto* const direitos = ::testing::AddGlobalTestEnvironment(new AmbienteDireitosTeste);
 } // namespace

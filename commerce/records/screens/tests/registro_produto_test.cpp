@@ -72,6 +72,10 @@ TEST_F(AbasRegistroTest, EntradaPorCodigoCalculaLinhaETotais)
     EXPECT_DOUBLE_EQ(t.field("Quantidade").asFloat(), 1);
     ASSERT_TRUE(tab.DigitarValorLinha("Quantidade", "1,2346"));
     EXPECT_DOUBLE_EQ(t.field("Quantidade").asFloat(), 1.235);
+    // Five decimals are more than the invoice takes: refused, naming the limit, the line kept.
+    EXPECT_FALSE(tab.DigitarValorLinha("Quantidade", "1,23456"));
+    EXPECT_TRUE(Mostrou("mais de 4 casas decimais: a nota fiscal aceita até 4"));
+    EXPECT_DOUBLE_EQ(t.field("Quantidade").asFloat(), 1.235);
     ASSERT_TRUE(tab.DigitarValorLinha("ValorUnitario", "0"));
     EXPECT_DOUBLE_EQ(t.field("ValorUnitario").asFloat(), 1);
     ASSERT_TRUE(tab.DigitarValorLinha("ValorUnitario", "2,346"));

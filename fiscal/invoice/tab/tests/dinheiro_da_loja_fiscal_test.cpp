@@ -4,12 +4,19 @@
 // authorised XML must carry the amounts worked by hand from the NF-e rules.
 #include <tuple>
 
+#include "FscDANFCeFortesFr.h"
+#include "FscNFe.h"
+#include "FscNFeNotasFiscais.h"
 #include "decimal.h"
+#include "print_test_support.h"
 #include "schema_check.h"
 #include "uAbaNotaFiscalTeste.h"
 #include "uRateioRegistro.h"
 
 namespace {
+
+// The simplified DANFE is drawn: an offscreen application with fonts.
+::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new printtest::GuiEnvironment);
 
 // What one item of the authorised XML must show ("" where the tag must be absent).
 struct ItemEsperado {
@@ -53,6 +60,13 @@ struct Caso {
     const char* cfop;
     std::vector<ItemEsperado> esperado;
 };
+
+// What installment n of two takes of `valor`: the first half, to the cent; the second what is left.
+Currency parteDe(Currency valor, int n)
+{
+    const Currency metade = qv::roundCents(Currency::fromRaw(valor.raw() / 2));
+    return n == 1 ? metade : valor - metade;
+}
 
 // The text of the first <tag> in `xml` ("" when there is none).
 std::string Tag(const std::string& xml, const std::string& tag)
@@ -155,11 +169,6 @@ protected:
         qv::MemTable& p = Registro().Tabela();
         p.emptyTable();
         TListaObjetos<TClassRegistro> parcelas;
-        // The first installment takes half, to the cent; the second what is left.
-        auto parteDe = [](Currency valor, int n) {
-            const Currency metade = qv::roundCents(Currency::fromRaw(valor.raw() / 2));
-            return n == 1 ? metade : valor - metade;
-        };
         for (int n = 1; n <= 2; ++n) {
             const Currency parte = parteDe(total, n), d = parteDe(desconto, n), f = parteDe(frete, n);
             p.append();
@@ -196,6 +205,16 @@ protected:
             i["ValorTotal"].setAsFloat(linhas[n]->ValorTotal.toDouble());
             i.post();
         }
+    }
+
+    // Once the invoice page is computed the record's total is the note's (its IPI and ST
+    // included), and so are its installments: what each stored installment then carries.
+    std::function<void(Json&)> ParcelasDoTotalDaNota()
+    {
+        const Currency nota = Currency::fromDouble(Registro().TabelaNotaFiscal().field("ValorTotal").asFloat());
+        return [nota](Json& parcela) {
+            parcela["valorTotal"] = parteDe(nota, parcela.value("numeroParcela", 1)).toDouble();
+        };
     }
 };
 
@@ -260,7 +279,7 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         ASSERT_NO_FATAL_FAILURE(Digitar(c));
         aba_.reset();
         ASSERT_NO_THROW(VenderNFe(c.cliente.referencia)) << Mensagens();
-        GravarNoServidor(++registro);
+        GravarNoServidor(++registro, ParcelasDoTotalDaNota());
         const auto [resposta, xml] = EmitirNoServidor(registro);
         ASSERT_EQ(resposta, "\"Nota Fiscal enviada com sucesso\"") << resposta << Mensagens();
         EXPECT_EQ(qv::server::testing::schemaErrors(xml, "procNFe_v4.00.xsd"), "");
@@ -288,4 +307,141 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
             }
         }
     }
+}
+
+// A sale of 2027 with the shop's IBS/CBS rule (state IBS 0,1 %, municipal 0 %, CBS 0,9 %): the
+// authorised XML carries each item's group IBSCBS and the totals IBSCBSTot as the invoice page
+// computed them.
+TEST_F(DinheiroDaLoja, NotaComIbsECbsLevaOsGruposDaReforma)
+{
+    if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "fixtures ausentes";
+    struct Esperado {
+        const char* nome;
+        double reducaoCbs, diferimentoCbs;   // set on the rule
+        const char* vBC;
+        const char* vIBSUF;
+        const char* vCBS;
+        const char* vDifCBS;     // "" where no deferral is written
+        const char* pAliqEfet;   // "" where no reduction is written
+    };
+    const Esperado casos[] = {
+        // 10 x 100,00 at ICMS 18 %: from 2027 to 2032 the base is the value less the ICMS (the
+        // PIS and COFINS stay in it): 1.000,00 - 180,00 = 820,00. IBS 0,1 % = 0,82; CBS 0,9 % = 7,38.
+        {"aliquotas cheias", 0, 0, "820.00", "0.82", "7.38", "", ""},
+        // The CBS base reduced by 60 %: 328,00 x 0,9 % = 2,952, half deferred (1,476): 1,48 due
+        // and 1,48 deferred; the effective rate 0,9 % x 40 % = 0,36 %.
+        {"CBS reduzida e diferida", 60, 50, "820.00", "0.82", "1.48", "1.48", "0.3600"},
+    };
+    Cadastrar(kRevendedorSP);
+    std::int64_t registro = 980;
+    for (const Esperado& e : casos) {
+        SCOPED_TRACE(e.nome);
+        Atualizar("TributacaoIBS", ibs_, {{"reducaoBase_CBS", e.reducaoCbs}, {"diferimento_CBS", e.diferimentoCbs}});
+        const Caso c{e.nome, kRevendedorSP, {{101, 10, 100}}, "0", "0", "1", "5102", {}};
+        ASSERT_NO_FATAL_FAILURE(Digitar(c));
+        aba_.reset();
+        TRegistroNotaFiscal& a = Aba();
+        a.ConfigurarNotaFiscal("C", "IT", "55", "");
+        a.ConfigurarEmpresa(kRevendedorSP.referencia, 0);
+        qv::MemTable& nf = Registro().TabelaNotaFiscal();
+        nf.edit();
+        nf["DataSaida"].setAsDateTime(qv::encodeDate(2027, 3, 10));
+        nf.post();
+        ASSERT_NO_THROW(a.ConfigurarTributacaoProduto()) << Mensagens();
+        ASSERT_NO_THROW(a.ConfigurarValorImpostos()) << Mensagens();
+        GravarNoServidor(++registro, ParcelasDoTotalDaNota());
+        const auto [resposta, xml] = EmitirNoServidor(registro);
+        ASSERT_EQ(resposta, "\"Nota Fiscal enviada com sucesso\"") << resposta << Mensagens();
+        EXPECT_EQ(qv::server::testing::schemaErrors(xml, "procNFe_v4.00.xsd"), "");
+
+        const std::string det = Det(xml, 1);
+        EXPECT_EQ(Tag(det, "vICMS"), "180.00");
+        const auto grupo = det.find("<IBSCBS>");
+        ASSERT_NE(grupo, std::string::npos) << det;
+        const std::string ibs = det.substr(grupo);
+        EXPECT_EQ(Tag(ibs, "CST"), "000");
+        EXPECT_EQ(Tag(ibs, "cClassTrib"), "000001");
+        EXPECT_EQ(Tag(ibs, "vBC"), e.vBC);
+        EXPECT_EQ(Tag(ibs, "pIBSUF"), "0.1000");
+        EXPECT_EQ(Tag(ibs, "vIBSUF"), e.vIBSUF);
+        EXPECT_EQ(Tag(ibs, "vIBSMun"), "0.00");
+        EXPECT_EQ(Tag(ibs, "vIBS"), e.vIBSUF);
+        const std::string cbs = ibs.substr(ibs.find("<gCBS>"));
+        EXPECT_EQ(Tag(cbs, "pCBS"), "0.9000");
+        EXPECT_EQ(Tag(cbs, "vCBS"), e.vCBS);
+        EXPECT_EQ(Tag(cbs, "vDif"), e.vDifCBS);
+        EXPECT_EQ(Tag(cbs, "pAliqEfet"), e.pAliqEfet);
+
+        const auto tot = xml.find("<IBSCBSTot>");
+        ASSERT_NE(tot, std::string::npos) << xml;
+        const std::string totais = xml.substr(tot);
+        EXPECT_EQ(Tag(totais, "vBCIBSCBS"), e.vBC);
+        EXPECT_EQ(Tag(totais, "vIBSUF"), e.vIBSUF);
+        EXPECT_EQ(Tag(totais, "vIBS"), e.vIBSUF);
+        const std::string cbsTotal = totais.substr(totais.find("<gCBS>"));
+        EXPECT_EQ(Tag(cbsTotal, "vCBS"), e.vCBS);
+        EXPECT_EQ(Tag(cbsTotal, "vDif"), *e.vDifCBS ? e.vDifCBS : "0.00");
+
+        // The simplified DANFE of the authorised note shows the totals it read back.
+        nfe::TFscNFe leitor;
+        ASSERT_TRUE(leitor.NotasFiscais().LoadFromString(xml));
+        nfe::TFscNFeDANFCeFortes danfe;
+        const qv::print::PreparedReport impresso =
+            danfe.Preparar(leitor.NotasFiscais().Items(0).NFe(), nfe::TFscNFeDANFCeFortes::TRelatorio::rlVenda);
+        auto valor = [&impresso](const std::string& nome) {
+            for (const auto& pagina : impresso.pages)
+                if (const auto* o = pagina.find(nome)) return o->text;
+            return std::string("(ausente)");
+        };
+        auto reais = [](const char* xmlValor) {
+            std::string t = xmlValor;
+            t[t.find('.')] = ',';
+            return t;
+        };
+        EXPECT_EQ(valor("rlbTotalCBS_V"), reais(e.vCBS));
+        EXPECT_EQ(valor("rlbTotalIBS_V"), reais(e.vIBSUF));
+    }
+}
+
+// A quantity of five decimals: the invoice page refuses to compute the note, naming the limit,
+// and so does the stand-in for a record stored with one (not a totals code the user cannot act
+// on); four decimals make a note whose item value is that quantity times the price.
+TEST_F(DinheiroDaLoja, QuantidadeDeCincoCasasNaoViraNota)
+{
+    if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "fixtures ausentes";
+    Cadastrar(kRevendedorSP);
+
+    const Caso cinco{"cinco casas", kRevendedorSP, {{201, 1.23456, 1000}}, "0", "0", "1", "5102", {}};
+    ASSERT_NO_FATAL_FAILURE(Digitar(cinco));
+    aba_.reset();
+    try {
+        VenderNFe(kRevendedorSP.referencia);
+        ADD_FAILURE() << "a nota de 1,23456 foi calculada";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Quantidade 1,23456 com mais de 4 casas decimais: a nota fiscal aceita até 4"),
+                  std::string::npos)
+            << e.what();
+    }
+    GravarNoServidor(990);
+    const auto recusada = EmitirNoServidor(990);
+    EXPECT_NE(recusada.first.find("Item 1 com quantidade 1,23456, de mais de 4 casas decimais: a NF-e aceita até 4"),
+              std::string::npos)
+        << recusada.first;
+    EXPECT_EQ(recusada.second, "");
+
+    // 1,2346 x 1.000,00 = 1.234,60: the record's line, the note and the XML agree.
+    const Caso quatro{"quatro casas", kRevendedorSP, {{201, 1.2346, 1000}}, "0", "0", "1", "5102", {}};
+    ASSERT_NO_FATAL_FAILURE(Digitar(quatro));
+    EXPECT_EQ(Currency::fromDouble(Registro().TabelaItem().field("ValorTotal").asFloat()), Currency::parse("1234.60"));
+    aba_.reset();
+    ASSERT_NO_THROW(VenderNFe(kRevendedorSP.referencia)) << Mensagens();
+    EXPECT_EQ(Currency::fromDouble(Registro().TabelaNotaFiscal().field("Valor_Total_Produtos").asFloat()),
+              Currency::parse("1234.60"));
+    GravarNoServidor(991, ParcelasDoTotalDaNota());
+    const auto [resposta, xml] = EmitirNoServidor(991);
+    ASSERT_EQ(resposta, "\"Nota Fiscal enviada com sucesso\"") << resposta << Mensagens();
+    const std::string det = Det(xml, 1);
+    EXPECT_EQ(Tag(det, "qCom"), "1.2346");
+    EXPECT_EQ(Tag(det, "vProd"), "1234.60");
+    EXPECT_EQ(Tag(xml.substr(xml.find("<ICMSTot>")), "vProd"), "1234.60");
 }

@@ -14,6 +14,7 @@
 #include "mdfe_routes.h"
 #include "row_access.h"
 #include "uAmbienteQtTeste.h"
+#include "uDireitosTeste.h"
 #include "uFrmLogMDFe.h"
 #include "uLoading.h"
 #include "uFrmMDFeMotorista.h"
@@ -27,6 +28,7 @@
 namespace {
 
 const auto* const ambiente = ::testing::AddGlobalTestEnvironment(new AmbienteQtTeste("fiscal_mdfe_screens_tests"));
+const auto* const direitos = ::testing::AddGlobalTestEnvironment(new AmbienteDireitosTeste);
 
 using Json = nlohmann::json;
 

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "uAmbienteQtTeste.h"
+#include "uDireitosTeste.h"
 
 namespace {
 class AmbienteQtArquivosFiscais : public AmbienteQtTeste {
@@ -16,4 +17,5 @@ public:
     }
 };
 const auto* const registrado = ::testing::AddGlobalTestEnvironment(new AmbienteQtArquivosFiscais);
+const auto* const direitos = ::testing::AddGlobalTestEnvironment(new AmbienteDireitosTeste);
 } // namespace

@@ -145,17 +145,19 @@ TEST_F(Pedidos, PedidoDeMarcoBaixaOArquivo)
              t->chkReg75Produtos->setChecked(true);
              return std::unique_ptr<TfrmGerarArquivoServidor>(std::move(t));
          },
-         "PEDIDO datai=2024-03-01&dataf=2024-03-31&registro=;50;61;53;54;57;75;&datainventario=2023-12-31&&operacao=3 - "
-         "Totalidade&&finalidade=1 - Normal&",
-         "CONFIGURACAO Sintegra Incluir Despesas Itens=N", "SINTEGRA gerado com sucesso", "SINTEGRA"},
+         // the stand-in makes the company's file of the period: record 10 with the period, the
+         // agreement's code, the nature of the operations and the purpose the screen sent
+         "2024030120240331331\r\n", "", "SINTEGRA gerado com sucesso", "SINTEGRA", "10",
+         {"Sintegra Incluir Despesas Itens", "N"}},
         {"sped contribuicoes",
          [&] {
              auto t = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
              t->edtMesAno->setDate(QDate(2024, 3, 10));
              return std::unique_ptr<TfrmGerarArquivoServidor>(std::move(t));
          },
-         "PEDIDO datai=2024-03-01&dataf=2024-03-31", "CONFIGURACAO SPED_COD_EST=001", "Sped Contribuições gerado com sucesso",
-         "SpedPisCofins"},
+         // the company's EFD-Contribuições of the period, its establishment coded as the settings say
+         "|0000|006|0|||01032024|31032024|", "\r\n|0140|001|", "Sped Contribuições gerado com sucesso", "SpedPisCofins",
+         "|0000|"},
     };
     for (const Caso& c : casos) {
         gravador->Limpar();

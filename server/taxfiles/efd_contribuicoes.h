@@ -1,0 +1,26 @@
+// The EFD-Contribuições (PIS/COFINS) file of a month, from the month's stored documents, written
+// through the project's record model and writer of that file (fiscal/taxfiles): block 0 (the
+// company, its accountant, the regime of the company settings, the establishment with the
+// participants, units and items its documents name), block C (C010 of the establishment, one
+// C100 per NF-e issued or received with its C170 items, a cancelled one by its key only, an NFC-e
+// with its analytic C175) or, for a cumulative regime consolidated by competence, block F (F550
+// per situation and rate, model and CFOP of the sales; a cash regime is refused), block M (M200/M210 and M600/M610: the contributions of the sales by
+// contribution code and rate, as the documents' items carry them), the other blocks without
+// data, block 9 by the writer. Throws Refusal (month_documents.h).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace qv::server {
+class Server;
+}
+
+namespace qv::server::taxfiles {
+
+// `scratch` is a private folder where the writer puts the file before its text is answered.
+std::string efdContribuicoes(Server& server, std::int32_t company, const std::string& start, const std::string& end,
+                             const std::filesystem::path& scratch);
+
+} // namespace qv::server::taxfiles

@@ -1,0 +1,64 @@
+#include "efd_lines.h"
+
+#include <algorithm>
+
+#include "efd_txt.h"
+#include "text.h"
+
+namespace qv::server::taxfiles {
+
+void EfdLines::line(std::vector<std::string> fields)
+{
+    text_ += '|';
+    for (std::string& f : fields) {
+        for (char& c : f)
+            if (c == '|' || c == '\r' || c == '\n')
+                c = ' ';
+        text_ += qv::trim(f);
+        text_ += '|';
+    }
+    text_ += "\r\n";
+    ++lines_;
+    ++blockLines_;
+    auto it = std::find_if(counts_.begin(), counts_.end(), [&](const auto& c) { return c.first == fields[0]; });
+    if (it == counts_.end())
+        counts_.emplace_back(fields[0], 1);
+    else
+        ++it->second;
+}
+
+void EfdLines::open(const std::string& block, bool data)
+{
+    if (block != "0")
+        blockLines_ = 0;   // block 0's count takes in 0000 too
+    line({block + "001", data ? "0" : "1"});
+}
+
+void EfdLines::close(const std::string& block) { line({block + "990", std::to_string(blockLines_ + 1)}); }
+
+std::string EfdLines::finish()
+{
+    blockLines_ = 0;
+    line({"9001", "0"});
+    const std::size_t n9900 = counts_.size() + 3;   // 9900 itself, 9990 and 9999 follow
+    auto counts = counts_;
+    counts.emplace_back("9900", static_cast<int>(n9900));
+    counts.emplace_back("9990", 1);
+    counts.emplace_back("9999", 1);
+    for (const auto& [reg, n] : counts)
+        line({"9900", reg, std::to_string(n)});
+    line({"9990", std::to_string(blockLines_ + 2)});
+    line({"9999", std::to_string(lines_ + 1)});
+    return text_;
+}
+
+std::string efdNumber(Currency value, int places) { return efd::FormatarDecimal(value, places); }
+
+std::string efdDate(const std::string& iso)
+{
+    if (iso.size() < 10)
+        return {};
+    return iso.substr(8, 2) + iso.substr(5, 2) + iso.substr(0, 4);
+}
+
+} // namespace qv::server::taxfiles

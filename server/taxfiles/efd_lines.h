@@ -1,0 +1,36 @@
+// The text of an EFD file (SPED Fiscal) as the stand-in writes it: "|" before, between and after
+// the fields, CR LF after each line, the lines of each record code and of each block counted for
+// the blocks' closing records and block 9. A "|" or a line break inside a value becomes a blank.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "currency.h"
+
+namespace qv::server::taxfiles {
+
+class EfdLines {
+public:
+    void line(std::vector<std::string> fields);
+    // A block's opening record: IND_MOV 0 with data, 1 without.
+    void open(const std::string& block, bool data);
+    // Its closing record, with the block's line count (itself included).
+    void close(const std::string& block);
+    // Block 9 (9001, one 9900 per record code present, 9990) and the file's last line (9999).
+    std::string finish();
+
+private:
+    std::string text_;
+    std::vector<std::pair<std::string, int>> counts_;
+    int lines_ = 0;
+    int blockLines_ = 0;
+};
+
+// "1234,56": an amount with `places` decimals (half away from zero) and a decimal comma.
+std::string efdNumber(Currency value, int places = 2);
+// "ddmmyyyy" of "yyyy-mm-dd..." ("" when shorter).
+std::string efdDate(const std::string& iso);
+
+} // namespace qv::server::taxfiles

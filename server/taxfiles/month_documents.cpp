@@ -1,0 +1,567 @@
+#include "month_documents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "datetime.h"
+#include "decimal.h"
+#include "fiscal_documents.h"
+#include "json_member.h"
+#include "record_stock.h"
+#include "row_access.h"
+#include "server.h"
+#include "table_info.h"
+#include "text.h"
+#include "xml_reader.h"
+
+namespace qv::server::taxfiles {
+namespace {
+
+using Json = nlohmann::json;
+using qv::XmlNode;
+
+std::string lower(const Json& row, const char* field) { return qv::toLowerAscii(qv::trim(textNoCase(row, field))); }
+
+Currency moneyOf(const Json& row, const char* field)
+{
+    const double v = number(row, field);
+    return Currency::fromDouble(std::isfinite(v) ? v : 0);
+}
+
+Currency amount(const XmlNode& group, std::string_view name)
+{
+    if (!group)
+        return Currency();
+    const XmlNode n = group.child(name);
+    if (!n)
+        return Currency();
+    const std::string t = n.trimmedText();
+    if (t.empty())
+        return Currency();
+    const auto v = qv::xmlvalue::toCurrency(t);
+    if (!v)
+        throw Refusal("Um XML guardado tem em <" + std::string(name) + "> o valor \"" + t +
+                      "\", que não é um número: consulte a nota no servidor antes de gerar o arquivo.");
+    return *v;
+}
+
+std::string text(const XmlNode& group, std::string_view name) { return group ? group.readText(name) : std::string(); }
+
+int modelOf(const Json& nf)
+{
+    for (const char* f : {"modelo", "modeloXML"}) {
+        const std::string d = fiscal::digitsOnly(textNoCase(nf, f));
+        if (d.size() >= 2)
+            return std::stoi(d.substr(0, 2));
+    }
+    return 0;
+}
+
+std::string seriesOf(const Json& nf)
+{
+    for (const char* f : {"serie", "serieXML"}) {
+        const std::string d = fiscal::digitsOnly(textNoCase(nf, f));
+        if (!d.empty() && d.size() <= 3)
+            return std::to_string(std::stoi(d));
+    }
+    return "1";
+}
+
+// The conditions of the rows of a table whose `member` is `value` (and, when given, whose
+// `kindMember` is `kind`), through the table's index of them when it has one, so that a month's
+// look-ups read the rows they need and not the company's history.
+std::vector<SqlFragment> keyed(Server& server, std::int32_t company, const TableInfo& table, const std::string& member,
+                               std::int64_t value, const std::string& kindMember = {}, const std::string& kind = {})
+{
+    std::vector<SqlFragment> c{equalsInteger(member, value)};
+    if (!kindMember.empty())
+        c.push_back(equalsText(kindMember, kind));
+    auto indexed = kindMember.empty()
+                       ? std::nullopt
+                       : server.records().indexedMemberPairCondition(company, table, member, value, kindMember, kind);
+    if (!indexed)
+        indexed = server.records().indexedMemberCondition(company, table, member, value);
+    if (indexed)
+        c.push_back(std::move(*indexed));
+    return c;
+}
+
+// How the document names itself in a refusal.
+std::string named(const Json& nf)
+{
+    const int model = modelOf(nf);
+    return std::string(model == 65 ? "A NFC-e " : "A NF-e ") + std::to_string(integer(nf, "numero")) + " (série " +
+           seriesOf(nf) + ")";
+}
+
+// The participant of a document by its registration code, with what the document says of it.
+Party partyFromXml(const XmlNode& who, const std::string& code)
+{
+    Party p;
+    p.code = code;
+    p.name = text(who, "xNome");
+    p.cnpj = text(who, "CNPJ");
+    p.cpf = text(who, "CPF");
+    p.ie = text(who, "IE");
+    XmlNode address = who.child("enderDest");
+    if (!address)
+        address = who.child("enderEmit");
+    p.street = text(address, "xLgr");
+    p.number = text(address, "nro");
+    p.complement = text(address, "xCpl");
+    p.district = text(address, "xBairro");
+    p.cityCode = text(address, "cMun");
+    p.uf = text(address, "UF");
+    p.cep = text(address, "CEP");
+    p.phone = text(address, "fone");
+    return p;
+}
+
+// The items of the document as its XML lists them.
+std::vector<Item> itemsOf(const XmlNode& inf)
+{
+    std::vector<Item> items;
+    for (const XmlNode& det : inf.children("det")) {
+        Item it;
+        const XmlNode prod = det.child("prod");
+        const XmlNode tax = det.child("imposto");
+        it.code = text(prod, "cProd");
+        it.description = text(prod, "xProd");
+        it.ncm = text(prod, "NCM");
+        it.ean = text(prod, "cEAN");
+        it.unit = text(prod, "uCom");
+        it.cfop = text(prod, "CFOP");
+        it.quantity = amount(prod, "qCom");
+        it.vProd = amount(prod, "vProd");
+        it.vDesc = amount(prod, "vDesc");
+        it.vFrete = amount(prod, "vFrete");
+        it.vSeg = amount(prod, "vSeg");
+        it.vOutro = amount(prod, "vOutro");
+        const XmlNode icmsGroup = tax.child("ICMS");
+        const XmlNode icms = icmsGroup ? icmsGroup.firstElement() : XmlNode();
+        const std::string situation = text(icms, "CST").empty() ? text(icms, "CSOSN") : text(icms, "CST");
+        it.cst = text(icms, "orig") + situation;
+        it.vBC = amount(icms, "vBC");
+        it.pICMS = amount(icms, "pICMS");
+        it.vICMS = amount(icms, "vICMS");
+        it.vFCP = amount(icms, "vFCP");
+        it.vBCST = amount(icms, "vBCST");
+        it.pST = amount(icms, "pICMSST");
+        it.vST = amount(icms, "vICMSST");
+        it.vFCPST = amount(icms, "vFCPST");
+        if (situation == "20" || situation == "70") {
+            // What the reduction of the base left untaxed: the base the item would have had less
+            // the base it has.
+            const Currency full = it.vProd + it.vFrete + it.vSeg + it.vOutro - it.vDesc;
+            if (full > it.vBC)
+                it.vRedBC = full - it.vBC;
+        }
+        const XmlNode ipi = tax.child("IPI");
+        const XmlNode ipiGroup = ipi ? (ipi.child("IPITrib") ? ipi.child("IPITrib") : ipi.child("IPINT")) : XmlNode();
+        it.cstIpi = text(ipiGroup, "CST");
+        it.vBCIPI = amount(ipiGroup, "vBC");
+        it.pIPI = amount(ipiGroup, "pIPI");
+        it.vIPI = amount(ipiGroup, "vIPI");
+        const XmlNode pis = tax.child("PIS") ? tax.child("PIS").firstElement() : XmlNode();
+        it.cstPis = text(pis, "CST");
+        it.vBCPis = amount(pis, "vBC");
+        it.pPis = amount(pis, "pPIS");
+        it.vPis = amount(pis, "vPIS");
+        const XmlNode cofins = tax.child("COFINS") ? tax.child("COFINS").firstElement() : XmlNode();
+        it.cstCofins = text(cofins, "CST");
+        it.vBCCofins = amount(cofins, "vBC");
+        it.pCofins = amount(cofins, "pCOFINS");
+        it.vCofins = amount(cofins, "vCOFINS");
+        items.push_back(std::move(it));
+    }
+    return items;
+}
+
+// The payment indicator the analytic file asks for, from the document: a payment "without
+// payment" (tPag 90) is "other"; a bill of more than one duplicate, or of one due after the day
+// of issue, is "in instalments"; any other is "cash".
+std::string paymentIndicator(const XmlNode& inf, const std::string& issued)
+{
+    const XmlNode pag = inf.child("pag");
+    bool withoutPayment = static_cast<bool>(pag);
+    for (const XmlNode& d : pag ? pag.children("detPag") : std::vector<XmlNode>()) {
+        const std::string ind = text(d, "indPag");
+        if (ind == "1")
+            return "1";
+        if (text(d, "tPag") != "90")
+            withoutPayment = false;
+    }
+    const XmlNode cobr = inf.child("cobr");
+    const auto dups = cobr ? cobr.children("dup") : std::vector<XmlNode>();
+    if (dups.size() > 1 || (dups.size() == 1 && text(dups.front(), "dVenc") > issued))
+        return "1";
+    return withoutPayment ? "2" : "0";
+}
+
+// An issued document from its authorised XML.
+Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
+{
+    qv::XmlDocument doc;
+    try {
+        doc = qv::XmlDocument::parse(xml);
+    } catch (const std::exception& e) {
+        throw Refusal(named(nf) + " tem um XML guardado que não se lê (" + e.what() +
+                      "): consulte-a no servidor antes de gerar o arquivo.");
+    }
+    const XmlNode inf = doc.root().descendant("infNFe");
+    if (!inf)
+        throw Refusal(named(nf) + " tem um XML guardado que não é de NF-e: consulte-a no servidor antes de gerar o arquivo.");
+    Document d;
+    const XmlNode ide = inf.child("ide");
+    d.model = std::atoi(text(ide, "mod").c_str());
+    d.series = std::to_string(std::atoi(text(ide, "serie").c_str()));
+    d.number = std::atoll(text(ide, "nNF").c_str());
+    d.exit = text(ide, "tpNF") != "0";
+    d.issued = text(ide, "dhEmi").substr(0, 10);
+    if (d.issued.size() != 10 || inf.children("det").empty())
+        throw Refusal(named(nf) + " tem um XML guardado sem a data de emissão ou sem os itens: consulte-a no servidor "
+                                  "antes de gerar o arquivo.");
+    const std::string moved = text(ide, "dhSaiEnt").substr(0, 10);
+    d.movement = moved.empty() ? d.issued : moved;
+    d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
+    const XmlNode transp = inf.child("transp");
+    d.freightIndicator = text(transp, "modFrete").empty() ? "9" : text(transp, "modFrete");
+    d.paymentIndicator = paymentIndicator(inf, d.issued);
+    // The NFC-e names no participant in the files, even with the buyer's CPF on it.
+    const XmlNode dest = d.model == 65 ? XmlNode() : inf.child("dest");
+    if (dest) {
+        const std::int64_t code = integer(nf, "empresa_Ref");
+        if (code <= 0 && needsCode)
+            throw Refusal(named(nf) + " tem destinatário sem código de cadastro: vincule o cliente cadastrado à nota "
+                                      "(ou cadastre-o) antes de gerar o arquivo.");
+        d.hasParty = true;
+        d.party = partyFromXml(dest, std::to_string(code));
+    }
+    const XmlNode t = inf.child("total").child("ICMSTot");
+    d.vNF = amount(t, "vNF");
+    d.vProd = amount(t, "vProd");
+    d.vDesc = amount(t, "vDesc");
+    d.vFrete = amount(t, "vFrete");
+    d.vSeg = amount(t, "vSeg");
+    d.vOutro = amount(t, "vOutro");
+    d.vBC = amount(t, "vBC");
+    d.vICMS = amount(t, "vICMS") + amount(t, "vFCP");   // as the analytic records take them
+    d.vBCST = amount(t, "vBCST");
+    d.vST = amount(t, "vST") + amount(t, "vFCPST");
+    d.vIPI = amount(t, "vIPI");
+    d.vPIS = amount(t, "vPIS");
+    d.vCOFINS = amount(t, "vCOFINS");
+    d.vFCPUFDest = amount(t, "vFCPUFDest");
+    d.vICMSUFDest = amount(t, "vICMSUFDest");
+    d.vICMSUFRemet = amount(t, "vICMSUFRemet");
+    d.items = itemsOf(inf);
+    int n = 0;
+    for (Item& it : d.items)
+        it.number = ++n;
+    return d;
+}
+
+// A four-digit CFOP from a stored "5.102" or "5102 - ...".
+std::string cfopDigits(const std::string& stored)
+{
+    const std::string d = fiscal::digitsOnly(stored.substr(0, std::min<std::size_t>(stored.size(), 5)));
+    return d.size() >= 4 ? d.substr(0, 4) : d;
+}
+
+// A supplier's NF-e from the rows the import stored: the invoice header, its item rows and the
+// supplier's registration.
+Document fromImport(Server& server, std::int32_t company, const Json& nf)
+{
+    Document d;
+    d.invoice = integer(nf, "referencia");
+    d.ownIssue = false;
+    d.exit = false;
+    d.model = modelOf(nf);
+    d.series = seriesOf(nf);
+    d.number = integer(nf, "numero");
+    d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
+    if (d.key.size() != 44)
+        throw Refusal(named(nf) + " de entrada não tem a chave de acesso de 44 dígitos: importe de novo o XML do "
+                                  "fornecedor antes de gerar o arquivo.");
+    d.movement = textNoCase(nf, "dataCadastro").substr(0, 10);
+    const std::string issued = textNoCase(nf, "dataSaida").substr(0, 10);
+    d.issued = issued.empty() ? d.movement : issued;
+    const std::string freight = fiscal::digitsOnly(textNoCase(nf, "fretePorConta").substr(0, 1));
+    d.freightIndicator = freight.empty() ? "9" : freight;
+
+    const std::int64_t supplier = integer(nf, "empresa_Ref");
+    auto found = supplier > 0 ? liveRows(server.records(), company, dictionaryTable("empresa"),
+                                         {refIn({supplier})})
+                              : std::vector<Json>();
+    if (found.empty())
+        throw Refusal(named(nf) + " de entrada não tem o fornecedor cadastrado (código do participante): cadastre o "
+                                  "fornecedor e vincule-o à nota antes de gerar o arquivo.");
+    const Json& s = found.front();
+    d.hasParty = true;
+    d.party.code = std::to_string(supplier);
+    d.party.name = qv::trim(textNoCase(s, "razaoSocial"));
+    d.party.cnpj = fiscal::digitsOnly(textNoCase(s, "cnpj"));
+    if (d.party.cnpj.empty() && fiscal::digitsOnly(textNoCase(s, "cpf")).empty())
+        d.party.cnpj = d.key.substr(6, 14);   // the issuer's CNPJ the access key carries
+    d.party.cpf = d.party.cnpj.empty() ? fiscal::digitsOnly(textNoCase(s, "cpf")) : std::string();
+    d.party.ie = fiscal::digitsOnly(textNoCase(s, "inscEstadual"));
+    d.party.street = qv::trim(textNoCase(s, "endereco"));
+    d.party.district = qv::trim(textNoCase(s, "bairro"));
+    d.party.uf = qv::toUpperAscii(qv::trim(textNoCase(s, "estado")));
+    d.party.cep = fiscal::digitsOnly(textNoCase(s, "cep"));
+    for (const Json& a : liveRows(server.records(), company, dictionaryTable("empresa_endereco"),
+                                  {equalsInteger("empresa_Ref", supplier)})) {
+        d.party.cityCode = fiscal::digitsOnly(textNoCase(a, "cod_Munic"));
+        if (!d.party.cityCode.empty())
+            break;
+    }
+
+    int n = 0;
+    const TableInfo& itemTable = dictionaryTable("registro_item");
+    for (const Json& row : liveRows(server.records(), company, itemTable,
+                                    keyed(server, company, itemTable, "registro_Ref", integer(nf, "registro_Ref")))) {
+        if (lower(row, "status") == "excluido" || lower(row, "status") == "cancelado")
+            continue;
+        Item it;
+        it.number = ++n;
+        it.code = std::to_string(integer(row, "produto_Ref"));
+        it.description = qv::trim(textNoCase(row, "produto_Desc"));
+        it.unit = qv::toUpperAscii(qv::trim(textNoCase(row, "unidade")));
+        it.ncm = fiscal::digitsOnly(textNoCase(row, "ncm"));
+        it.cfop = cfopDigits(textNoCase(row, "operacao"));
+        it.cst = fiscal::digitsOnly(textNoCase(row, "cst_Icms"));
+        const Currency q = moneyOf(row, "quantidade_Nota_Fiscal");
+        it.quantity = q > Currency() ? q : moneyOf(row, "quantidade");
+        it.vDesc = moneyOf(row, "desconto");
+        it.vProd = moneyOf(row, "valorTotal") + it.vDesc;   // the import keeps the item net of its discount
+        it.vFrete = moneyOf(row, "rateio_Frete");
+        it.vOutro = moneyOf(row, "rateio_Despesa");
+        it.vBC = moneyOf(row, "baseCalculo_Icms");
+        it.pICMS = moneyOf(row, "icms");
+        it.vICMS = moneyOf(row, "valor_Icms");
+        it.vFCP = moneyOf(row, "valor_Fcp");
+        it.vBCST = moneyOf(row, "baseCalculo_Icms_St");
+        it.pST = moneyOf(row, "icms_St");
+        it.vST = moneyOf(row, "valor_Icms_St");
+        it.vFCPST = moneyOf(row, "valor_Fcp_St");
+        it.cstIpi = fiscal::digitsOnly(textNoCase(row, "cst_Ipi"));
+        it.vBCIPI = moneyOf(row, "baseCalculo_Ipi");
+        it.pIPI = moneyOf(row, "ipi");
+        it.vIPI = moneyOf(row, "valor_Ipi");
+        // The import keeps the PIS and COFINS of an entry as amounts, with their common base.
+        it.cstPis = fiscal::digitsOnly(textNoCase(row, "cst_Pis"));
+        it.cstCofins = fiscal::digitsOnly(textNoCase(row, "cst_Cofins"));
+        it.vPis = moneyOf(row, "pis");
+        it.vCofins = moneyOf(row, "cofins");
+        it.vBCPis = it.vBCCofins = moneyOf(row, "valor_Base_PIS_COFINS");
+        if (it.cfop.size() != 4)
+            throw Refusal(named(nf) + " de entrada tem o item " + std::to_string(n) +
+                          " sem CFOP de entrada: corrija a nota importada antes de gerar o arquivo.");
+        d.items.push_back(std::move(it));
+    }
+    if (d.items.empty())
+        throw Refusal(named(nf) + " de entrada não tem itens: importe de novo o XML do fornecedor antes de gerar o arquivo.");
+    for (const Item& it : d.items) {
+        d.vProd += it.vProd;
+        d.vDesc += it.vDesc;
+        d.vFrete += it.vFrete;
+        d.vOutro += it.vOutro;
+        d.vBC += it.vBC;
+        d.vICMS += it.vICMS + it.vFCP;
+        d.vBCST += it.vBCST;
+        d.vST += it.vST + it.vFCPST;
+        d.vIPI += it.vIPI;
+        d.vPIS += it.vPis;
+        d.vCOFINS += it.vCofins;
+    }
+    d.vNF = moneyOf(nf, "valorTotal");
+    // The bill the import stored: more than one instalment, or one due after the issue, is a
+    // purchase in instalments.
+    const TableInfo& billTable = dictionaryTable("registro");
+    const auto bills = liveRows(server.records(), company, billTable,
+                                keyed(server, company, billTable, "parcela_Ref", integer(nf, "registro_Ref")));
+    std::size_t live = 0;
+    bool later = false;
+    for (const Json& b : bills) {
+        if (lower(b, "status") == "excluido" || lower(b, "status") == "cancelado")
+            continue;
+        ++live;
+        later = later || textNoCase(b, "vencimento").substr(0, 10) > d.issued;
+    }
+    d.paymentIndicator = live > 1 || later ? "1" : live == 1 ? "0" : "2";
+    return d;
+}
+
+// The period's first day moved back: an invoice row made before the month may be issued in it.
+std::string daysBefore(const std::string& day, int days)
+{
+    const auto t = qv::fromIso8601(day + "T00:00:00");
+    return t ? qv::formatDateTime("yyyy-mm-dd", *t - days) : day;
+}
+
+} // namespace
+
+std::vector<Analytic> analyticOf(const Document& d)
+{
+    std::map<std::tuple<std::string, std::string, std::int64_t>, Analytic> groups;
+    for (const Item& it : d.items) {
+        Analytic& a = groups[{it.cst, it.cfop, it.pICMS.raw()}];
+        a.cst = it.cst;
+        a.cfop = it.cfop;
+        a.rate = it.pICMS;
+        a.vOpr += it.operation();
+        a.vBC += it.vBC;
+        a.vICMS += it.vICMS + it.vFCP;   // the ICMS with its poverty fund
+        a.vBCST += it.vBCST;
+        a.vST += it.vST + it.vFCPST;
+        a.vRedBC += it.vRedBC;
+        a.vIPI += it.vIPI;
+    }
+    std::vector<Analytic> out;
+    for (auto& [k, a] : groups)
+        out.push_back(std::move(a));
+    return out;
+}
+
+std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, const std::string& day)
+{
+    const auto when = qv::fromIso8601(day + "T00:00:00");
+    if (!when)
+        throw Refusal("A data do inventário \"" + day + "\" não é uma data: informe a \"Data Inventário\" e gere de novo.");
+    const auto later = adjustedAfter(server.records(), company, 1, qv::dateOf(*when));
+    std::vector<InventoryItem> out;
+    for (const Json& p : liveRows(server.records(), company, dictionaryTable("produto"), {})) {
+        if (lower(p, "status") == "inativo")
+            continue;
+        const std::int64_t ref = integer(p, "referencia");
+        auto moved = later.find(ref);
+        const double balance = number(p, "estoque") - (moved == later.end() ? 0.0 : moved->second);
+        if (!(balance > 0))
+            continue;
+        InventoryItem it;
+        it.code = std::to_string(ref);
+        it.description = qv::trim(textNoCase(p, "descricao"));
+        it.unit = qv::toUpperAscii(qv::trim(textNoCase(p, "unidade")));
+        it.ncm = fiscal::digitsOnly(textNoCase(p, "ncm"));
+        it.quantity = Currency::fromDouble(balance);
+        const Currency average = moneyOf(p, "custoMedio");
+        it.unitCost = average > Currency() ? average : moneyOf(p, "custo");
+        it.value = (qv::Decimal::of(it.quantity) * qv::Decimal::of(it.unitCost)).cents();
+        it.pICMS = moneyOf(p, "icms");
+        it.pIPI = moneyOf(p, "ipi");
+        out.push_back(std::move(it));
+    }
+    return out;
+}
+
+Json ownCompany(Server& server, std::int32_t company)
+{
+    auto own = liveRows(server.records(), company, dictionaryTable("MinhaEmpresa"), {});
+    return own.empty() ? Json::object() : own.front();
+}
+
+std::string settingValue(Server& server, std::int32_t company, const std::string& key)
+{
+    const TableInfo* t = findTable("config");
+    if (!t)
+        return {};
+    auto rows = liveRows(server.records(), company, *t, {equalsText("descricao", key)});
+    return rows.empty() ? std::string() : textNoCase(rows.front(), "conteudo");
+}
+
+std::string settingCode(Server& server, std::int32_t company, const char* key, const char* fallback)
+{
+    const std::string v = qv::trim(settingValue(server, company, key));
+    const std::string code = qv::trim(v.substr(0, v.find(" - ")));
+    return code.empty() ? fallback : code;
+}
+
+std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start, const std::string& end)
+{
+    // The candidate rows through the invoices' index of their date when it is there: a row whose
+    // first ten characters fall within [from, end] is one whose date text is at least `from` and
+    // below `end` with its last character raised by one.
+    const std::string from = daysBefore(start, 31);
+    std::string afterEnd = end;
+    ++afterEnd.back();
+    const std::string date = dateTimeSql("dataCadastro");
+    const TableInfo& table = dictionaryTable("notafiscal");
+    std::vector<SqlFragment> period{SqlFragment{date + " >= ? AND " + date + " < ?", {from, afterEnd}}};
+    if (auto indexed = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, afterEnd))
+        period.push_back(std::move(*indexed));
+
+    std::vector<Document> issued, imported;
+    const TableInfo& xmlTable = dictionaryTable("repositorioxml");
+    for (const Json& nf : liveRows(server.records(), company, table, std::move(period))) {
+        const int model = modelOf(nf);
+        if (model != 55 && model != 65)
+            continue;
+        const std::string status = lower(nf, "status");
+        if (status == "importada") {
+            const std::string entry = textNoCase(nf, "dataCadastro").substr(0, 10);
+            if (entry >= start && entry <= end)
+                imported.push_back(fromImport(server, company, nf));
+            continue;
+        }
+        if (status == "contingencia") {
+            const std::string day = textNoCase(nf, "dataCadastro").substr(0, 10);
+            if (day >= start && day <= end)
+                throw Refusal(named(nf) + " foi emitida em contingência e ainda não foi autorizada: transmita-a antes "
+                                          "de gerar o arquivo.");
+            continue;
+        }
+        if (status != "emitida" && status != "cancelada")
+            continue;
+        const std::int64_t ref = integer(nf, "referencia");
+        auto xmls = liveRows(server.records(), company, xmlTable,
+                             keyed(server, company, xmlTable, "notaFiscal_Ref", ref, "tipo", "Retorno_NFE"));
+        if (status == "cancelada") {
+            // A cancelled document is declared by its key (and, where a file asks, its
+            // participant); its emission date, when the XML is not there, is the row's day.
+            Document d;
+            if (!xmls.empty())
+                d = fromXml(nf, textNoCase(xmls.back(), "xml"), false);
+            d.invoice = ref;
+            d.model = model;
+            d.series = seriesOf(nf);
+            d.number = integer(nf, "numero");
+            d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
+            d.cancelled = true;
+            if (xmls.empty())
+                d.issued = textNoCase(nf, "dataCadastro").substr(0, 10);
+            if (d.issued < start || d.issued > end)
+                continue;
+            if (d.key.size() != 44)
+                throw Refusal(named(nf) + " está cancelada sem a chave de acesso: consulte-a no servidor antes de gerar o arquivo.");
+            issued.push_back(std::move(d));
+            continue;
+        }
+        if (xmls.empty()) {
+            const std::string day = textNoCase(nf, "dataCadastro").substr(0, 10);
+            if (day < start || day > end)
+                continue;
+            throw Refusal(named(nf) + " está emitida mas o XML autorizado dela não está guardado no servidor: consulte "
+                                      "a nota (ou emita-a de novo) antes de gerar o arquivo.");
+        }
+        Document d = fromXml(nf, textNoCase(xmls.back(), "xml"));
+        d.invoice = ref;
+        if (d.issued < start || d.issued > end)
+            continue;
+        issued.push_back(std::move(d));
+    }
+    auto order = [](const Document& a, const Document& b) {
+        if (a.model != b.model)
+            return a.model < b.model;
+        if (a.series != b.series)
+            return std::atoi(a.series.c_str()) < std::atoi(b.series.c_str());
+        return a.number < b.number;
+    };
+    std::stable_sort(issued.begin(), issued.end(), order);
+    std::stable_sort(imported.begin(), imported.end(), order);
+    issued.insert(issued.end(), std::make_move_iterator(imported.begin()), std::make_move_iterator(imported.end()));
+    return issued;
+}
+
+} // namespace qv::server::taxfiles

@@ -1,0 +1,102 @@
+// The documents of a month as the tax files declare them: every NF-e and NFC-e the company
+// issued (read from its authorised XML as stored) and every supplier's NF-e it imported (read
+// from the invoice and item rows the import stored), with the participants they name. What a
+// file cannot declare (an issued document without its XML, a recipient or supplier without its
+// registration code) stops the file with a refusal that says what to do.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "currency.h"
+
+namespace qv::server {
+class Server;
+}
+
+namespace qv::server::taxfiles {
+
+// A month's file cannot be made: the text says, in the shop's words, what to do.
+class Refusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Party {
+    std::string code;   // the registration code (empresa_Ref), the file's participant code
+    std::string name, cnpj, cpf, ie, cityCode, uf, street, number, complement, district, cep, phone;
+};
+
+struct Item {
+    int number = 0;   // nItem
+    std::string code, description, unit, ncm, ean;
+    std::string cfop;   // four digits
+    std::string cst;    // origin and situation (or CSOSN): "000", "010", "102"...
+    std::string cstIpi, cstPis, cstCofins;
+    Currency quantity, vProd, vDesc, vFrete, vSeg, vOutro;
+    Currency vBC, pICMS, vICMS, vFCP, vBCST, pST, vST, vFCPST, vRedBC;
+    Currency vBCIPI, pIPI, vIPI;
+    Currency vBCPis, pPis, vPis, vBCCofins, pCofins, vCofins;
+    // The amount of the operation as the analytic records take it: products, freight,
+    // insurance, other expenses, ST and IPI, less the discount.
+    Currency operation() const { return vProd + vFrete + vSeg + vOutro + vST + vFCPST + vIPI - vDesc; }
+};
+
+struct Document {
+    std::int64_t invoice = 0;   // the "notafiscal" row
+    int model = 55;
+    bool ownIssue = true;       // issued by the company (else a supplier's, imported)
+    bool exit = true;           // tpNF 1
+    bool cancelled = false;
+    std::string key, series;
+    std::int64_t number = 0;
+    std::string issued;         // "yyyy-mm-dd" of the emission
+    std::string movement;       // "yyyy-mm-dd" of the exit or entry
+    std::string paymentIndicator = "0";   // 0 cash, 1 instalments, 2 other
+    std::string freightIndicator = "9";   // modFrete
+    bool hasParty = false;
+    Party party;
+    Currency vNF, vProd, vDesc, vFrete, vSeg, vOutro, vBC, vICMS, vBCST, vST, vIPI, vPIS, vCOFINS;
+    Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
+    std::vector<Item> items;
+    // The state of the participant: the destination of an exit, the origin of an entry.
+    const std::string& partyUf() const { return party.uf; }
+};
+
+// The items of a document summed by ICMS situation, CFOP and rate, in that order: the analytic
+// records of the files (C190, Sintegra's 50).
+struct Analytic {
+    std::string cst, cfop;
+    Currency rate;
+    Currency vOpr, vBC, vICMS, vBCST, vST, vRedBC, vIPI;
+};
+std::vector<Analytic> analyticOf(const Document& d);
+
+// The month [start, end] ("yyyy-mm-dd") of the company: its issued documents by emission date,
+// its imported ones by entry date, in model, series and number order (the imported ones after).
+// Throws Refusal.
+std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start,
+                                     const std::string& end);
+
+// A product in stock at the end of an inventory day: its balance at the company's own location
+// less what the stock adjustments moved after that day, at its average cost (its cost when it
+// has none).
+struct InventoryItem {
+    std::string code, description, unit, ncm;
+    Currency quantity, unitCost, value, pICMS, pIPI;
+};
+// The products with stock at the end of `day` ("yyyy-mm-dd"), in code order.
+std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, const std::string& day);
+
+// The own company's row ({} when it has none).
+nlohmann::json ownCompany(Server& server, std::int32_t company);
+// A company setting's stored text ("" when none).
+std::string settingValue(Server& server, std::int32_t company, const std::string& key);
+// The leading code of a setting shown as "<code> - <text>", or the fallback when it is empty.
+std::string settingCode(Server& server, std::int32_t company, const char* key, const char* fallback);
+
+} // namespace qv::server::taxfiles

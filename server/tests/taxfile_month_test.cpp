@@ -1,0 +1,461 @@
+// A shop's month issued through the stand-in and declared in its SPED Fiscal file: every line
+// checked against the official record layout (code, field count, decimals, place in the record
+// tree) and the figures against the ones worked by hand from the guide's rules.
+#include "server_fixture.h"
+
+#include "efd_layout_check.h"
+#include "schema_check.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "base64.h"
+#include "fiscal_routes.h"
+#include "process_table.h"
+#include "taxfile_routes.h"
+
+namespace qv::server::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+class MesFiscal : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "shared fixtures not found";
+        ServerTest::SetUp();
+        clock_ = qv::encodeDateTime(2024, 3, 10, 10, 0, 0, 0);
+        FiscalOptions o;
+        o.clock = [this] { return clock_; };
+        o.schemaFolder = kSchemas;
+        authority_ = registerFiscalRoutes(*server_, o);
+        registerTaxFileRoutes(*server_);
+        server_->processes().setClock([this] { return jobClock_; });
+        Json own = get("minhaempresa/").json().at(0);
+        own.update({{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"nomeFantasia", "Loja Exemplo"},
+                    {"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"numero", "100"},
+                    {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"},
+                    {"cep", "01001-000"}, {"regime", "Regime Normal"}, {"email", "loja@exemplo.com.br"},
+                    {"csc", "ABCDEF0123456789"}, {"sequencial_CSC", "000001"}, {"contador_Nome", "Ana Contadora"},
+                    {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
+                    {"contador_CodMunic", "3550308"}});
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+    }
+
+    Answer rel(const std::string& path) { return call("GET", "Rel", path); }
+
+    // A sale of one item (the item's members changed by `item`) with its installments and the
+    // invoice header changed by `header`, made on 10/03/2024; issued, answers the record.
+    std::int64_t sale(const std::string& model, const Json& item, const std::vector<Json>& installments, const Json& header)
+    {
+        const std::int64_t record = ++lastRecord_;
+        Json it{{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", 7}, {"produto_Desc", "Caixa de papelao"},
+                {"quantidade", 2}, {"valorUnitario", 13.98}, {"valorTotal", 27.96}, {"unidade", "UN"}, {"ncm", "48191000"},
+                {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0}, {"baseCalculo_Icms", 27.96}, {"valor_Icms", 5.03},
+                {"cst_Pis", "01"}, {"pis", 1.65}, {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 27.96}};
+        if (item.is_object()) it.update(item);
+        insert("registro_item", it);
+        int n = 0;
+        for (Json row : installments) {
+            row.update({{"parcela_Ref", record}, {"numeroParcela", ++n}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+                        {"tipoDocumento_Desc", "Dinheiro"}});
+            insert("registro", row);
+        }
+        Json nf{{"registro_Ref", record}, {"modelo", model}, {"serie", "1"}, {"cfop_Desc", "5.102 - Venda de mercadoria"},
+                {"status", ""}, {"dataCadastro", "2024-03-10T09:00:00.000"}};
+        if (model == "55")
+            nf.update({{"empresa_Ref", 41}, {"empresa_Desc", "Cliente Exemplo SA"}, {"cnpj", "34.028.316/0001-03"},
+                       {"logradouro", "Avenida Central"}, {"endNumero", "2000"}, {"bairro", "Centro"}, {"cidade", "São Paulo"},
+                       {"cod_Munic", "3550308"}, {"estado", "SP"}, {"cep", "01001-000"}});
+        if (header.is_object()) nf.update(header);
+        insert("notafiscal", nf);
+        const std::string answer =
+            rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef)).json().get<std::string>();
+        EXPECT_EQ(answer, "Nota Fiscal enviada com sucesso") << model << " " << header.dump();
+        return record;
+    }
+    Json invoiceOf(std::int64_t record) { return get("notafiscal/registro_Ref=" + std::to_string(record)).json().back(); }
+
+    // The made file of a job, once the job is over.
+    std::string fileOf(const std::string& request)
+    {
+        Answer start = get(request);
+        EXPECT_EQ(start.status, 200) << start.body;
+        const std::int64_t ref = start.json()[0].value("referencia", std::int64_t(0));
+        EXPECT_GT(ref, 0) << start.body;
+        jobClock_ += std::chrono::seconds(1);
+        const Json row = get("Processo/id=" + std::to_string(ref)).json()[0];
+        const std::string name = row.value("conteudo", std::string());
+        std::string bytes;
+        for (int n = 1; n < 10000; ++n) {
+            const Json seg = get("AtualizaArquivoParcial/" + name + "/" + std::to_string(ref) + "/" +
+                                 std::to_string(demo_.companyRef) + "/0/" + std::to_string(n))
+                                 .json();
+            if (!seg.is_object()) {
+                ADD_FAILURE() << seg.dump();
+                break;
+            }
+            bytes += base64Decode(seg.value("arquivo", std::string()));
+            if (seg.value("segmento", 0) == 0) break;
+        }
+        return bytes;
+    }
+
+    TDateTime clock_ = 0;
+    std::chrono::steady_clock::time_point jobClock_ = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    std::shared_ptr<FiscalAuthority> authority_;
+    std::int64_t lastRecord_ = 700;
+};
+
+TEST_F(MesFiscal, ArquivosDoMes)
+{
+    // 1. In-state sale to a company: 2 x 13,98 at 18 % (ICMS 27,96 x 18 % = 5,03), paid in cash.
+    const std::int64_t local = sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    // 2. Interstate sale to a consumer of RJ: 49,90 less 4,90 plus 10,00 of freight = 55,00 at 12 %
+    //    (6,60); DIFAL (20 - 12) % x 55,00 = 4,40 and FCP 2 % x 55,00 = 1,10; two instalments due
+    //    later; freight by the issuer (modFrete 0).
+    const std::int64_t difal = sale(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 49.90}, {"valorTotal", 45.0}, {"desconto", 4.9}, {"rateio_Frete", 10.0},
+         {"operacao", "6.108"}, {"icms", 12.0}, {"baseCalculo_Icms", 55.0}, {"valor_Icms", 6.6}, {"valor_Base_PIS_COFINS", 55.0},
+         {"isICMSPartilhaItem", "Sim"}, {"pERCENTUAL_PARTILHA", 100}, {"iCMS_INTERESTADUAL", 12}, {"bC_UF_DESTINO", 55.0},
+         {"fCP_UF_DESTINO", 2}, {"iCMS_UF_DESTINO", 20}, {"vALOR_FCP_UF_DESTINO", 1.1}, {"vALOR_ICMS_UF_DESTINO", 4.4},
+         {"vALOR_ICMS_UF_REMETENTE", 0}},
+        {{{"valorTotal", 27.5}, {"desconto", 2.45}, {"frete", 5.0}, {"vencimento", "2024-04-10T00:00:00"}},
+         {{"valorTotal", 27.5}, {"desconto", 2.45}, {"frete", 5.0}, {"vencimento", "2024-05-10T00:00:00"}}},
+        {{"empresa_Ref", 42}, {"empresa_Desc", "Maria da Silva"}, {"cnpj", ""}, {"cpf", "529.982.247-25"},
+         {"inscEstadual", "Não Contribuinte"}, {"estado", "RJ"}, {"cidade", "Rio de Janeiro"}, {"cod_Munic", "3304557"},
+         {"cep", "20010-000"}, {"tipoConsumidor", "1 - Consumidor Final"},
+         {"presencaConsumidor", "2 - Operação não presencial, pela Internet"}, {"cfop_Desc", "6.108 - Venda"},
+         {"fretePorConta", "0 - Contratação do Frete por conta do Remetente (CIF)"}});
+    // 3. Sale to a company of MG: 27,96 at 12 % = 3,36 (3,3552 rounded).
+    const std::int64_t mg = sale("55", {{"operacao", "6.102"}, {"icms", 12.0}, {"valor_Icms", 3.36}}, {{{"valorTotal", 27.96}}},
+                                 {{"empresa_Ref", 43}, {"empresa_Desc", "Comercio Mineiro Ltda"}, {"cnpj", "45.997.418/0001-53"},
+                                  {"inscEstadual", "0623079040081"}, {"estado", "MG"}, {"cidade", "Belo Horizonte"},
+                                  {"cod_Munic", "3106200"}, {"cep", "30112-000"}, {"cfop_Desc", "6.102 - Venda"}});
+    // 4. In-state sale with ST: own ICMS 5,03; ST base 40,00 x 18 % = 7,20 less the own 5,03 = 2,17;
+    //    the document 27,96 + 2,17 = 30,13.
+    const std::int64_t st = sale("55",
+                                 {{"operacao", "5.403"}, {"cst_Icms", "010"}, {"mva", 43.06}, {"baseCalculo_Icms_St", 40.0},
+                                  {"icms_St", 18.0}, {"valor_Icms_St", 2.17}},
+                                 {{{"valorTotal", 30.13}}}, {{"cfop_Desc", "5.403 - Venda com ST"}});
+    // 5. A sale issued and cancelled.
+    const std::int64_t cancelled = sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    Answer c = rel("CancelarNotaFiscalFSC/id=" + std::to_string(cancelled) + "&motivo=Cliente%20desistiu%20da%20compra");
+    ASSERT_EQ(c.status, 200) << c.body;
+    ASSERT_EQ(invoiceOf(cancelled).value("status", ""), "Cancelada") << c.body;
+    // 6. A counter sale on an NFC-e with the buyer's CPF (no registration): 27,96 at 18 % = 5,03.
+    const std::int64_t nfce = sale("65", {}, {{{"valorTotal", 27.96}}}, {{"cpf", "529.982.247-25"}});
+    // 7. A supplier's NF-e imported on 05/03/2024: 10 x 10,00 at 18 % = 18,00 of credit, one
+    //    instalment due in April.
+    const std::int64_t supplier = insert("empresa", {{"razaoSocial", "Distribuidora Paulista Ltda"}, {"cnpj", "60.701.190/0001-04"},
+                                                     {"inscEstadual", "111222333444"}, {"estado", "SP"},
+                                                     {"endereco", "Rua do Porto"}, {"bairro", "Lapa"}, {"cep", "05065-000"},
+                                                     {"status", "Ativo"}});
+    insert("empresa_endereco", {{"empresa_Ref", supplier}, {"cod_Munic", "3550308"}, {"status", "Ativo"}});
+    const std::int64_t purchase = ++lastRecord_;
+    const std::string purchaseKey = "35240360701190000104550010000012341000012346";
+    insert("registro_item", {{"registro_Ref", purchase}, {"itemSequencial", 1}, {"produto_Ref", 9}, {"produto_Desc", "Copo descartavel"},
+                             {"quantidade", 10}, {"quantidade_Nota_Fiscal", 10}, {"valorUnitario", 10.0}, {"valorTotal", 100.0},
+                             {"unidade", "CX"}, {"ncm", "39241000"}, {"operacao", "1.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+                             {"baseCalculo_Icms", 100.0}, {"valor_Icms", 18.0}, {"cst_Pis", "50"}, {"pis", 1.65},
+                             {"cst_Cofins", "50"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 100.0}});
+    insert("registro", {{"parcela_Ref", purchase}, {"numeroParcela", 1}, {"tipoRegistro", "D"}, {"valorTotal", 100.0},
+                        {"vencimento", "2024-04-05T00:00:00"}});
+    insert("notafiscal", {{"registro_Ref", purchase}, {"status", "Importada"}, {"tipoRegistro", "D"}, {"modeloXML", "55"},
+                          {"serieXML", "1"}, {"numero", 1234}, {"chave", purchaseKey}, {"empresa_Ref", supplier},
+                          {"dataCadastro", "2024-03-05T00:00:00.000"}, {"dataSaida", "2024-03-04T00:00:00.000"},
+                          {"valorTotal", 100.0}, {"fretePorConta", "9 - Sem Ocorrência de Transporte"}});
+
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::vector<std::string> lines;
+    for (std::size_t p = 0, q; (q = text.find("\r\n", p)) != std::string::npos; p = q + 2) lines.push_back(text.substr(p, q - p));
+    ASSERT_GT(lines.size(), 20u) << text;
+
+    // Every line against the layout: a record of it with its field count, amounts with the
+    // layout's decimals, a record below the parent the layout names.
+    std::map<std::string, int> counted;
+    checkAgainstLayout(lines, counted);
+    // Block 9: one 9900 per record code with its count, 9999 the number of lines.
+    std::map<std::string, int> declared;
+    for (const std::string& l : lines)
+        if (l.rfind("|9900|", 0) == 0) declared[fieldsOf(l)[1]] = std::stoi(fieldsOf(l)[2]);
+    EXPECT_EQ(declared, counted);
+    EXPECT_EQ(lines.back(), "|9999|" + std::to_string(lines.size()) + "|");
+
+    // Every document once, with its C190s summing to it.
+    struct Doc {
+        std::vector<std::string> c100;
+        std::vector<std::vector<std::string>> c101, c170, c190;
+    };
+    std::vector<Doc> docs;
+    for (const std::string& l : lines) {
+        const auto f = fieldsOf(l);
+        if (f[0] == "C100") docs.push_back({f, {}, {}, {}});
+        else if (f[0] == "C101") docs.back().c101.push_back(f);
+        else if (f[0] == "C170") docs.back().c170.push_back(f);
+        else if (f[0] == "C190") docs.back().c190.push_back(f);
+    }
+    ASSERT_EQ(docs.size(), 7u) << text;
+    std::map<std::string, const Doc*> byKey;
+    for (const Doc& d : docs) {
+        EXPECT_TRUE(byKey.emplace(d.c100[8], &d).second) << "twice: " << d.c100[8];
+    }
+    auto docOf = [&](std::int64_t record) -> const Doc& {
+        static const Doc none;
+        auto it = byKey.find(invoiceOf(record).value("chave", ""));
+        EXPECT_NE(it, byKey.end()) << record;
+        return it == byKey.end() ? none : *it->second;
+    };
+    auto cents = [](const std::string& v) -> std::int64_t {   // "1234,56" -> 123456
+        if (v.empty()) return std::int64_t(0);
+        std::string d;
+        for (char ch : v) if (ch != ',') d += ch;
+        return std::stoll(d);
+    };
+    for (const Doc& d : docs) {
+        if (d.c100[5] == "02") continue;
+        std::int64_t opr = 0, bc = 0, icms = 0, st = 0;
+        for (const auto& g : d.c190) {
+            opr += cents(g[4]);
+            bc += cents(g[5]);
+            icms += cents(g[6]);
+            st += cents(g[8]);
+        }
+        EXPECT_EQ(opr, cents(d.c100[11])) << d.c100[8];   // VL_DOC
+        EXPECT_EQ(bc, cents(d.c100[20])) << d.c100[8];
+        EXPECT_EQ(icms, cents(d.c100[21])) << d.c100[8];
+        EXPECT_EQ(st, cents(d.c100[23])) << d.c100[8];
+    }
+    using V = std::vector<std::string>;
+    // C100 fields 02..: IND_OPER, IND_EMIT, COD_PART, COD_MOD, COD_SIT, SER, NUM_DOC, CHV, DT_DOC,
+    // DT_E_S, VL_DOC, IND_PGTO, VL_DESC, VL_ABAT_NT, VL_MERC, IND_FRT, VL_FRT, VL_SEG, VL_OUT_DA,
+    // VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_IPI, VL_PIS, VL_COFINS.
+    auto c100 = [&](std::int64_t record, std::size_t from, std::size_t to) {
+        const V& f = docOf(record).c100;
+        return f.size() > to ? V(f.begin() + from, f.begin() + to + 1) : V();
+    };
+    EXPECT_EQ(c100(local, 1, 5), (V{"1", "0", "41", "55", "00"}));
+    EXPECT_EQ(c100(local, 11, 22), (V{"27,96", "0", "0,00", "0,00", "27,96", "9", "0,00", "0,00", "0,00", "27,96", "5,03", "0,00"}));
+    // The DIFAL sale: in two instalments (1), freight by the issuer (0) and its 10,00.
+    EXPECT_EQ(c100(difal, 11, 22), (V{"55,00", "1", "4,90", "0,00", "49,90", "0", "10,00", "0,00", "0,00", "55,00", "6,60", "0,00"}));
+    EXPECT_EQ(docOf(difal).c101, (std::vector<V>{{"C101", "1,10", "4,40", "0,00"}}));
+    EXPECT_EQ(docOf(difal).c190, (std::vector<V>{{"C190", "000", "6108", "12,00", "55,00", "55,00", "6,60", "0,00", "0,00", "0,00", "0,00", ""}}));
+    EXPECT_EQ(docOf(mg).c190, (std::vector<V>{{"C190", "000", "6102", "12,00", "27,96", "27,96", "3,36", "0,00", "0,00", "0,00", "0,00", ""}}));
+    EXPECT_TRUE(docOf(mg).c101.empty());
+    EXPECT_EQ(docOf(st).c190, (std::vector<V>{{"C190", "010", "5403", "18,00", "30,13", "27,96", "5,03", "40,00", "2,17", "0,00", "0,00", ""}}));
+    // The cancelled NF-e by its key alone.
+    const V& cancel = docOf(cancelled).c100;
+    ASSERT_EQ(cancel.size(), 29u);
+    EXPECT_EQ(V(cancel.begin(), cancel.begin() + 9),
+              (V{"C100", "1", "0", "", "55", "02", "1", std::to_string(invoiceOf(cancelled).value("numero", 0)),
+                 invoiceOf(cancelled).value("chave", "")}));
+    for (std::size_t i = 9; i < cancel.size(); ++i) EXPECT_EQ(cancel[i], "") << i;
+    EXPECT_TRUE(docOf(cancelled).c190.empty());
+    // The NFC-e: no participant, no ST, IPI, PIS or COFINS; its C190.
+    EXPECT_EQ(c100(nfce, 1, 5), (V{"1", "0", "", "65", "00"}));
+    EXPECT_EQ(c100(nfce, 23, 28), (V{"", "", "", "", "", ""}));
+    EXPECT_EQ(docOf(nfce).c190.size(), 1u);
+    // The purchase: an entry of a third party's document, in instalments, with its item.
+    const Doc& in = *byKey.at(purchaseKey);
+    EXPECT_EQ(V(in.c100.begin() + 1, in.c100.begin() + 6), (V{"0", "1", std::to_string(supplier), "55", "00"}));
+    EXPECT_EQ(in.c100[9], "04032024");
+    EXPECT_EQ(in.c100[10], "05032024");
+    EXPECT_EQ(in.c100[12], "1");
+    ASSERT_EQ(in.c170.size(), 1u);
+    EXPECT_EQ(V(in.c170[0].begin(), in.c170[0].begin() + 16),
+              (V{"C170", "1", "9", "", "10,00000", "CX", "100,00", "0,00", "0", "000", "1102", "", "100,00", "18,00", "18,00", "0,00"}));
+    EXPECT_EQ(in.c190, (std::vector<V>{{"C190", "000", "1102", "18,00", "100,00", "100,00", "18,00", "0,00", "0,00", "0,00", "0,00", ""}}));
+
+    // Block 0: the participants the documents name, once each; the item and unit of the entry.
+    std::vector<std::string> parties;
+    for (const std::string& l : lines)
+        if (l.rfind("|0150|", 0) == 0) parties.push_back(fieldsOf(l)[1]);
+    ASSERT_LT(supplier, 41);   // the first company registered: codes in number order
+    EXPECT_EQ(parties, (std::vector<std::string>{std::to_string(supplier), "41", "42", "43"}));
+    EXPECT_EQ(counted["0190"], 1);
+    EXPECT_EQ(counted["0200"], 1);
+
+    // E110: debits 5,03 + 6,60 + 3,36 + 5,03 + 5,03 (NFC-e) = 25,05 from the exits' C190s;
+    // credits 18,00 from the entry's; 25,05 - 18,00 = 7,05 to pay (E116).
+    auto linesOf = [&](const std::string& reg) {
+        std::vector<V> r;
+        for (const std::string& l : lines)
+            if (l.rfind("|" + reg + "|", 0) == 0) r.push_back(fieldsOf(l));
+        return r;
+    };
+    EXPECT_EQ(linesOf("E110"), (std::vector<V>{{"E110", "25,05", "0,00", "0,00", "0,00", "18,00", "0,00", "0,00", "0,00", "0,00",
+                                                "7,05", "0,00", "7,05", "0,00", "0,00"}}));
+    ASSERT_EQ(linesOf("E116").size(), 1u);
+    EXPECT_EQ(linesOf("E116")[0][1], "000");
+    EXPECT_EQ(linesOf("E116")[0][2], "7,05");
+    EXPECT_EQ(linesOf("E116")[0][9], "032024");
+    // ST retained for SP: 2,17.
+    EXPECT_EQ(linesOf("E200"), (std::vector<V>{{"E200", "SP", "01032024", "31032024"}}));
+    ASSERT_EQ(linesOf("E210").size(), 1u);
+    EXPECT_EQ(linesOf("E210")[0][7], "2,17");    // VL_RETENCAO_ST
+    EXPECT_EQ(linesOf("E210")[0][12], "2,17");   // VL_ICMS_RECOL_ST
+    // DIFAL and FCP of RJ, from the C101: 4,40 and 1,10, each with its obligation.
+    EXPECT_EQ(linesOf("E300"), (std::vector<V>{{"E300", "RJ", "01032024", "31032024"}}));
+    ASSERT_EQ(linesOf("E310").size(), 1u);
+    const V e310 = linesOf("E310")[0];
+    EXPECT_EQ(e310[3], "4,40");    // VL_TOT_DEBITOS_DIFAL
+    EXPECT_EQ(e310[9], "4,40");    // VL_RECOL_DIFAL
+    EXPECT_EQ(e310[13], "1,10");   // VL_TOT_DEB_FCP
+    EXPECT_EQ(e310[19], "1,10");   // VL_RECOL_FCP
+    const auto e316 = linesOf("E316");
+    ASSERT_EQ(e316.size(), 2u);
+    EXPECT_EQ(V({e316[0][1], e316[0][2], e316[1][1], e316[1][2]}), (V{"000", "4,40", "006", "1,10"}));
+
+    const std::string sintegra = fileOf("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;61;53;54;57;75;"
+                                        "&datainventario=2023-12-31&&operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&");
+    std::vector<std::string> sl;
+    for (std::size_t p = 0, q; (q = sintegra.find("\r\n", p)) != std::string::npos; p = q + 2) sl.push_back(sintegra.substr(p, q - p));
+    ASSERT_GT(sl.size(), 5u) << sintegra;
+    std::map<std::string, int> kinds;
+    std::string order;
+    for (const std::string& l : sl) {
+        EXPECT_EQ(l.size(), 126u) << l;   // every record is 126 characters
+        if (order.size() < 2 || order.substr(order.size() - 2) != l.substr(0, 2)) order += l.substr(0, 2);
+        ++kinds[l.substr(0, 2)];
+    }
+    EXPECT_EQ(order, "10115053547590");   // the records in the layout's order
+    EXPECT_EQ(sl[0], "1011222333000181110042490114  LOJA EXEMPLO LTDA                  SAO PAULO                     SP"
+                     "0000000000" "20240301" "20240331" "3" "3" "1");
+    // One record 50 per NF-e of the month and CFOP (the NFC-e is not a document of this file):
+    // the consumer's CPF in the CNPJ field, "ISENTO", the sale of 55,00 at 12 %.
+    auto number6 = [&](std::int64_t record) {
+        const std::string n = std::to_string(invoiceOf(record).value("numero", 0));
+        return std::string(6 - n.size(), '0') + n;
+    };
+    auto fifty = [&](const std::string& number) {
+        std::vector<std::string> r;
+        for (const std::string& l : sl)
+            if (l.rfind("50", 0) == 0 && l.substr(45, 6) == number) r.push_back(l);
+        return r;
+    };
+    for (std::int64_t record : {local, difal, mg, st, cancelled}) EXPECT_EQ(fifty(number6(record)).size(), 1u) << record;
+    EXPECT_EQ(fifty(number6(difal)).at(0), "50" "00052998224725" "ISENTO        " "20240310" "RJ" "55" "1  " + number6(difal) +
+                                               "6108" "P" "0000000005500" "0000000005500" "0000000000660" "0000000000000"
+                                               "0000000000000" "1200" "N");
+    // The ST sale: 30,13 of which 27,96 is the ICMS base, the rest (the ST) other.
+    EXPECT_EQ(fifty(number6(st)).at(0).substr(51), "5403" "P" "0000000003013" "0000000002796" "0000000000503" "0000000000000"
+                                                   "0000000000217" "1800" "N");
+    EXPECT_EQ(fifty(number6(cancelled)).at(0).substr(56), std::string(65, '0') + "0000" "S");
+    EXPECT_EQ(fifty("001234").at(0), "50" "60701190000104" "111222333444  " "20240305" "SP" "55" "1  " "001234" "1102" "T"
+                                     "0000000010000" "0000000010000" "0000000001800" "0000000000000" "0000000000000" "1800" "N");
+    // Record 53 of the ST sale: base 40,00, ICMS retained 2,17.
+    ASSERT_EQ(kinds["53"], 1);
+    for (const std::string& l : sl) {
+        if (l.rfind("53", 0) != 0) continue;
+        EXPECT_EQ(l.substr(2), "34028316000103" "ISENTO        " "20240310" "SP" "55" "1  " + number6(st) + "5403" "P"
+                                   "0000000004000" "0000000000217" "0000000000000" "N" " " + std::string(29, ' '));
+    }
+    // Records 54: five items and the freight of the DIFAL sale (item 991, 10,00).
+    EXPECT_EQ(kinds["54"], 6);
+    bool freight = false;
+    for (const std::string& l : sl)
+        freight = freight || (l.rfind("54", 0) == 0 && l.substr(34, 3) == "991" && l.substr(74, 12) == "000000001000");
+    EXPECT_TRUE(freight) << sintegra;
+    EXPECT_EQ(kinds["75"], 2);
+    // Record 90: 6 of 50, 1 of 53, 6 of 54, 2 of 75, 18 lines in all; one record 90.
+    EXPECT_EQ(sl.back(), "90" "11222333000181" "110042490114  " "50" "00000006" "53" "00000001" "54" "00000006" "75" "00000002"
+                         "99" "00000018" + std::string(45, ' ') + "1");
+    EXPECT_EQ(sl.size(), 18u);
+
+    const std::string contribuicoes = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    std::vector<std::string> cl;
+    for (std::size_t p = 0, q; (q = contribuicoes.find("\r\n", p)) != std::string::npos; p = q + 2)
+        cl.push_back(contribuicoes.substr(p, q - p));
+    ASSERT_GT(cl.size(), 20u) << contribuicoes;
+    std::map<std::string, int> ccount, cdeclared;
+    std::set<std::string> ckeys;
+    std::vector<V> m;
+    for (const std::string& l : cl) {
+        const auto f = fieldsOf(l);
+        ++ccount[f[0]];
+        if (f[0] == "9900") cdeclared[f[1]] = std::stoi(f[2]);
+        if (f[0] == "C100") {
+            EXPECT_TRUE(ckeys.insert(f[8]).second) << "twice: " << l;
+        }
+        if (f[0][0] == 'M' && f[0] != "M001" && f[0] != "M990") m.push_back(f);
+    }
+    EXPECT_EQ(cdeclared, ccount);
+    EXPECT_EQ(cl.back(), "|9999|" + std::to_string(cl.size()) + "|");
+    // The same seven documents as the SPED Fiscal; items of the NF-e (four sales and the
+    // purchase), the NFC-e by its analytic record.
+    std::set<std::string> fiscalKeys;
+    for (const auto& [k, d] : byKey) fiscalKeys.insert(k);
+    EXPECT_EQ(ckeys, fiscalKeys);
+    EXPECT_EQ(ccount["C170"], 5);
+    EXPECT_EQ(ccount["C175"], 1);
+    EXPECT_EQ(cl.at(0), "|0000|006|0|||01032024|31032024|Loja Exemplo Ltda|11222333000181|SP|3550308||00|2|");
+    // The sales' PIS and COFINS at the basic non-cumulative rates, as their items carry them:
+    // 27,96 x 1,65 % = 0,46 (four sales) and 55,00 x 1,65 % = 0,91, 2,75 in all on a base of
+    // 27,96 x 4 + 55,00 = 166,84; COFINS 27,96 x 7,6 % = 2,12 (four) and 55,00 x 7,6 % = 4,18: 12,66.
+    // The purchase (situation 50) and the cancelled sale pay none.
+    EXPECT_EQ(m, (std::vector<V>{
+                     {"M200", "2,75", "0,00", "0,00", "0,00", "0,00", "0,00", "2,75", "0,00", "0,00", "0,00", "0,00", "2,75"},
+                     {"M210", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "1,6500", "", "", "2,75", "0,00", "0,00", "",
+                      "", "2,75"},
+                     {"M600", "12,66", "0,00", "0,00", "0,00", "0,00", "0,00", "12,66", "0,00", "0,00", "0,00", "0,00", "12,66"},
+                     {"M610", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "7,6000", "", "", "12,66", "0,00", "0,00", "",
+                      "", "12,66"}}));
+
+    // Exclusively cumulative, consolidated by competence: the sales by situation, rate, model and
+    // CFOP in F550 and no document in block C; the rates the items carry are not the regime's basic
+    // ones (0,65 % and 3 %), so the contribution codes are 52. By cash the file is refused.
+    const TableInfo& config = *findTable("config");
+    Author admin;
+    admin.company = demo_.companyRef;
+    admin.user = demo_.userRef;
+    server_->records().insert(admin, config, {{"descricao", "SPED_COD_INC_TRIB"}, {"conteudo", "2 - ESCRITURAÇÃO ... CUMULATIVO"}, {"status", "Ativo"}});
+    const std::int64_t criterion = server_->records().insert(
+        admin, config, {{"descricao", "SPED_IND_REG_CUM"}, {"conteudo", "2 - REGIME DE COMPETÊNCIA - ESCRITURAÇÃO CONSOLIDADA"}, {"status", "Ativo"}});
+    const std::string consolidated = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    std::vector<std::string> f550, documents, m210;
+    for (std::size_t p = 0, q; (q = consolidated.find("\r\n", p)) != std::string::npos; p = q + 2) {
+        const std::string l = consolidated.substr(p, q - p);
+        if (l.rfind("|F550|", 0) == 0) f550.push_back(l);
+        if (l.rfind("|C100|", 0) == 0) documents.push_back(l);
+        if (l.rfind("|M210|", 0) == 0) m210.push_back(l);
+    }
+    EXPECT_TRUE(documents.empty()) << consolidated;
+    // (55, 5102) 27,96: PIS 0,46, COFINS 2,12; (55, 5403) and (55, 6102) the same; (55, 6108) 55,00:
+    // 0,91 and 4,18; (65, 5102) 27,96.
+    auto line550 = [](const char* base, const char* pis, const char* cofins, const char* model, const char* cfop) {
+        return std::string("|F550|") + base + "|01|0,00|" + base + "|1,6500|" + pis + "|01|0,00|" + base + "|7,6000|" + cofins +
+               "|" + model + "|" + cfop + "|||";
+    };
+    EXPECT_EQ(f550, (std::vector<std::string>{line550("27,96", "0,46", "2,12", "55", "5102"),
+                                              line550("27,96", "0,46", "2,12", "55", "5403"),
+                                              line550("27,96", "0,46", "2,12", "55", "6102"),
+                                              line550("55,00", "0,91", "4,18", "55", "6108"),
+                                              line550("27,96", "0,46", "2,12", "65", "5102")}))
+        << consolidated;
+    ASSERT_EQ(m210.size(), 1u) << consolidated;
+    EXPECT_EQ(m210[0].rfind("|M210|52|166,84|166,84|", 0), 0u) << m210[0];
+    server_->records().update(admin, config, criterion, {{"conteudo", "1 - REGIME DE CAIXA - ESCRITURAÇÃO CONSOLIDADA"}});
+    EXPECT_EQ(get("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&").json()[0].value("conteudo", ""),
+              "ERRO O regime de caixa (\"Critério de escrituração e apuração\" 1) declara os recebimentos do mês, que este "
+              "servidor não tem: escolha o regime de competência (2 ou 9) e gere de novo.");
+
+    // A sale whose recipient has no registration code cannot be declared: each file is refused,
+    // saying what to do, and none is made.
+    const std::int64_t unregistered = sale("55", {}, {{{"valorTotal", 27.96}}}, {{"empresa_Ref", 0}});
+    const std::string expected = "ERRO A NF-e " + std::to_string(invoiceOf(unregistered).value("numero", 0)) +
+                                 " (série 1) tem destinatário sem código de cadastro: vincule o cliente cadastrado à nota (ou "
+                                 "cadastre-o) antes de gerar o arquivo.";
+    for (const char* route : {"GerarSpedFiscal", "GerarSintegra", "GerarSpedPisCofins"}) {
+        Answer a = get(std::string(route) + "/datai=2024-03-01&dataf=2024-03-31&registro=;50;&");
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.json()[0].value("referencia", -1), 0) << route;
+        EXPECT_EQ(a.json()[0].value("conteudo", ""), expected) << route;
+    }
+}
+
+} // namespace
+} // namespace qv::server::testing
