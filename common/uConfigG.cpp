@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "text.h"
+
 #ifndef QUORVEL_EDICAO
 #define QUORVEL_EDICAO "QV"
 #endif
@@ -13,6 +15,13 @@ std::atomic<TConfigG*> configAtual{nullptr};
 TConfigG* GetConfig() { return configAtual.load(); }
 
 void DefinirConfig(TConfigG* config) { configAtual.store(config); }
+
+std::string UfDaEmpresa(const std::string& semEmpresa)
+{
+    const TConfigG* c = GetConfig();
+    std::string uf = c ? qv::toUpperAscii(qv::trim(c->Uf)) : std::string();
+    return uf.size() == 2 ? uf : semEmpresa;
+}
 
 const std::string& EdicaoSistema()
 {

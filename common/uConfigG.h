@@ -78,6 +78,9 @@ public:
 // clears it (nullptr) before destroying it; the object itself is owned by the main window.
 TConfigG* GetConfig();
 void DefinirConfig(TConfigG* config);
+// The logged-in company's state ("SP"), or `semEmpresa` while there is no session or the company
+// has no state: where a new row starts at a state, it starts at the shop's own.
+std::string UfDaEmpresa(const std::string& semEmpresa);
 
 // Grows each time the own company's data are saved: what was read from them (the tax regime
 // behind the CST checks, the state) is read again when the number changed.

@@ -214,7 +214,7 @@ void registerDashboardRoutes(Server& server)
         server.records().indexTableExpression(*table, "dia_vencimento", isoDaySql(kDueDate));
         server.records().indexTableExpression(*table, "dia_emissao", isoDaySql(kEmission));
     }
-    server.addRoute("GET", "dashboard", Callers::form("Registro", Right::Consult), dashboard, {.services = {"Adm"}});
+    server.addRoute("GET", "dashboard", Callers::form("Registro", Right::Update), dashboard, {.services = {"Adm"}});
 }
 
 } // namespace qv::server

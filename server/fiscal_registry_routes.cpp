@@ -273,6 +273,33 @@ std::string withoutDots(std::string_view code)
     return out;
 }
 
+// A stored text member compared without its accents: "calçado" and "calcado" read alike (the
+// LIKE that follows ignores the case of the plain letters).
+std::string withoutAccentsSql(const std::string& member)
+{
+    // The accented letters the official tables use (a longer chain of replace() is more than
+    // SQLite's parser takes); the typed words lose theirs before they are compared.
+    static const char* const accented[][2] = {
+        {"ã", "a"}, {"á", "a"}, {"â", "a"}, {"à", "a"}, {"é", "e"}, {"ê", "e"}, {"í", "i"}, {"ó", "o"}, {"õ", "o"},
+        {"ô", "o"}, {"ú", "u"}, {"ç", "c"}, {"Á", "A"}, {"À", "A"}, {"Â", "A"}, {"É", "E"}, {"Í", "I"}, {"Ó", "O"},
+    };
+    std::string e = "coalesce(json_extract(data, '$." + member + "'), '')";
+    for (const auto& [from, to] : accented) e = "replace(" + e + ", '" + from + "', '" + to + "')";
+    return e;
+}
+
+// A word of a search text found anywhere in the member, accents and case aside.
+SqlFragment containsWithoutAccents(const std::string& member, const std::string& word)
+{
+    std::string pattern = "%";
+    for (char ch : qv::removeAccents(word)) {
+        if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
+        pattern += ch;
+    }
+    pattern += '%';
+    return SqlFragment{withoutAccentsSql(member) + " LIKE ? ESCAPE '\\'", {pattern}};
+}
+
 // The words of a search text (an empty text gives one empty word: every row).
 std::vector<std::string> words(std::string_view text)
 {
@@ -399,7 +426,8 @@ void registerFiscalRegistryRoutes(Server& server)
                 else if (ncm && k == "codigo")
                     filter.emplace_back(k, withoutDots(v));   // "6109.10.00" as printed on an invoice
                 else if (ncm && k == "descricao")
-                    for (std::string& word : words(v)) filter.emplace_back(k, std::move(word));   // every word, anywhere
+                    for (const std::string& word : words(v))   // every word, anywhere, with or without its accents
+                        exact.push_back(containsWithoutAccents(member(t, "Descricao"), word));
                 else
                     filter.emplace_back(k, v);
             }

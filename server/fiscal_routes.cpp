@@ -31,6 +31,8 @@ using fiscal::Rejection;
 
 const char* const kSuccess = "Nota Fiscal enviada com sucesso";
 const char* const kSimulated = " - SIMULADO";
+// The e-mail routes' answer when the invoice's recipient has no address: nothing was sent, by no fault.
+const char* const kSemEmailDestinatario = "Destinatário sem e-mail";
 
 const TableInfo& table(const char* name) { return dictionaryTable(name); }
 
@@ -1147,6 +1149,11 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
         attachmentName = (keyIsDigits ? key : std::to_string(integer(*nf, "numero"))) + (what == "nfse" ? "-nfse.xml" : "-nfe.xml");
     }
     const std::string list = address.empty() && nf ? textNoCase(*nf, "email") : address;
+    if (nf && trimmed(list).empty()) {
+        // a recipient without an e-mail is no failure of the issue: nothing to send, and the log says so
+        log(ctx, integer(*nf, "referencia"), 0, "Email não enviado: o destinatário da nota não tem e-mail cadastrado");
+        return Reply::json(Json::array({{{"resultado", kSemEmailDestinatario}}}));
+    }
     auto to = addresses(list);
     if (!to) {
         if (nf)

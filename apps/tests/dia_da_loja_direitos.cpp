@@ -11,6 +11,7 @@
 #include <set>
 
 #include "table_rights.h"
+#include "uFrmInicio.h"
 #include "uFrmUsuario.h"
 #include "uFrmUsuarioPermissoesFrame.h"
 
@@ -134,6 +135,44 @@ TEST_F(DiaDaLoja, BalconistaComPoucosDireitos)
         EXPECT_NE(m.find("administrador"), std::string::npos) << m;
         EXPECT_EQ(m.find("Erro ao calcular"), std::string::npos) << m;
         EXPECT_NE(registros->tbcDados->currentWidget(), registros->tabNotaFiscal);
+    }
+
+    // 4b. "Executar Pgto" on the same sale refuses as well, naming the edit right of "Registros";
+    //     the sale stays unsettled.
+    {
+        SCOPED_TRACE("Executar Pgto");
+        auto* registros = qobject_cast<TfrmRegistroCompleto*>(frmPrincipal->TelaAtiva());
+        ASSERT_NE(registros, nullptr);
+        gravador->Limpar();
+        ASSERT_NO_FATAL_FAILURE(ClicarLinha(registros->lvwListagem, QStringLiteral("CLIENTE DO BALCAO")));
+        ASSERT_NO_FATAL_FAILURE(Clicar(registros->lblbtnExecutarPgto));
+        const std::string m = mensagens();
+        EXPECT_NE(m.find("\"Registros\" (alteração)"), std::string::npos) << m;
+        EXPECT_EQ(m.find("Erro ao Alterar Registro"), std::string::npos) << m;
+        for (const auto& r : Linhas("registro")) {
+            if (Texto(r, "empresa_Razao") == "CLIENTE DO BALCAO") {
+                EXPECT_EQ(Texto(r, "executado"), "Não");
+            }
+        }
+    }
+
+    // 4c. The start page's dashboard keeps the company's month to itself: "Mês Atual" names the
+    //     right it needs and the figures stay blank; the stand-in refuses the clerk's request too.
+    {
+        SCOPED_TRACE("Início");
+        gravador->Limpar();
+        frmPrincipal->ClicarMenu(QStringLiteral("btnMenuInicio"));
+        ASSERT_TRUE(EsperarAte([&] { return qobject_cast<TfrmInicio*>(frmPrincipal->TelaAtiva()) && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+        auto* inicio = qobject_cast<TfrmInicio*>(frmPrincipal->TelaAtiva());
+        ASSERT_NO_FATAL_FAILURE(Clicar(inicio->btnDashBoard));
+        const QString antes = inicio->lblTotVenda->text();
+        ASSERT_NO_FATAL_FAILURE(Clicar(inicio->rbMesAtual));
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        const std::string m = mensagens();
+        EXPECT_NE(m.find("\"Registros\" (alteração)"), std::string::npos) << m;
+        EXPECT_EQ(inicio->lblTotVenda->text(), antes);
+        EXPECT_EQ(inicio->lblTotalContaReceberAberto->text().indexOf(QStringLiteral("10,00")), -1);
     }
 
     // 5. The stand-in holds the clerk to what was ticked (its refusals are the server's own tests).

@@ -12,7 +12,16 @@
 #include <set>
 #include <string>
 
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+
+#include "paths.h"
 #include "uCensoImplementacoes.h"
+#include "uDmGerarRelatorio.h"
+#include "uDmRegistroFiscal.h"
+#include "uExibirMensagem.h"
+#include "uFuncoesApoioTela.h"
 #include "uInstalacoesPrograma.h"
 #include "uTabelaCenso.h"
 
@@ -130,6 +139,40 @@ TEST(ImplementacoesInstaladas, TabelaDoReadmeIgualAoPrograma)
         << "A coluna " << kPrograma << " da tabela de " << readme
         << " difere do que o programa instala; a tabela certa (troque a do README por ela):\n"
         << censo::Escrever(nova);
+}
+
+// A printout saved as a PDF that no program of the machine opens: whichever kind it is (a report, a
+// DANFE), the program says where the file was saved instead of nothing.
+TEST(ImplementacoesInstaladas, PdfQueNenhumProgramaAbreDizOndeFicou)
+{
+    InstalarUmaVez();
+    qv::paths::ScopedPlacesOverride lugares;   // a PDF the program wrote into its own data folder
+    const std::filesystem::path pasta = qv::paths::dataDir() / "Relatorio";
+    std::filesystem::create_directories(pasta);
+    const std::filesystem::path arquivo = std::filesystem::weakly_canonical(pasta) / "documento.pdf";
+    std::ofstream(arquivo) << "%PDF-1.4\n";
+    auto gravador = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo{gravador};
+    int tentativas = 0;
+    TFuncoesApoioTela::DefinirAbridorUrl([&](const QUrl&) {
+        ++tentativas;
+        return false;
+    });
+    const std::pair<const char*, std::function<void(const std::string&)>> abridores[] = {
+        {"relatório", [](const std::string& a) { TDmGerarRelatorio::AbrirArquivo(a); }},
+        {"DANFE", [](const std::string& a) { TDmRegistroFiscal::AbrirArquivo(a); }},
+    };
+    for (const auto& [nome, abrir] : abridores) {
+        SCOPED_TRACE(nome);
+        gravador->Limpar();
+        tentativas = 0;
+        abrir(arquivo.string());
+        EXPECT_EQ(tentativas, 1);
+        const auto vistas = gravador->Mensagens();
+        ASSERT_EQ(vistas.size(), 1u);
+        EXPECT_EQ(vistas[0].Texto, "Nenhum programa abriu o arquivo. Ele foi salvo em: " + arquivo.string());
+    }
+    TFuncoesApoioTela::DefinirAbridorUrl({});
 }
 
 #ifndef QUORVEL_VENDA_OFFLINE

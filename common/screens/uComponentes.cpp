@@ -7,7 +7,15 @@
 
 #include <algorithm>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
@@ -314,6 +322,157 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+class TRodaSoComFoco : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Polish) {
+            // the wheel focus would hand the box the focus on the first turn over it
+            if (QWidget* w = Caixa(o); w == o && w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        if (e->type() != QEvent::Wheel) return false;
+        QWidget* caixa = Caixa(o);
+        if (!caixa) return false;
+        QWidget* foco = QApplication::focusWidget();
+        if (caixa->hasFocus() || (foco && caixa->isAncestorOf(foco))) return false;
+        // Not the box's: offered to what holds it, from the nearest up, as Qt offers a turn that
+        // nobody takes (the form's scrolling takes it), and taken here so that the box never sees it.
+        const auto* roda = static_cast<QWheelEvent*>(e);
+        for (QWidget* pai = caixa->parentWidget(); pai; pai = pai->parentWidget()) {
+            QWheelEvent copia(pai->mapFromGlobal(roda->globalPosition()), roda->globalPosition(), roda->pixelDelta(),
+                              roda->angleDelta(), roda->buttons(), roda->modifiers(), roda->phase(), roda->inverted(),
+                              roda->source(), roda->pointingDevice());
+            copia.ignore();
+            QCoreApplication::sendEvent(pai, &copia);
+            if (copia.isAccepted() || pai->isWindow() || pai->testAttribute(Qt::WA_NoMousePropagation)) break;
+        }
+        e->accept();
+        return true;
+    }
+
+private:
+    // The closed list or number box `o` is, or whose own text input it is.
+    static QWidget* Caixa(QObject* o)
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        for (int nivel = 0; w && nivel < 2; ++nivel, w = w->parentWidget()) {
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) return w;
+            if (w->isWindow()) break;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+namespace {
+
+// What the user types in one date box, from the moment it took the focus (or the whole text was
+// selected): shown as typed while it is no date yet, made the box's date as soon as it is one.
+// The box's own typing takes a key only into the part under the cursor, so a date typed over a
+// selection, or typed without its "/", changed nothing.
+class TDataDigitada : public QObject {
+public:
+    explicit TDataDigitada(QDateEdit* caixa) : QObject(caixa), caixa_(caixa) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        auto* linha = caixa_->findChild<QLineEdit*>();
+        if (!linha) return false;
+        if (e->type() == QEvent::FocusIn) digitado_.clear();
+        if (e->type() == QEvent::FocusOut && !digitado_.isEmpty()) {
+            if (!LerDataDigitada(digitado_)) Mostrar(linha, DataDaCaixa());   // what was typed is no date
+            digitado_.clear();
+        }
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        if (k->key() == Qt::Key_Backspace && !digitado_.isEmpty()) {
+            digitado_.chop(1);
+            Mostrar(linha, digitado_);
+            return true;
+        }
+        const bool separador = t == QLatin1String("/") || t == QLatin1String(".") || t == QLatin1String("-");
+        if ((k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) || t.size() != 1 || !(t[0].isDigit() || separador)) {
+            digitado_.clear();   // the arrows, Tab and the shortcuts work the box as always
+            return false;
+        }
+        if (linha->hasSelectedText() && linha->selectedText() == linha->text()) digitado_.clear();
+        digitado_ += separador ? QChar(u'/') : t[0];
+        if (digitado_.size() > 10) digitado_ = t[0];
+        if (const std::optional<QDate> d = LerDataDigitada(digitado_)) {
+            caixa_->setDate(*d);
+            return true;
+        }
+        // A whole date that does not exist (31/02/2026) is dropped: the box keeps its date.
+        const QStringList partes = digitado_.split(u'/');
+        const bool completa = (partes.size() == 3 && partes[2].size() == 4) || (partes.size() == 1 && digitado_.size() == 8);
+        Mostrar(linha, completa ? DataDaCaixa() : digitado_);
+        if (completa) digitado_.clear();
+        return true;
+    }
+
+private:
+    QString DataDaCaixa() const { return caixa_->date().toString(caixa_->displayFormat()); }
+    // The text shown without the box reading it as a date (it would take "31/02" as 28/02).
+    static void Mostrar(QLineEdit* linha, const QString& texto)
+    {
+        QSignalBlocker bloqueio(linha);
+        linha->setText(texto);
+    }
+    QDateEdit* caixa_;
+    QString digitado_;
+};
+
+} // namespace
+
+std::optional<QDate> LerDataDigitada(const QString& digitado)
+{
+    QString d, m, a;
+    const QStringList partes = digitado.split(u'/');
+    if (partes.size() == 3) {
+        d = partes[0];
+        m = partes[1];
+        a = partes[2];
+    } else if (partes.size() == 1 && (digitado.size() == 8 || digitado.size() == 6)) {
+        d = digitado.left(2);
+        m = digitado.mid(2, 2);
+        a = digitado.mid(4);
+    } else {
+        return std::nullopt;
+    }
+    if (d.isEmpty() || d.size() > 2 || m.isEmpty() || m.size() > 2 || (a.size() != 4 && a.size() != 2)) return std::nullopt;
+    for (const QString* parte : {&d, &m, &a})
+        for (QChar c : *parte)
+            if (!c.isDigit()) return std::nullopt;
+    const QDate data(a.toInt() + (a.size() == 2 ? 2000 : 0), m.toInt(), d.toInt());
+    if (!data.isValid()) return std::nullopt;
+    return data;
+}
+
+void AceitarDataDigitada(QDateEdit* caixa)
+{
+    if (!caixa || caixa->property("qv_dataDigitada").toBool()) return;
+    caixa->setProperty("qv_dataDigitada", true);
+    caixa->installEventFilter(new TDataDigitada(caixa));
+}
+
+void InstalarRodaSoComFoco()
+{
+    // one filter for the application (it goes with it)
+    static QPointer<TRodaSoComFoco> filtro;
+    if (filtro || !qApp) return;
+    filtro = new TRodaSoComFoco(qApp);
+    qApp->installEventFilter(filtro);
+}
 
 void AoSairDaEntrada(QLineEdit* entrada, QObject* contexto, std::function<void()> saida)
 {

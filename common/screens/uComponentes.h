@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QDate>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QWidget>
 
 #include "uExibirMensagem.h"
+
+class QDateEdit;
 
 // The silent abort: ends the user's action without any further message. Raised after a
 // validation has shown its own message; caught only by ExecutarHandler.
@@ -128,6 +131,18 @@ bool SaidaDaEntrada(const QWidget* entrada);
 // seen while another window holds the keyboard is kept for the next time the user leaves the
 // input (the input reports the end of an edit only once).
 void AoSairDaEntrada(QLineEdit* entrada, QObject* contexto, std::function<void()> saida);
+// The application's rule for the mouse wheel (installed once, by the first screen): a closed
+// drop-down list or number box (date, integer, decimal) takes the wheel only while it has the
+// focus, and the wheel never gives it the focus; otherwise the turn goes on to what holds it, so
+// scrolling a form never changes the values it passes over.
+void InstalarRodaSoComFoco();
+// A date box ("dd/MM/yyyy") that takes the date as the user types it, whatever part of it was
+// selected or where the cursor stood: "01/12/2026", "1/12/2026", "01122026" or "011226" (years of
+// two digits are of this century); "." and "-" count as "/". The date changes once what was typed
+// is a whole valid date; anything else typed leaves the box at the date it had when the user leaves it.
+void AceitarDataDigitada(QDateEdit* caixa);
+// The date typed in a date box, as AceitarDataDigitada reads it (none when it is no whole valid date).
+std::optional<QDate> LerDataDigitada(const QString& digitado);
 
 // Every object under `raiz` (itself excluded), depth first in creation order.
 std::vector<QObject*> Descendentes(const QObject* raiz);

@@ -57,6 +57,7 @@ QWidget* JanelaPrincipal() { return janelaPrincipal(); }
 
 TfrmPadrao::TfrmPadrao(QWidget* owner, TModoCriacao modo) : QWidget(owner)
 {
+    InstalarRodaSoComFoco();
     cmdPadrao = new TcmdPadrao(this);
     cmdPadrao->SetarFuncaoBmpCheck([this] { return BmpCheckSim(); }, [this] { return BmpCheckNao(); });
     cmdPadrao->FForcarSoConsulta = modo == TModoCriacao::CreateConsulta || modo == TModoCriacao::CreateSemLinkDiretoConsulta;

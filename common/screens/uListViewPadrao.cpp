@@ -1,7 +1,10 @@
 #include "uListViewPadrao.h"
 
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 TListViewPadrao::TListViewPadrao(QWidget* parent, const QString& nome) : QListWidget(parent)
 {
@@ -98,6 +101,12 @@ void TListViewPadrao::mousePressEvent(QMouseEvent* e)
     emit itemClicadoEx(row(it), e->position().toPoint() - r.topLeft());
 }
 
+QString TListViewPadrao::TextoMostrado(const TObjetoItem& ob, const QString& valor, const QFont& fonte)
+{
+    if (ob.Corte == Qt::ElideNone) return valor;
+    return QFontMetrics(fonte).elidedText(valor, ob.Corte, std::max(0, ob.Largura - 4));   // the drawn box's inner width
+}
+
 void TDelegateListView::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& idx) const
 {
     QStyleOptionViewItem o = opt;
@@ -127,7 +136,7 @@ void TDelegateListView::paint(QPainter* p, const QStyleOptionViewItem& opt, cons
                                    : corItem.isValid()      ? corItem.value<QRgb>()
                                                             : ob.Cor));
         p->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (ob.Direita ? Qt::AlignRight : Qt::AlignLeft),
-                    valores.value(ob.Nome).toString());
+                    TListViewPadrao::TextoMostrado(ob, valores.value(ob.Nome).toString(), f));
     }
     p->restore();
 }

@@ -19,6 +19,8 @@ struct TObjetoItem {
     bool Direita = false;      // trailing alignment
     int TamanhoFonte = -1;     // -1: the list's own
     QRgb Cor = 0xFF000000;
+    // How a text longer than the object is cut (none: clipped at the object's edge).
+    Qt::TextElideMode Corte = Qt::ElideNone;
 };
 
 class TListViewPadrao : public QListWidget {
@@ -51,6 +53,9 @@ public:
     // screen colours its rows while they are painted).
     static void SetCorObjeto(QListWidgetItem* it, const QString& objeto, QRgb cor);
     static void SetFonteObjeto(QListWidgetItem* it, const QString& objeto, int tamanho);
+
+    // The text an object shows of a value, in that font (cut as the object says).
+    static QString TextoMostrado(const TObjetoItem& ob, const QString& valor, const QFont& fonte);
 
     QListWidgetItem* Selecionado() const { return currentItem(); }
     void Selecionar(QListWidgetItem* it);

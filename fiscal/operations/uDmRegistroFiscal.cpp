@@ -418,6 +418,11 @@ bool TDmRegistroFiscal::EnviarEmailNFeFSC(const std::string& registro, const std
     }
 }
 
+bool TDmRegistroFiscal::EmailSemDestinatario(qv::MemTable& resposta)
+{
+    return resposta.active() && CampoTexto(resposta, "Resultado") == "Destinatário sem e-mail";
+}
+
 bool TDmRegistroFiscal::EnviarEmailTesteFSC(const std::string& endereco)
 {
     return rota("EnviarEmailTesteFSC/" + CodificarComponente(endereco) + "/" + RefClienteSessao(), false);

@@ -69,6 +69,10 @@ public:
     bool EnviarEmailNFeFSC(const std::string& registro, const std::string& email, TProc FuncaoErroBusca = {},
                            TProc FuncaoSucessoBusca = {});
     bool EnviarEmailTesteFSC(const std::string& endereco);
+    // After an invoice e-mail request that succeeded: true when the server sent nothing because the
+    // invoice's recipient has no e-mail address (it logs that on the invoice).
+    static bool EmailSemDestinatario(qv::MemTable& resposta);
+    static constexpr const char* kEmailSemDestinatario = "Nenhum e-mail enviado: o cliente não tem e-mail cadastrado.";
 
     // ---- recipient manifestation and distribution
     bool BuscarNFeManifestacaoNSU(const std::string& nsu);

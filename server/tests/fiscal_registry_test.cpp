@@ -392,6 +392,11 @@ TEST_F(FiscalRegistryRoutes, NcmFoundByCodeAsPrintedAndByWords)
         {"descricao=algod%C3%A3o%20camisetas&", {"61091000", "62071100", "62072100", "62079100"}},
         {"descricao=camisetas%20algod%C3%A3o&codigo=6109&", {"61091000"}},
         {"descricao=malha%20t-shirts%20mat%C3%A9rias&", {"61099000"}},
+        // typed without the accents, or in capitals: the same rows
+        {"descricao=algodao%20camisetas&", {"61091000", "62071100", "62072100", "62079100"}},
+        {"descricao=CAMISETAS%20ALGOD%C3%83O&codigo=6109&", {"61091000"}},
+        {"descricao=malha%20t-shirts%20materias&", {"61099000"}},
+        {"descricao=100%25%20algodao&", {}},   // the LIKE wild card typed is a plain character
         {"codigo=87654321&", {}},
     };
     for (const auto& c : cases) {

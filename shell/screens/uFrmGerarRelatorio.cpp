@@ -621,6 +621,9 @@ void TfrmGerarRelatorio::CriarCampoFiltro(const QString& painel, int campo)
         fim->setObjectName(nome("edtDataF"));
         fim->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         fim->setGeometry(282, y, 100, 26);
+        // the period as the user types it, not only through the arrows
+        AceitarDataDigitada(i);
+        AceitarDataDigitada(fim);
         for (QWidget* w : {static_cast<QWidget*>(i), static_cast<QWidget*>(l), static_cast<QWidget*>(fim)}) w->show();
     } else if (tipo == "DateTimeMes") {
         auto* m = new QDateEdit(QDate::currentDate(), p);

@@ -8,6 +8,7 @@
 #include "uFormulariosGlobais.h"
 #include "uFrmPrincipal.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
 #include "uImagens.h"
 #include "uLoading.h"
 
@@ -191,13 +192,17 @@ std::string TfrmInicio::FiltroPeriodo(const QDate& inicio, const QDate& fim)
 
 QString TfrmInicio::TextoValor(double valor)
 {
-    return QStringLiteral("R$ ") + QString::fromStdString(TFuncoesAdicionais::xFLOAT_STR(valor, 13, 2)).trimmed();
+    // with the thousands separator, as every amount the shop reads ("R$ 2.622,95")
+    return QStringLiteral("R$ ") + QString::fromStdString(TFuncoesApoio::FormatarValor("#,##0.00", Currency::fromDouble(valor)));
 }
 
 void TfrmInicio::SelecionarPeriodo(TPeriodoDashboard p)
 {
     // One busy flag for the three options: held until the dashboard answer (or failure) arrives.
     if (ocupado_) return;
+    // The company's figures are for whoever handles its money: a user who may change records
+    // (settle them). Anyone else is told which right that is, and nothing is asked of the server.
+    if (!ConferirDireito(this, "Registro", TDireitoFormulario::Editar)) return;
     ocupado_ = true;
     TLabelClicavel* escolhida =
         p == TPeriodoDashboard::MesAtual ? rbMesAtual : (p == TPeriodoDashboard::SemanaAtual ? rbSemanaAtual : rbHoje);

@@ -1190,7 +1190,10 @@ std::string TfrmProduto::ValidarGravacao()
         if (lytTributacaoProduto->isVisibleTo(tbiTributario)) {
             if (!ValidarDadosFiscais()) msg = "Verifique a digitação dos campos informados.";
             if (t->field("Custo").asCurrency() <= Currency()) msg = "Campo Custo com valor zerado.";
-            if (!ValidarNcm()) msg = "Código do NCM inválido";
+            // a code that was valid once: the user learns the table in force no longer holds it
+            if (!ValidarNcm())
+                msg = "Código do NCM inválido: " + texto(edtNcm) +
+                      " não está na tabela NCM vigente. Escolha o código atual na pesquisa do campo NCM.";
             if (!ValidarCest()) msg = "Código do CEST inválido";
         }
         if (t->field("Venda").asCurrency() <= Currency()) msg = "Campo Venda com valor zerado.";

@@ -151,6 +151,7 @@ public:
     // True when authorised; `Erro` says why not.
     virtual bool EnviarNotaFiscal(std::int32_t RegistroRef, std::string& Erro) = 0;
     virtual bool EnviarNotaFiscalServico(std::int32_t RegistroRef, std::string& Erro) = 0;
+    // True when sent, or when the recipient has no e-mail address: `Erro` then says nothing was sent.
     virtual bool EnviarEmail(std::int32_t RegistroRef, bool Servico, std::string& Erro) = 0;
     virtual bool GerarPDF(std::int32_t RegistroRef, bool Servico, std::string& Erro) = 0;
     virtual void AbrirLogNFe(QWidget* Dono, std::int32_t RegistroRef) = 0;

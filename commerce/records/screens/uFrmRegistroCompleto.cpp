@@ -78,6 +78,7 @@ struct TDireitoComando {
 };
 const TDireitoComando kDireitosComandos[] = {
     {"btnEmitirNotaFiscal", "NotaFiscal", TDireitoFormulario::Inserir},
+    {"btnExecutarPgto", "Registro", TDireitoFormulario::Editar},   // settling or reopening changes the record
     {"btnEmissaoMultiplaNF", "NotaFiscal", TDireitoFormulario::Inserir},
     {"btnExecutarDesmembramento", "Desmembramento", TDireitoFormulario::Inserir},
     {"btnExecutarReceita", "Receita", TDireitoFormulario::Inserir},

@@ -555,9 +555,14 @@ bool TfrmRegistroCompleto::Gravar(bool Recarregar)
                 const bool autorizada = servico ? EmissaoFiscal().EnviarNotaFiscalServico(referencia, erro)
                                                 : EmissaoFiscal().EnviarNotaFiscal(referencia, erro);
                 if (autorizada) {
+                    // a recipient without an e-mail address is said once, in the question that follows
+                    std::string semEmail;
+                    erro.clear();
                     if (!EmissaoFiscal().EnviarEmail(referencia, servico, erro))
                         TExibirMensagem::Exibir(this, "Aviso#<S1>", {"Email não enviado, consulte o Log para mais detalhes"});
-                    if (TExibirMensagem::Exibir(this, "Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {""}) == mrSim)
+                    else
+                        semEmail = erro;
+                    if (TExibirMensagem::Exibir(this, "Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {semEmail}) == mrSim)
                         EmissaoFiscal().GerarPDF(referencia, servico, erro);
                 } else {
                     // the authority's reason, on the page and in the warning, not only in the log

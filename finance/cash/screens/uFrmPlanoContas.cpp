@@ -61,6 +61,21 @@ TfrmPlanoContas::TfrmPlanoContas(QWidget* owner) : TfrmGridPadrao(owner)
         if (!t || t->state() == qv::MemTable::State::Browse) return;
         t->field("planoContas_Nominal_Ref").setAsInteger(plano_contas::RefNominalDoItem(Std(cbxContaNominal->currentText())));
     });
+    // A new account starts as "Receber" under "100 - RECEITAS": made a "Pagar" one before its DRE
+    // item was chosen, it goes under the operating expenses instead (and back, while still untouched).
+    connect(cbxTipo, &QComboBox::currentTextChanged, this, [this](const QString& tipo) {
+        qv::MemTable* t = DataSet();
+        if (!isEmInsersao || !t || t->state() == qv::MemTable::State::Browse) return;
+        const QString receitas = QString::fromUtf8(plano_contas::ItensDRE[0]);
+        const QString despesas = QString::fromUtf8(plano_contas::ItensDRE[4]);
+        const QString atual = cbxItemDRE->currentText();
+        const QString novo = tipo == QLatin1String("Pagar") && atual == receitas    ? despesas
+                             : tipo == QLatin1String("Receber") && atual == despesas ? receitas
+                                                                                     : QString();
+        if (novo.isEmpty()) return;
+        t->field("itemDRE").setAsString(Std(novo));
+        cbxItemDRE->setCurrentText(novo);
+    });
 }
 
 void TfrmPlanoContas::RestringirContasEfetivas()

@@ -435,7 +435,7 @@ std::string TFrmBoleto::MotivoSemBoleto(const TParcelaBoleto& p)
         const std::string forma = qv::trim(p.TipoDocumento_Desc).empty() ? std::string("da parcela")
                                                                           : "\"" + qv::trim(p.TipoDocumento_Desc) + "\"";
         return "A parcela não tem conta bancária que emita boleto. Cadastre a conta em \"Bancos\" com os dados de boleto "
-               "(marque \"Ativado Emissão Boleto Bancário\" e preencha a aba \"Boleto\") e informe-a no campo Banco da "
+               "(marque \"Ativado Emissão Boleto Bancário\" e preencha a aba \"Boleto\") e informe-a no campo \"Conta Recebimento\" da "
                "forma de pagamento " + forma + " em \"Configurações\" → \"Formas de Pagamento\".";
     }
     return "A conta \"" + qv::trim(p.Banco_Desc) + "\" da parcela não emite boleto. Em \"Bancos\", marque "

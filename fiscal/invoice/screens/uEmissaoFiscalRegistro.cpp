@@ -29,15 +29,18 @@ public:
     bool EnviarEmail(std::int32_t RegistroRef, bool Servico, std::string& Erro) override
     {
         // The server sends to the address the invoice carries.
-        bool ok = false;
+        bool ok = false, semDestinatario = false;
         if (Servico) {
             TDmRegistroFiscalServico dm;
             ok = dm.EnviarEmailNFSeFSC(std::to_string(RegistroRef), "");
+            semDestinatario = ok && TDmRegistroFiscal::EmailSemDestinatario(dm.memTable01);
         } else {
             TDmRegistroFiscal dm;
             ok = dm.EnviarEmailNFeFSC(std::to_string(RegistroRef), "");
+            semDestinatario = ok && TDmRegistroFiscal::EmailSemDestinatario(dm.memTable01);
         }
         if (!ok) Erro = "O e-mail da nota fiscal não foi enviado.";
+        if (semDestinatario) Erro = TDmRegistroFiscal::kEmailSemDestinatario;
         return ok;
     }
     bool GerarPDF(std::int32_t RegistroRef, bool Servico, std::string& Erro) override

@@ -1,5 +1,7 @@
 #include "uFrmConsultaFiscal.h"
 
+#include <algorithm>
+
 #include "text.h"
 #include "uConfigG.h"
 #include "uRestCliente.h"
@@ -41,6 +43,19 @@ TfrmNcm::TfrmNcm(QWidget* owner, TModoCriacao modo)
     : TfrmConsultaFiscal(owner, modo, std::make_unique<TDmNcm>(), "Ncm", QString(), 100)
 {
     setObjectName(QStringLiteral("TfrmNcm"));
+    // An official description begins with the headings above the item ("Cavalos, asininos e
+    // muares, vivos - Cavalos - Reprodutores de raça pura"): cut at its end, every row of a
+    // heading read the same. The description gets a wide column, and a text longer still keeps
+    // its start and its end (the item's own words), cut in the middle.
+    for (const auto& c : Controlador()->ListaCamposGrid) {
+        if (c->Campo != "Descricao" || c->NomeLvw != lvwListagem->objectName().toStdString()) continue;
+        for (TObjetoItem& o : lvwListagem->Aparencia())
+            if (o.Nome.toStdString() == c->NomeTList) {
+                o.Largura = std::max(o.Largura, kLarguraDescricaoNcm);
+                o.Corte = Qt::ElideMiddle;
+                lvwListagem->DefinirLarguraConteudo(std::max(lvwListagem->LarguraConteudo(), o.X + o.Largura));
+            }
+    }
 }
 
 TfrmCest::TfrmCest(QWidget* owner, TModoCriacao modo)

@@ -33,6 +33,8 @@ protected:
 class TfrmNcm : public TfrmConsultaFiscal {
     Q_OBJECT
 public:
+    // The list's description column: what the picker shows beside the code at 1280x720.
+    static constexpr int kLarguraDescricaoNcm = 480;
     explicit TfrmNcm(QWidget* owner = nullptr, TModoCriacao modo = TModoCriacao::Create);
     std::string RetornarFiltroTabela(const std::string& campo, const std::string&) override
     {

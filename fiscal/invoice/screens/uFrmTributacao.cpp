@@ -523,8 +523,14 @@ void TfrmTributacao::btnFiscalTributacao_ItemInserirClickClick()
         }
     }
     if (!itens.active()) itens.open();
+    // The first state a shop adds is its own: a new row starts at the company's state while the
+    // rule has no active row for it yet (then with no state, to be chosen).
+    const std::string propria = UfDaEmpresa("");
+    bool temPropria = propria.empty();
+    for (const auto& i : LerItens(itens))
+        temPropria = temPropria || (qv::trim(i.Estado) == propria && qv::trim(i.Status) != "Inativo");
     itens.append();
-    itens.field("Estado").setAsString("");
+    itens.field("Estado").setAsString(temPropria ? "" : propria);
     itens.field("Status").setAsString("Ativo");
     ConfigurarCamposVisualizacao(false);
 }

@@ -74,7 +74,7 @@ void TfrmMDFeVeiculo::AntesInserirAlterarVisualizar(bool inserindo, bool, bool)
     qv::MemTable* t = DataSet();
     t->field("Status").setAsString("Ativo");
     t->field("DataCadastro").setAsDateTime(qv::now());
-    t->field("Uf").setAsString("MG");
+    t->field("Uf").setAsString(UfDaEmpresa("MG"));
     t->field("TipoCarroceria").setAsString("05 - Sider");
     t->field("TipoRodado").setAsString("06 - Outros");
 }

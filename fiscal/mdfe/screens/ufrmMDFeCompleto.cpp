@@ -289,8 +289,8 @@ void TfrmMDFeCompleto::AntesInserirAlterarVisualizar(bool inserindo, bool editan
     if (inserindo) {
         t->field("Status").setAsString("Pendente");
         t->field("DataCadastro").setAsDateTime(qv::now());
-        if (t->field("Uf_Embarque").asString().empty()) t->field("Uf_Embarque").setAsString("MG");
-        if (t->field("Uf_Despacho").asString().empty()) t->field("Uf_Despacho").setAsString("MG");
+        if (t->field("Uf_Embarque").asString().empty()) t->field("Uf_Embarque").setAsString(UfDaEmpresa("MG"));
+        if (t->field("Uf_Despacho").asString().empty()) t->field("Uf_Despacho").setAsString(UfDaEmpresa("MG"));
         try {
             if (DmCfop->BuscarSMN("modelo=58")) {
                 qv::MemTable& s = DmCfop->TabelaSerie();

@@ -56,7 +56,8 @@ void InstalarOperacoesFiscais()
         TDmRegistroFiscal dm;
         dm.GerarEmailAnexo(arquivos, tipo);
     });
-    TDmRegistroFiscal::DefinirAbrirArquivo([](const std::string& arquivo) { TFuncoesApoioTela::Open(arquivo); });
+    // as every printout: a PDF that no program opens is named with the folder it was saved in
+    TDmRegistroFiscal::DefinirAbrirArquivo([](const std::string& arquivo) { TFuncoesApoioTela::Open(arquivo, true); });
     TDmRegistroFiscal::DefinirPerguntarTexto([](const std::string& titulo, const std::string& pergunta, std::string& valor) {
         bool ok = false;
         const QString texto = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(titulo),

@@ -60,6 +60,13 @@ TEST(ModelosDoServidor, LinhaComDescricaoLongaCresce)
         empresa.field("RazaoSocial").setAsString("LOJA");
         empresa.post();
         r.setDataset("DBMEmpresa", &empresa);
+        qv::MemTable total;   // the closing total, where the report has one
+        total.addField("Quantidade", qv::FieldType::Integer);
+        total.addField("Total", qv::FieldType::Double);
+        total.open();
+        total.append();
+        total.post();
+        r.setDataset("DBTotal", &total);
         const qv::print::PreparedReport p = r.prepare();
         ASSERT_FALSE(p.pages.empty()) << c.modelo;
         for (const char* objeto : c.colunasLongas) {

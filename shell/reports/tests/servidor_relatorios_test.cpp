@@ -137,6 +137,9 @@ TEST_F(ServidorRelatorios, CatalogueFiltersPdfAndCsvOfAServerReport)
     EXPECT_NE(texto.find("1.234,50"), std::string::npos) << texto;
     EXPECT_NE(texto.find("05/01/2024"), std::string::npos) << texto;
     EXPECT_EQ(texto.find("Carla"), std::string::npos) << texto;
+    // its closing line: January's two sales, 1.234,50 + 20,00
+    EXPECT_NE(texto.find("Quantidade de vendas: 2"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Total do período: 1.254,50"), std::string::npos) << texto;
 
     // CSV of a quoted name, downloaded under its own offset.
     TClassEmitirRelatorio c;
@@ -417,6 +420,28 @@ TEST_F(ServidorRelatorios, QuotesAndPurchaseOrdersPrintTheirRowAndItems)
         {"OrdemCompra", 113, "OrdemCompra", filtroOrdem, false, {"Tintas Sul", "THINNER 5L", "300,00"}, {"TINTA"}},
     };
     for (const CasoImpresso& c : casos) Conferir(c);
+
+    // A quote as the quote screen stores it: its rows name the customer by reference only (the name
+    // is not kept on them). Both printouts name the customer and close with the document's total
+    // (two instalments of 60,25 and 60,25: 120,50).
+    const auto jorge = Inserir("Empresa", {{"razaoSocial", "SEU JORGE MATERIAIS"}, {"status", "Ativo"}});
+    std::int64_t primeira = 0;
+    for (int n = 1; n <= 2; ++n) {
+        const auto r = Inserir("Orcamento", {{"numeroParcela", n}, {"dataCadastro", "2024-05-04T10:00:00.000Z"},
+                                             {"vencimento", "2024-06-04T10:00:00.000Z"}, {"empresa_Ref", jorge}, {"valor", 60.25},
+                                             {"valorTotal", 60.25}, {"tipoOrcamento", "C"}, {"status", "Ativo"}});
+        if (n == 1) primeira = r;
+        servidor->records().update({demo.companyRef, demo.userRef, "admin", demo.userEmail, ""}, *qv::server::findTable("Orcamento"),
+                                   r, {{"parcela_Ref", primeira}});
+    }
+    Inserir("Orcamento_item", {{"orcamento_Ref", primeira}, {"produto_Desc", "CIMENTO 50KG"}, {"quantidade", 5},
+                               {"valorUnitario", 24.10}, {"valorTotal", 120.50}, {"status", "Ativo"}});
+    const std::string filtroJorge = "O.Referencia = " + std::to_string(primeira);
+    const CasoImpresso semNome[] = {
+        {"Orcamento", 53, "Orcamento", filtroJorge, false, {"Cliente: SEU JORGE MATERIAIS", "Total do documento: 120,50"}, {}},
+        {"Orcamento_Termico", 54, "Orcamento", filtroJorge, true, {"Cliente: SEU JORGE MATERIAIS", "Total do documento: 120,50"}, {}},
+    };
+    for (const CasoImpresso& c : semNome) Conferir(c);
 }
 
 // The delivery and delivery-order printouts: the built-in reports by name and number, each

@@ -50,5 +50,7 @@ TEST(PeriodoDashboard, MesSemanaDeDomingoASabadoEHoje)
     EXPECT_EQ(TfrmInicio::FiltroPeriodo(QDate(2025, 3, 16), QDate(2025, 3, 22)),
               "datavenci=2025-03-16&datavencf=2025-03-22");
     EXPECT_EQ(TfrmInicio::TextoValor(0).toStdString(), "R$ 0,00");
-    EXPECT_EQ(TfrmInicio::TextoValor(1234.565).toStdString(), "R$ 1234,57");
+    EXPECT_EQ(TfrmInicio::TextoValor(1234.565).toStdString(), "R$ 1.234,57");   // half away from zero, thousands marked
+    EXPECT_EQ(TfrmInicio::TextoValor(2622.95 + 24.95).toStdString(), "R$ 2.647,90");
+    EXPECT_EQ(TfrmInicio::TextoValor(-1500000).toStdString(), "R$ -1.500.000,00");
 }

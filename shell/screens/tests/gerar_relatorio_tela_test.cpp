@@ -161,6 +161,45 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
     EXPECT_TRUE(tela.lbRelatorios->isEnabled());
 }
 
+// The sales report's period typed in its date boxes, as a user types a date: over the selected
+// text or where the click left the cursor, with or without the "/"; a date that does not exist
+// leaves the box as it was.
+TEST_F(TelaRelatorios, ThePeriodTypedInTheDateBoxesCounts)
+{
+    TfrmGerarRelatorio tela;
+    tela.resize(1000, 700);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, qv::teste::kLimiteEsperaMs));
+    escolher(tela, "Vendas por Período");
+    auto* di = tela.pnlPesquisaA->findChild<QDateEdit*>("edtDataIA");
+    auto* df = tela.pnlPesquisaA->findChild<QDateEdit*>("edtDataFA");
+    ASSERT_TRUE(di && df);
+    const auto digitar = [](QDateEdit* caixa, bool selecionarTudo, const char* teclas) {
+        QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(8, caixa->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return caixa->hasFocus(); }, qv::teste::kLimiteEsperaMs));
+        if (selecionarTudo) QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(caixa, QString::fromLatin1(teclas));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+    };
+    const struct {
+        bool selecionarTudo;
+        const char *inicio, *fim, *periodo;
+    } casos[] = {
+        {true, "01/03/2024", "31/03/2024", "'2024-03-01 00:00:00' AND '2024-03-31 23:59:59'"},
+        {false, "05022024", "290224", "'2024-02-05 00:00:00' AND '2024-02-29 23:59:59'"},
+        {true, "1/4/2024", "30.04.2024", "'2024-04-01 00:00:00' AND '2024-04-30 23:59:59'"},
+        {true, "31/02/2025", "31/02/2025", "'2024-04-01 00:00:00' AND '2024-04-30 23:59:59'"},   // no such day: unchanged
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.inicio);
+        ASSERT_NO_FATAL_FAILURE(digitar(di, c.selecionarTudo, c.inicio));
+        ASSERT_NO_FATAL_FAILURE(digitar(df, c.selecionarTudo, c.fim));
+        TClassEmitirRelatorioTabela t;
+        EXPECT_EQ(tela.MontarFiltro("A", "registro R", t), std::string(" AND R.Data Between ") + c.periodo);
+        EXPECT_EQ(di->text(), di->date().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+}
+
 TEST_F(TelaRelatorios, FavouritesAndSectionsAreKeptOnThisMachine)
 {
     TfrmGerarRelatorio tela;

@@ -592,13 +592,13 @@ TEST_F(Inicio, OPainelDaPaginaInicialSomaOQueOServidorGuarda)
                                     {"vencimento", hoje}, {"valorTotal", valor}, {"executado", executado},
                                     {"parcela_Ref", 3}, {"movimentaFinanceiro", "Sim"}, {"status", "Ativo"}});
     inicio->SelecionarPeriodo(TPeriodoDashboard::Hoje);
-    ASSERT_TRUE(esperar([&] { return inicio->lblTotVenda->text() == QStringLiteral("R$ 1300,00"); }))
+    ASSERT_TRUE(esperar([&] { return inicio->lblTotVenda->text() == QStringLiteral("R$ 1.300,00"); }))
         << inicio->lblTotVenda->text().toStdString() << " " << mensagens();
     EXPECT_EQ(inicio->lblTotalContaReceberAberto->text().toStdString(), "R$ 49,50");
-    EXPECT_EQ(inicio->lblTotalContaReceber->text().toStdString(), "R$ 1300,00");
+    EXPECT_EQ(inicio->lblTotalContaReceber->text().toStdString(), "R$ 1.300,00");
     EXPECT_EQ(inicio->lblTotalContaPagar->text().toStdString(), "R$ 0,00");
     EXPECT_EQ(inicio->lblQuantidadeVendas->text().toStdString(), "1");
-    EXPECT_EQ(inicio->lblTicketMedioVenda->text().toStdString(), "R$ 1300,00");
+    EXPECT_EQ(inicio->lblTicketMedioVenda->text().toStdString(), "R$ 1.300,00");
 }
 
 } // namespace

@@ -335,7 +335,8 @@ TEST_F(ProdutoTelaTest, ChecagensFiscaisNaOrdemDaUltimaFalha)
         {"040", "1234567", "12345678", "", "Verifique a digitação dos campos informados."},
         {"060", "1234567", "12345678", "7891234567890", ""},
         {"000", "", "12345678", "78912345678", "Verifique a digitação dos campos informados."},
-        {"000", "", "87654321", "", "Código do NCM inválido"},
+        {"000", "", "87654321", "",
+         "Código do NCM inválido: 87654321 não está na tabela NCM vigente. Escolha o código atual na pesquisa do campo NCM."},
         {"0000", "", "12345678", "", "Verifique a digitação dos campos informados."},
     };
     for (const Caso& c : casos) {

@@ -73,6 +73,16 @@ TEST_F(TelaPlanoContas, NewAccountsNominalLinkAndTheEffectivePicker)
     EXPECT_EQ(tela->cbxTipoConta->currentText(), "Efetiva");
     EXPECT_EQ(tela->cbxItemDRE->currentText(), "100 - RECEITAS");
     ASSERT_EQ(tela->cbxContaNominal->count(), 2);   // the empty item and the nominal account
+    // made a "Pagar" account, it leaves the revenue item for the operating expenses, and back
+    tela->activateWindow();
+    tela->cbxTipo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->cbxTipo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
+    QTest::keyClick(tela->cbxTipo, Qt::Key_Up);   // "Pagar"
+    EXPECT_EQ(tela->cbxTipo->currentText().toStdString(), "Pagar");
+    EXPECT_EQ(tela->cbxItemDRE->currentText().toStdString(), "500 - DESPESAS OPERACIONAIS");
+    QTest::keyClick(tela->cbxTipo, Qt::Key_Down);   // "Receber"
+    EXPECT_EQ(tela->cbxItemDRE->currentText().toStdString(), "100 - RECEITAS");
+    QTest::keyClick(tela->cbxTipo, Qt::Key_Up);
     digitar(tela->edtDescricao, "Aluguel");
     tela->cbxContaNominal->setCurrentIndex(1);
     emit tela->cbxContaNominal->activated(1);
@@ -83,6 +93,8 @@ TEST_F(TelaPlanoContas, NewAccountsNominalLinkAndTheEffectivePicker)
     ASSERT_TRUE(dm.Buscar("tipoconta=Efetiva"));
     ASSERT_EQ(dm.Tabela().recordCount(), 1);
     EXPECT_EQ(dm.Tabela().field("planoContas_Nominal_Ref").asInteger(), nominal);
+    EXPECT_EQ(dm.Tabela().field("tipo").asString(), "Pagar");
+    EXPECT_EQ(dm.Tabela().field("itemDRE").asString(), "500 - DESPESAS OPERACIONAIS");
 
     // The picker shows effective accounts only.
     tela->RestringirContasEfetivas();

@@ -113,7 +113,7 @@ TEST_F(TelaBoleto, OneInstallmentIsIssuedThenGetsASecondCopyOrIsCancelled)
     // account does not issue slips, is told which registration is missing and where.
     const std::string semConta =
         "A parcela não tem conta bancária que emita boleto. Cadastre a conta em \"Bancos\" com os dados de boleto "
-        "(marque \"Ativado Emissão Boleto Bancário\" e preencha a aba \"Boleto\") e informe-a no campo Banco da forma "
+        "(marque \"Ativado Emissão Boleto Bancário\" e preencha a aba \"Boleto\") e informe-a no campo \"Conta Recebimento\" da forma "
         "de pagamento \"Boleto\" em \"Configurações\" → \"Formas de Pagamento\".";
     const struct {
         std::function<void(TParcelaBoleto&)> mudar;

@@ -2,6 +2,8 @@
 // its demo code lists.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <set>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 
 #include "fiscal_registry_routes.h"
 #include "uFrmConsultaFiscal.h"
+#include "uListViewPadrao.h"
 #include "uFrmIntermediador.h"
 #include "uFrmProduto.h"
 #include "uTelasFiscais.h"
@@ -82,6 +85,24 @@ TEST_F(RegistrosFiscaisTest, NaturezaDaReceitaNcmECest)
     EXPECT_EQ(ncm.DataSet()->field("Descricao").asString(),
               "Café, mesmo torrado ou descafeinado; cascas e películas de café; sucedâneos do café que contenham café em "
               "qualquer proporção - Café torrado - Não descafeinado");
+    // Rows of one heading read apart in the picker's list: each shows the heading's start and its
+    // own last words ("... - Não descafeinado"), and the whole text is still what is picked.
+    {
+        const TObjetoItem* descricao = nullptr;
+        for (const auto& c : ncm.Controlador()->ListaCamposGrid)
+            if (c->Campo == "Descricao")
+                for (const TObjetoItem& o : ncm.lvwListagem->Aparencia())
+                    if (o.Nome.toStdString() == c->NomeTList) descricao = &o;
+        ASSERT_NE(descricao, nullptr);
+        EXPECT_GE(descricao->Largura, TfrmNcm::kLarguraDescricaoNcm);
+        const QString longo = QString::fromStdString(ncm.DataSet()->field("Descricao").asString());
+        const QString mostrado = TListViewPadrao::TextoMostrado(*descricao, longo, ncm.lvwListagem->font());
+        EXPECT_TRUE(mostrado.startsWith(QStringLiteral("Café, mesmo torrado"))) << mostrado.toStdString();
+        EXPECT_TRUE(mostrado.endsWith(QStringLiteral("Não descafeinado"))) << mostrado.toStdString();
+        EXPECT_LE(QFontMetrics(ncm.lvwListagem->font()).horizontalAdvance(mostrado), descricao->Largura - 4);
+        const QString curto = QStringLiteral("Camisetas (T-shirts), de malha - De algodão");
+        EXPECT_EQ(TListViewPadrao::TextoMostrado(*descricao, curto, ncm.lvwListagem->font()), curto);
+    }
     TfrmCest cest;
     EXPECT_EQ(cest.RetornarFiltroTabela("cest", "String"), "codigo");
     ASSERT_TRUE(cest.BuscarPorCampo(1, "22030000"));   // by NCM

@@ -176,6 +176,17 @@ TEST_F(TelasMDFe, NovoManifestoGravadoEEmitidoComFilhosDoManifesto)
     EXPECT_TRUE(logs_.empty());
 }
 
+// A new manifest loads and unloads in the shop's own state until the user says otherwise.
+TEST_F(TelasMDFe, NovoManifestoComecaNoEstadoDaEmpresa)
+{
+    sessao_.Uf = "SP";
+    Abrir();
+    tela_->btnInserirClick(nullptr);
+    qv::MemTable* t = tela_->DataSet();
+    EXPECT_EQ(t->field("Uf_Embarque").asString(), "SP");
+    EXPECT_EQ(t->field("Uf_Despacho").asString(), "SP");
+}
+
 TEST_F(TelasMDFe, EmissaoRecusadaMantemOManifestoEAbreOLog)
 {
     servidor_->setFiscalSimulation(demo_.companyRef, {qv::server::FiscalSimulation::Mode::Reject, 611, "", ""});

@@ -609,8 +609,11 @@ void TfrmNotaFiscalCompleto::btnReenviarClick()
     if (emitida) {
         const bool email = servico ? DmRegistroFiscalServico->EnviarEmailNFSeFSC(registro, "")
                                    : DmRegistroFiscal->EnviarEmailNFeFSC(registro, "");
+        const bool semEmail = email && TDmRegistroFiscal::EmailSemDestinatario(servico ? DmRegistroFiscalServico->memTable01
+                                                                                          : DmRegistroFiscal->memTable01);
         if (TExibirMensagem::Exibir(this, "Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?",
-                                    {email ? "Email enviado com sucesso" : "Email não enviado, consulte o Log para mais detalhes"}) == mrSim) {
+                                    {semEmail ? TDmRegistroFiscal::kEmailSemDestinatario
+                                              : email ? "Email enviado com sucesso" : "Email não enviado, consulte o Log para mais detalhes"}) == mrSim) {
             if (servico) DmRegistroFiscalServico->GerarPDFNotaFiscalServicoFSCNovo(registro, true);
             else DmRegistroFiscal->GerarPDFNotaFiscalFSCNovo(registro, true);
         }

@@ -466,6 +466,33 @@ TEST_F(NotaFiscalCompleto, APendingInvoiceIsResentMailedAndPrintedOrItsLogOpened
     (void)t;
 }
 
+// A customer without an e-mail address: the issue says so once, in its question, with no error
+// before it, and the invoice's log keeps the line.
+TEST_F(NotaFiscalCompleto, AnInvoiceToACustomerWithoutEmailSaysSoOnceAndLogsIt)
+{
+    const std::int64_t registro = Venda("55");
+    const std::int64_t nota = notas_[registro];
+    servidor_->records().update(autor_, *qv::server::findTable("notafiscal"), nota, {{"email", ""}});
+    TfrmNotaFiscalCompleto& t = Tela();
+    Selecionar(nota);
+    mensagens_->Limpar();
+    mensagens_->Responder(mrNao);   // no DANFE
+    Comando("Reenviar NF-e");
+    EXPECT_EQ(Nota(nota).value("status", ""), "Emitida") << Mensagens();
+    const std::string todas = Mensagens();
+    EXPECT_TRUE(Viu("Confirma#Nota Fiscal Autorizada. Nenhum e-mail enviado: o cliente não tem e-mail cadastrado.\r"
+                    "Deseja imprimir o DANFE?")) << todas;
+    EXPECT_EQ(todas.find("e-mail inválido"), std::string::npos) << todas;
+    EXPECT_EQ(todas.find("Email não enviado"), std::string::npos) << todas;
+    int linhas = 0;
+    for (const auto& l : Linhas("LogNFe"))
+        if (l.value("notaFiscal_Ref", std::int64_t{0}) == nota &&
+            l.value("mensagem", "") == "Email não enviado: o destinatário da nota não tem e-mail cadastrado")
+            ++linhas;
+    EXPECT_EQ(linhas, 1);
+    (void)t;
+}
+
 TEST_F(NotaFiscalCompleto, TheListExportsTheSelectedIssuedInvoicesXml)
 {
     const std::int64_t a = Emitida();
