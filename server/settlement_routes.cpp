@@ -603,7 +603,10 @@ void settleAutomatically(RecordStore& store, const Author& author, std::int64_t 
                                 (origin == "VENDA" && boolean(*form, "baixa_Venda")));
         if (!automatic && !((origin == "PDV" || origin == "VENDA") && paidAtTheCounter(*form)))
             continue;
-        const Currency whole = cents(wholeOwed(row));
+        // What the sale took for the installment is the total the program recorded for it (a
+        // counter sale spreads its discount over the parts paid): settling it keeps that amount.
+        const Currency recorded = cents(money(row, "valorTotal"));
+        const Currency whole = recorded > Currency() ? recorded : cents(wholeOwed(row));
         if (whole <= Currency())
             continue;
         Json body{{"pagamento", todayRecord()}, {"banco_Ref", integer(row, "banco_Ref")},

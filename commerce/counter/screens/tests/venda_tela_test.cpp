@@ -671,6 +671,12 @@ TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
     ASSERT_GT(pedido, 0) << Mensagens();
     Tecla(Qt::Key_Escape);
     ASSERT_EQ(Registros("registro").size(), 3u);
+    // A sale paid in cash at the counter is stored settled; an order still to be paid is open.
+    for (const auto& r : Registros("registro")) {
+        EXPECT_EQ(r.value("executado", ""), "Sim");
+        servidor_->records().update(autor_, *qv::server::findTable("registro"), r.value("referencia", 0LL),
+                                    {{"executado", "Não"}});
+    }
 
     // numbers that are no order: nothing happens
     Tecla(Qt::Key_F11);
