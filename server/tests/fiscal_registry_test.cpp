@@ -194,7 +194,7 @@ TEST_F(FiscalRegistryRoutes, TheOfficialOperationListHoldsEveryCodeOfTheTable)
 // table's own words: exits and returns are written by the shop, the rest by the other party.
 TEST(CfopOfficialTable, EveryCodeWrittenAsTheOperationListReadsIt)
 {
-    const std::string table = "\xEF\xBB\xBFCódigo;Descrição\n"
+    const std::string table = "\xEF\xBB\xBF" "Código;Descrição\n"
                               "5405;Venda de mercadoria, sujeita ao regime de substituição tributária\n"
                               "1102;Compra para comercialização\n"
                               "\n"
