@@ -425,8 +425,11 @@ struct Recibo {
         par("rlbTotalCBS", "(+) CBS R$", dinheiro(N.Total.IBSCBSTot.gCBS.vCBS), 7, false, modelo55());
         par("rlbTotalIBS", "(+) IBS R$", dinheiro(N.Total.IBSCBSTot.gIBS.vIBS), 7, false, modelo55());
         par("rlbTotalIS", "(+) IS R$", dinheiro(N.Total.ISTot.vIS), 7, false, modelo55() && N.Total.ISTot.vIS > 0);
-        // The amount to pay is always printed, also when it equals the total.
-        par("rlbTotalAPagar", "VALOR A PAGAR R$", dinheiro(modelo55() ? N.Total.vNFTot : t.vNF.toDouble()), 7, true, true);
+        // The amount to pay is always printed, also when it equals the total. An NF-e states the
+        // total with IBS, CBS and IS (vNFTot) only where the layout asks for it; without it the
+        // amount to pay is the note's total.
+        const double aPagar = modelo55() && N.Total.vNFTot > 0 ? N.Total.vNFTot : t.vNF.toDouble();
+        par("rlbTotalAPagar", "VALOR A PAGAR R$", dinheiro(aPagar), 7, true, true);
         par("rlbPagamentoTitulo", "FORMA DE PAGAMENTO", "Valor Pago", 7, true);
         Band& pg = par("rlbPagamento", "", "", 7, false);
         pg.rowCount = N.pag.Count();

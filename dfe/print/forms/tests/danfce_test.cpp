@@ -65,6 +65,21 @@ TInfEventoCollectionItem eventoDe(const char* arquivo, TFscTipoEvento tipo)
 
 } // namespace
 
+TEST(DANFCe, ASimplifiedNFeWithoutTheReformTotalPaysTheNotesTotal)
+{
+    // Model 55 printed on the simplified form: with vNFTot stated it is the amount to pay; a note
+    // that does not state it (0) pays its vNF, never 0,00.
+    for (double vNFTot : {0.0, 21.5}) {
+        TNFe n = nfce();
+        n.Ide.modelo = 55;
+        n.Total.vNFTot = vNFTot;
+        TFscNFeDANFCeFortes d;
+        PreparedReport r = d.Preparar(n, Rel::rlVenda);
+        ASSERT_NE(achar(r, "rlbTotalAPagar_V"), nullptr);
+        EXPECT_EQ(achar(r, "rlbTotalAPagar_V")->text, vNFTot > 0 ? "21,50" : "20,00") << vNFTot;
+    }
+}
+
 TEST(DANFCe, TotalsChangeAndPayLineFollowTheirRules)
 {
     struct Caso {
