@@ -233,6 +233,18 @@ struct Fault {
     int status = 200;           // Answer: the status; Status500 always uses 500
     std::string body;           // Answer / Status500: the body (Status500 default {"error":...})
     int skip = 0;               // matching requests served normally before it hits
+
+    // A 500 for `times` requests of `method` whose path holds `pathContains`, after `skip`.
+    static Fault status500(std::string method, std::string pathContains, int times = 1, int skip = 0)
+    {
+        Fault f;
+        f.kind = Kind::Status500;
+        f.method = std::move(method);
+        f.pathContains = std::move(pathContains);
+        f.times = times;
+        f.skip = skip;
+        return f;
+    }
 };
 
 class Server {

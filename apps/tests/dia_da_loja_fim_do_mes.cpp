@@ -20,15 +20,6 @@
 
 namespace {
 
-// The first tag's text in an XML document ("" when absent).
-std::string TagDe(const std::string& xml, const std::string& tag)
-{
-    const auto a = xml.find("<" + tag + ">");
-    if (a == std::string::npos) return {};
-    const auto b = xml.find("</" + tag + ">", a);
-    return b == std::string::npos ? std::string() : xml.substr(a + tag.size() + 2, b - a - tag.size() - 2);
-}
-
 // An amount as the start page shows it ("R$ 1.234,56"), read back.
 Currency ValorMostrado(const QLabel* l)
 {
@@ -255,13 +246,13 @@ void DiaDaLoja::DevolucaoDaCliente()
     for (const auto& x : Linhas("repositorioxml"))
         if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
     ASSERT_FALSE(xml.empty()) << mensagens();
-    EXPECT_EQ(TagDe(xml, "refNFe"), chaveVenda) << xml;
-    EXPECT_EQ(TagDe(xml, "finNFe"), "4") << xml;
-    EXPECT_EQ(TagDe(xml, "tpNF"), "0") << xml;
-    EXPECT_EQ(TagDe(xml, "CFOP"), "1202") << xml;
-    EXPECT_EQ(TagDe(xml, "vUnCom"), "27.9000000000") << xml;
-    EXPECT_EQ(TagDe(xml, "vNF"), "27.90") << xml;
-    EXPECT_EQ(TagDe(xml, "tPag"), "90") << xml;   // the return pays nothing
+    EXPECT_EQ(TagXml(xml, "refNFe"), chaveVenda) << xml;
+    EXPECT_EQ(TagXml(xml, "finNFe"), "4") << xml;
+    EXPECT_EQ(TagXml(xml, "tpNF"), "0") << xml;
+    EXPECT_EQ(TagXml(xml, "CFOP"), "1202") << xml;
+    EXPECT_EQ(TagXml(xml, "vUnCom"), "27.9000000000") << xml;
+    EXPECT_EQ(TagXml(xml, "vNF"), "27.90") << xml;
+    EXPECT_EQ(TagXml(xml, "tPag"), "90") << xml;   // the return pays nothing
     EXPECT_EQ(xml.find("<cobr>"), std::string::npos) << xml;
 }
 

@@ -228,19 +228,6 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
         }
 }
 
-namespace {
-
-// The first tag's text in an XML document ("" when absent).
-std::string Tag(const std::string& xml, const std::string& tag)
-{
-    const auto a = xml.find("<" + tag + ">");
-    if (a == std::string::npos) return {};
-    const auto b = xml.find("</" + tag + ">", a);
-    return b == std::string::npos ? std::string() : xml.substr(a + tag.size() + 2, b - a - tag.size() - 2);
-}
-
-} // namespace
-
 // A sale to a final consumer in Rio de Janeiro, sent to her (not made at the counter): the rule's
 // item for RJ and the interstate CFOP registered first, the customer by her CEP, two T-shirts
 // with 10,00 of freight and 4,90 of discount in two instalments, the invoice issued. Worked by
@@ -352,14 +339,14 @@ void DiaDaLoja::VendaInterestadualComDifal()
     for (const auto& x : Linhas("repositorioxml"))
         if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
     ASSERT_FALSE(xml.empty()) << mensagens();
-    EXPECT_EQ(Tag(xml, "idDest"), "2");
-    EXPECT_EQ(Tag(xml, "indFinal"), "1");
-    EXPECT_EQ(Tag(xml, "CFOP"), "6102");
-    EXPECT_EQ(Tag(xml, "vBCUFDest"), "55.00") << xml;
-    EXPECT_EQ(Tag(xml, "pICMSInter"), "12.00");
-    EXPECT_EQ(Tag(xml, "vICMSUFDest"), "4.40") << xml;
-    EXPECT_EQ(Tag(xml, "vFCPUFDest"), "1.10") << xml;
-    EXPECT_EQ(Tag(xml, "vNF"), "55.00");
+    EXPECT_EQ(TagXml(xml, "idDest"), "2");
+    EXPECT_EQ(TagXml(xml, "indFinal"), "1");
+    EXPECT_EQ(TagXml(xml, "CFOP"), "6102");
+    EXPECT_EQ(TagXml(xml, "vBCUFDest"), "55.00") << xml;
+    EXPECT_EQ(TagXml(xml, "pICMSInter"), "12.00");
+    EXPECT_EQ(TagXml(xml, "vICMSUFDest"), "4.40") << xml;
+    EXPECT_EQ(TagXml(xml, "vFCPUFDest"), "1.10") << xml;
+    EXPECT_EQ(TagXml(xml, "vNF"), "55.00");
 
     // "Registros": the first instalment, "Executar Pgto": the whole instalment is paid, its
     // share of the freight with it (24,95 + 5,00 - 2,45 = 27,50).

@@ -44,6 +44,15 @@
 #include "uRotasRetaguardaTeste.h"
 #include "uInstalacoesPrograma.h"
 
+// The first tag's text in an XML document ("" when absent).
+inline std::string TagXml(const std::string& xml, const std::string& tag)
+{
+    const auto a = xml.find("<" + tag + ">");
+    if (a == std::string::npos) return {};
+    const auto b = xml.find("</" + tag + ">", a);
+    return b == std::string::npos ? std::string() : xml.substr(a + tag.size() + 2, b - a - tag.size() - 2);
+}
+
 // A limit that only ends a hung step.
 constexpr int kLimite = qv::teste::kLimiteEsperaMs;
 

@@ -142,12 +142,7 @@ TEST_F(ComandaTest, GravarQueFalhouNaTerceiraLinhaReenviaSoAsQueFaltam)
     for (auto p : produtos) Digitar(std::to_string(p), "1");
     ASSERT_EQ(Tela().Itens().recordCount(), 5);
 
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::Status500;
-    f.method = "PUT";
-    f.pathContains = "Comanda";
-    f.skip = 2;
-    servidor_->injectFault(f);
+    servidor_->injectFault(qv::server::Fault::status500("PUT", "Comanda", 1, 2));
     Tela().btnGravarClick();
     EXPECT_TRUE(Mostrou("Erro ao incluir/alterar item {produto:" + std::to_string(produtos[2]) + "}")) << Mensagens();
     EXPECT_EQ(Abertas(7).size(), 2u);

@@ -210,12 +210,7 @@ TEST_F(EmpresaTelaTest, EntregasQueNaoSeLeemSaoDitas)
     Inserir("empresa_endereco", {{"empresa_Ref", cliente}, {"logradouro", "Rua Principal"}, {"tipo", "Principal"}});
     Inserir("empresa_endereco", {{"empresa_Ref", cliente}, {"logradouro", "Rua da Entrega"}, {"tipo", "Entrega"},
                                  {"status", "Entrega"}});
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::Status500;
-    f.method = "GET";
-    f.pathContains = "status=entrega";
-    f.times = 0;
-    servidor_->injectFault(f);
+    servidor_->injectFault(qv::server::Fault::status500("GET", "status=entrega", 0));
     Empresa tela;
     Editar(tela, cliente);
     EXPECT_EQ(tela.Entregas().recordCount(), 0);

@@ -356,11 +356,7 @@ TEST_F(ConsultaSemBaseLocalTest, RecargaQueFalhaLeTudoNaProxima)
     Produto("ARROZ", 10, 5, "7891");
     ASSERT_TRUE(Carregar());
     const auto feijao = Produto("FEIJAO", 8, 2, "7892");
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::Status500;
-    f.method = "GET";
-    f.pathContains = "dataa=";
-    servidor_->injectFault(f);
+    servidor_->injectFault(qv::server::Fault::status500("GET", "dataa="));
     ASSERT_TRUE(Carregar());
     EXPECT_EQ(Linhas(), 1);
     ASSERT_TRUE(Carregar());
@@ -411,12 +407,7 @@ TEST_F(ConsultaSemBaseLocalTest, PromocoesLidasComACargaDecidemOPreco)
     ASSERT_TRUE(Carregar());
 
     // Any promotion read from now on fails: the prices come from what the load read.
-    qv::server::Fault semLeitura;
-    semLeitura.kind = qv::server::Fault::Kind::Status500;
-    semLeitura.method = "GET";
-    semLeitura.pathContains = "ProdutoPromocao";
-    semLeitura.times = 0;
-    servidor_->injectFault(semLeitura);
+    servidor_->injectFault(qv::server::Fault::status500("GET", "ProdutoPromocao", 0));
     for (const Caso& c : casos) EXPECT_DOUBLE_EQ(Preco(c.codigo), c.preco) << c.codigo;
     EXPECT_DOUBLE_EQ(Preco("7809"), 10);
     servidor_->clearFaults();
@@ -429,8 +420,7 @@ TEST_F(ConsultaSemBaseLocalTest, PromocoesLidasComACargaDecidemOPreco)
 
     // The load's promotion read fails once: the load ends with its products, and each price
     // asks its product's promotion.
-    semLeitura.times = 1;
-    servidor_->injectFault(semLeitura);
+    servidor_->injectFault(qv::server::Fault::status500("GET", "ProdutoPromocao"));
     ASSERT_TRUE(Carregar());
     EXPECT_EQ(Linhas(), static_cast<int>(casos.size()) + 1);
     EXPECT_DOUBLE_EQ(Preco("7801"), 5);

@@ -192,12 +192,7 @@ TEST_F(ProducaoTest, ReceitaRendimentoQuantidadesEExclusaoQueFalhaMantemAReceita
     const std::int64_t receita = Ler("Receita")[0]["referencia"];
 
     // The delete removes the items first; one failing stops it and the recipe stays.
-    qv::server::Fault falha;
-    falha.kind = qv::server::Fault::Kind::Status500;
-    falha.method = "DELETE";
-    falha.pathContains = "ReceitaItem";
-    falha.skip = 1;
-    servidor_->injectFault(falha);
+    servidor_->injectFault(qv::server::Fault::status500("DELETE", "ReceitaItem", 1, 1));
     f->btnBuscarNovoClick(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
     f->SelecionarItemPorReferencia(static_cast<std::int32_t>(receita));
@@ -240,12 +235,7 @@ TEST_F(ProducaoTest, ExecutarDesmembramentoQuantidadesCustosEFalhaNomeada)
     Guardar(t, "tela_executar_desmembramento");
 
     // A cost update that fails is named; "no" stays on the screen.
-    qv::server::Fault falha;
-    falha.kind = qv::server::Fault::Kind::Status500;
-    falha.method = "POST";
-    falha.pathContains = "ProdutoAlterarCusto";
-    falha.skip = 1;
-    servidor_->injectFault(falha);
+    servidor_->injectFault(qv::server::Fault::status500("POST", "ProdutoAlterarCusto", 1, 1));
     mensagens_->Limpar();
     t.btnExecutarClick();
     EXPECT_FALSE(t.Executar);

@@ -137,12 +137,7 @@ TEST_F(OrdemEntregaTela, AnOrderFromTheMenuThroughItsPhases)
 
     // Lines that cannot be read are not shown as an empty order, and the order is not saved
     // without them (the save would delete them on the server).
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::Status500;
-    f.method = "GET";
-    f.pathContains = "OrdemEntregaItem";
-    f.times = 0;
-    servidor->injectFault(f);
+    servidor->injectFault(qv::server::Fault::status500("GET", "OrdemEntregaItem", 0));
     abrirOrdem(ref);
     servidor->clearFaults();
     EXPECT_TRUE(tela->ListaEntregasFrame.empty());

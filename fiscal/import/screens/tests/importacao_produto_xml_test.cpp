@@ -224,13 +224,7 @@ TEST_F(ImportacaoProdutoXml, AFileWhoseImportStopsPartWayIsNamedInTheSummary)
     // The second new product of the file cannot be registered: the first stays, and the summary
     // names the file, the item where it stopped and why, instead of counting it as imported.
     escrever("a_compra.xml", Ler(Dados("nfe_compra.xml")));
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::Status500;
-    f.method = "PUT";
-    f.pathContains = "Produto";
-    f.skip = 1;
-    f.times = 0;
-    servidor->injectFault(f);
+    servidor->injectFault(qv::server::Fault::status500("PUT", "Produto", 0, 1));
     TFrmImportacaoProdutoXml tela;
     tela.edtDiretorio->setText(pasta.path());
     tela.btnGravarNFClick();
