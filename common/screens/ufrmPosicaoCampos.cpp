@@ -12,7 +12,8 @@
 namespace {
 const QString kDestaque = QStringLiteral("border:1px solid rgba(255,215,0,255);");
 
-bool gravar(const std::function<void(qv::IniFile&)>& f)
+// Writes the layout file in one save; the error's text when it could not be written, else empty.
+std::string gravar(const std::function<void(qv::IniFile&)>& f)
 {
     try {
         auto caminho = CaminhoTabelaIni();
@@ -20,9 +21,9 @@ bool gravar(const std::function<void(qv::IniFile&)>& f)
         qv::IniFile ini = qv::IniFile::load(caminho);
         f(ini);
         ini.save(caminho);
-        return true;
-    } catch (...) {
-        return false;
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
     }
 }
 } // namespace
@@ -220,15 +221,22 @@ void TfrmPosicaoCampos::lblGravarClick()
     for (int i = 0; i < lbCampos->count(); ++i)
         if (auto* f = Frame(i)) f->edtTamanhoExit();
     std::string secao = "Tabela_" + FJanela + "_" + std::to_string(FDefDBTabela);
-    for (const DefCampo& c : DefCampos->ListaCampos())
-        gravar([&](qv::IniFile& ini) {
+    const std::string erro = gravar([&](qv::IniFile& ini) {
+        for (const DefCampo& c : DefCampos->ListaCampos()) {
             ini.writeInteger(secao, c.NomeCampo, c.Posicao);
             ini.writeInteger(secao, "Tam_" + c.NomeCampo, c.TamanhoApresenta);
-        });
-    gravar([&](qv::IniFile& ini) {
+        }
         ini.writeInteger("Tabela_RegistrosPagina" + FJanela + "_" + std::to_string(FDefDBTabela), "RegistrosPagina",
                          SpinBox1->value());
     });
+    if (!erro.empty()) {
+        // Nothing of the layout was written: the editor stays open with what the user set.
+        TExibirMensagem::Exibir(this,
+                                "Alerta#As posições dos campos não foram gravadas (<S1>). Verifique a permissão da "
+                                "pasta <S2> e grave de novo, ou feche sem alterar.",
+                                {erro, CaminhoTabelaIni().parent_path().string()});
+        return;
+    }
     RegistrosPaginaFinal = SpinBox1->value();
     accept();
 }

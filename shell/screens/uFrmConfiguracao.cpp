@@ -83,10 +83,18 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     criarPainelFases();
     ligarComandos();
 
+    bool lidas = false;
     try {
-        DmConfiguracao->Buscar("");
-    } catch (const std::exception&) {
-        // A failed read leaves every control in the state of an absent key.
+        lidas = DmConfiguracao->Buscar("");
+    } catch (const std::exception& e) {
+        TFuncoesApoioSistema::GravarLogLocal(std::string("Configurações não lidas: ") + e.what());
+    }
+    if (!lidas) {
+        // The controls show what an absent key shows: a save would put those over the stored
+        // settings, so none is taken until the screen is opened again.
+        podeGravar_ = false;
+        TExibirMensagem::Exibir(this, "Alerta#As configurações não foram lidas do servidor: a tela mostra os valores "
+                                      "padrão e a gravação está bloqueada. Feche a tela e abra-a de novo.");
     }
     DmMinhaEmpresa = new TDmMinhaEmpresa(this);
     try {

@@ -504,11 +504,16 @@ void TfrmMinhaEmpresa::criarModulosDados()
     DmMinhaEmpresa = new TDmMinhaEmpresa(this);
     DmConfiguracao = new TDmConfiguracao(this);
     try {
-        DmConfiguracao->Buscar("");
-    } catch (const std::exception&) {
-        // the read showed its message; the controls show the defaults
-        TFuncoesApoioSistema::GravarLogFalha("TfrmMinhaEmpresa (configuração da empresa)");
+        configuracaoLida_ = DmConfiguracao->Buscar("");
+    } catch (const std::exception& e) {
+        TFuncoesApoioSistema::GravarLogLocal(std::string("Configurações da empresa não lidas: ") + e.what());
     }
+    if (!configuracaoLida_)
+        // The keys' controls show what an absent key shows: a save would put those over the
+        // stored ones, so the save leaves them as stored and names them as not saved.
+        TExibirMensagem::Exibir(this, "Alerta#As configurações da empresa não foram lidas do servidor: os CNPJ/CPF "
+                                      "autorizados a baixar o XML e as opções da NFS-e mostram os valores padrão e não "
+                                      "serão gravados. Feche a tela e abra-a de novo.");
     DmApiExterna = new TDmApiExterna(this);
     DmToken = new TDmToken(this);
 }
@@ -924,7 +929,7 @@ void TfrmMinhaEmpresa::GridCnpjCpfAutXmlEditingDone(int linha)
         Qt::QueuedConnection);
 }
 
-void TfrmMinhaEmpresa::GravarCnpjCpfAutXml()
+bool TfrmMinhaEmpresa::GravarCnpjCpfAutXml()
 {
     for (int n = 1; n <= 10; ++n) DmConfiguracao->SetarConfiguracao("CnpjCpfAutXml" + std::to_string(n), "");
     for (int r = 0; r < GridCnpjCpfAutXml->rowCount() && r < 10; ++r) {
@@ -932,8 +937,8 @@ void TfrmMinhaEmpresa::GravarCnpjCpfAutXml()
         if (item && !item->text().trimmed().isEmpty())
             DmConfiguracao->SetarConfiguracao("CnpjCpfAutXml" + std::to_string(r + 1), item->text().trimmed().toStdString());
     }
-    DmConfiguracao->Atualizar();
-    DmConfiguracao->Buscar("");
+    const bool enviados = DmConfiguracao->Atualizar();
+    return DmConfiguracao->Buscar("") && enviados;
 }
 
 namespace {
@@ -953,11 +958,11 @@ void TfrmMinhaEmpresa::CarregarConfiguracoesNFSe()
         (this->*c.caixa)->setChecked(qv::toUpperAscii(DmConfiguracao->ObterConfiguracao(c.chave)) == "S");
 }
 
-void TfrmMinhaEmpresa::GravarConfiguracoesNFSe()
+bool TfrmMinhaEmpresa::GravarConfiguracoesNFSe()
 {
     for (const TChaveNFSe& c : kChavesNFSe) DmConfiguracao->SetarConfiguracao(c.chave, (this->*c.caixa)->isChecked() ? "S" : "N");
-    DmConfiguracao->Atualizar();
-    DmConfiguracao->Buscar("");
+    const bool enviados = DmConfiguracao->Atualizar();
+    return DmConfiguracao->Buscar("") && enviados;
 }
 
 // ---------------------------------------------------------------- support telephones
@@ -1016,27 +1021,33 @@ void TfrmMinhaEmpresa::lblbtnTelefoneSuporteExcluirClick()
     }
 }
 
-void TfrmMinhaEmpresa::GravarTelefonesSuporte()
+bool TfrmMinhaEmpresa::GravarTelefonesSuporte()
 {
-    if (!tbcPrincipal->isTabVisible(indiceAba(tabSuporte))) return;
-    try {
-        for (TTelefoneSuporteFrame& e : ListaTelefoneSuporteFrame) {
-            if (TFuncoesApoio::SoNumero(e.Frame->GetTelefone()).empty()) continue;
-            TClassTelefoneSuporte t;
-            t.Referencia = e.Frame->GetReferencia();
-            t.Telefone = e.Frame->GetTelefone();
-            t.Nome = e.Frame->GetNome();
-            t.IdMeta = e.Frame->GetIdMeta();
+    if (!tbcPrincipal->isTabVisible(indiceAba(tabSuporte))) return true;
+    bool todos = true;
+    for (TTelefoneSuporteFrame& e : ListaTelefoneSuporteFrame) {
+        if (TFuncoesApoio::SoNumero(e.Frame->GetTelefone()).empty()) continue;
+        TClassTelefoneSuporte t;
+        t.Referencia = e.Frame->GetReferencia();
+        t.Telefone = e.Frame->GetTelefone();
+        t.Nome = e.Frame->GetNome();
+        t.IdMeta = e.Frame->GetIdMeta();
+        try {
             if (t.Referencia > 0) {
-                DmMinhaEmpresa->AlterarTelefoneSuporte(t);
+                if (!DmMinhaEmpresa->AlterarTelefoneSuporte(t)) todos = false;
             } else if (DmMinhaEmpresa->IncluirTelefoneSuporte(t)) {
                 e.Frame->SetReferencia(t.Referencia);
                 e.Referencia = t.Referencia;
+            } else {
+                todos = false;
             }
+        } catch (const std::exception& erro) {
+            // The save's message names the telephones as not saved; the next ones are still sent.
+            TFuncoesApoio::GravarLogLocal("Telefone de suporte " + t.Telefone + " não gravado: " + erro.what());
+            todos = false;
         }
-    } catch (const std::exception&) {
-        // The telephones after the one that failed are sent with the next save.
     }
+    return todos;
 }
 
 // ---------------------------------------------------------------- save and test e-mail
@@ -1106,9 +1117,13 @@ bool TfrmMinhaEmpresa::btnGravarClick()
         c->Regime = qv::trim(campo("Regime"));
     }
     NotificarDadosEmpresaAlterados();   // the screens' cached company data are read again
-    GravarCnpjCpfAutXml();
-    GravarConfiguracoesNFSe();
-    GravarTelefonesSuporte();
+    std::string faltou;
+    const auto anotar = [&faltou](bool gravou, const char* parte) {
+        if (!gravou) faltou += (faltou.empty() ? "" : "; ") + std::string(parte);
+    };
+    anotar(configuracaoLida_ && GravarCnpjCpfAutXml(), "CNPJ/CPF autorizados a baixar o XML");
+    anotar(configuracaoLida_ && GravarConfiguracoesNFSe(), "opções da NFS-e");
+    anotar(GravarTelefonesSuporte(), "telefones de suporte");
     AjusteCampos();
     if (const TConfigG* s = GetConfig()) {
         const std::string usuario = s->Usuario, senha = s->Senha;
@@ -1119,6 +1134,13 @@ bool TfrmMinhaEmpresa::btnGravarClick()
             // the data are saved; the session's copy is refreshed at the next login
             TFuncoesApoioSistema::GravarLogFalha("TfrmMinhaEmpresa (token)");
         }
+    }
+    if (!faltou.empty()) {
+        TExibirMensagem::Exibir(this,
+                                "Alerta#Os dados da empresa foram gravados, mas estes não: <S1>. Confira-os e grave "
+                                "de novo; se a falha continuar, verifique a conexão com o servidor.",
+                                {faltou});
+        return false;
     }
     TExibirMensagem::Exibir(this, "Aviso#Dados Cadastro de Empresa gravados com sucesso!");
     return true;

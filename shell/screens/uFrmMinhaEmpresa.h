@@ -92,16 +92,19 @@ public:
     void edtEmpresaPadraoExit();
     void CarregarCnpjCpfAutXml();
     void GridCnpjCpfAutXmlEditingDone(int linha);
-    void GravarCnpjCpfAutXml();
+    // True when every key reached the server and was read back.
+    bool GravarCnpjCpfAutXml();
     void CarregarConfiguracoesNFSe();
-    void GravarConfiguracoesNFSe();
+    bool GravarConfiguracoesNFSe();
     void CarregarTelefonesSuporte();
     void AdicionarTelefoneSuporte(std::int32_t Referencia, const std::string& Telefone, const std::string& IdMeta,
                                   const std::string& Nome);
     void lblbtnTelefoneSuporteInserirClick();
     void lblbtnTelefoneSuporteExcluirClick();
-    void GravarTelefonesSuporte();
-    // Saves everything; true when the row was saved.
+    // True when every telephone with a number was saved; a refused one does not stop the others.
+    bool GravarTelefonesSuporte();
+    // Saves everything; true when the row and every part after it were saved (a part that
+    // failed is named in the message).
     bool btnGravarClick();
     void btnEmailTesteClick();
 
@@ -175,4 +178,5 @@ private:
     void habilitarHostsEmail(bool habilitar);
     void habilitarGravar(bool habilitar);
     bool linhaCarregada_ = false;
+    bool configuracaoLida_ = false;   // the settings' keys were read when the screen opened
 };

@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ini_file.h"
 #include "paths.h"
 #include "uDefBancoDados.h"
@@ -203,6 +206,33 @@ TEST_F(Dialogos, EditorDePosicoesGravaTabelaIni)
     outro.iniciar(62, "TfrmFreteTipo", 0);
     EXPECT_TRUE(outro.FSairSemAlterar);
     EXPECT_EQ(qv::IniFile::load(CaminhoTabelaIni()).toBytes(), antes);
+}
+
+// A layout file that cannot be written: the editor says so, naming the folder, and stays open;
+// the page size is not taken.
+TEST_F(Dialogos, EditorDePosicoesSemPastaGravavelAvisaEFicaAberto)
+{
+    const std::filesystem::path pasta = CaminhoTabelaIni().parent_path();
+    std::filesystem::create_directories(pasta.parent_path());
+    std::ofstream(pasta) << "um arquivo no lugar da pasta";
+    int registros = -1;
+    bool abertoAposGravar = false;
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<TfrmPosicaoCampos*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->SpinBox1->setValue(25);
+        d->lblGravarClick();
+        abertoAposGravar = d->isVisible();
+        registros = d->RegistrosPaginaFinal;
+        d->lblFecharClick();
+    });
+    TfrmPosicaoCampos editor;
+    editor.iniciar(62, "TfrmFreteTipo", 10);
+    EXPECT_TRUE(abertoAposGravar);
+    EXPECT_NE(registros, 25);
+    ASSERT_EQ(gravador->Mensagens().size(), 1u);
+    EXPECT_NE(gravador->Mensagens()[0].Texto.find("não foram gravadas"), std::string::npos) << gravador->Mensagens()[0].Texto;
+    EXPECT_NE(gravador->Mensagens()[0].Texto.find(pasta.string()), std::string::npos) << gravador->Mensagens()[0].Texto;
 }
 
 TEST_F(Dialogos, FiltroAvancadoMontaACondicao)

@@ -169,3 +169,26 @@ TEST_F(ConfiguracaoTela, BotaoSemTelaRegistradaDesabilitadoEAparenta)
     EXPECT_NE(CorCentro(formas), CorCentro(integracao));
     tela.hide();
 }
+
+// Settings that cannot be read show as absent keys: the screen says so and a save writes none of
+// them over the stored ones.
+TEST_F(ConfiguracaoTela, LeituraFalhaAvisaENaoGravaPadroes)
+{
+    Chave("TipoBalanca", "D");
+    Chave("PermitirEmpresaDuplicada", "S");
+    iniciarAteLogin();
+    entrarComoDemo();
+    servidor->injectFault(qv::server::Fault::status500("GET", "Configuracao", 0));
+    TfrmConfiguracao tela(frmPrincipal);
+    servidor->clearFaults();
+    EXPECT_NE(mensagens().find("As configurações não foram lidas do servidor"), std::string::npos) << mensagens();
+    EXPECT_FALSE(C<QCheckBox>(tela, "cbxPermitirEmpresaDuplicada")->isChecked());
+    gravador->Limpar();
+    tela.btnGravarClick();
+    EXPECT_EQ(mensagens().find("concluída com sucesso"), std::string::npos) << mensagens();
+    TDmConfiguracao lido;
+    ASSERT_TRUE(lido.Buscar(""));
+    EXPECT_EQ(lido.ObterConfiguracao("TipoBalanca"), "D");
+    EXPECT_EQ(lido.ObterConfiguracao("PermitirEmpresaDuplicada"), "S");
+    EXPECT_EQ(lido.ObterConfiguracao("FormaCampo"), "");
+}

@@ -333,6 +333,60 @@ TEST_F(MinhaEmpresaTela, LinhaRecusadaNaoGravaChavesNemTelefones)
     EXPECT_FALSE(TLoading::Mostrado());
 }
 
+// The row is saved but a part after it is refused: no success is said, the message names the
+// part, and the parts that did go through are on the server. The first save loses the telephone,
+// the second (the telephone then goes) the settings.
+TEST_F(MinhaEmpresaTela, ParteRecusadaAposALinhaNomeadaSemSucesso)
+{
+    abrir();
+    tela->lblbtnTelefoneSuporteInserirClick();
+    tela->ListaTelefoneSuporteFrame[0].Frame->edtTelefone->setText(QStringLiteral("(11) 3333-4444"));
+    struct Caso {
+        const char* metodo;   // a new telephone is a PUT, a changed setting a POST
+        const char* rota;
+        bool fortes;
+        const char* parte;
+        const char* fortesNoServidor;
+        bool telefoneGravado;
+    };
+    for (const Caso c : {Caso{"PUT", "TelefoneSuporte", true, "telefones de suporte", "S", false},
+                         Caso{"POST", "Configuracao", false, "CNPJ/CPF autorizados a baixar o XML; opções da NFS-e", "S", true}}) {
+        SCOPED_TRACE(c.rota);
+        tela->chkFortesReport->setChecked(c.fortes);
+        gravador->Limpar();
+        servidor->injectFault(qv::server::Fault::status500(c.metodo, c.rota, 0));
+        EXPECT_FALSE(tela->btnGravarClick());
+        servidor->clearFaults();
+        EXPECT_EQ(mensagens().find("gravados com sucesso"), std::string::npos) << mensagens();
+        EXPECT_NE(mensagens().find(std::string("mas estes não: ") + c.parte + "."), std::string::npos) << mensagens();
+        EXPECT_EQ(servidorConfig("UtilizarFortesReport"), c.fortesNoServidor);
+        EXPECT_EQ(tela->ListaTelefoneSuporteFrame[0].Frame->GetReferencia() > 0, c.telefoneGravado);
+        EXPECT_TRUE(tela->lblbtnGravar->isEnabled());
+    }
+}
+
+// Settings that cannot be read when the screen opens: it says so, and the save keeps the stored
+// keys (naming them as not saved) while the company's row is saved.
+TEST_F(MinhaEmpresaTela, ConfiguracaoNaoLidaNaoGravaChavesPadrao)
+{
+    Chave("CnpjCpfAutXml1", "11.222.333/0001-81");
+    Chave("UtilizarFortesReport", "S");
+    iniciarAteLogin();
+    entrarComoDemo();
+    servidor->injectFault(qv::server::Fault::status500("GET", "Configuracao", 0));
+    tela = new TfrmMinhaEmpresa(frmPrincipal);
+    servidor->clearFaults();
+    ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, qv::teste::kLimiteEsperaMs)) << mensagens();
+    EXPECT_NE(mensagens().find("As configurações da empresa não foram lidas do servidor"), std::string::npos) << mensagens();
+    EXPECT_FALSE(tela->chkFortesReport->isChecked());
+    gravador->Limpar();
+    EXPECT_FALSE(tela->btnGravarClick());
+    EXPECT_NE(mensagens().find("mas estes não: CNPJ/CPF autorizados a baixar o XML; opções da NFS-e."), std::string::npos)
+        << mensagens();
+    EXPECT_EQ(servidorConfig("CnpjCpfAutXml1"), "11.222.333/0001-81");
+    EXPECT_EQ(servidorConfig("UtilizarFortesReport"), "S");
+}
+
 } // namespace
 
 namespace {
