@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         qv::writeZip(argv[3], qv::zipItemsOfFolder(pasta, pasta.filename().string() + "/"));
         TPacoteInstalador::Anexar(argv[1], argv[3], argv[4]);
     } catch (const std::exception& e) {
+        // the build step fails with the reason on its output
         std::cerr << "EmpacotarInstalador: " << e.what() << '\n';
         return 1;
     }

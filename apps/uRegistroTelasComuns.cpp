@@ -4,6 +4,7 @@
 
 #include "uConsultasCadastro.h"
 #include "uDmRegistroCompleto.h"
+#include "uFuncoesApoioSistema.h"
 #include "uFrmConfiguracao.h"
 #include "uFrmConsultaFiscal.h"
 #include "uFrmIntermediador.h"
@@ -43,7 +44,9 @@ public:
         TDmRegistroCompleto dm;
         try {
             if (!dm.ApagarHomologacao()) return false;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // The settings screen says the deletion did not start; the log keeps why.
+            TFuncoesApoioSistema::GravarLogLocal(std::string("Apagar notas de homologação: ") + e.what());
             return false;
         }
         Inicio = LerInicioProcesso(dm.RTabela(8, TDmRegistroCompleto::kTabelaProcesso, true));

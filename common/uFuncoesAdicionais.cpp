@@ -207,6 +207,7 @@ TDateTime TFuncoesAdicionais::DataHoraXML(const std::string& Texto)
                         copiar(Texto, 12, 8);
         return MySQLInternalStrToDateTime(s);
     } catch (...) {
+        // a text that is not a date reads as no date (0), as an empty one does
         return 0;
     }
 }
@@ -305,6 +306,7 @@ bool TFuncoesAdicionais::AppBaseLocal()
         std::string s = qv::toUpperAscii(id.TituloAplicacao + " " + id.NomeArquivo);
         return contem(s, "PDV") || contem(s, "NFCE") || AppTVVenda();
     } catch (...) {
+        // a program whose identity cannot be read is taken for the back office, which keeps no local base
         return false;
     }
 }

@@ -310,6 +310,7 @@ std::vector<std::string> TFuncoesApoioSistema::ResgatarGrupoConfiguracao(const s
     try {
         return qv::IniFile::load(arquivoConfiguracao()).keys(grupoOuPadrao(Grupo));
     } catch (const std::exception&) {
+        // an unreadable file reads as empty, like a missing one
         return {};
     }
 }
@@ -695,6 +696,7 @@ std::string TFuncoesApoioSistema::LocalIP()
         }
         return primeiroNome;
     } catch (...) {
+        // no address found: the callers show and send it blank
         return {};
     }
 }

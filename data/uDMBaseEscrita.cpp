@@ -426,6 +426,7 @@ bool TDmBase::excluirSemServidor(std::int32_t DmTabela, const std::string& Tabel
         try {
             entrada->Atualizar();
         } catch (const std::exception& e) {
+            // the delete is recorded; an open list that cannot read again keeps the row until its next search
             TFuncoesApoio::GravarLogLocal("Excluir01 " + recurso + ": " + e.what());
         }
     }
@@ -480,6 +481,7 @@ int TDmBase::aplicarAtualizacao(qv::MemTable& DtD, bool IsTabelaRegistro, bool B
         try {
             return t.value(c).asInteger();
         } catch (const std::exception&) {
+            // a reference that is not a number matches no stored record
             return 0;
         }
     };

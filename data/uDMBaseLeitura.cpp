@@ -536,6 +536,7 @@ bool TDmBase::FuncaoOpcaoFiltro(QObject* cbx, std::function<void(const std::vect
                 try {
                     qv::resposta::CarregarJsonEmTabela(T, memOpcaoFiltro);
                 } catch (const std::exception&) {
+                    // an answer that does not fit the table fills no option: the filter is still typed by hand
                     return;
                 }
                 std::vector<std::string> opcoes;
@@ -614,6 +615,7 @@ std::string TDmBase::ChaveFiltroNaPosicao(const std::string& tabela, int posicao
         try {
             Buscar01(0, 0, "Filtro/tabela=" + tabela + "&", {}, {}, true, true);
         } catch (const std::exception&) {
+            // the read showed its message; no key at that position finds no record
             return {};
         }
     }

@@ -203,6 +203,7 @@ bool IsOffline()
     try {
         if (!TFuncoesAdicionais::AppBaseLocal()) return false;
     } catch (...) {
+        // a program whose identity cannot be read is taken for the back office, always online
         return false;
     }
     TConfigG* c = GetConfig();
@@ -222,6 +223,7 @@ std::string MD5Arquivo(const fs::path& arquivo)
     try {
         return qv::toHex(qv::digest(qv::HashAlgorithm::Md5, qv::readWholeFile(arquivo)), true);
     } catch (const std::exception&) {
+        // an unreadable file has no checksum: the server then sends it whole again
         return {};
     }
 }
@@ -315,6 +317,7 @@ void TDmPrincipal::proximoArquivo(std::size_t i)
                 log("AtualizaArquivosLocais: " + item.nomeArquivo + " HTTP " + std::to_string(r.Status));
             }
         } catch (const std::exception& e) {
+            // the file kept from the last update stays in use; the next start fetches it again
             log("AtualizaArquivosLocais: " + item.nomeArquivo + ": " + e.what());
         }
         PercentualAtualizacaoArquivo = static_cast<int>((i + 1) * 100 / total);
@@ -349,6 +352,7 @@ bool TDmPrincipal::versaoPrimeiroCampo(TRestCliente& cliente, const std::string&
     try {
         qv::resposta::CarregarJsonEmTabela(r.Corpo, memVersao);
     } catch (const std::exception&) {
+        // an answer without the version is no version: the caller says so
         return false;
     }
     if (!memVersao.active() || memVersao.fieldCount() == 0 || memVersao.recordCount() == 0) return false;

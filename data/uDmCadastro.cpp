@@ -31,6 +31,7 @@ bool TDmCadastro::BuscarPorPosicao(const std::string& tabela, int posicao, const
     try {
         return Buscar(chave + "=" + qv::rest::CodificarComponente(valor) + "&") && Tabela().recordCount() > 0;
     } catch (const std::exception&) {
+        // the read showed its message; the caller sees no record found
         return false;
     }
 }

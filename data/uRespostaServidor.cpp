@@ -296,6 +296,7 @@ std::optional<double> LerDataHoraJson(std::string_view s)
     try {
         valor = qv::encodeDateTime(ano, mes, dia, h, mi, se, ms);
     } catch (const std::exception&) {
+        // a day that does not exist is no date
         return std::nullopt;
     }
     if (p < s.size() && (s[p] == '+' || s[p] == '-')) {

@@ -156,6 +156,7 @@ void TExtrairTalvora::TimerTimer()
         try {
             icone = TImagens::GravarIconePrograma(a.pontoVenda).string();
         } catch (const std::exception& e) {
+            // a shortcut without its picture still starts the program
             registrar(std::string("ícone do atalho \"") + a.nome + "\" não gravado: " + e.what());
         }
         try {

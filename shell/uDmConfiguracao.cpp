@@ -139,6 +139,7 @@ bool TDmConfiguracao::RecalcularEstoque(const std::string& Filtro)
     try {
         return Buscar01(2, kTabelaProcesso, "RecalcularEstoqueProcesso/" + Filtro, {}, {}, true, true);
     } catch (const ERestConsulta&) {
+        // the read showed its message; the caller says the process did not start
         return false;
     }
 }
@@ -148,6 +149,7 @@ bool TDmConfiguracao::AtualizaTabelas(const std::string& Filtro)
     try {
         return Buscar01(2, kTabelaProcesso, "AtualizaTabelas/" + Filtro, {}, {}, true, true);
     } catch (const ERestConsulta&) {
+        // the read showed its message; the caller says the process did not start
         return false;
     }
 }
@@ -161,6 +163,7 @@ bool TDmConfiguracao::BuscarMaterialSuporte(const std::string& Filtro, TProc Fun
         return Buscar01(3, kTabelaMaterialSuporte, "MaterialSuporte/" + Filtro, {}, std::move(FuncaoErroBusca), true,
                         true);
     } catch (const ERestConsulta&) {
+        // the read showed its message; the support screen lists no material
         return false;
     }
 }

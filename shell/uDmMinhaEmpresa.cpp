@@ -15,6 +15,7 @@ bool TDmMinhaEmpresa::Buscar(const std::string& Filtro, TProc FuncaoErroBusca, T
     try {
         return Buscar01(1, kTabelaMinhaEmpresa, "MinhaEmpresa/" + Filtro, {}, std::move(FuncaoErroBusca), true, true);
     } catch (const ERestConsulta&) {
+        // the read showed its message; the caller sees false and keeps no row
         return false;
     }
 }
@@ -55,6 +56,7 @@ bool TDmMinhaEmpresa::BuscarTelefoneSuporte(const std::string& Filtro, TProc Fun
         return Buscar01(4, kTabelaTelefoneSuporte, "TelefoneSuporte/" + Filtro, {}, std::move(FuncaoErroBusca), true,
                         true);
     } catch (const ERestConsulta&) {
+        // the read showed its message; the caller sees false and lists no telephone
         return false;
     }
 }

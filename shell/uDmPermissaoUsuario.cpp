@@ -35,12 +35,14 @@ bool TDmPermissaoUsuario::PreencherPermissaoUsuarioFormulario(const std::string&
     try {
         if (!Buscar01(2, kTabelaFormulario, "PermissaoFormulario/", {}, {}, true, true)) return false;
     } catch (const ERestConsulta&) {
+        // the read showed its message; false makes the start refuse the user
         return false;
     }
     DsFormulario = RTabela(2, kTabelaFormulario, true);
     try {
         if (!Buscar01(1, kTabelaPermissao, "PermissaoUsuario/&idusuario=" + Usuario, {}, {}, true, true)) return false;
     } catch (const ERestConsulta&) {
+        // the read showed its message; false makes the start refuse the user
         return false;
     }
     DsUsuario = RTabela(1, kTabelaPermissao, true);

@@ -75,6 +75,7 @@ bool TDmUsuario::ValidarUsuarioMaster(const std::string& Login, const std::strin
         Operador = j["operador_NFCe"].get<std::string>();
         return true;
     } catch (const std::exception&) {
+        // an answer that cannot be read validates nobody: the release stays refused
         return false;
     }
 }

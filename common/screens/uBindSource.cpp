@@ -46,6 +46,7 @@ std::int64_t InteiroCampo(qv::MemTable* t, const std::string& nome)
     try {
         return t->value(i).asInteger();
     } catch (...) {
+        // a value that is not a whole number is no key (0), as an empty one
         return 0;
     }
 }

@@ -48,6 +48,7 @@ std::int32_t TfrmGridPadrao::LerRegistrosPagina(const std::string& janela, std::
         if (pos != v.size()) return 0;
         return static_cast<std::int32_t>(n);
     } catch (...) {
+        // an unreadable page size leaves paging at its default
         return 0;
     }
 }

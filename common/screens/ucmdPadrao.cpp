@@ -598,6 +598,7 @@ bool TcmdPadrao::DeletarListViewItem(TListViewPadrao* lvw)
         if (lvw && lvw->currentItem()) delete lvw->takeItem(lvw->currentRow());
         return true;
     } catch (...) {
+        // the caller sees false: the item stays in the list
         return false;
     }
 }

@@ -203,6 +203,7 @@ bool TEspelhoLocal::TabelaLocalExiste(std::int32_t DefDBTabela)
         st.bind(1, NomeTabelaLocal(DefDBTabela));
         return st.step();
     } catch (const std::exception&) {
+        // a table that cannot be looked up is created below, which says what fails
         return false;
     }
 }
@@ -243,7 +244,9 @@ bool TEspelhoLocal::CriarTabela(std::int32_t DefDBTabela, const std::string& /*I
                             .c_str());
         });
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The table's update right after finds it missing and says so; the log keeps the cause.
+        log("TEspelhoLocal.CriarTabela>>DefDBTabela=" + std::to_string(DefDBTabela) + "; Erro=" + e.what());
         return false;
     }
 }
@@ -670,6 +673,7 @@ std::optional<TVersaoTabela> TEspelhoLocal::AbrirVersaoTabela(const std::string&
         ins.execute();
         return ler();
     } catch (const std::exception&) {
+        // no version row: the callers say the local control is missing
         return std::nullopt;
     }
 }

@@ -224,6 +224,7 @@ public:
         try {
             return TExclusoesPendentes(base().Conexao()).Reenviar(&reenviar);
         } catch (const std::exception& e) {
+            // the deletes stay queued; the next tick of the timer sends them again
             TFuncoesApoio::GravarLogLocal(std::string("Reenvio de exclusões pendentes: ") + e.what());
             return 0;
         }

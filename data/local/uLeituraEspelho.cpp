@@ -66,6 +66,7 @@ protected:
             // The table's moment is written after the last page.
             espelho->PaginasSemEsperarDisco = true;
         } catch (const std::exception& e) {
+            // each request below then fails through its own error callback
             TFuncoesApoio::GravarLogLocal(std::string("Sincronização local: base local indisponível: ") + e.what());
         }
         for (;;) {

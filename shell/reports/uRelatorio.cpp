@@ -37,6 +37,7 @@ std::unique_ptr<qv::print::Report> TRelatorio::CarregarRelatorioFr3(const std::s
         qv::print::loadTemplate(*r, caminho);
         return r;
     } catch (const std::exception&) {
+        // no template: each caller says the report has no file
         return nullptr;
     }
 }

@@ -831,6 +831,7 @@ bool TfrmConfiguracao::lerProcesso(TInicioProcesso& linha)
     try {
         if (!dm.Buscar("id=" + std::to_string(RefProcesso))) return false;
     } catch (const std::exception&) {
+        // an unread process is said by the caller as a process that failed
         return false;
     }
     linha = dm.Linha();

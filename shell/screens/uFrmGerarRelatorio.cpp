@@ -832,6 +832,7 @@ std::string TfrmGerarRelatorio::MontarOrdem(const QString& painel, const std::st
         regra(c1);
         if (c2->count() > 0) regra(c2);
     } catch (...) {
+        // no order of the filter's fields: the report keeps the order of its own query
         return {};
     }
     return ordem;

@@ -10,6 +10,7 @@
 #include "datetime.h"
 #include "uBindSource.h"
 #include "uDmIntegracao.h"
+#include "uFuncoesApoioSistema.h"
 
 TfrmIntegracaoLog::TfrmIntegracaoLog(QWidget* parent) : QDialog(parent)
 {
@@ -58,7 +59,9 @@ bool TfrmIntegracaoLog::Carregar(std::int32_t Integracao, const std::string& Tit
     memMensagem->clear();
     try {
         if (!DmIntegracao->BuscarLog("integracaoref=" + std::to_string(Integracao) + "&")) return false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The read showed its message; the caller opens no empty log in its place.
+        TFuncoesApoioSistema::GravarLogLocal(std::string("Log da integração não lido: ") + e.what());
         return false;
     }
     qv::MemTable& t = DmIntegracao->TabelaLog();
@@ -79,6 +82,6 @@ bool TfrmIntegracaoLog::Carregar(std::int32_t Integracao, const std::string& Tit
 
 void TfrmIntegracaoLog::Open(std::int32_t Integracao, const std::string& Titulo)
 {
-    Carregar(Integracao, Titulo);
+    if (!Carregar(Integracao, Titulo)) return;   // the failed read was said; an empty log would say "nothing happened"
     exec();
 }

@@ -236,8 +236,10 @@ void TfrmLog::adicionarLinhas()
 {
     qv::MemTable* t = DmLog->RTabela(1, 29, true);
     if (!t || !t->active()) return;
-    try {
-        for (t->first(); !t->eof(); t->next()) {
+    int naoMostradas = 0;
+    std::string motivo;
+    for (t->first(); !t->eof(); t->next()) {
+        try {
             const std::int32_t ref = static_cast<std::int32_t>(InteiroCampo(t, "referencia"));
             if (ref <= 0) continue;
             const std::string acao = TextoCampo(t, "acao");
@@ -255,10 +257,16 @@ void TfrmLog::adicionarLinhas()
             item->setFlags(Qt::ItemIsEnabled);
             lstLog->setItemWidget(item, frame);
             ListaLogFrame.push_back({ref, frame});
+        } catch (const std::exception& e) {
+            // The other entries are still shown; the message below says how many are not.
+            ++naoMostradas;
+            motivo = e.what();
         }
-    } catch (...) {
-        // An entry that cannot be shown leaves the ones before it in place.
     }
+    if (naoMostradas > 0)
+        TExibirMensagem::Exibir(this, "Alerta#<S1> entrada(s) do histórico não puderam ser mostradas (<S2>). As demais "
+                                      "estão na lista.",
+                                {std::to_string(naoMostradas), motivo});
 }
 
 void TfrmLog::CarregarRegistro(std::int32_t Referencia, const std::string& Tabela)

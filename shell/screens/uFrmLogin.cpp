@@ -47,6 +47,7 @@ bool verificarServidorAtual()
     try {
         return ServidorOnline(c->RefCliente, false);
     } catch (...) {
+        // a check that cannot run counts as a server that does not answer
         return false;
     }
 }

@@ -975,6 +975,7 @@ void TfrmMinhaEmpresa::CarregarTelefonesSuporte()
     try {
         if (!DmMinhaEmpresa->BuscarTelefoneSuporte("")) return;
     } catch (const std::exception&) {
+        // the read showed its message; no telephone is listed, and none is then saved over
         return;
     }
     qv::MemTable& t = DmMinhaEmpresa->TabelaTelefones();

@@ -429,6 +429,7 @@ bool TfrmPrincipalBase::PodeExecutarRotinaOnline()
         try {
             return ServidorOnline(ConfigG->RefCliente, false);
         } catch (...) {
+            // a check that cannot run counts as a server that does not answer: the routine stays local
             return false;
         }
     }
@@ -802,6 +803,7 @@ void TfrmPrincipalBase::TimerServidorTimer()
         try {
             ReenviarExclusoesPendentes();
         } catch (const std::exception& e) {
+            // the deletes stay queued in the local base and go at the next time the server answers
             TFuncoesApoio::GravarLogLocal(std::string("Reenvio de exclusões pendentes: ") + e.what());
         }
         // Sales and customers kept while the server did not answer go on the sender's thread.

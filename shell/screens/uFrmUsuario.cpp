@@ -21,6 +21,10 @@
 #include "uFuncoesApoio.h"
 
 namespace {
+const char* const kPermissoesNaoLidas =
+    "Alerta#As permissões deste usuário não foram lidas do servidor: a lista não as mostra e o usuário não pode ser "
+    "gravado assim. Cancele a edição e abra o usuário de novo.";
+
 QLineEdit* entrada(QWidget* pai, const char* nome, bool somenteLeitura = false)
 {
     auto* e = new QLineEdit(pai);
@@ -320,11 +324,20 @@ void TfrmUsuario::CarregarPermissoes()
     lstPermissoes->clear();   // frees the frames
     proximaChave_ = 2;
     const std::int32_t usuario = referenciaLinha();
+    PermissoesLidas = false;
     try {
-        DmPermissaoUsuario->Buscar("idusuario=" + std::to_string(TFuncoesAdicionais::STR_INT(std::to_string(usuario))));
-    } catch (const ERestConsulta&) {
-        // the read showed its message; the permissions shown are those read
-        TFuncoesApoioSistema::GravarLogFalha("TfrmUsuario.CarregarPermissoes");
+        PermissoesLidas =
+            DmPermissaoUsuario->Buscar("idusuario=" + std::to_string(TFuncoesAdicionais::STR_INT(std::to_string(usuario))));
+    } catch (const ERestConsulta& e) {
+        TFuncoesApoioSistema::GravarLogLocal(std::string("Permissões do usuário não lidas: ") + e.what());
+    }
+    if (!PermissoesLidas) {
+        // Without the stored rights every form would show as allowed (a form's default), and a
+        // save would grant them: no right is shown and the save is refused until a new read.
+        TExibirMensagem::Exibir(this, kPermissoesNaoLidas);
+        HabilitarPaineis(true);
+        rtgAguarde->hide();
+        return;
     }
     qv::MemTable& p = DmPermissaoUsuario->Tabela();
     if (p.active()) {
@@ -434,6 +447,10 @@ bool TfrmUsuario::GravarRelatorios()
 
 bool TfrmUsuario::GravarInclusao()
 {
+    if (!PermissoesLidas) {
+        TExibirMensagem::Exibir(this, kPermissoesNaoLidas);
+        return false;
+    }
     TfrmGridPadrao::GravarInclusao();
     TClassUsuario u;
     MontarObjetoUsuario(u);
@@ -444,6 +461,10 @@ bool TfrmUsuario::GravarInclusao()
 
 bool TfrmUsuario::GravarAlteracao()
 {
+    if (!PermissoesLidas) {
+        TExibirMensagem::Exibir(this, kPermissoesNaoLidas);
+        return false;
+    }
     TfrmGridPadrao::GravarAlteracao();
     TClassUsuario u;
     MontarObjetoUsuario(u);

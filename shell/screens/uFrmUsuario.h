@@ -43,6 +43,8 @@ public:
     TDmPermissaoFormulario* DMPermissaoFormulario;
     TDmPermissaoUsuario* DmPermissaoUsuario;
     bool SenhaAlterada = false;
+    // The user's stored rights were read for the edit in course; a save is refused without them.
+    bool PermissoesLidas = true;
     std::string FLoginOriginal;
     std::vector<TUsuarioPermissoesFrame> ListaUsuarioPermissoesFrame;
     std::vector<TUsuarioRelatoriosFrame> ListaUsuarioRelatoriosFrame;

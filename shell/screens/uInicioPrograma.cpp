@@ -57,6 +57,7 @@ void CriarObjetosIniciais(const TConfigServidor& servidor, const TCriarJanelaPri
     try {
         ProtegerConfiguracaoUsuario();
     } catch (const std::exception& e) {
+        // the program still works with the file as it is; the log tells support why it is not owner-only
         TFuncoesApoio::GravarLogLocal(std::string("Configuracao.ini: ") + e.what());
     }
     new TfrmSplash();

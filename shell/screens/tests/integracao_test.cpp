@@ -132,6 +132,14 @@ TEST_F(Integracoes, NovaIntegracaoDoCatalogoComParametros)
     EXPECT_EQ(log.lblTitulo->text(), QStringLiteral("* Log Integracao : TRAY - MarketPlace"));
     ASSERT_EQ(log.lvwLog->rowCount(), 1);
     EXPECT_TRUE(log.memMensagem->toPlainText().contains(QStringLiteral("nenhuma plataforma contatada")));
+
+    // A log that cannot be read is said, and the window keeps no rows of an earlier one.
+    gravador->Limpar();
+    servidor->injectFault(qv::server::Fault::status500("GET", "IntegracaoLog", 0));
+    EXPECT_FALSE(log.Carregar(static_cast<std::int32_t>(ref), "TRAY - MarketPlace"));
+    servidor->clearFaults();
+    EXPECT_FALSE(mensagens().empty());
+    EXPECT_EQ(log.lvwLog->rowCount(), 0);
 }
 
 TEST_F(Integracoes, ParametroRecusadoParaOsSeguintes)

@@ -363,3 +363,30 @@ TEST_F(PrimeiroUso, PastaDeConfiguracaoSemGravacaoAvisaUmaVez)
     EXPECT_EQ(avisos, 1u) << mensagens();
     std::filesystem::remove(pasta);
 }
+
+namespace {
+
+// The rights of the user being edited cannot be read: none is shown as allowed, and the save is
+// refused (it would grant every form), the edit staying open.
+TEST_F(PrimeiroUso, PermissoesNaoLidasNaoSaoGravadas)
+{
+    TfrmUsuario* usuarios = abrirUsuarios();
+    ASSERT_NE(usuarios, nullptr);
+    ASSERT_GT(usuarios->lvwListagem->count(), 0);
+    usuarios->lvwListagem->Selecionar(usuarios->lvwListagem->item(0));
+    servidor->injectFault(qv::server::Fault::status500("GET", "PermissaoUsuario", 0));
+    usuarios->btnAlterarClick(nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return usuarios->isEmEdicao && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
+        << mensagens();
+    servidor->clearFaults();
+    EXPECT_NE(mensagens().find("As permissões deste usuário não foram lidas do servidor"), std::string::npos) << mensagens();
+    EXPECT_TRUE(usuarios->ListaUsuarioPermissoesFrame.empty());
+    gravador->Limpar();
+    gravador->Responder(mrSim);
+    usuarios->btnGravarClick(usuarios->lblbtnGravar);
+    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
+    EXPECT_NE(mensagens().find("o usuário não pode ser gravado assim"), std::string::npos) << mensagens();
+    EXPECT_TRUE(usuarios->isEmEdicao);
+}
+
+} // namespace
