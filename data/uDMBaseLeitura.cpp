@@ -307,6 +307,14 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
     }
     const std::string url = cliente->BaseURL + recurso;
     if (resultado) {
+        // An answer whose rows cannot be read is a failed read: said here like the others, since
+        // the callers take ERestConsulta for a read whose message was shown.
+        const auto avisarNaoLida = [&](const std::string& motivo) {
+            if (apresenta)
+                TExibirMensagem::Exibir(this, "Alerta#Os dados de <S1> recebidos do servidor não puderam ser lidos "
+                                              "(<S2>) e não foram carregados. Tente de novo; se continuar, avise o suporte.",
+                                        {NomeTabelaDef(DefDBTabela), motivo});
+        };
         if (!erroCarga.empty() || (!tabela->active() && tabela->fieldCount() == 0)) {
             if (erroCarga.empty())
                 throw ERestConsulta("Consulta REST nao retornou estrutura de dados. URL=" + url + ". " + detalheHttp(r));
@@ -315,6 +323,7 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
             if (!erroCarga.empty()) throw std::runtime_error(erroCarga);
             AjusteTabelaBuscar(tabela);
         } catch (const std::exception& e) {
+            avisarNaoLida(e.what());
             throw ERestConsulta("Erro ao materializar retorno REST. URL=" + url + ". HTTP=" + std::to_string(r.Status) +
                                 ". Active=" + (tabela->active() ? "True" : "False") +
                                 ". FieldDefs=" + std::to_string(tabela->fieldCount()) +
@@ -536,7 +545,7 @@ bool TDmBase::FuncaoOpcaoFiltro(QObject* cbx, std::function<void(const std::vect
                 try {
                     qv::resposta::CarregarJsonEmTabela(T, memOpcaoFiltro);
                 } catch (const std::exception&) {
-                    // an answer that does not fit the table fills no option: the filter is still typed by hand
+                    // an answer that does not fit the table fills no option: the combo keeps the ones it had
                     return;
                 }
                 std::vector<std::string> opcoes;

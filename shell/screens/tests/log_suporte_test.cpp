@@ -76,6 +76,28 @@ TEST_F(LogSuporte, EntradasDeUmRegistroEExclusoesDoPeriodo)
     EXPECT_TRUE(log.ListaLogFrame.empty());
 }
 
+// An answer with an entry whose moment is no date cannot be read: no entry is listed (none half
+// read), and the screen says the entries were not loaded.
+TEST_F(LogSuporte, RespostaIlegivelDitaSemListarMetade)
+{
+    iniciarAteLogin();
+    entrarComoDemo();
+    qv::server::Fault resposta;
+    resposta.kind = qv::server::Fault::Kind::Answer;
+    resposta.method = "GET";
+    resposta.pathContains = "Log/";
+    resposta.body = R"([{"referencia":1,"acao":"Incluir","descricao":"primeira","dataHora":"2026-01-05T10:00:00"},
+                        {"referencia":2,"acao":"Alterar","descricao":"segunda","dataHora":"amanhã cedo"}])";
+    resposta.times = 0;
+    servidor->injectFault(resposta);
+    TfrmLog log(frmPrincipal);
+    log.CarregarRegistro(7, "Usuario");
+    servidor->clearFaults();
+    EXPECT_TRUE(log.ListaLogFrame.empty());
+    EXPECT_NE(mensagens().find("recebidos do servidor não puderam ser lidos"), std::string::npos) << mensagens();
+    EXPECT_NE(mensagens().find("e não foram carregados"), std::string::npos) << mensagens();
+}
+
 TEST_F(LogSuporte, ConsultarLogDaTelaAbreOVisualizador)
 {
     TfrmUsuario* usuarios = abrirUsuarios();
