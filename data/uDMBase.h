@@ -221,6 +221,8 @@ protected:
 
 private:
     qv::MemTable* slot(std::int32_t dmTabela);
+    // Says that the server's answer for the table could not be loaded into it (nothing was).
+    void avisarRespostaIlegivel(std::int32_t DefDBTabela, const std::string& motivo);
     bool buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource, bool Refazer,
                         bool IncluirBaseCliente, bool apresentaMensagemErro, bool offline, bool sincronizarTabela,
                         TDateTime dataHoraServidor);

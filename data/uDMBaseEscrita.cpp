@@ -628,9 +628,9 @@ bool TDmBase::AtualizaRegistro(qv::MemTable& DtD, bool IsTabelaRegistro, bool Bl
                 try {
                     qv::resposta::CarregarJsonEmTabela(r.Corpo, *origem);
                     ok = 2;
-                } catch (const std::exception&) {
-                    // an answer that does not fit the table is not applied; the log keeps why
-                    TFuncoesApoioSistema::GravarLogFalha("TDmBase (atualização da tabela)");
+                } catch (const std::exception& e) {
+                    // Nothing of the answer is applied; the caller's error callback ends its wait.
+                    avisarRespostaIlegivel(DefDBTabela, e.what());
                 }
                 QPointer<TDmBase> vivo(this);
                 if (ok) ok = aplicarAtualizacao(*destino, IsTabelaRegistro, Bloquear, DmTabela, DefDBTabela, T, true,
@@ -730,6 +730,7 @@ bool TDmBase::sessao(const std::string& recurso, bool Refazer, const std::string
             !ServidorOnlineCom(s.RefCliente, DmPrincipal ? DmPrincipal->EnderecoServico("Rel") : "", "", false, ""))
             return true;
     } catch (...) {
+        // a check that cannot run is taken as no server: the server's session ends by its own time-out
         return true;
     }
     UltimoRecurso = recurso;

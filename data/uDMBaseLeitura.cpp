@@ -307,14 +307,6 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
     }
     const std::string url = cliente->BaseURL + recurso;
     if (resultado) {
-        // An answer whose rows cannot be read is a failed read: said here like the others, since
-        // the callers take ERestConsulta for a read whose message was shown.
-        const auto avisarNaoLida = [&](const std::string& motivo) {
-            if (apresenta)
-                TExibirMensagem::Exibir(this, "Alerta#Os dados de <S1> recebidos do servidor não puderam ser lidos "
-                                              "(<S2>) e não foram carregados. Tente de novo; se continuar, avise o suporte.",
-                                        {NomeTabelaDef(DefDBTabela), motivo});
-        };
         if (!erroCarga.empty() || (!tabela->active() && tabela->fieldCount() == 0)) {
             if (erroCarga.empty())
                 throw ERestConsulta("Consulta REST nao retornou estrutura de dados. URL=" + url + ". " + detalheHttp(r));
@@ -323,7 +315,9 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
             if (!erroCarga.empty()) throw std::runtime_error(erroCarga);
             AjusteTabelaBuscar(tabela);
         } catch (const std::exception& e) {
-            avisarNaoLida(e.what());
+            // A failed read like the others: said here, since the callers take ERestConsulta for
+            // a read whose message was shown.
+            if (apresenta) avisarRespostaIlegivel(DefDBTabela, e.what());
             throw ERestConsulta("Erro ao materializar retorno REST. URL=" + url + ". HTTP=" + std::to_string(r.Status) +
                                 ". Active=" + (tabela->active() ? "True" : "False") +
                                 ". FieldDefs=" + std::to_string(tabela->fieldCount()) +
@@ -340,6 +334,13 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
     }
     if (detalhe.empty()) detalhe = detalheHttp(r);
     throw ERestConsulta("Falha na consulta REST. URL=" + url + ". " + detalhe);
+}
+
+void TDmBase::avisarRespostaIlegivel(std::int32_t DefDBTabela, const std::string& motivo)
+{
+    TExibirMensagem::Exibir(this, "Alerta#Os dados de <S1> recebidos do servidor não puderam ser lidos (<S2>) e não "
+                                  "foram carregados. Tente de novo; se continuar, avise o suporte.",
+                            {NomeTabelaDef(DefDBTabela), motivo});
 }
 
 void TDmBase::buscarAssincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource,

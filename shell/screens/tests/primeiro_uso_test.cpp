@@ -390,3 +390,30 @@ TEST_F(PrimeiroUso, PermissoesNaoLidasNaoSaoGravadas)
 }
 
 } // namespace
+
+namespace {
+
+// The re-read before an edit gets an answer that cannot be loaded: the screen says so and stays
+// out of the edit.
+TEST_F(PrimeiroUso, ReleituraIlegivelAntesDaEdicaoDita)
+{
+    TfrmUsuario* usuarios = abrirUsuarios();
+    ASSERT_NE(usuarios, nullptr);
+    ASSERT_GT(usuarios->lvwListagem->count(), 0);
+    usuarios->lvwListagem->Selecionar(usuarios->lvwListagem->item(0));
+    qv::server::Fault resposta;
+    resposta.kind = qv::server::Fault::Kind::Answer;
+    resposta.method = "GET";
+    resposta.pathContains = "id=";
+    resposta.body = R"([{"referencia":1,"nome":"Administrador","dataCadastro":"amanhã cedo"}])";
+    resposta.times = 0;
+    servidor->injectFault(resposta);
+    gravador->Limpar();
+    usuarios->btnAlterarClick(nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return !mensagens().empty() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
+    servidor->clearFaults();
+    EXPECT_NE(mensagens().find("recebidos do servidor não puderam ser lidos"), std::string::npos) << mensagens();
+    EXPECT_FALSE(usuarios->isEmEdicao);
+}
+
+} // namespace
