@@ -3,4 +3,12 @@
 // start-up check that asks every hook which implementation it holds.
 #pragma once
 
+// The program's name (its files and logs) and its windows' title, set by its build.
+#ifndef QUORVEL_PROGRAMA
+#define QUORVEL_PROGRAMA "Quorvel"
+#endif
+#ifndef QUORVEL_TITULO
+#define QUORVEL_TITULO QUORVEL_PROGRAMA
+#endif
+
 void InstalarImplementacoesPrograma();

@@ -1183,17 +1183,21 @@ void TfrmRegistroCompleto::AtualizarDados()
 
 namespace {
 // The start-up check of installed implementations asks for the command of every button the
-// screen shows among its commands.
-[[maybe_unused]] const bool kCensoComandos = [] {
-    for (const char* botao : {"btnFechamentoConta", "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega",
-                              "btnImprimirEtiqueta", "btnExecutarDesmembramento", "btnExecutarReceita", "btnEntregaItens",
-                              "btnEmissaoMultiplaNF", "btnImportarRegistrosClinica", "btnEmitirNotaFiscal", "btnExecutarPgto"}) {
-        const std::string nome = botao;
-        RegistrarGancho("RegistrarComandoRegistro(" + nome + ")", [nome] {
-            const auto it = comandos().find(nome);
-            return it != comandos().end() && static_cast<bool>(it->second);
-        });
-    }
-    return true;
-}();
+// screen shows among its commands (the slip's and the payment's among them).
+[[maybe_unused]] const bool kCensoComandos = RegistrarGanchosPorNome(
+    "RegistrarComandoRegistro",
+    {"btnGerarBoleto", "btnExecutarPgto", "btnFechamentoConta", "btnRemessaRetornoBoletos", "btnDuplicarRegistro",
+     "btnDataEntrega", "btnImprimirEtiqueta", "btnExecutarDesmembramento", "btnExecutarReceita", "btnEntregaItens",
+     "btnEmissaoMultiplaNF", "btnImportarRegistrosClinica", "btnEmitirNotaFiscal"},
+    [](const std::string& nome) {
+        const auto it = comandos().find(nome);
+        return it != comandos().end() && static_cast<bool>(it->second);
+    });
+// "Importar Orçamento" (the quote picker), and the main window's progress of an update in course
+// (the functions that must wait for it say so).
+[[maybe_unused]] const bool kCensoImportacao =
+    RegistrarGancho("RegistrarImportacaoOrcamento", [] { return static_cast<bool>(importacaoOrcamento()); });
+[[maybe_unused]] const bool kCensoProgresso = RegistrarGancho("TfrmRegistroCompleto::ProgressoTrabalhoEmAndamento", [] {
+    return static_cast<bool>(TfrmRegistroCompleto::ProgressoTrabalhoEmAndamento);
+});
 } // namespace

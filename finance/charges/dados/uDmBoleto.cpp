@@ -9,6 +9,7 @@
 #include "base64.h"
 #include "datetime.h"
 #include "text.h"
+#include "uCensoImplementacoes.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uJsonRegistro.h"
@@ -48,6 +49,12 @@ bool RespostaComErro(const std::string& texto)
 } // namespace
 
 TDmBoleto::TEscolherArquivoRemessa TDmBoleto::EscolherArquivoRemessa;
+
+namespace {
+// The start-up check of installed implementations: where the user saves a remittance file.
+[[maybe_unused]] const bool kCensoRemessa =
+    RegistrarGancho("TDmBoleto::EscolherArquivoRemessa", [] { return static_cast<bool>(TDmBoleto::EscolherArquivoRemessa); });
+} // namespace
 
 TDmBoleto::TDmBoleto(QObject* parent) : TDmBase("Rel", parent), FscBoletoReport1(std::make_unique<TFscBoletoFCFR>()) {}
 
