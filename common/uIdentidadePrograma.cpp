@@ -9,7 +9,7 @@ namespace {
 
 std::mutex trava;
 bool definida = false;
-bool instalada = false;   // set by the program's start, not guessed from the file
+bool instalada = false;   // set by the program's start, not guessed from the file name
 TIdentidadePrograma atual;
 
 std::string nomeDoExecutavel()
@@ -45,6 +45,6 @@ namespace {
 // program that guessed its identity from its file would not know what it is.
 [[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirIdentidadePrograma", [] {
     std::lock_guard<std::mutex> g(trava);
-    return instalada;
+    return instalada && !atual.NomeArquivo.empty() && !atual.TituloAplicacao.empty();
 });
 } // namespace
