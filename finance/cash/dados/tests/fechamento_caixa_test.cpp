@@ -16,8 +16,12 @@ using Json = nlohmann::json;
 // Records the local states it is asked to keep.
 class FilaGravadora : public IFechamentoCaixaOfflineSync {
 public:
-    bool RegistrarEstadoLocal(std::int32_t ref, std::int32_t, std::string&) override
+    bool RegistrarEstadoLocal(std::int32_t ref, std::int32_t, std::string& erro) override
     {
+        if (!falha.empty()) {
+            erro = falha;
+            return false;
+        }
         registrados.push_back(ref);
         return true;
     }
@@ -25,6 +29,7 @@ public:
     int ConsolidarDuplicadosLocais(std::int32_t, std::string&) override { return 0; }
     std::vector<std::int32_t> registrados;
     int drenagens = 0;
+    std::string falha;   // not empty: no package is stored, with this reason
 };
 
 class Caixa : public ServidorFinanceiroTeste {
@@ -126,6 +131,20 @@ TEST_F(Caixa, LocalSessionWhileTheServerIsDown)
     EXPECT_FALSE(dm.FecharCaixa(usuario, "001"));
     EXPECT_EQ(fila->registrados, (std::vector<std::int32_t>{1, 1, 1}));
     EXPECT_EQ(fila->drenagens, 0);   // nothing is sent while the server does not answer
+
+    // A package the queue cannot store: the session is open here all the same, and the user is
+    // told the server will not get it (a session kept only here, never a silent one).
+    fila->falha = "disco cheio";
+    for (const bool abrir : {true, false}) {
+        SCOPED_TRACE(abrir ? "open" : "close");
+        gravador->Limpar();
+        ASSERT_TRUE(abrir ? dm.AbrirCaixa(usuario, "001") : dm.FecharCaixa(usuario, "001"));
+        EXPECT_EQ(dm.VerificaCaixaAberto(usuario, "001"), abrir);
+        ASSERT_EQ(textos().size(), 1u) << testing::PrintToString(textos());
+        EXPECT_EQ(textos()[0], std::string("O caixa foi ") + (abrir ? "aberto" : "fechado") +
+                                   " neste computador, mas não entrou na fila de envio ao servidor: disco cheio. "
+                                   "Procure o suporte antes de encerrar o dia.");
+    }
     servidor->clearFaults();
     EXPECT_TRUE(servidor->records().read(demo.companyRef, *qv::server::findTable("FechamentoCaixa"), {}).empty());
 }
