@@ -254,12 +254,15 @@ bool TDmFechamentoCaixa::Buscar(const std::string& Filtro, TProc sucesso, TProc 
 {
     if (UsarCaixaLocal()) {
         bool ok = false;
-        try {
-            locais_ = linhasLocais();
-            ok = true;
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        // Without a local base its own message has been shown; a table that cannot be read is
+        // said here: the screen would otherwise show the cash as closed while it cannot know.
+        if (garantirTabelaLocal()) try {
+                locais_ = linhasLocais();
+                ok = true;
+            } catch (const std::exception& e) {
+                TExibirMensagem::Exibir(this, kMsgCaixasLocaisIlegiveis, {e.what()});
+                ok = false;
+            }
         if (ok && sucesso) sucesso();
         if (!ok && erro) erro();
         return ok;
@@ -280,6 +283,7 @@ bool TDmFechamentoCaixa::VerificaCaixaAberto(std::int32_t FUsuario, const std::s
         if (!ServidorCaixaDisponivel()) return false;
         return localizarAbertoLocal(*RTabela(1, kTabela, true), FUsuario, numero) > 0;
     } catch (...) {
+        // not known open; the read before it (Buscar) has said why the sessions cannot be read
         return false;
     }
 }

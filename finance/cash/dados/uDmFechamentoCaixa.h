@@ -19,6 +19,8 @@ class TDmFechamentoCaixa : public TDmBase {
     Q_OBJECT
 public:
     static constexpr int kTabela = 32;
+    // Said when this machine's sessions cannot be read (the local base not open...).
+    static constexpr const char* kMsgCaixasLocaisIlegiveis = "Alerta#Não foi possível ler os caixas deste computador: <S1>.";
     // Said when a session opened or closed on this machine alone cannot be queued for the server.
     static constexpr const char* kMsgSemFila = "Alerta#O caixa foi <S1> neste computador, mas não entrou na fila de envio "
                                                "ao servidor: <S2>. Procure o suporte antes de encerrar o dia.";
