@@ -390,8 +390,10 @@ void TfrmPDV::Zerar()
             PreencherDoEspelho(*fRegistroParcela->DmTipoDocumento, &fRegistroParcela->DmTipoDocumento->Tabela(),
                                TDmTipoDocumento::kTabela))
             fRegistroParcela->AtualizarDados();
+    } catch (const EAbort&) {
+        // the user's own silent stop: nothing to say, the panel stays as it was
     } catch (const std::exception& e) {
-        AvisarParteNaoCarregada("as formas de pagamento", e);
+        AvisarParteNaoCarregada("as formas de pagamento", e.what());
     }
     // 9.
     AtualizarDados();
@@ -677,8 +679,10 @@ void TfrmPDV::AtualizarDados()
             }
             fEmpresa->PosicionaTabelaPrincipal();
         }
+    } catch (const EAbort&) {
+        // the user's own silent stop: nothing to say, the panel stays as it was
     } catch (const std::exception& e) {
-        AvisarParteNaoCarregada("os clientes", e);
+        AvisarParteNaoCarregada("os clientes", e.what());
     }
     const std::pair<const char*, std::function<void()>> partes[] = {
         {"os itens", [this] { fRegistroProduto->AtualizarDados(); }},
@@ -688,18 +692,22 @@ void TfrmPDV::AtualizarDados()
     for (const auto& [nome, parte] : partes) {
         try {
             parte();
+        } catch (const EAbort&) {
+            // the user's own silent stop: nothing to say, the panel stays as it was
         } catch (const std::exception& e) {
-            AvisarParteNaoCarregada(nome, e);
+            AvisarParteNaoCarregada(nome, e.what());
+        } catch (...) {
+            AvisarParteNaoCarregada(nome, "falha desconhecida");
         }
     }
 }
 
-void TfrmPDV::AvisarParteNaoCarregada(const std::string& parte, const std::exception& e)
+void TfrmPDV::AvisarParteNaoCarregada(const std::string& parte, const std::string& motivo)
 {
-    TFuncoesApoio::GravarLogLocal("PDV: " + parte + ": " + e.what());
+    TFuncoesApoio::GravarLogLocal("PDV: " + parte + ": " + motivo);
     // A server read has shown its own message already; the cashier is still told which panel
     // of the sale stayed as it was, so that a sale is not saved without looking at it.
-    TExibirMensagem::Exibir(this, std::string("Alerta#") + qv::pdv::kMsgParteNaoCarregada, {parte, e.what()});
+    TExibirMensagem::Exibir(this, std::string("Alerta#") + qv::pdv::kMsgParteNaoCarregada, {parte, motivo});
 }
 
 // ---------------------------------------------------------------- stock location
@@ -836,6 +844,8 @@ void TfrmPDV::CarregarRegistro()
     auto parteLida = [&](const char* nome, const std::function<bool()>& ler) {
         try {
             if (ler()) return true;
+        } catch (const EAbort&) {
+            throw;   // the user's own silent stop goes to the screen's handler, as any stop does
         } catch (const std::exception& e) {
             TFuncoesApoio::GravarLogLocal(std::string("PDV: importacao (") + nome + "): " + e.what());
         }
