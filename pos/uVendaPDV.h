@@ -60,7 +60,7 @@ inline constexpr const char* kMsgParteNaoCarregada =
     "Não foi possível carregar <S1> da venda: <S2>. Confira a venda antes de gravar.";
 // A picked sale whose installments or items could not be read: nothing of it stays on screen.
 inline constexpr const char* kMsgImportacaoIncompleta =
-    "Não foi possível ler a venda inteira (parcelas ou itens): ela não foi importada. Tente importar novamente.";
+    "Não foi possível ler a venda inteira (parcelas, itens ou centros de custo): ela não foi importada. Tente importar novamente.";
 
 // An installment row of the stored sale as the lock read returns it.
 struct TParcelaImportada {

@@ -870,7 +870,9 @@ void TfrmPDV::CarregarRegistro()
     fRegistroComplemento->edtValor->setEnabled(false);
     fRegistroProduto->SetTabelaProdutoRef(tabelaPreco, empresa, false);
     fRegistroComplemento->SetTabelaProdutoRef(tabelaPreco);
-    fRegistroComplemento->CarregarCentroCusto(RegistroRefImportado);
+    // its split by cost centre too: saved again without it, the sale would lose it
+    if (!parteLida("centros de custo", [&] { return fRegistroComplemento->CarregarCentroCusto(RegistroRefImportado); }))
+        return;
     ValorInicialRegistroAtual = FTotal.toDouble();
 }
 

@@ -219,7 +219,7 @@ TEST_F(ImportacaoPDV, VendaImportadaSoSeGravaComOServidor)
     EXPECT_EQ(linhas, 1);
 }
 
-// A stored sale whose items (or installments) cannot be read is not left on screen part-way:
+// A stored sale whose items (or installments, or cost centres) cannot be read is not left on screen part-way:
 // the cashier is told the sale was not imported, the lock just taken is released and the
 // screen is a new, empty sale; with the server answering again the same sale imports whole.
 TEST_F(ImportacaoPDV, VendaQueNaoSeLeInteiraNaoFicaPelaMetade)
@@ -227,7 +227,7 @@ TEST_F(ImportacaoPDV, VendaQueNaoSeLeInteiraNaoFicaPelaMetade)
     ASSERT_NO_FATAL_FAILURE(Preparar());
     TfrmPDV& v = *Venda();
     const std::int64_t ref = VendaGuardada(cliente_, 120);
-    for (const char* rota : {"RegistroItem/", "Registro/excluido"}) {
+    for (const char* rota : {"RegistroItem/", "Registro/excluido", "RegistroCentroCusto/"}) {
         SCOPED_TRACE(rota);
         Escolher("PDV", static_cast<std::int32_t>(ref), static_cast<std::int32_t>(ref));
         // The lock-taking read passes; the read of the part after it fails every try.
