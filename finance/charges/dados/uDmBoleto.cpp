@@ -17,6 +17,7 @@
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoioSistema.h"
 #include "uRespostaServidor.h"
 #include "uRestCliente.h"
 #include "paths.h"
@@ -122,6 +123,7 @@ bool TDmBoleto::isSegundaVia(std::int32_t RegistroRef)
     try {
         if (!Buscar("registroref=" + std::to_string(RegistroRef) + "&order=referencia")) return false;
     } catch (const std::exception&) {
+        // the read showed its message; the caller marks the slip as not done
         return false;
     }
     qv::MemTable& t = Tabela();
@@ -136,6 +138,7 @@ bool TDmBoleto::CancelarBoleto(std::int32_t RegistroRef)
     try {
         if (!Buscar("registroref=" + std::to_string(RegistroRef) + "&order=referencia")) return false;
     } catch (const std::exception&) {
+        // the read showed its message; the caller marks the slip as not done
         return false;
     }
     qv::MemTable& t = Tabela();
@@ -153,6 +156,7 @@ bool TDmBoleto::CancelarBoletoAsaas(std::int32_t RegistroRef)
     try {
         if (!Buscar("registroref=" + std::to_string(RegistroRef) + "&order=referencia")) return false;
     } catch (const std::exception&) {
+        // the read showed its message; the caller marks the slip as not done
         return false;
     }
     qv::MemTable& t = Tabela();
@@ -230,6 +234,7 @@ bool TDmBoleto::GerarPagamentoPixAsaas(std::int32_t BancoRef, std::string& Retor
                                                    "/" + std::to_string(BancoRef) + "/" + Cliente());
         if (texto.size() >= 2) Retorno = texto.substr(1, texto.size() - 2);
     } catch (...) {
+        // no charge made: the payment dialog says so and does not open
         Retorno.clear();
     }
     return !Retorno.empty();
@@ -242,6 +247,7 @@ bool TDmBoleto::RetornoPagamentoPixAsaas(const std::string& IdAsaas, std::int32_
                                                    std::to_string(BancoRef) + "/" + Cliente());
         return qv::toUpperAscii(texto).find("SUCESSO") != std::string::npos;
     } catch (...) {
+        // a poll that fails counts as not paid yet: the waiting dialog asks again at its next tick
         return false;
     }
 }
@@ -395,7 +401,9 @@ bool TDmBoleto::postarRetorno(const char* rota, TClassBoletoRetorno& r)
         const qv::rest::TRestResposta resposta = DmPrincipal->RClient("Adm")->Executar(req);
         if (resposta.Falhou || resposta.Status >= 500) return false;
         return !RespostaComErro(resposta.TextoJson());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // the return screen marks the title "Boleto não Executado" and stops the batch there
+        TFuncoesApoioSistema::GravarLogLocal(std::string("Boleto: ") + rota + ": " + e.what());
         return false;
     }
 }
