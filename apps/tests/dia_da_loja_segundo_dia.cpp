@@ -33,6 +33,7 @@
 #include "uFrmRegistroParcelaConsulta.h"
 #include "uFrmVenda.h"
 #include "uImpressaoVenda.h"
+#include "uNotaAssinadaTeste.h"
 
 TEST_F(DiaDaLoja, SegundoDia)
 {
@@ -94,6 +95,23 @@ void DiaDaLoja::ProdutoComNcmPorPalavras()
     EXPECT_TRUE(achou) << mensagens();
 }
 
+void DiaDaLoja::ImportarXmlPeloMenu(const std::string& arquivo, const std::function<void(TFrmImportacaoXml*)>& passos)
+{
+    auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    ASSERT_TRUE(NaJanela<TFrmImportacaoXml>([&] { Clicar(ComandoDaLista(lista, "Importar Xml Entrada")); }, [&](TFrmImportacaoXml* tela) {
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(NaJanela<QFileDialog>([&] { Clicar(tela->btnImportar.lbl); }, [&](QFileDialog* dialogo) {
+            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            Digitar(nome, QString::fromStdString(arquivo));
+            QTest::keyClick(nome, Qt::Key_Return);
+        })) << mensagens();
+        passos(tela);
+    }, {.lacoProprio = false})) << mensagens();
+}
+
 // "Nota Fiscal" → "Importar Xml Entrada": the supplier's authorised NF-e (a malharia in Rio de
 // Janeiro, 10 T-shirts at 12,00, two duplicates of 60,00) picked by its name in the file
 // dialog. A new shop has no entry CFOP for a purchase from another state and no account to pay
@@ -105,7 +123,9 @@ void DiaDaLoja::ProdutoComNcmPorPalavras()
 void DiaDaLoja::CompraPelaNotaDoFornecedor()
 {
     SCOPED_TRACE("Nota do fornecedor");
-    const std::string arquivo = std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_rj.xml";
+    // As the supplier sends it: signed and authorised.
+    const std::string arquivo = teste::ArquivoNFeAutorizada(std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_rj.xml",
+                                                            lugares.root() / "notas", "nfe_fornecedor_rj.xml");
     std::string camiseta;
     double estoqueAntes = 0;
     for (const auto& p : Linhas("produto"))
@@ -114,25 +134,14 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
             estoqueAntes = Numero(p, "estoque");
         }
     ASSERT_FALSE(camiseta.empty());
-    // The import opened from the invoice list, the file's name typed into the file dialog; `passos`
-    // once its rows are shown.
+    // `passos` once the import's rows are shown.
     const auto importar = [&](const std::function<void(TFrmImportacaoXml*)>& passos) {
-        auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
-        ASSERT_NE(lista, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-        ASSERT_TRUE(NaJanela<TFrmImportacaoXml>([&] { Clicar(ComandoDaLista(lista, "Importar Xml Entrada")); }, [&](TFrmImportacaoXml* tela) {
-            ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
-            ASSERT_TRUE(NaJanela<QFileDialog>([&] { Clicar(tela->btnImportar.lbl); }, [&](QFileDialog* dialogo) {
-                auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(nome, nullptr);
-                Digitar(nome, QString::fromStdString(arquivo));
-                QTest::keyClick(nome, Qt::Key_Return);
-            })) << mensagens();
+        ImportarXmlPeloMenu(arquivo, [&](TFrmImportacaoXml* tela) {
             ASSERT_TRUE(EsperarAte([&] { return tela->ListaImportacaoXmlFrame.size() == 1 && !TLoading::Mostrado(); }, kLimite))
                 << mensagens();
             EXPECT_EQ(tela->edtEmpresa_Razao->text(), QStringLiteral("Malharia Carioca Ltda"));
             passos(tela);
-        }, {.lacoProprio = false})) << mensagens();
+        });
     };
 
     gravador->Limpar();

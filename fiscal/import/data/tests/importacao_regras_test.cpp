@@ -6,12 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include <arquivos_teste.h>
+#include <atomic_file.h>
 #include <paths.h>
 
 #include "uDmImportacaoXml.h"
 #include "uDocumentoImportacao.h"
 #include "uImportacaoXmlProduto.h"
 #include "uImportacaoXmlRegras.h"
+#include "uNotaAssinadaTeste.h"
 
 namespace {
 
@@ -94,35 +96,77 @@ TEST(DocumentoImportacao, IssuerMasks)
     EXPECT_EQ(MascararEmitente("12.345.678/0001-95"), "12.345.678/0001-95");
 }
 
-TEST(DocumentoImportacao, CancelledUnauthorisedOrOtherRecipientNeedAConfirmationNamingWhy)
+TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisationAndTheCompanyAsRecipient)
 {
     const std::string empresa = "11.111.111/0001-91";
+    qv::paths::ScopedPlacesOverride lugares;
+    using teste::TProtocoloTeste;
+    const auto autorizada = [&](const std::string& origem, const TProtocoloTeste& p = {}) {
+        return teste::NFeAutorizada(qv::readWholeFile(Arquivo(origem)), p);
+    };
+    const auto trocar = [](std::string s, const std::string& de, const std::string& para) {
+        const size_t p = s.find(de);
+        if (p == std::string::npos) throw std::runtime_error("sem " + de);
+        return s.replace(p, de.size(), para);
+    };
+    TProtocoloTeste semProtocolo;
+    semProtocolo.Incluir = false;
+    TProtocoloTeste outraChave;
+    outraChave.Chave = "35260512345678000195550010000004571000004571";   // the key of note 457
+    TProtocoloTeste cancelada;
+    cancelada.cStat = "101";
+    TProtocoloTeste outroResumo;
+    outroResumo.digVal = "ZGln";   // the digest of another signing of the note
     const struct {
-        const char* arquivo;
-        std::vector<std::string> partes;   // a fragment of each reason, in order
+        const char* caso;
+        std::string xml;
+        const char* recusa;   // a fragment of the refusal; "" when it is imported
     } casos[] = {
-        {"nfe_compra.xml", {}},
-        {"nfe_cancelada.xml", {"situação 101"}},
-        {"nfe_outro_destinatario.xml", {}},   // refused, not asked about (below)
-        {"nfe_sem_protocolo.xml", {"protocolo de autorização"}},
-        {"cte_icms00.xml", {}},
-        {"nfce.xml", {}},   // names no recipient
+        {"signed and authorised", autorizada("nfe_compra.xml"), ""},
+        {"consumer invoice, no recipient", autorizada("nfce.xml"), ""},
+        {"bare NFe declared ISO-8859-1, authorised", autorizada("nfe_sem_protocolo.xml"), ""},
+        {"authorised at 150 (late)", autorizada("nfe_compra.xml", [] { TProtocoloTeste p; p.cStat = "150"; return p; }()), ""},
+        {"the fixture's stand-in signature", qv::readWholeFile(Arquivo("nfe_compra.xml")),
+         "A assinatura digital da NF 456 não pode ser conferida"},
+        {"recipient changed to the shop after signing",
+         trocar(autorizada("nfe_outro_destinatario.xml"), "<CNPJ>99888777000166", "<CNPJ>11111111000191"),
+         "A assinatura digital da NF 458 não confere: o XML foi alterado depois de assinado"},
+        {"no protocol", autorizada("nfe_compra.xml", semProtocolo), "não traz o protocolo de autorização de uso"},
+        {"protocol of another key", autorizada("nfe_compra.xml", outraChave),
+         "é de outra nota (chave 35260512345678000195550010000004571000004571), não da NF 456"},
+        {"cancelled", autorizada("nfe_cancelada.xml", cancelada), "tem a situação 101"},
+        {"protocol of another signing", autorizada("nfe_compra.xml", outroResumo), "(digVal) não é o da assinatura"},
+        {"no signature at all",
+         [&] {
+             std::string s = autorizada("nfe_compra.xml");
+             return s.erase(s.find("<Signature"), s.find("</Signature>") + 12 - s.find("<Signature"));
+         }(),
+         "não traz a assinatura digital do fornecedor"},
+        {"another company's note, signed and authorised", autorizada("nfe_outro_destinatario.xml"),
+         "99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."},
     };
     TDocumentoImportacao doc;
     for (const auto& c : casos) {
-        ASSERT_EQ(doc.Carregar(Arquivo(c.arquivo)), "") << c.arquivo;
-        const auto motivos = doc.MotivosConfirmacao(empresa);
-        ASSERT_EQ(motivos.size(), c.partes.size()) << c.arquivo;
-        for (std::size_t i = 0; i < motivos.size(); ++i)
-            EXPECT_NE(motivos[i].find(c.partes[i]), std::string::npos) << c.arquivo << ": " << motivos[i];
-        // Only a named recipient other than the company refuses the document.
+        SCOPED_TRACE(c.caso);
+        const std::filesystem::path arquivo = lugares.root() / "nota.xml";
+        qv::writeFileAtomically(arquivo, c.xml);
+        ASSERT_EQ(doc.Carregar(arquivo.string()), "");
+        EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());   // an NF-e is refused or imported, never asked about
         const std::string recusa = doc.MotivoRecusa(empresa);
-        if (std::string(c.arquivo) == "nfe_outro_destinatario.xml")
-            EXPECT_NE(recusa.find("99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."), std::string::npos) << recusa;
-        else
-            EXPECT_EQ(recusa, "") << c.arquivo;
+        if (std::string(c.recusa).empty()) {
+            EXPECT_EQ(recusa, "");
+            continue;
+        }
+        EXPECT_NE(recusa.find(c.recusa), std::string::npos) << recusa;
+        // Every refusal but another company's says what to ask the supplier for.
+        if (recusa.find("empresa atual") == std::string::npos && recusa.find("situação 101") == std::string::npos) {
+            EXPECT_NE(recusa.find("Peça ao fornecedor o XML autorizado da nota"), std::string::npos) << recusa;
+        }
     }
-    EXPECT_EQ(doc.MotivoRecusa(""), "");   // no company to compare with
+    // An authorised CT-e is neither refused nor asked about.
+    ASSERT_EQ(doc.Carregar(Arquivo("cte_icms00.xml")), "");
+    EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());
+    EXPECT_EQ(doc.MotivoRecusa(empresa), "");
 }
 
 TEST(ImportacaoRegras, RowValuesOfItemsAndTheQuantityConversion)

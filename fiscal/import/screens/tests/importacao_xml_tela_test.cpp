@@ -17,6 +17,7 @@
 #include "finance_routes.h"
 #include "fiscal_registry_routes.h"
 #include "import_routes.h"
+#include "atomic_file.h"
 #include "paths.h"
 #include "product_routes.h"
 #include "server.h"
@@ -37,11 +38,12 @@
 #include "uTelasImportacao.h"
 #include "uServidorImportacaoTeste.h"
 #include "ufrmImportacaoXmlFrame.h"
+#include "uNotaAssinadaTeste.h"
 #include "limite_espera.h"
 
 namespace {
 
-std::string Arquivo(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/../../data/tests/data/" + nome; }
+std::string Fixture(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/../../data/tests/data/" + nome; }
 
 // The entry CFOPs the tests' invoice set-up offers: two variants of 1.102 and one 1.403.
 std::vector<std::string> Cfops()
@@ -89,6 +91,16 @@ protected:
         RegistrarSeletorTabela("Produto", {});
         ServidorRegistroTeste::TearDown();
     }
+
+    // The fixture as a supplier sends it: an NF-e signed for real and authorised (a copy in the
+    // run's folder), any other file as it is.
+    std::string Arquivo(const std::string& nome, const teste::TProtocoloTeste& protocolo = {})
+    {
+        const std::string origem = Fixture(nome);
+        if (qv::readWholeFile(origem).find("<NFe") == std::string::npos) return origem;
+        return teste::ArquivoNFeAutorizada(origem, lugares.root() / "notas", std::to_string(++copias) + "_" + nome, protocolo);
+    }
+    int copias = 0;
 
     bool houve(const std::string& parte) const
     {
@@ -403,16 +415,38 @@ TEST_F(TelaImportacaoXml, RefusedFilesAndConfirmations)
     tela->ImportarXmlManifestacao(Arquivo("nfe_prefixo.xml"));
     EXPECT_NE(textos().back().find("<nfe:NFe>"), std::string::npos);
     EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
-    // A cancelled document: answered "Não", nothing is loaded; answered "Sim", it loads.
-    gravador->Limpar();
-    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
-    ASSERT_EQ(gravador->Mensagens().size(), 1u);
-    EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Confirmacao);
-    EXPECT_NE(textos()[0].find("101"), std::string::npos);
-    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
-    gravador->Responder(mrSim);
-    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
-    EXPECT_TRUE(tela->tabPrincipal->isTabVisible(1));
+    // A cancelled note, an edited copy, one without protocol and one with another note's protocol:
+    // refused with what to do, no question asked and nothing loaded.
+    teste::TProtocoloTeste cancelada, semProtocolo, outraChave;
+    cancelada.cStat = "101";
+    semProtocolo.Incluir = false;
+    outraChave.Chave = "35260512345678000195550010000004571000004571";
+    const std::string editada = (lugares.root() / "editada.xml").string();
+    {
+        std::string xml = qv::readWholeFile(Arquivo("nfe_outro_destinatario.xml"));
+        xml.replace(xml.find("<CNPJ>99888777000166"), 20, "<CNPJ>11111111000191");   // the recipient made the shop
+        qv::writeFileAtomically(editada, xml);
+    }
+    const struct {
+        std::string arquivo;
+        const char* texto;
+    } recusadas[] = {
+        {Arquivo("nfe_cancelada.xml", cancelada), "tem a situação 101"},
+        {editada, "o XML foi alterado depois de assinado"},
+        {Arquivo("nfe_compra.xml", semProtocolo), "não traz o protocolo de autorização"},
+        {Arquivo("nfe_compra.xml", outraChave), "é de outra nota"},
+        {Fixture("nfe_compra.xml"), "não pode ser conferida"},   // the fixture's stand-in signature
+    };
+    for (const auto& r : recusadas) {
+        gravador->Limpar();
+        gravador->Responder(mrSim);
+        tela->ImportarXmlManifestacao(r.arquivo);
+        ASSERT_EQ(gravador->Mensagens().size(), 1u) << r.texto << ::testing::PrintToString(textos());
+        EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Alerta) << r.texto;
+        EXPECT_NE(textos().back().find(r.texto), std::string::npos) << textos().back();
+        EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1)) << r.texto;
+        EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty()) << r.texto;
+    }
     // Another company's purchase: refused, no answer books it.
     gravador->Limpar();
     gravador->Responder(mrSim);
@@ -594,8 +628,7 @@ TEST_F(TelaImportacaoXml, PurchaseOrderComparedWithTheRowsAndExecutedAfterTheSav
 TEST_F(TelaImportacaoXml, InvoiceKindAndTheHeaderCfopVariantCarriedToItsRows)
 {
     abrir();
-    gravador->Responder(mrSim);   // a bare NF-e has no protocol to show
-    tela->ImportarXmlManifestacao(Arquivo("nfe_sem_protocolo.xml"));
+    tela->ImportarXmlManifestacao(Arquivo("nfe_sem_protocolo.xml"));   // a bare NF-e, authorised
     ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 1u) << ::testing::PrintToString(textos());
     ASSERT_EQ(tela->cbxCfopDescricao->currentText().left(7), "1.102-1");
     EXPECT_TRUE(tela->cbxCfopDescricao->isEnabled());   // two variants of 1.102 to choose from
