@@ -209,6 +209,8 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
     }));
     EXPECT_TRUE(precos) << mensagens();
     EXPECT_NE(mensagens().find("Nota Fiscal importada com sucesso"), std::string::npos) << mensagens();
+    // Its duplicates add up to the note: booked without a question about them.
+    EXPECT_EQ(mensagens().find("parcelas da nota precisam ser conferidas"), std::string::npos) << mensagens();
 
     std::string fornecedor;
     for (const auto& e : Linhas("empresa"))
@@ -221,6 +223,7 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
     for (const auto& r : compra) {
         EXPECT_EQ(Texto(r, "tipoRegistro"), "D") << r.dump();
         EXPECT_EQ(Currency::parse(Texto(r, "valor")), Currency::parse("60.00")) << r.dump();
+        EXPECT_EQ(Currency::parse(Texto(r, "valorTotal")), Currency::parse("60.00")) << r.dump();   // the payable's 120,00 in two
         EXPECT_EQ(Texto(r, "planoContas_Ref"), conta) << r.dump();
     }
     std::vector<nlohmann::json> itens;

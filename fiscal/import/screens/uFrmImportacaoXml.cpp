@@ -389,6 +389,12 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
     if (passo([this] { return PreencherCfopItens(-1, false); })) return;
     CarregarEstoques();
     ExibirAbas(true);
+    // Duplicates that do not add up to the note or fall due before it: shown on the payment tab
+    // to be corrected before "Gravar NF".
+    if (const std::string divergencia = importacao::DivergenciaParcelas(Documento); !divergencia.empty()) {
+        tabPrincipal->setCurrentIndex(3);
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {divergencia});
+    }
 }
 
 bool TFrmImportacaoXml::NotaFiscalGravada()
@@ -1101,6 +1107,8 @@ bool TFrmImportacaoXml::CarregarParcelas()
         AdicionarParcela(p.Numero, p.Numero, "", "", importacao::TextoValor(p.Valor.toDouble()), p.Vencimento);
         PagValorTotal += p.Valor;
     }
+    // A note's duplicates are held to what the note leaves to pay, not to their own sum.
+    if (Documento.IsNFe() && Documento.NFe().Cobr.Dup.Count() > 0) PagValorTotal = importacao::ValorAPagar(Documento);
     return false;
 }
 
@@ -1184,7 +1192,16 @@ bool TFrmImportacaoXml::ParcelasDiferentesTotal()
     std::vector<std::string> valores;
     for (const auto& e : ListaImportacaoXmlPagamentoFrame) valores.push_back(S(e.Frame->edtPagValor->text()));
     std::string erro;
-    if (importacao::ParcelasConferemTotal(valores, PagValorTotal, erro)) return false;
+    if (importacao::ParcelasConferemTotal(valores, PagValorTotal, erro)) {
+        // Due dates are checked only on a note, whose issue date the duplicates follow.
+        if (!Documento.IsNFe()) return false;
+        const std::string antes = importacao::ParcelaAntesDaEmissao(Estado().Parcelas, Documento.NFe().Ide.dEmi);
+        if (antes.empty()) return false;
+        tabPrincipal->setCurrentIndex(3);
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {antes});
+        return true;
+    }
+    tabPrincipal->setCurrentIndex(3);
     if (!erro.empty()) TExibirMensagem::Exibir(this, "Alerta#" + erro);
     else
         TExibirMensagem::Exibir(this, "Alerta#Valor total das parcelas está diferente do valor total da nota.\rValor total da nota <S1>",

@@ -278,6 +278,9 @@ TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameF
     EXPECT_EQ(parcelas[0]["empresa_Ref"], fornecedor);
     EXPECT_EQ(parcelas[0]["formaPagamento"], tela->TiposDocumento[0]);
     EXPECT_EQ(parcelas[0]["banco_Ref"], 5);
+    // Each installment's valorTotal is its duplicate's amount (100.00, 100.00, 100.01).
+    EXPECT_DOUBLE_EQ(parcelas[0]["valorTotal"].get<double>(), 100.0);
+    EXPECT_DOUBLE_EQ(parcelas[2]["valorTotal"].get<double>(), 100.01);
 
     // The same file again: refused on loading.
     gravador->Limpar();
@@ -352,6 +355,57 @@ TEST_F(TelaImportacaoXml, AFailedLinkReadLeavesItsRowNotLinkedAndEveryRowPaired)
     EXPECT_EQ(linha(2).GetReferencia(), 3);
     EXPECT_EQ(linha(2).edtCodigoXml->text(), "C3");
     EXPECT_FALSE(textos().empty());   // the read's own message
+}
+
+TEST_F(TelaImportacaoXml, DuplicatesThatDoNotAddUpToTheNoteAreShownAndBookedAsTheUserCorrectsThem)
+{
+    abrir();
+    // A note of 500,00 whose one duplicate says 1,00, due 10/01/2018 (issued 10/05/2026).
+    tela->ImportarXmlManifestacao(Arquivo("nfe_parcela_divergente.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u) << ::testing::PrintToString(textos());
+    ASSERT_EQ(textos().size(), 1u) << ::testing::PrintToString(textos());
+    for (const char* parte : {"Total da nota: 500,00.", "Soma das parcelas: 1,00 (diferença de 499,00).",
+                              "Parcela 1: 1,00, vencimento 10/01/2018 (antes da emissão)"})
+        EXPECT_NE(textos()[0].find(parte), std::string::npos) << textos()[0];
+    EXPECT_EQ(tela->tabPrincipal->currentWidget(), tela->tabPagamento);
+    EXPECT_EQ(valores(), "1,00");
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    escolherPagamento();
+    // Saved as the note says: refused, nothing stored.
+    gravador->Limpar();
+    tela->btnGravarNFClick();
+    EXPECT_FALSE(tela->Gravado);
+    ASSERT_FALSE(textos().empty());
+    EXPECT_NE(textos().back().find("Valor total das parcelas está diferente do valor total da nota.\rValor total da nota 500"),
+              std::string::npos) << textos().back();
+    EXPECT_TRUE(linhas("registro").empty());
+    // Split again into two: from the note's 500,00, not from the duplicate's 1,00.
+    tela->edtTipoDocumentoNumParcela->setText("2");
+    tela->lblbtnReparcelarClick();
+    EXPECT_EQ(valores(), "250,00|250,00");
+    escolherPagamento();
+    // Corrected to 300,00 and 200,00, one still due before the issue: refused for that date.
+    parcela(0).edtPagValor->setText("300,00");
+    parcela(1).edtPagValor->setText("200,00");
+    parcela(0).edtPagVencimento->setText("10/06/2026");
+    parcela(1).edtPagVencimento->setText("10/01/2018");
+    gravador->Limpar();
+    tela->btnGravarNFClick();
+    EXPECT_FALSE(tela->Gravado);
+    EXPECT_EQ(textos().back(),
+              "A parcela 2 vence em 10/01/2018, antes da emissão da nota (10/05/2026). Corrija o vencimento na aba de pagamento.");
+    EXPECT_TRUE(linhas("registro").empty());
+    parcela(1).edtPagVencimento->setText("10/07/2026");
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    // Booked as corrected: the payable's total, the sum of its installments' valorTotal, is 500,00.
+    const std::vector<nlohmann::json> parcelas = linhas("registro");
+    ASSERT_EQ(parcelas.size(), 2u);
+    EXPECT_DOUBLE_EQ(parcelas[0]["valorTotal"].get<double>(), 300.0);
+    EXPECT_DOUBLE_EQ(parcelas[1]["valorTotal"].get<double>(), 200.0);
+    EXPECT_DOUBLE_EQ(parcelas[0]["valor"].get<double>(), 300.0);   // the note adds no freight or expenses
+    EXPECT_EQ(parcelas[0]["vencimento"].get<std::string>().substr(0, 10), "2026-06-10");
+    EXPECT_EQ(parcelas[1]["vencimento"].get<std::string>().substr(0, 10), "2026-07-10");
 }
 
 TEST_F(TelaImportacaoXml, InstallmentCommandsCheckTheNumberBeforeChangingRows)
