@@ -154,8 +154,8 @@ std::string TDocumentoImportacao::MotivoSemAutorizacao() const
     case TSituacao::SemAssinatura:
         return "O XML da NF " + numero + " não traz a assinatura digital do fornecedor." + pedir;
     case TSituacao::Alterada:
-        return "A assinatura digital da NF " + numero + " não confere: o XML foi alterado depois de assinado (" +
-               assinatura.Motivo + "). Não lance esta cópia." + pedir;
+        return "A assinatura digital da NF " + numero + " não confere: o XML foi alterado depois de assinado. "
+               "Não lance esta cópia." + pedir;
     case TSituacao::Invalida:
         return "A assinatura digital da NF " + numero + " não pode ser conferida: " + assinatura.Motivo + "." + pedir;
     }

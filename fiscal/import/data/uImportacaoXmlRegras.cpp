@@ -326,7 +326,7 @@ std::string DivergenciaParcelas(const TDocumentoImportacao& Documento)
     t += ".\rSoma das parcelas: " + Reais(soma);
     if (somaDifere) t += " (diferença de " + Reais(aPagar - soma) + ")";
     t += "." + lista + "\rEmitida em " + qv::formatDateBR(n.Ide.dEmi) +
-         ". Corrija os valores e os vencimentos das parcelas na aba de pagamento (ou refaça-as com \"Reparcelar\") "
+         ". Corrija os valores e os vencimentos das parcelas na aba de pagamento (ou refaça-as com \"ReParcelar\") "
          "para que somem " + Reais(aPagar) + " e não vençam antes da emissão.";
     return t;
 }

@@ -369,12 +369,14 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
                                 {Documento.Numero(), Documento.Numero()});
         return;
     }
-    auto passo = [](const std::function<bool()>& f) {
+    // A step that fails stops the load and says why (the tabs stay hidden: nothing half-read is shown).
+    auto passo = [this](const std::function<bool()>& f) {
         try {
             return f();
         } catch (const EAbort&) {
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            TExibirMensagem::Exibir(this, "Alerta#Não foi possível carregar a nota: <S1>", {e.what()});
             return true;
         }
     };
@@ -989,7 +991,10 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
         return false;
     } catch (const EAbort&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The invoice set-up could not offer entry CFOPs (no own-company state, a failed read):
+        // the user is told why the rows have none.
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
         return true;
     }
 }

@@ -357,6 +357,25 @@ TEST_F(TelaImportacaoXml, AFailedLinkReadLeavesItsRowNotLinkedAndEveryRowPaired)
     EXPECT_FALSE(textos().empty());   // the read's own message
 }
 
+// An invoice set-up that cannot offer entry CFOPs (here: the own company has no state).
+class TOfertaCfopSemUf : public TOfertaCfopTeste {
+public:
+    TOfertaCfopSemUf() : TOfertaCfopTeste({}) {}
+    std::vector<std::string> CfopsEntrada(const TDocumentoCfopEntrada&) override
+    {
+        throw std::runtime_error("Cadastro Minha Empresa ausente ou sem UF na base utilizada.");
+    }
+};
+
+TEST_F(TelaImportacaoXml, AnEntryCfopOfferThatFailsStopsTheLoadSayingWhy)
+{
+    DefinirOfertaCfopEntrada(std::make_shared<TOfertaCfopSemUf>());
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    EXPECT_TRUE(houve("Cadastro Minha Empresa ausente ou sem UF na base utilizada.")) << ::testing::PrintToString(textos());
+}
+
 TEST_F(TelaImportacaoXml, DuplicatesThatDoNotAddUpToTheNoteAreShownAndBookedAsTheUserCorrectsThem)
 {
     abrir();
