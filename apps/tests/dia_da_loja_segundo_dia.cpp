@@ -43,6 +43,7 @@ TEST_F(DiaDaLoja, SegundoDia)
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
     ASSERT_NO_FATAL_FAILURE(ProdutoComNcmPorPalavras());
     ASSERT_NO_FATAL_FAILURE(CompraPelaNotaDoFornecedor());
+    ASSERT_NO_FATAL_FAILURE(NotaComParcelaDivergente());
     ASSERT_NO_FATAL_FAILURE(VendaInterestadualComDifal());
     ASSERT_NO_FATAL_FAILURE(VendaVarejoComRecibo());
     ASSERT_NO_FATAL_FAILURE(OrcamentoTermicoEmTresParcelas());
@@ -238,6 +239,52 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
         if (Texto(p, "referencia") == camiseta) {
             EXPECT_EQ(Numero(p, "estoque"), estoqueAntes + 10) << p.dump();
         }
+}
+
+// The same supplier's next NF-e (no. 790, 120,00 of T-shirts, the row linked by the supplier's
+// code) whose one duplicate says 1,00 due 18/01/2018: on loading, the payment tab with the
+// note's total, the installments' sum and the difference (120,00 - 1,00 = 119,00); "Gravar NF"
+// refuses it as it is; the user types 120,00 and 18/01/2027 and saves. On the server: one
+// payable of 120,00 (its valorTotal too) due 18/01/2027.
+void DiaDaLoja::NotaComParcelaDivergente()
+{
+    SCOPED_TRACE("Nota com parcela divergente");
+    const std::string arquivo = teste::ArquivoNFeAutorizada(
+        std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_parcela_divergente.xml", lugares.root() / "notas",
+        "nfe_fornecedor_parcela_divergente.xml");
+    gravador->Limpar();
+    ASSERT_NO_FATAL_FAILURE(ImportarXmlPeloMenu(arquivo, [&](TFrmImportacaoXml* tela) {
+        ASSERT_TRUE(EsperarAte([&] { return tela->ListaImportacaoXmlFrame.size() == 1 && !TLoading::Mostrado()
+                                            && mensagens().find("precisam ser conferidas") != std::string::npos; }, kLimite))
+            << mensagens();
+        EXPECT_NE(mensagens().find("Total da nota: 120,00."), std::string::npos) << mensagens();
+        EXPECT_NE(mensagens().find("Soma das parcelas: 1,00 (diferença de 119,00)."), std::string::npos) << mensagens();
+        EXPECT_NE(mensagens().find("Parcela 1: 1,00, vencimento 18/01/2018 (antes da emissão)"), std::string::npos) << mensagens();
+        EXPECT_EQ(tela->tabPrincipal->currentWidget(), tela->tabPagamento);
+        ASSERT_EQ(tela->ListaImportacaoXmlPagamentoFrame.size(), 1u);
+        TFrmImportacaoXmlPagamentoFrame* parcela = tela->ListaImportacaoXmlPagamentoFrame[0].Frame;
+        Escolher(parcela->cbxPagTipoDocumento, QStringLiteral("Boleto Fornecedor"));
+        Escolher(parcela->cbxPagClassificacaoConta, QStringLiteral("FORNECEDORES DE MERCADORIAS"));
+        gravador->Limpar();
+        Clicar(tela->btnGravarNF.lbl);
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        EXPECT_FALSE(tela->Gravado);
+        EXPECT_NE(mensagens().find("Valor total das parcelas está diferente do valor total da nota"), std::string::npos) << mensagens();
+        DigitarTab(parcela->edtPagValor, QStringLiteral("120,00"));
+        DigitarTab(parcela->edtPagVencimento, QStringLiteral("18/01/2027"));
+        gravador->Limpar();
+        // After the save the costs may be offered for the prices: left as they are.
+        (void)NaJanela<TFrmAtualizaPreco>([&] { Clicar(tela->btnGravarNF.lbl); }, [](TFrmAtualizaPreco*) {}, {.lacoProprio = false});
+        ASSERT_TRUE(EsperarAte([&] { return !tela->isVisible(); }, kLimite)) << mensagens();
+    }));
+    EXPECT_NE(mensagens().find("Nota Fiscal importada com sucesso"), std::string::npos) << mensagens();
+    std::vector<nlohmann::json> parcelas;
+    for (const auto& r : Linhas("registro"))
+        if (Texto(r, "documento") == "790") parcelas.push_back(r);
+    ASSERT_EQ(parcelas.size(), 1u) << mensagens();
+    EXPECT_EQ(Currency::parse(Texto(parcelas[0], "valor")), Currency::parse("120.00")) << parcelas[0].dump();
+    EXPECT_EQ(Currency::parse(Texto(parcelas[0], "valorTotal")), Currency::parse("120.00")) << parcelas[0].dump();
+    EXPECT_EQ(Texto(parcelas[0], "vencimento").substr(0, 10), "2027-01-18") << parcelas[0].dump();
 }
 
 // A sale to a final consumer in Rio de Janeiro, sent to her (not made at the counter): the rule's

@@ -80,6 +80,7 @@ protected:
     void DuasParcelasEmBoleto(TfrmRegistroCompleto* registros);
     // The second day's steps.
     void ProdutoComNcmPorPalavras();
+    void NotaComParcelaDivergente();     // the next note, whose duplicate does not add up, corrected and booked
     void CompraPelaNotaDoFornecedor();   // a supplier's NF-e imported into a purchase, stock up
     void VendaInterestadualComDifal();   // its first instalment settled with its freight
     void VendaVarejoComRecibo();   // editions with the counter checkout: the receipt printed
