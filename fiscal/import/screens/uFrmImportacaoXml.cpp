@@ -369,12 +369,14 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
                                 {Documento.Numero(), Documento.Numero()});
         return;
     }
-    auto passo = [](const std::function<bool()>& f) {
+    // A step that fails stops the load and says why (the tabs stay hidden: nothing half-read is shown).
+    auto passo = [this](const std::function<bool()>& f) {
         try {
             return f();
         } catch (const EAbort&) {
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            TExibirMensagem::Exibir(this, "Alerta#Não foi possível carregar a nota: <S1>", {e.what()});
             return true;
         }
     };
@@ -389,6 +391,12 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
     if (passo([this] { return PreencherCfopItens(-1, false); })) return;
     CarregarEstoques();
     ExibirAbas(true);
+    // Duplicates that do not add up to the note or fall due before it: shown on the payment tab
+    // to be corrected before "Gravar NF".
+    if (const std::string divergencia = importacao::DivergenciaParcelas(Documento); !divergencia.empty()) {
+        tabPrincipal->setCurrentIndex(3);
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {divergencia});
+    }
 }
 
 bool TFrmImportacaoXml::NotaFiscalGravada()
@@ -983,7 +991,10 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
         return false;
     } catch (const EAbort&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The invoice set-up could not offer entry CFOPs (no own-company state, a failed read):
+        // the user is told why the rows have none.
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
         return true;
     }
 }
@@ -1101,6 +1112,8 @@ bool TFrmImportacaoXml::CarregarParcelas()
         AdicionarParcela(p.Numero, p.Numero, "", "", importacao::TextoValor(p.Valor.toDouble()), p.Vencimento);
         PagValorTotal += p.Valor;
     }
+    // A note's duplicates are held to what the note leaves to pay, not to their own sum.
+    if (Documento.IsNFe() && Documento.NFe().Cobr.Dup.Count() > 0) PagValorTotal = importacao::ValorAPagar(Documento);
     return false;
 }
 
@@ -1184,7 +1197,16 @@ bool TFrmImportacaoXml::ParcelasDiferentesTotal()
     std::vector<std::string> valores;
     for (const auto& e : ListaImportacaoXmlPagamentoFrame) valores.push_back(S(e.Frame->edtPagValor->text()));
     std::string erro;
-    if (importacao::ParcelasConferemTotal(valores, PagValorTotal, erro)) return false;
+    if (importacao::ParcelasConferemTotal(valores, PagValorTotal, erro)) {
+        // Due dates are checked only on a note, whose issue date the duplicates follow.
+        if (!Documento.IsNFe()) return false;
+        const std::string antes = importacao::ParcelaAntesDaEmissao(Estado().Parcelas, Documento.NFe().Ide.dEmi);
+        if (antes.empty()) return false;
+        tabPrincipal->setCurrentIndex(3);
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {antes});
+        return true;
+    }
+    tabPrincipal->setCurrentIndex(3);
     if (!erro.empty()) TExibirMensagem::Exibir(this, "Alerta#" + erro);
     else
         TExibirMensagem::Exibir(this, "Alerta#Valor total das parcelas está diferente do valor total da nota.\rValor total da nota <S1>",

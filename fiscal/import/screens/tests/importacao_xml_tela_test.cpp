@@ -17,6 +17,7 @@
 #include "finance_routes.h"
 #include "fiscal_registry_routes.h"
 #include "import_routes.h"
+#include "atomic_file.h"
 #include "paths.h"
 #include "product_routes.h"
 #include "server.h"
@@ -37,11 +38,12 @@
 #include "uTelasImportacao.h"
 #include "uServidorImportacaoTeste.h"
 #include "ufrmImportacaoXmlFrame.h"
+#include "uNotaAssinadaTeste.h"
 #include "limite_espera.h"
 
 namespace {
 
-std::string Arquivo(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/../../data/tests/data/" + nome; }
+std::string Fixture(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/../../data/tests/data/" + nome; }
 
 // The entry CFOPs the tests' invoice set-up offers: two variants of 1.102 and one 1.403.
 std::vector<std::string> Cfops()
@@ -89,6 +91,16 @@ protected:
         RegistrarSeletorTabela("Produto", {});
         ServidorRegistroTeste::TearDown();
     }
+
+    // The fixture as a supplier sends it: an NF-e signed for real and authorised (a copy in the
+    // run's folder), any other file as it is.
+    std::string Arquivo(const std::string& nome, const teste::TProtocoloTeste& protocolo = {})
+    {
+        const std::string origem = Fixture(nome);
+        if (qv::readWholeFile(origem).find("<NFe") == std::string::npos) return origem;
+        return teste::ArquivoNFeAutorizada(origem, lugares.root() / "notas", std::to_string(++copias) + "_" + nome, protocolo);
+    }
+    int copias = 0;
 
     bool houve(const std::string& parte) const
     {
@@ -266,6 +278,9 @@ TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameF
     EXPECT_EQ(parcelas[0]["empresa_Ref"], fornecedor);
     EXPECT_EQ(parcelas[0]["formaPagamento"], tela->TiposDocumento[0]);
     EXPECT_EQ(parcelas[0]["banco_Ref"], 5);
+    // Each installment's valorTotal is its duplicate's amount (100.00, 100.00, 100.01).
+    EXPECT_DOUBLE_EQ(parcelas[0]["valorTotal"].get<double>(), 100.0);
+    EXPECT_DOUBLE_EQ(parcelas[2]["valorTotal"].get<double>(), 100.01);
 
     // The same file again: refused on loading.
     gravador->Limpar();
@@ -342,6 +357,76 @@ TEST_F(TelaImportacaoXml, AFailedLinkReadLeavesItsRowNotLinkedAndEveryRowPaired)
     EXPECT_FALSE(textos().empty());   // the read's own message
 }
 
+// An invoice set-up that cannot offer entry CFOPs (here: the own company has no state).
+class TOfertaCfopSemUf : public TOfertaCfopTeste {
+public:
+    TOfertaCfopSemUf() : TOfertaCfopTeste({}) {}
+    std::vector<std::string> CfopsEntrada(const TDocumentoCfopEntrada&) override
+    {
+        throw std::runtime_error("Cadastro Minha Empresa ausente ou sem UF na base utilizada.");
+    }
+};
+
+TEST_F(TelaImportacaoXml, AnEntryCfopOfferThatFailsStopsTheLoadSayingWhy)
+{
+    DefinirOfertaCfopEntrada(std::make_shared<TOfertaCfopSemUf>());
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    EXPECT_TRUE(houve("Cadastro Minha Empresa ausente ou sem UF na base utilizada.")) << ::testing::PrintToString(textos());
+}
+
+TEST_F(TelaImportacaoXml, DuplicatesThatDoNotAddUpToTheNoteAreShownAndBookedAsTheUserCorrectsThem)
+{
+    abrir();
+    // A note of 500,00 whose one duplicate says 1,00, due 10/01/2018 (issued 10/05/2026).
+    tela->ImportarXmlManifestacao(Arquivo("nfe_parcela_divergente.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u) << ::testing::PrintToString(textos());
+    ASSERT_EQ(textos().size(), 1u) << ::testing::PrintToString(textos());
+    for (const char* parte : {"Total da nota: 500,00.", "Soma das parcelas: 1,00 (diferença de 499,00).",
+                              "Parcela 1: 1,00, vencimento 10/01/2018 (antes da emissão)"})
+        EXPECT_NE(textos()[0].find(parte), std::string::npos) << textos()[0];
+    EXPECT_EQ(tela->tabPrincipal->currentWidget(), tela->tabPagamento);
+    EXPECT_EQ(valores(), "1,00");
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    escolherPagamento();
+    // Saved as the note says: refused, nothing stored.
+    gravador->Limpar();
+    tela->btnGravarNFClick();
+    EXPECT_FALSE(tela->Gravado);
+    ASSERT_FALSE(textos().empty());
+    EXPECT_NE(textos().back().find("Valor total das parcelas está diferente do valor total da nota.\rValor total da nota 500"),
+              std::string::npos) << textos().back();
+    EXPECT_TRUE(linhas("registro").empty());
+    // Split again into two: from the note's 500,00, not from the duplicate's 1,00.
+    tela->edtTipoDocumentoNumParcela->setText("2");
+    tela->lblbtnReparcelarClick();
+    EXPECT_EQ(valores(), "250,00|250,00");
+    escolherPagamento();
+    // Corrected to 300,00 and 200,00, one still due before the issue: refused for that date.
+    parcela(0).edtPagValor->setText("300,00");
+    parcela(1).edtPagValor->setText("200,00");
+    parcela(0).edtPagVencimento->setText("10/06/2026");
+    parcela(1).edtPagVencimento->setText("10/01/2018");
+    gravador->Limpar();
+    tela->btnGravarNFClick();
+    EXPECT_FALSE(tela->Gravado);
+    EXPECT_EQ(textos().back(),
+              "A parcela 2 vence em 10/01/2018, antes da emissão da nota (10/05/2026). Corrija o vencimento na aba de pagamento.");
+    EXPECT_TRUE(linhas("registro").empty());
+    parcela(1).edtPagVencimento->setText("10/07/2026");
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    // Booked as corrected: the payable's total, the sum of its installments' valorTotal, is 500,00.
+    const std::vector<nlohmann::json> parcelas = linhas("registro");
+    ASSERT_EQ(parcelas.size(), 2u);
+    EXPECT_DOUBLE_EQ(parcelas[0]["valorTotal"].get<double>(), 300.0);
+    EXPECT_DOUBLE_EQ(parcelas[1]["valorTotal"].get<double>(), 200.0);
+    EXPECT_DOUBLE_EQ(parcelas[0]["valor"].get<double>(), 300.0);   // the note adds no freight or expenses
+    EXPECT_EQ(parcelas[0]["vencimento"].get<std::string>().substr(0, 10), "2026-06-10");
+    EXPECT_EQ(parcelas[1]["vencimento"].get<std::string>().substr(0, 10), "2026-07-10");
+}
+
 TEST_F(TelaImportacaoXml, InstallmentCommandsCheckTheNumberBeforeChangingRows)
 {
     abrir();
@@ -403,16 +488,38 @@ TEST_F(TelaImportacaoXml, RefusedFilesAndConfirmations)
     tela->ImportarXmlManifestacao(Arquivo("nfe_prefixo.xml"));
     EXPECT_NE(textos().back().find("<nfe:NFe>"), std::string::npos);
     EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
-    // A cancelled document: answered "Não", nothing is loaded; answered "Sim", it loads.
-    gravador->Limpar();
-    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
-    ASSERT_EQ(gravador->Mensagens().size(), 1u);
-    EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Confirmacao);
-    EXPECT_NE(textos()[0].find("101"), std::string::npos);
-    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
-    gravador->Responder(mrSim);
-    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
-    EXPECT_TRUE(tela->tabPrincipal->isTabVisible(1));
+    // A cancelled note, an edited copy, one without protocol and one with another note's protocol:
+    // refused with what to do, no question asked and nothing loaded.
+    teste::TProtocoloTeste cancelada, semProtocolo, outraChave;
+    cancelada.cStat = "101";
+    semProtocolo.Incluir = false;
+    outraChave.Chave = "35260512345678000195550010000004571000004571";
+    const std::string editada = (lugares.root() / "editada.xml").string();
+    {
+        std::string xml = qv::readWholeFile(Arquivo("nfe_outro_destinatario.xml"));
+        xml.replace(xml.find("<CNPJ>99888777000166"), 20, "<CNPJ>11111111000191");   // the recipient made the shop
+        qv::writeFileAtomically(editada, xml);
+    }
+    const struct {
+        std::string arquivo;
+        const char* texto;
+    } recusadas[] = {
+        {Arquivo("nfe_cancelada.xml", cancelada), "tem a situação 101"},
+        {editada, "o XML foi alterado depois de assinado"},
+        {Arquivo("nfe_compra.xml", semProtocolo), "não traz o protocolo de autorização"},
+        {Arquivo("nfe_compra.xml", outraChave), "é de outra nota"},
+        {Fixture("nfe_compra.xml"), "não pode ser conferida"},   // the fixture's stand-in signature
+    };
+    for (const auto& r : recusadas) {
+        gravador->Limpar();
+        gravador->Responder(mrSim);
+        tela->ImportarXmlManifestacao(r.arquivo);
+        ASSERT_EQ(gravador->Mensagens().size(), 1u) << r.texto << ::testing::PrintToString(textos());
+        EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Alerta) << r.texto;
+        EXPECT_NE(textos().back().find(r.texto), std::string::npos) << textos().back();
+        EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1)) << r.texto;
+        EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty()) << r.texto;
+    }
     // Another company's purchase: refused, no answer books it.
     gravador->Limpar();
     gravador->Responder(mrSim);
@@ -594,8 +701,7 @@ TEST_F(TelaImportacaoXml, PurchaseOrderComparedWithTheRowsAndExecutedAfterTheSav
 TEST_F(TelaImportacaoXml, InvoiceKindAndTheHeaderCfopVariantCarriedToItsRows)
 {
     abrir();
-    gravador->Responder(mrSim);   // a bare NF-e has no protocol to show
-    tela->ImportarXmlManifestacao(Arquivo("nfe_sem_protocolo.xml"));
+    tela->ImportarXmlManifestacao(Arquivo("nfe_sem_protocolo.xml"));   // a bare NF-e, authorised
     ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 1u) << ::testing::PrintToString(textos());
     ASSERT_EQ(tela->cbxCfopDescricao->currentText().left(7), "1.102-1");
     EXPECT_TRUE(tela->cbxCfopDescricao->isEnabled());   // two variants of 1.102 to choose from

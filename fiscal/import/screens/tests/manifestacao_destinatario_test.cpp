@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "atomic_file.h"
 #include "customer_routes.h"
 #include "finance_routes.h"
 #include "fiscal_registry_routes.h"
@@ -23,6 +24,7 @@
 #include "text.h"
 #include "uAmbienteQtTeste.h"
 #include "uFrmImportacaoXml.h"
+#include "uNotaAssinadaTeste.h"
 #include "uFrmManifestacaoDestinatario.h"
 #include "uListViewPadrao.h"
 #include "uServidorImportacaoTeste.h"
@@ -60,7 +62,9 @@ protected:
                                     {"inscricaoEstadual", "112233445566"}, {"logradouro", "Rua B"}, {"numero", "2"},
                                     {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Uf", "35"},
                                     {"cod_Munic", "3550308"}, {"cep", "01002-000"}, {"ambiente_NFe", "2"}});
-        std::filesystem::copy_file(Dados("nfe_compra.xml"), distribuicao.filePath(QStringLiteral("001.xml")).toStdString());
+        // The supplier's note as the authority distributes it: signed and authorised.
+        qv::writeFileAtomically(distribuicao.filePath(QStringLiteral("001.xml")).toStdString(),
+                                teste::NFeAutorizada(qv::readWholeFile(Dados("nfe_compra.xml"))));
         salvar = TfrmManifestacaoDestinatario::EscolherArquivoSalvar();
         abrir = TfrmManifestacaoDestinatario::AbrirImportacaoXml();
         pedir = TfrmManifestacaoDestinatario::PedirTexto();
