@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "FscNFe.h"
+#include "uConfigG.h"
 #include "uDmLogNFe.h"
 #include "uDmNFeRegistroSaida.h"
 #include "uDmRegistroCompleto.h"
@@ -149,6 +150,17 @@ TEST_F(OperacoesFiscais, TheServerPdfTokenMustBeAPlainNameAndChecksReadTheResult
         autoridade_->plantPdfToken(demo_.companyRef, 41, c.token);
         EXPECT_EQ(dm.GerarPDFNotaFiscalFSC("41", false), c.aceito);
     }
+    // Through the print entry, a token refused is said: the user is not left without the PDF in
+    // silence.
+    TConfigG* sessao = GetConfig();
+    ASSERT_NE(sessao, nullptr);
+    const bool antes = sessao->GerarDanfeServidor;
+    sessao->GerarDanfeServidor = true;
+    autoridade_->plantPdfToken(demo_.companyRef, 41, "../../.bashrc");
+    mensagens_->Limpar();
+    EXPECT_FALSE(dm.GerarPDFNotaFiscalFSCNovo("41", false));
+    sessao->GerarDanfeServidor = antes;
+    EXPECT_TRUE(Mostrou("O DANFE do registro 41 não foi gerado: o servidor não devolveu o PDF.")) << Mensagens();
     // The readiness texts are the server's.
     qv::server::FiscalSimulation sim;
     sim.certificateExpiry = "20/12/2030";
