@@ -825,6 +825,19 @@ TEST_F(TelaImportacaoXmlOfertaAba, ASuppliersNfeIsImportedEndToEndWithTheInvoice
     EXPECT_EQ(notas[0]["chave"], "NFe35260512345678000195550010000004561000004561");
 }
 
+TEST_F(TelaImportacaoXmlOfertaAba, ACfopRegistryThatCannotBeReadIsSaidNotOfferedAsEmpty)
+{
+    // The CFOP registry answers 500: the load says so instead of offering no entry CFOP.
+    abrir();
+    servidor->injectFault(qv::server::Fault::status500("GET", "Cfop/", 0));
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    servidor->clearFaults();
+    EXPECT_TRUE(houve("Os CFOPs dos itens não foram preenchidos: os CFOPs cadastrados não puderam ser lidos"))
+        << ::testing::PrintToString(textos());
+    EXPECT_FALSE(houve("Nenhum CFOP de entrada cadastrado")) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+}
+
 TEST_F(TelaImportacaoXmlOfertaAba, AReturnIsOfferedTheReturnCfopsAndAnotherStatesSupplierTheInterstateOnes)
 {
     struct Caso {
