@@ -690,23 +690,29 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
     }
     nfe::NotaFiscal& nota = FFscNFeP->NotasFiscais().Items(0);
     if (configuracao("NaoPreencherDataSaida") == "S") {
+        // The departure is authorised apart from the XML: a read of it that fails would print
+        // the XML's own date as if none had been authorised.
+        const std::string semSaida = "O DANFE do registro " + qv::trim(registro) +
+                                     " não foi gerado: a data de saída autorizada não pôde ser lida. Tente de novo em instantes.";
         try {
             if (!FDmNFeRegistroSaida) FDmNFeRegistroSaida = std::make_unique<TDmNFeRegistroSaida>();
-            if (FDmNFeRegistroSaida->Buscar("registroref=" + CodificarComponente(registro) + "&naocancelado=s")) {
-                qv::MemTable& t = FDmNFeRegistroSaida->Tabela();
-                for (t.first(); !t.eof(); t.next()) {
-                    if (t.field("StatusRegistro").asInteger() != 3) continue;
-                    const TDateTime saida = t.field("DataSaida").asDateTime();
-                    nota.NFe().Ide.dSaiEnt = saida;
-                    nota.NFe().Ide.hSaiEnt = saida;
-                    nota.NFe().Transp.veicTransp.placa = qv::toUpperPt(t.field("PlacaVeiculo").asString());
-                    nota.NFe().Transp.veicTransp.UF = t.field("PlacaVeiculoUF").asString();
-                    break;
-                }
+            if (!FDmNFeRegistroSaida->Buscar("registroref=" + CodificarComponente(registro) + "&naocancelado=s")) {
+                TExibirMensagem::Exibir(this, "Alerta#<S1>", {semSaida});
+                return false;
             }
-        } catch (...) {
-            // the printout goes with the departure the XML holds
-            TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal (saída da nota)");
+            qv::MemTable& t = FDmNFeRegistroSaida->Tabela();
+            for (t.first(); !t.eof(); t.next()) {
+                if (t.field("StatusRegistro").asInteger() != 3) continue;
+                const TDateTime saida = t.field("DataSaida").asDateTime();
+                nota.NFe().Ide.dSaiEnt = saida;
+                nota.NFe().Ide.hSaiEnt = saida;
+                nota.NFe().Transp.veicTransp.placa = qv::toUpperPt(t.field("PlacaVeiculo").asString());
+                nota.NFe().Transp.veicTransp.UF = t.field("PlacaVeiculoUF").asString();
+                break;
+            }
+        } catch (const std::exception& e) {
+            TExibirMensagem::Exibir(this, "Alerta#<S1>", {semSaida + " (" + e.what() + ")"});
+            return false;
         }
     }
     try {

@@ -234,9 +234,11 @@ std::string TDmRegistroFiscalServico::BuscarXmlRepositorio(std::int32_t referenc
     const std::string marca = "NFS-e impressao [registro=" + std::to_string(referencia) + "; tipo=" + tipo;
     std::string filtro = "id=" + std::to_string(referencia);
     if (!tipo.empty()) filtro += "&tipo=" + tipo;
+    // A read that failed is not taken for a record without that text (a cancelled note would
+    // print without its mark).
     if (!DMRepositorioXml->BuscarRegistroRemoto(filtro)) {
         logar(marca + "] busca retornou False.");
-        return {};
+        throw std::runtime_error("o repositório de XML não pôde ser lido. Tente de novo em instantes.");
     }
     qv::MemTable& t = DMRepositorioXml->Tabela();
     if (!t.active() || t.recordCount() == 0) {

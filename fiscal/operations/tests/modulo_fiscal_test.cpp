@@ -220,6 +220,17 @@ TEST_F(OperacoesFiscais, AnAuthorisedExitDateReplacesTheXmlsOnThePrintOnly)
     ASSERT_TRUE(eventos.Buscar("registroref=" + std::to_string(registro) + "&naocancelado=s"));
     EXPECT_EQ(eventos.Tabela().field("StatusRegistro").asInteger(), 3);
 
+    // A read of the departures that fails prints nothing: the XML's date would pass for the
+    // authorised one.
+    servidor_->injectFault(qv::server::Fault::status500("GET", "NFeRegistroSaida/", 0));
+    mensagens_->Limpar();
+    TDmRegistroFiscal semLeitura;
+    EXPECT_FALSE(semLeitura.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false));
+    servidor_->clearFaults();
+    EXPECT_TRUE(semLeitura.ArquivoPDF().empty());
+    EXPECT_TRUE(Mostrou("O DANFE do registro " + std::to_string(registro) +
+                        " não foi gerado: a data de saída autorizada não pôde ser lida.")) << Mensagens();
+
     TDmRegistroFiscal depois;
     ASSERT_TRUE(depois.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)) << Mensagens();
     const nfe::TNFe& n = depois.FscNFeP().NotasFiscais().Items(0).NFe();

@@ -209,6 +209,18 @@ TEST_F(OperacoesFiscais, AServiceInvoicePrintsItsDanfseByBothDriversAndAsCancell
     ASSERT_TRUE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false)) << Mensagens();
     EXPECT_TRUE(dm.FscNFeP().NotasFiscais().Items(0).NFSe().NfseCancelamento.Sucesso);
     EXPECT_NE(Texto(dm.ArquivoPDF()).find("CANCELADA"), std::string::npos) << Texto(dm.ArquivoPDF());
+    // The cancellation's read answering 500: nothing printed (it would not say CANCELADA), the
+    // step named.
+    servidor_->injectFault(qv::server::Fault::status500("GET", "Retorno_Cancelamento", 0));
+    EXPECT_FALSE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false));
+    try {
+        dm.CarregarXMLNotaFiscalFSC(static_cast<std::int32_t>(registro));
+        ADD_FAILURE() << "carregada sem o cancelamento";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "NFS-e registro " + std::to_string(registro) +
+                                             " [consultar cancelamento]: o repositório de XML não pôde ser lido. Tente de novo em instantes.");
+    }
+    servidor_->clearFaults();
 
     // No XML for the record: nothing printed, the failing step named, nothing shown without Abrir.
     const std::int64_t semNota = Venda("SE", 1);
