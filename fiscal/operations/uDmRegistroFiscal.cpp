@@ -146,7 +146,7 @@ std::string TDmRegistroFiscal::configuracao(const std::string& chave)
         }
         return FDmConfiguracao->ObterConfiguracao(chave);
     } catch (...) {
-        return {};
+        return {};   // an unread setting counts as not set: each one here only changes how a printout looks
     }
 }
 
@@ -162,7 +162,7 @@ std::string TDmRegistroFiscal::CampoTexto(qv::MemTable& t, const char* nome)
         if (!t.active() || t.recordCount() == 0 || t.fieldIndex(nome) < 0) return {};
         return t.field(nome).asString();
     } catch (...) {
-        return {};
+        return {};   // a column the answer lacks reads as empty, as a row without it
     }
 }
 
@@ -181,7 +181,7 @@ bool TDmRegistroFiscal::tabela(const std::string& recurso, bool IncluirBaseClien
     try {
         return Buscar01(1, 0, recurso, {}, {}, Refazer, IncluirBaseCliente);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the route answered no rows or failed: the callers check false
     }
 }
 
@@ -381,7 +381,7 @@ std::string TDmRegistroFiscal::verificar(const std::string& recurso, const char*
         if (!Buscar01(1, 0, recurso, {}, {}, true, true)) return {};
         return CampoTexto(memTable01, "Resultado");
     } catch (...) {
-        return textoErro;
+        return textoErro;   // the check's answer names the failure to the user
     }
 }
 
@@ -414,7 +414,7 @@ bool TDmRegistroFiscal::EnviarEmailNFeFSC(const std::string& registro, const std
     try {
         return Buscar01(1, 0, recurso, {}, std::move(FuncaoErroBusca), false, false);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // not sent: the callers check false and say so
     }
 }
 
@@ -455,7 +455,7 @@ bool TDmRegistroFiscal::BuscarManifestacaoDestinatario(const std::string& Filtro
     try {
         return Buscar01(2, 0, recurso, {}, std::move(FuncaoErroBusca), true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read failed: the callers check false
     }
 }
 
@@ -464,7 +464,7 @@ bool TDmRegistroFiscal::BuscarXMLManifestacaoDestinatario(const std::string& Fil
     try {
         return Buscar01(3, TDmRepositorioXML::kTabelaRepositorio, "RepositorioXMLEntrada/" + Filtro, {}, {}, true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read failed: the callers check false
     }
 }
 

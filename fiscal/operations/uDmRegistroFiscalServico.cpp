@@ -92,7 +92,7 @@ std::string TDmRegistroFiscalServico::configuracao(const std::string& chave)
     try {
         return DmConfiguracao->ObterConfiguracao(chave);
     } catch (...) {
-        return {};
+        return {};   // an unread setting counts as not set; the settings' read showed why
     }
 }
 
@@ -113,7 +113,7 @@ bool TDmRegistroFiscalServico::EnviarNotaFiscalServicoServidor(const std::string
         return Buscar01(1, 0, "EnviarNotaFiscalServicoServidor/" + CodificarComponente(registro) + "/" + TDmRegistroFiscal::RefClienteSessao(), {}, {},
                         false, false);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // not sent: the callers check false and say so
     }
 }
 
@@ -131,7 +131,7 @@ bool TDmRegistroFiscalServico::EnviarEmailNFSeFSC(const std::string& registro, c
     try {
         return Buscar01(1, 0, recurso, {}, std::move(FuncaoErroBusca), false, false);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // not sent: the callers check false and say so
     }
 }
 

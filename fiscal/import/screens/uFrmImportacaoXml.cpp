@@ -811,6 +811,8 @@ void TFrmImportacaoXml::lblbtnGravarClick()
     vinculo.Empresa_Ref = Inteiro(vEmpresaNF);
     vinculo.Produto_Ref = DmProduto->RefRetornoIncluir;
     vinculo.CodProdutoNf = S(f.edtCodigoXml->text());
+    // A link not written here (the module said so) is written by the save: the row keeps the
+    // new product's code, and the save links every coded row not linked yet.
     DmImportacaoXml->IncluirNFRefProCli(vinculo);
     f.edtCodigoSistema->setText(QString::number(DmProduto->RefRetornoIncluir));
     f.edtDescricaoSistema->setText(edtCadDescricao->text());

@@ -108,7 +108,7 @@ std::string TDmMDFeFiscal::VerificarCertificado()
         t.first();
         return t.recordCount() > 0 ? t.field("Resultado").asString() : std::string();
     } catch (const std::exception&) {
-        return "Erro ao verificar o certificado";
+        return "Erro ao verificar o certificado";   // the check's answer shown on the screen names the failure
     }
 }
 
@@ -120,7 +120,7 @@ std::string TDmMDFeFiscal::VerificarConexaoSEFAZ()
         t.first();
         return t.recordCount() > 0 ? t.field("Resultado").asString() : std::string();
     } catch (const std::exception&) {
-        return "Erro ao verificar a conexão com a SEFAZ";
+        return "Erro ao verificar a conexão com a SEFAZ";   // the check's answer shown on the screen names the failure
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "uDmLogNFe.h"
 #include "uDmRepositorioXML.h"
+#include "uExibirMensagem.h"
 
 namespace {
 
@@ -175,8 +176,9 @@ void TfrmLogNFe::montarCartoes()
             ListaLogNFeFrame.push_back({ref, cartao});
         }
         t.first();
-    } catch (...) {
-        // A row that cannot be shown is left out.
+    } catch (const std::exception& e) {
+        // The rows after the one that failed are not shown either: the list is said to be partial.
+        TExibirMensagem::Exibir(this, "Alerta#O log da NF-e não foi exibido por completo: <S1>", {e.what()});
     }
 }
 
