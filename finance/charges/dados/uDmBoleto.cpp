@@ -1,5 +1,6 @@
 #include "uDmBoleto.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "base64.h"
 #include "datetime.h"
 #include "text.h"
+#include "uCensoImplementacoes.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uJsonRegistro.h"
@@ -48,6 +50,12 @@ bool RespostaComErro(const std::string& texto)
 } // namespace
 
 TDmBoleto::TEscolherArquivoRemessa TDmBoleto::EscolherArquivoRemessa;
+
+namespace {
+// The start-up check of installed implementations: where the user saves a remittance file.
+[[maybe_unused]] const bool kCensoRemessa =
+    RegistrarGancho("TDmBoleto::EscolherArquivoRemessa", [] { return static_cast<bool>(TDmBoleto::EscolherArquivoRemessa); });
+} // namespace
 
 TDmBoleto::TDmBoleto(QObject* parent) : TDmBase("Rel", parent), FscBoletoReport1(std::make_unique<TFscBoletoFCFR>()) {}
 
@@ -501,6 +509,12 @@ bool TDmBoleto::CarregarBoletoFSC(std::int32_t n, TFscBoleto& componente)
     qv::MemTable& registro = DmRegistroCompleto().Tabela();
     if (registro.recordCount() < 1) return false;
     registro.first();
+    // The record's other instalments, for the slip's "Parcela n/total"; the title's row stays current.
+    const std::string grupo = Texto(registro, "Parcela_Ref");
+    if (Inteiro(registro, "Parcela_Ref") > 0) {
+        if (!DmRegistroCompleto().Buscar("parcela_Ref=" + grupo)) return false;
+        if (!registro.locate("Referencia", qv::Value::integer(n))) return false;
+    }
     if (!DmBanco().Buscar("id=" + Texto(registro, "Banco_Ref"))) return false;
     if (!DmEmpresa().Buscar("id=" + Texto(registro, "Empresa_Ref"))) return false;
     if (!DmEmpresaEndereco().Buscar("codempresa=" + Texto(registro, "Empresa_Ref"))) return false;
@@ -644,8 +658,19 @@ void TDmBoleto::CarregarDadosFSC(TFscBoleto& c)
     t.NumeroDocumento = qv::trim(documento).empty() ? Texto(registro, "Referencia") : documento;
     t.SeuNumero = Texto(registro, "Referencia");
 
+    // The instalment and the count of the record's instalments read with it.
+    t.Parcela = std::max(1, Inteiro(registro, "NumeroParcela"));
+    int total = 0;
+    const int atual = registro.recNo();
+    const std::string grupo = Texto(registro, "Parcela_Ref");
+    for (registro.first(); !registro.eof(); registro.next())
+        if (Texto(registro, "Parcela_Ref") == grupo) ++total;
+    registro.moveTo(atual);
+    t.TotalParcelas = std::max(total, t.Parcela);
+
+    // The species' code before its description ("DM - DUPLICATA MERCANTIL"), or the code as typed.
     const std::string especie = Texto(banco, "EspecieDocumento");
-    t.EspecieDoc = especie.find('-') == std::string::npos ? std::string() : qv::trim(Antes(especie, '-'));
+    t.EspecieDoc = qv::trim(Antes(especie, '-'));
     t.EspecieMod = "R$";
     t.Aceite = TFscAceiteTitulo::atNao;
 
