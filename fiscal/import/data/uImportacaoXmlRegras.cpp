@@ -32,7 +32,7 @@ std::int32_t Inteiro(const std::string& t)
         const long v = std::stol(s, &fim);
         return fim == s.size() ? std::int32_t(v) : 0;
     } catch (const std::exception&) {
-        return 0;
+        return 0;   // no whole number (or beyond one): no reference, which every caller checks
     }
 }
 
@@ -571,6 +571,8 @@ void MontarNotaFiscal(TClassRNotaFiscal& nf, const TDocumentoImportacao& doc, co
             nf.AliqIcmsFrete = g.pICMS;
             nf.ValorIcmsFrete = g.vICMS;
         } catch (const std::exception&) {
+            // A CST the code table cannot write is kept as "other" (090), without freight ICMS
+            // figures the document did not give in that group.
             nf.CSTIcmsFrete = "090";
             nf.BaseCalculoIcmsFrete = nf.AliqIcmsFrete = nf.ValorIcmsFrete = Currency();
         }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "commerce_routes.h"
 #include "customer_routes.h"
@@ -131,6 +132,16 @@ protected:
         parcela(0).cbxPagClassificacaoConta->setCurrentIndex(0);
         tela->AjustarPagamento();
     }
+    // The supplier's purchase loaded, its payment chosen and a taxation on the two rows without
+    // a product: ready to save.
+    void abrirCompra()
+    {
+        abrir();
+        tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+        ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+        escolherPagamento();
+        for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    }
 
     std::unique_ptr<TFrmImportacaoXml> tela;
     std::vector<std::int32_t> atualizacoes;
@@ -241,11 +252,7 @@ TEST_F(TelaImportacaoXml, EveryInputKeepsItsSizeNothingOverlapsAndAPictureIsKept
 
 TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameFileAgain)
 {
-    abrir();
-    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
-    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
-    escolherPagamento();
-    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    ASSERT_NO_FATAL_FAILURE(abrirCompra());
     tela->btnGravarNFClick();
     ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
     EXPECT_EQ(textos(), (std::vector<std::string>{"Nota Fiscal importada com sucesso"}));   // and nothing else
@@ -336,6 +343,64 @@ TEST_F(TelaImportacaoXml, ARefusedInsertLeavesTheProductsAsTheyWere)
     EXPECT_TRUE(linhas("notafiscal").empty());
     // The supplier, the new products and the links written before the insert stay.
     EXPECT_EQ(linhas("notafiscal_refprodcli").size(), 3u);
+}
+
+TEST_F(TelaImportacaoXml, AProductOrLinkNotWrittenStopsTheSaveAndAProductNotUpdatedIsNamed)
+{
+    // Rows B-7 and C3 have no product: the save registers one for each and links it, stores the
+    // purchase, then updates the three products from their items. One write at a time answers
+    // 500 (every try of it), on one screen saved again after each stop.
+    ASSERT_NO_FATAL_FAILURE(abrirCompra());
+    struct Caso {
+        const char* metodo;
+        const char* caminho;
+        bool gravado;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        // the first new product's insert
+        {"", "Produto", false, "A NF não foi gravada: item 2 (código B-7): o produto não foi cadastrado."},
+        // the first new product's link: the product stays, and the row now shows it
+        {"", "NotaFiscalRefProdCli", false, "A NF não foi gravada: item 2 (código B-7): o produto "},
+        // the products' updates (a new product is a PUT, a change a POST): the purchase is
+        // stored, the three products it leaves as they were are named
+        {"POST", "Produto", true, "Nota Fiscal importada com sucesso\rProdutos não atualizados com os dados da nota: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        gravador->Limpar();
+        servidor->injectFault(qv::server::Fault::status500(c.metodo, c.caminho, 0));
+        tela->btnGravarNFClick();
+        servidor->clearFaults();
+        EXPECT_EQ(tela->Gravado, c.gravado) << ::testing::PrintToString(textos());
+        EXPECT_EQ(linhas("notafiscal").size(), c.gravado ? 1u : 0u);
+        EXPECT_TRUE(houve(c.mensagem)) << ::testing::PrintToString(textos());
+        if (!c.gravado) {
+            EXPECT_FALSE(houve("Nota Fiscal importada com sucesso"));
+        }
+    }
+    EXPECT_TRUE(houve(std::to_string(produto) + ", ")) << ::testing::PrintToString(textos());
+    // Saved again after each stop, every item has its product and each code one link.
+    for (const auto& it : linhas("registro_item")) EXPECT_GT(it["produto_Ref"].get<std::int64_t>(), 0);
+    std::set<std::string> codigos;
+    for (const auto& v : linhas("notafiscal_refprodcli")) EXPECT_TRUE(codigos.insert(v["codProdutoNf"].get<std::string>()).second);
+    EXPECT_EQ(codigos, (std::set<std::string>{"A/1+2", "B-7", "C3"}));
+}
+
+TEST_F(TelaImportacaoXml, AnEntryCfopOfferThatFailsStopsTheLoadAndSaysWhy)
+{
+    struct OfertaQueFalha : TOfertaCfopTeste {
+        using TOfertaCfopTeste::TOfertaCfopTeste;
+        std::vector<std::string> CfopsEntrada(const TDocumentoCfopEntrada&) override
+        {
+            throw std::runtime_error("tabela de CFOP ilegível");
+        }
+    };
+    DefinirOfertaCfopEntrada(std::make_shared<OfertaQueFalha>(Cfops()));
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    EXPECT_TRUE(houve("Os CFOPs dos itens não foram preenchidos: tabela de CFOP ilegível")) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));   // the rows are not offered for a save
 }
 
 TEST_F(TelaImportacaoXml, AFailedLinkReadLeavesItsRowNotLinkedAndEveryRowPaired)
@@ -864,6 +929,19 @@ TEST_F(TelaImportacaoXmlOfertaAba, ASuppliersNfeIsImportedEndToEndWithTheInvoice
     std::vector<nlohmann::json> notas = linhas("notafiscal");
     ASSERT_EQ(notas.size(), 1u);
     EXPECT_EQ(notas[0]["chave"], "NFe35260512345678000195550010000004561000004561");
+}
+
+TEST_F(TelaImportacaoXmlOfertaAba, ACfopRegistryThatCannotBeReadIsSaidNotOfferedAsEmpty)
+{
+    // The CFOP registry answers 500: the load says so instead of offering no entry CFOP.
+    abrir();
+    servidor->injectFault(qv::server::Fault::status500("GET", "Cfop/", 0));
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    servidor->clearFaults();
+    EXPECT_TRUE(houve("Os CFOPs dos itens não foram preenchidos: os CFOPs cadastrados não puderam ser lidos"))
+        << ::testing::PrintToString(textos());
+    EXPECT_FALSE(houve("Nenhum CFOP de entrada cadastrado")) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
 }
 
 TEST_F(TelaImportacaoXmlOfertaAba, AReturnIsOfferedTheReturnCfopsAndAnotherStatesSupplierTheInterstateOnes)
