@@ -152,12 +152,20 @@ bool TDmGerarRelatorio::ImprimirRelatorioLocal(const std::string& Nome, bool isG
                      {fs::path(Nome).filename().string(), e.what()});
         return false;
     }
+    TConfigG* c = GetConfig();
+    qv::print::PrintOptions o;
+    o.printer = c ? qv::trim(c->ImpressoraPedido) : std::string();
+    o.jobName = fs::path(Nome).stem().string();
+    return ImprimirOuGravarPdf(r, o, NomePdfDoRelatorio(Nome), isGerarPDF,
+                               "instale uma impressora padrão neste computador ou informe a \"Impressora para Pedido / Orçamento\" em Configurações");
+}
+
+bool TDmGerarRelatorio::ImprimirOuGravarPdf(const qv::print::PreparedReport& r, const qv::print::PrintOptions& o,
+                                            const std::string& pdf, bool isGerarPDF, const std::string& ComoImprimir)
+{
+    std::string falta;  // why it was not printed
     if (!isGerarPDF) {
-        TConfigG* c = GetConfig();
-        qv::print::PrintOptions o;
-        o.printer = c ? qv::trim(c->ImpressoraPedido) : std::string();
-        o.jobName = fs::path(Nome).stem().string();
-        std::string falta = qv::print::printerUnavailable(o.printer);
+        falta = qv::print::printerUnavailable(o.printer);
         if (falta.empty()) {
             try {
                 qv::print::printReport(r, o);
@@ -166,19 +174,24 @@ bool TDmGerarRelatorio::ImprimirRelatorioLocal(const std::string& Nome, bool isG
                 falta = e.what();
             }
         }
-        // Not printed: the printout still comes out, as a PDF opened on this machine.
+        // Not printed: the printout still comes out, as a PDF opened on this machine (said below,
+        // once it is written, so a PDF that cannot be written is never announced as made).
         while (!falta.empty() && (falta.back() == '.' || falta.back() == ' ')) falta.pop_back();
-        AvisarImpressaoUmaVez(this, "Aviso#Relatório não impresso (<S1>): ele foi gravado em PDF e aberto. Para imprimir direto, instale uma impressora padrão neste computador ou informe a \"Impressora para Pedido / Orçamento\" em Configurações.",
-                     {falta});
     }
-    const std::string pdf = NomePdfDoRelatorio(Nome);
     try {
+        // A folder that cannot be made fails the write below, whose message names it.
+        std::error_code ec;
+        if (fs::path(pdf).has_parent_path()) fs::create_directories(fs::path(pdf).parent_path(), ec);
         qv::print::writePdf(r, pdf);  // replaces an older PDF of that name
     } catch (const std::exception& e) {
         AvisarImpressaoUmaVez(this, "Alerta#O PDF do relatório não pôde ser gravado: <S1> Verifique o espaço livre e a permissão da pasta <S2>.",
                      {e.what(), fs::path(pdf).parent_path().string()});
         return false;
     }
+    if (!isGerarPDF)
+        AvisarImpressaoUmaVez(this, "Aviso#Relatório não impresso (<S1>): ele foi gravado em PDF. Para imprimir direto, " + ComoImprimir + ".",
+                              {falta});
+    // Opening it says itself when no program on this machine opens the file, with the file's place.
     AbrirArquivo(pdf);
     return true;
 }
