@@ -366,14 +366,24 @@ TEST_F(PrimeiroUso, PastaDeConfiguracaoSemGravacaoAvisaUmaVez)
 
 namespace {
 
+// The users screen with its first row selected, for an edit that meets a failing read.
+class EdicaoDeUsuario : public JanelaTeste {
+protected:
+    TfrmUsuario* primeiroSelecionado()
+    {
+        TfrmUsuario* usuarios = abrirUsuarios();
+        if (!usuarios || usuarios->lvwListagem->count() == 0) return nullptr;
+        usuarios->lvwListagem->Selecionar(usuarios->lvwListagem->item(0));
+        return usuarios;
+    }
+};
+
 // The rights of the user being edited cannot be read: none is shown as allowed, and the save is
 // refused (it would grant every form), the edit staying open.
-TEST_F(PrimeiroUso, PermissoesNaoLidasNaoSaoGravadas)
+TEST_F(EdicaoDeUsuario, PermissoesNaoLidasNaoSaoGravadas)
 {
-    TfrmUsuario* usuarios = abrirUsuarios();
+    TfrmUsuario* usuarios = primeiroSelecionado();
     ASSERT_NE(usuarios, nullptr);
-    ASSERT_GT(usuarios->lvwListagem->count(), 0);
-    usuarios->lvwListagem->Selecionar(usuarios->lvwListagem->item(0));
     servidor->injectFault(qv::server::Fault::status500("GET", "PermissaoUsuario", 0));
     usuarios->btnAlterarClick(nullptr);
     ASSERT_TRUE(EsperarAte([&] { return usuarios->isEmEdicao && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
@@ -389,18 +399,12 @@ TEST_F(PrimeiroUso, PermissoesNaoLidasNaoSaoGravadas)
     EXPECT_TRUE(usuarios->isEmEdicao);
 }
 
-} // namespace
-
-namespace {
-
 // The re-read before an edit gets an answer that cannot be loaded: the screen says so and stays
 // out of the edit.
-TEST_F(PrimeiroUso, ReleituraIlegivelAntesDaEdicaoDita)
+TEST_F(EdicaoDeUsuario, ReleituraIlegivelAntesDaEdicaoDita)
 {
-    TfrmUsuario* usuarios = abrirUsuarios();
+    TfrmUsuario* usuarios = primeiroSelecionado();
     ASSERT_NE(usuarios, nullptr);
-    ASSERT_GT(usuarios->lvwListagem->count(), 0);
-    usuarios->lvwListagem->Selecionar(usuarios->lvwListagem->item(0));
     qv::server::Fault resposta;
     resposta.kind = qv::server::Fault::Kind::Answer;
     resposta.method = "GET";
