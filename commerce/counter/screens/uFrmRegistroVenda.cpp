@@ -772,8 +772,9 @@ void TfrmRegistroVenda::lblbtnFinalizarOKClick()
     const std::int64_t venda = VendaSelecionada();
     const int tipo = ChaveItem(lvwFinalizar->currentItem());
     if (venda > 0 && tipo > 0) {
-        DmRegistroCompleto->AlterarFormaPagamento(std::to_string(venda), std::to_string(tipo));
-        btnComandoFaseFinalizar->hide();
+        // A refused change has had the module's message: the sale stays open to be finalised again.
+        if (DmRegistroCompleto->AlterarFormaPagamento(std::to_string(venda), std::to_string(tipo)))
+            btnComandoFaseFinalizar->hide();
         CarregarVendas();
     }
     rtgFinalizar->hide();
