@@ -1675,7 +1675,11 @@ void TfrmVenda::CarregarRegistro(std::int32_t Pedido)
         frmRegistroParcela->AtualizarListaParcelas();
         CalculoValorTotal(false, true, true);
         isImportacao = true;
-    } catch (const std::exception&) {
-        // a failed import leaves the sale as the steps left it; their messages were shown
+    } catch (const std::exception& e) {
+        // The lines or installments read so far would look like the whole order, ready to be
+        // saved: the sale is cleared, and the user is told to import it again.
+        Zerar();
+        alerta("Alerta#<S1>", {std::string("O pedido não foi importado por inteiro e a venda foi limpa (") + e.what() +
+                                   "). Importe o pedido de novo."});
     }
 }
