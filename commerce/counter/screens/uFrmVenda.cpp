@@ -1456,6 +1456,8 @@ void TfrmVenda::CadastrarClienteCPF()
     e.DataCadastro = qv::now();
     e.Status = "Ativo";
     TDmEmpresa dm;
+    // A refused registration has had the module's message; the caller's look-up then finds no
+    // customer and the sale goes on identified by the CPF alone.
     dm.Incluir(completo);
 }
 

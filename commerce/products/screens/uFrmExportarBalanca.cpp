@@ -137,7 +137,9 @@ bool TfrmExportarBalanca::lerTabela(const std::string& recurso, qv::MemTable& ta
         if (tabelaDicionario > 0) DefinirCampoMemTable(tabelaDicionario, tabela, avisos);
         qv::resposta::CarregarJsonEmTabela(r.Corpo, tabela);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // each caller says what could not be read, and no file is written
+        TFuncoesApoioSistema::GravarLogLocal("TfrmExportarBalanca (" + recurso + "): " + e.what());
         return false;
     }
 }
