@@ -261,8 +261,12 @@ void TFrmAtualizaPreco::EnviarLinhas(bool soUltimoCusto)
     // Closing now would leave these products with their old figures and nothing to say so: the
     // screen keeps only them, and the same button sends them again.
     std::string produtos;
-    for (auto* l : Linhas)
-        produtos += "\r" + l->lblProduto->text().toStdString() + " - " + l->lblDescricao->text().toStdString();
+    for (auto* l : Linhas) {
+        produtos += '\r';
+        produtos += l->lblProduto->text().toStdString();
+        produtos += " - ";
+        produtos += l->lblDescricao->text().toStdString();
+    }
     btnGravar.rtg->setEnabled(true);
     TExibirMensagem::Exibir(this,
                             soUltimoCusto ? "Alerta#O último custo destes produtos não foi gravado:<S1>\rTecle "
