@@ -69,6 +69,7 @@ TEST_F(RelatoriosModelo, CashClosingAndLabelsShowTheirTemplatesWithTheCallersDat
     caixa.addField("TotalTipo", qv::FieldType::Money);
     caixa.addField("Suprimento", qv::FieldType::Money);
     caixa.addField("Sangria", qv::FieldType::Money);
+    caixa.addField("ValorAbertura", qv::FieldType::Money);
     caixa.open();
     for (auto [t, v] : std::vector<std::pair<const char*, double>>{{"C", 1200}, {"D", 150.5}}) {
         caixa.append();
@@ -80,6 +81,7 @@ TEST_F(RelatoriosModelo, CashClosingAndLabelsShowTheirTemplatesWithTheCallersDat
         caixa.field("TotalTipo").setAsCurrency(Currency::fromDouble(v));
         caixa.field("Suprimento").setAsCurrency(Currency::fromDouble(20));
         caixa.field("Sangria").setAsCurrency(Currency::fromDouble(50));
+        caixa.field("ValorAbertura").setAsCurrency(Currency::fromDouble(100));
         caixa.post();
     }
     {
@@ -90,7 +92,7 @@ TEST_F(RelatoriosModelo, CashClosingAndLabelsShowTheirTemplatesWithTheCallersDat
     EXPECT_EQ(titulo, "Fechamento de Caixa");
     const std::vector<std::string> textos = mostrado.pages[0].texts();
     for (const char* esperado : {"Caixa 01", "Usuário: Ana", "Abertura: 02/05/2024 08:30", "Fechamento: 02/05/2024 18:05", "C", "1.200,00", "D", "150,50",
-                                 "Suprimento: 20,00", "Sangria: 50,00"})
+                                 "Suprimento: 20,00", "Sangria: 50,00", "Abertura (fundo de troco): 100,00"})
         EXPECT_NE(std::find(textos.begin(), textos.end(), esperado), textos.end()) << esperado;
 
     qv::MemTable etiquetas;
