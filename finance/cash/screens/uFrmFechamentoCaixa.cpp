@@ -226,7 +226,7 @@ void TfrmFechamentoCaixa::lblbtnAbrirCaixaClick()
 
 void TfrmFechamentoCaixa::lblbtnFecharCaixaClick()
 {
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente fechar o caixa?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente fechar o caixa?") != mrSim) return;
     const TConfigG* c = GetConfig();
     DmFechamentoCaixa->FecharCaixa(c ? c->RefUsuario : 0, numero());
     if (TExibirMensagem::Exibir(this, "Confirma#Deseja imprimir o fechamento de caixa?") == mrSim)
