@@ -7,7 +7,6 @@
 
 #include "uApresentadorMensagemQt.h"
 #include "uExibirMensagem.h"
-#include "uIdentidadePrograma.h"
 #include "uInicioPrograma.h"
 #include "uInstalacoesPrograma.h"
 #include "uInstalarFiscalOffline.h"
@@ -18,13 +17,6 @@
 #include "uLoginOfflineLocal.h"
 #endif
 
-#ifndef QUORVEL_PROGRAMA
-#define QUORVEL_PROGRAMA "Quorvel"
-#endif
-#ifndef QUORVEL_TITULO
-#define QUORVEL_TITULO QUORVEL_PROGRAMA
-#endif
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -33,7 +25,6 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     // The programs end through their own ways out (login "Sair", the main window's close).
     app.setQuitOnLastWindowClosed(false);
-    DefinirIdentidadePrograma({QUORVEL_PROGRAMA, QUORVEL_TITULO});
     QApplication::setApplicationName(QStringLiteral(QUORVEL_PROGRAMA));
     TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorMensagemQt>());
     InstalarImplementacoesPrograma();
@@ -42,10 +33,6 @@ int main(int argc, char** argv)
     CriarObjetosIniciais(ConfiguracaoServidorPrograma(), [] { return new qv::pdv::TfrmPrincipal(); });
 #else
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
-#endif
-#ifdef QUORVEL_VENDA_OFFLINE
-    // Sales kept while the server did not answer are sent from the start on.
-    InstalarEnviadorFilaOffline();
 #endif
     const int codigo = app.exec();
 #ifdef QUORVEL_VENDA_OFFLINE

@@ -5,9 +5,11 @@
 #include "uCobrancaParcelaPix.h"
 #include "uDmComanda.h"
 #include "uGanchosRelatorios.h"
+#include "uIdentidadePrograma.h"
 #include "uInstalarFiscalOffline.h"
 #include "uRegistroTelas.h"
 #ifdef QUORVEL_VENDA_OFFLINE
+#include "uEnviadorFilaOffline.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmPrincipalPDV.h"
 #include "uGravacaoVendaPDV.h"
@@ -16,6 +18,8 @@
 
 void InstalarImplementacoesPrograma()
 {
+    // Who the program is, before anything asks (the point of sale is told by its title).
+    DefinirIdentidadePrograma({QUORVEL_PROGRAMA, QUORVEL_TITULO});
     nfse::RegistrarProvedoresNFSe();
     // The print preview, the template choice and the opener of generated PDFs, from the start:
     // the cash closing and the other previewed printouts come before any report screen opens.
@@ -45,5 +49,8 @@ void InstalarImplementacoesPrograma()
     // The sale wizard's "Gravar" saves on the server or, when it does not answer, in the local
     // base with its queue row.
     InstalarGravacaoVendaPDV();
+    // Sales kept while the server did not answer are sent once the local base is open (the
+    // login opens it); the main block takes the sender away at the end.
+    InstalarEnviadorFilaOffline();
 #endif
 }

@@ -32,6 +32,14 @@ bool RegistrarGancho(std::string nome, std::function<bool()> instalado, const ch
     return true;
 }
 
+bool RegistrarGanchosPorNome(const std::string& registro, const std::vector<std::string>& nomes,
+                             std::function<bool(const std::string&)> instalado, const char* arquivo)
+{
+    for (const std::string& nome : nomes)
+        RegistrarGancho(registro + "(" + nome + ")", [instalado, nome] { return instalado(nome); }, arquivo);
+    return true;
+}
+
 std::vector<TGanchoInstalavel> GanchosRegistrados()
 {
     std::lock_guard g(trava());

@@ -27,6 +27,12 @@ struct TGanchoInstalavel {
 // file is the caller's (`__builtin_FILE()`, which GCC and clang both take at the call; the
 // standard's source location is missing from the clang of the fuzz build).
 bool RegistrarGancho(std::string nome, std::function<bool()> instalado, const char* arquivo = __builtin_FILE());
+// A registry that holds one implementation per name (a menu button, a table's picker, a screen's
+// command): one hook per name a screen of the program shows, "<registro>(<nome>)", each asking
+// `instalado(nome)`. Register it where the names are shown, so that a forgotten install of one
+// name is named by the start-up check. Always true.
+bool RegistrarGanchosPorNome(const std::string& registro, const std::vector<std::string>& nomes,
+                             std::function<bool(const std::string&)> instalado, const char* arquivo = __builtin_FILE());
 // Every registered hook, in name order.
 std::vector<TGanchoInstalavel> GanchosRegistrados();
 // The folder of a registering file relative to the source tree's root `raiz` ("finance/cash/screens"

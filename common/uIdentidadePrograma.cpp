@@ -1,4 +1,5 @@
 #include "uIdentidadePrograma.h"
+#include "uCensoImplementacoes.h"
 
 #include <filesystem>
 #include <mutex>
@@ -8,6 +9,7 @@ namespace {
 
 std::mutex trava;
 bool definida = false;
+bool instalada = false;   // set by the program's start, not guessed from the file name
 TIdentidadePrograma atual;
 
 std::string nomeDoExecutavel()
@@ -35,4 +37,14 @@ void DefinirIdentidadePrograma(const TIdentidadePrograma& identidade)
     std::lock_guard<std::mutex> g(trava);
     atual = identidade;
     definida = true;
+    instalada = true;
 }
+
+namespace {
+// The start-up check of installed implementations: the point of sale is told by its title, so a
+// program that guessed its identity from its file would not know what it is.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirIdentidadePrograma", [] {
+    std::lock_guard<std::mutex> g(trava);
+    return instalada && !atual.NomeArquivo.empty() && !atual.TituloAplicacao.empty();
+});
+} // namespace

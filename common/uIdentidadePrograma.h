@@ -1,5 +1,5 @@
 // What the running program is: its file name and its application title. The program's
-// main() sets both; until then the file name is that of the running executable and the
+// start-up installs set both; until then the file name is that of the running executable and the
 // title is empty.
 #pragma once
 

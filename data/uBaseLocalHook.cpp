@@ -1,5 +1,6 @@
 #include "uBaseLocalHook.h"
 #include "uAvisoEspelho.h"
+#include "uCensoImplementacoes.h"
 
 #include <atomic>
 
@@ -26,6 +27,12 @@ void IniciarEnvioFilaOffline()
 }
 
 void DefinirEnvioFilaOffline(std::function<void()> iniciar) { iniciarEnvio = std::move(iniciar); }
+
+namespace {
+// The start-up check of installed implementations: the sending of the sales kept while the
+// server did not answer.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirEnvioFilaOffline", [] { return static_cast<bool>(iniciarEnvio); });
+} // namespace
 
 std::string NomeTabelaDef(std::int32_t DefDBTabela) { return "TabelaDef_" + std::to_string(DefDBTabela); }
 

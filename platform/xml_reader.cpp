@@ -888,6 +888,7 @@ std::optional<Currency> toCurrency(std::string_view text)
     } catch (const std::invalid_argument&) {
         // Exponent forms and the like: through the floating-point value.
     } catch (const CurrencyOverflow&) {
+        // beyond what money holds: nothing, as for any unreadable text; the caller decides what that means
         return std::nullopt;
     }
     auto d = toDouble(t);
@@ -895,6 +896,7 @@ std::optional<Currency> toCurrency(std::string_view text)
     try {
         return Currency::fromDouble(*d);
     } catch (const std::exception&) {
+        // the same: a figure money cannot hold gives nothing, as an unreadable text does
         return std::nullopt;
     }
 }

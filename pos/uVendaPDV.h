@@ -53,6 +53,14 @@ inline constexpr const char* kMsgExecutada =
     "Para importar pedido não podem haver parcelas executadas. Recupere todas as parcelas para importar o pedido.";
 inline constexpr const char* kMsgNotaVinculada = "Pedido com NF vinculada. Não pode ser importado.";
 inline constexpr const char* kMsgServidorIndisponivel = "Servidor indisponível. Importação não permitida.";
+// The sale was saved but its order printout failed (<S1> the cause).
+inline constexpr const char* kMsgPedidoNaoImpresso = "A venda foi gravada, mas o pedido não foi impresso: <S1>.";
+// A panel of the sale (<S1>: "os itens", "as parcelas"...) that could not be read; <S2> the cause.
+inline constexpr const char* kMsgParteNaoCarregada =
+    "Não foi possível carregar <S1> da venda: <S2>. Confira a venda antes de gravar.";
+// A picked sale whose installments or items could not be read: nothing of it stays on screen.
+inline constexpr const char* kMsgImportacaoIncompleta =
+    "Não foi possível ler a venda inteira (parcelas, itens ou centros de custo): ela não foi importada. Tente importar novamente.";
 
 // An installment row of the stored sale as the lock read returns it.
 struct TParcelaImportada {

@@ -76,6 +76,15 @@ std::string titleRecordDate(RecordStore& store, std::int32_t company, const Json
     return (date.empty() ? textNoCase(*row, "data") : date).substr(0, 10);
 }
 
+// The instalment a title's record holds ("numeroParcela"), as the slip prints and composes it; 1
+// when the record has none.
+int titleInstallment(RecordStore& store, std::int32_t company, const Json& title)
+{
+    auto row = store.get(company, installments(), integer(title, "registro_Ref"));
+    const std::int64_t n = row ? integer(*row, "numeroParcela") : 0;
+    return n >= 1 && n <= 999 ? static_cast<int>(n) : 1;
+}
+
 // The account's agency digit as the program's slip reads it: "digitoAG", else "digitoAgencia".
 std::string agencyDigitOf(const Json& account)
 {
@@ -380,7 +389,8 @@ Reply loadReturn(RequestContext& ctx)
                 if (!layout400)
                     forms.push_back(cnab240ComposedIdentification(slip, textNoCase(a, "nossoNumero"),
                                                                   titleRecordDate(store, ctx.principal.company, a),
-                                                                  textNoCase(a, "vencimento").substr(0, 10)));
+                                                                  textNoCase(a, "vencimento").substr(0, 10),
+                                                                  titleInstallment(store, ctx.principal.company, a)));
                 for (std::string& c : forms) {
                     c.erase(0, std::min(c.find_first_not_of('0'), c.size()));
                     if (!c.empty())
@@ -534,6 +544,7 @@ Reply makeRemittance(RequestContext& ctx)
                 rt.dueDate = textNoCase(t, "vencimento").substr(0, 10);
                 rt.issueDate = textNoCase(t, "dataImpressao").substr(0, 10);
                 rt.documentDate = titleRecordDate(store, author.company, t);
+                rt.installment = titleInstallment(store, author.company, t);
                 rt.value = Currency::fromDouble(number(t, "valor"));
                 auto payer = store.get(author.company, requiredTable("empresa"), integer(t, "empresa_Ref"));
                 if (!payer)

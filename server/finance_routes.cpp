@@ -501,8 +501,10 @@ Reply closeCash(RequestContext& ctx)
     if (!open)
         return Reply::error(400, "Nenhum caixa aberto para o usuário e o número de caixa");
     const std::int64_t ref = integer(*open, "referencia");
-    ctx.server.records().update(ctx.author(), tableNamed("FechamentoCaixa"), ref,
-                                Json{{"aberto", "N"}, {"dataHoraFechamento", RecordStore::nowRecord()}});
+    // A session gone between the read and the write is not answered as closed.
+    if (!ctx.server.records().update(ctx.author(), tableNamed("FechamentoCaixa"), ref,
+                                     Json{{"aberto", "N"}, {"dataHoraFechamento", RecordStore::nowRecord()}}))
+        return Reply::error(400, "Nenhum caixa aberto para o usuário e o número de caixa");
     return Reply::text("{id:" + std::to_string(ref) + "}");
 }
 
@@ -690,7 +692,9 @@ Reply executeCardInstallment(RequestContext& ctx)
     const Author author = ctx.author();
     if (!ctx.server.locks().isFree(author.company, table.name, ref, author.user))
         return Reply::error(400, "Erro: registro sendo alterado por outro usuário");
-    ctx.server.records().update(author, table, ref, Json{{"executado", "Sim"}});
+    // An installment gone between the read and the write is not answered as settled.
+    if (!ctx.server.records().update(author, table, ref, Json{{"executado", "Sim"}}))
+        return Reply::error(400, "Parcela não encontrada ou já executada: " + segment(ctx, 0));
     return Reply::text("{id:" + std::to_string(ref) + "}");
 }
 

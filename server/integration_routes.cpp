@@ -59,6 +59,7 @@ std::int64_t integerKey(RequestContext& ctx, const char* key)
     try {
         return std::stoll(*v);
     } catch (...) {
+        // -1 names no integration: the routes refuse it as invalid or not found, never as a default
         return -1;
     }
 }

@@ -133,10 +133,13 @@ Reply readMessages(RequestContext& ctx)
     std::int64_t page = 0, pageSize = 0;
     for (const auto& [key, valor] : ctx.filter(0)) {
         const std::string& value = valor;   // clang 14 does not capture a structured binding
+        // A number filter that is no number is refused below: dropped, it would widen the list.
+        bool notNumber = false;
         auto integer = [&]() -> std::optional<std::int64_t> {
             try {
                 return std::stoll(value);
             } catch (...) {
+                notNumber = true;
                 return std::nullopt;
             }
         };
@@ -154,6 +157,7 @@ Reply readMessages(RequestContext& ctx)
             continue;
         else
             return Reply::readError("campo desconhecido " + key);
+        if (notNumber) return Reply::readError("filtro " + key + " não é um número: " + value);
     }
     const std::string limit = today();
     // Each kept row answers with its stored text (the store writes every row as the compact dump

@@ -25,6 +25,7 @@ std::int64_t integerValue(RequestContext& ctx, const char* key)
     try {
         return std::stoll(value(ctx, key));
     } catch (...) {
+        // 0 names no order or integration: the list comes back empty or the action is refused
         return 0;
     }
 }

@@ -14,7 +14,10 @@
 #include "uConfigMoedaForm.h"
 #include "uDmGerarRelatorio.h"
 #include "uFrmBanco.h"
+#include "uDmBoleto.h"
 #include "uFrmBoleto.h"
+#include "uFscBoleto.h"
+#include "uFscBoletoFCFR.h"
 #include "uFrmGerarPagamentoPix.h"
 
 namespace {
@@ -143,7 +146,7 @@ void DiaDaLoja::BoletoEPix()
         ASSERT_TRUE(banco->chkEmissaoBoletoAtiva->isChecked());
         ClicarAba(banco->tbcDados, QStringLiteral("Boleto"));
         DigitarTab(banco->edtCarteira, "09");
-        DigitarTab(banco->edtEspecieDocumento, "DM - DUPLICATA MERCANTIL");
+        DigitarTab(banco->edtEspecieDocumento, "DM");   // the species' code alone, as a user types it
         Escolher(banco->EXcbxLayoutBoleto, QStringLiteral("CNAB 400"));
         Gravar(banco);
         const auto contas = Linhas("banco");
@@ -211,6 +214,17 @@ void DiaDaLoja::BoletoEPix()
         EXPECT_EQ(barras.substr(9, 10), "0000002790") << barras;
         const std::string campo1 = barras.substr(0, 4) + barras.substr(19, 1) + "." + barras.substr(20, 4);
         EXPECT_NE(texto.find(campo1), std::string::npos) << campo1 << "\n" << texto;
+        // The same slip laid out again: the first of the sale's two installments, and the species typed.
+        TDmBoleto dados;
+        TFscBoleto modelo;
+        ASSERT_TRUE(dados.CarregarBoletoFSC(static_cast<std::int32_t>(primeira), modelo)) << mensagens();
+        const qv::print::PreparedReport folha = dados.FscBoletoReport1->Preparar();
+        ASSERT_FALSE(folha.pages.empty());
+        const qv::print::DrawOp* numeroParcela = folha.pages[0].find("R_Parcela");
+        const qv::print::DrawOp* especie = folha.pages[0].find("EspecieDoc");
+        ASSERT_TRUE(numeroParcela && especie);
+        EXPECT_EQ(numeroParcela->text, "1/2");
+        EXPECT_EQ(especie->text, "DM");
     }
 
     // 12. "Configurações" → "Formas de Pagamento": "PIX" through the payment service, received in

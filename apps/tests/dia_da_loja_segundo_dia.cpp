@@ -4,13 +4,9 @@
 // printer, a static PIX payment form, the cash closing printed.
 #include "uDiaDaLoja.h"
 
-#include <QAction>
-#include <QDialogButtonBox>
+#include <QDialog>
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPushButton>
 #include <QListWidget>
-#include <QPrintPreviewDialog>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -33,6 +29,7 @@
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroParcelaConsulta.h"
 #include "uFrmVenda.h"
+#include "uFuncoesApoioSistema.h"
 #include "uImpressaoVenda.h"
 
 TEST_F(DiaDaLoja, SegundoDia)
@@ -551,8 +548,8 @@ void DiaDaLoja::FormaPixSemCartao()
 }
 
 // "Controle de Caixa": the user's cash session (opened if the day has not opened it), "Fechar
-// Caixa", confirmed, its printout asked for: the preview shows it, and its "Print" on a machine
-// without a printer writes the PDF the user names.
+// Caixa", confirmed, its printout asked for: on a machine without a printer it comes out as its
+// PDF, named after the session and opened, with no print dialog in the way.
 void DiaDaLoja::FechamentoDeCaixaImpresso()
 {
     SCOPED_TRACE("Fechamento de caixa");
@@ -568,39 +565,21 @@ void DiaDaLoja::FechamentoDeCaixaImpresso()
         ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA ABERTO") && !TLoading::Mostrado(); }, kLimite))
             << mensagens();
     }
-    const std::filesystem::path pdf = lugares.root() / "fechamento de caixa.pdf";
+    std::string aberta;
+    for (const auto& sessao : Linhas("FechamentoCaixa"))
+        if (Texto(sessao, "aberto") == "S") aberta = Texto(sessao, "referencia");
+    ASSERT_FALSE(aberta.empty()) << mensagens();
+    abertos.clear();
     gravador->Limpar();
     gravador->Responder(mrSim);   // "Deseja realmente fechar o caixa?"
     gravador->Responder(mrSim);   // "Deseja imprimir o fechamento de caixa?"
-    bool gravou = false;
-    const bool previa = NaJanela<QPrintPreviewDialog>([&] { Clicar(caixa->btnFecharCaixa.lbl); }, [&](QPrintPreviewDialog* d) {
-        QAction* imprimir = nullptr;
-        for (QAction* a : d->findChildren<QAction*>())
-            if (a->text().contains(QStringLiteral("Print"), Qt::CaseInsensitive) || a->text().contains(QStringLiteral("Imprimir")))
-                if (!a->text().contains(QStringLiteral("Setup"), Qt::CaseInsensitive)) imprimir = a;
-        ASSERT_NE(imprimir, nullptr);
-        // the print dialog: "Print to File (PDF)" in the printer list, the file's name, OK
-        gravou = NaJanela<QPrintDialog>([&] { imprimir->trigger(); }, [&](QPrintDialog* dialogo) {
-            auto* impressoras = dialogo->findChild<QComboBox*>(QStringLiteral("printers"));
-            ASSERT_NE(impressoras, nullptr);
-            Escolher(impressoras, QStringLiteral("PDF"));
-            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("filename"));
-            ASSERT_NE(nome, nullptr);
-            Digitar(nome, QString::fromStdString(pdf.string()));
-            QPushButton* ok = nullptr;
-            for (auto* caixa : dialogo->findChildren<QDialogButtonBox*>())
-                for (QAbstractButton* b : caixa->buttons())
-                    if (caixa->buttonRole(b) == QDialogButtonBox::AcceptRole) ok = qobject_cast<QPushButton*>(b);
-            ASSERT_NE(ok, nullptr);
-            Clicar(ok);
-            ASSERT_TRUE(EsperarAte([&] { return !dialogo->isVisible(); }, kLimite));
-        });
-    });
-    ASSERT_TRUE(previa) << mensagens();
-    ASSERT_TRUE(gravou) << mensagens();
+    const bool dialogo = NaJanela<QDialog>([&] { Clicar(caixa->btnFecharCaixa.lbl); }, [](QDialog*) {});
+    EXPECT_FALSE(dialogo) << "uma janela de impressão apareceu";
     EXPECT_EQ(mensagens().find("Nenhum arquivo configurado"), std::string::npos) << mensagens();
     ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA FECHADO") && !TLoading::Mostrado(); }, kLimite))
         << mensagens();
+    const std::filesystem::path pdf = TFuncoesApoioSistema::PastaUsuario() / "Relatorio" / ("FechamentoCaixa_" + aberta + ".pdf");
+    ASSERT_EQ(abertos, std::vector<std::string>{pdf.string()}) << mensagens();
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string texto = TextoDoPdf(pdf.string());
     EXPECT_NE(texto.find("Fechamento"), std::string::npos) << texto;

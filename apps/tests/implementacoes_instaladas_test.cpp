@@ -48,6 +48,10 @@ const std::map<std::string, std::string>& SemImplementacao()
          "a base local do retaguarda é a base embutida do Windows; aqui só o ponto de venda tem base local (SQLite)"},
         {"DefinirGarantirEmitenteLocal",
          "a base local do retaguarda é a base embutida do Windows; aqui só o ponto de venda tem base local (SQLite)"},
+        {"DefinirResgateBaseLocal",
+         "a base local do retaguarda é a base embutida do Windows; aqui só o ponto de venda tem base local (SQLite)"},
+        {"DefinirEnvioFilaOffline",
+         "a base local do retaguarda é a base embutida do Windows; aqui só o ponto de venda tem base local (SQLite)"},
     };
 #endif
     return lista;
@@ -61,12 +65,23 @@ const std::set<std::string>& Esperados()
     static const std::set<std::string> e = {"DefinirGravacaoVendaPDV", "DefinirGarantirEmitenteLocal", "DefinirBuscarPermissao",
                                             "DefinirFabricaBackendFiscal", "DefinirEnvioEmail",
                                             "DefinirMovimentacaoProduto", "DefinirCadastrosComplemento",
-                                            "TfrmPrincipal::DefinirTelaOrcamento", "InstalarGanchosRelatorios"};
+                                            "TfrmPrincipal::DefinirTelaOrcamento", "InstalarGanchosRelatorios",
+                                            "DefinirIdentidadePrograma", "DefinirEnvioFilaOffline", "DefinirResgateBaseLocal",
+                                            "TLocalTablesConfig::DefinirJanelaAtiva", "nfse::RegistrarProvedoresNFSe",
+                                            "TfrmPrincipal::DefinirTelaMenu(btnMenuProdutos)",
+                                            "TfrmConfiguracao::DefinirTelaConfiguracao(btnTributacao)",
+                                            "RegistrarBotaoProduto(btnMovimentacao)",
+                                            "RegistrarComandoTela(NotaFiscal: Exportar XML)"};
 #else
     static const std::set<std::string> e = {"DefinirImpressaoFechamentoCaixa", "DefinirConsultaVinculoDRE", "DefinirBuscarPermissao",
                                             "DefinirFabricaBackendFiscal", "DefinirEnvioEmail",
                                             "DefinirCadastrosComplemento", "RegistrarSeletorTabela(Ncm)",
-                                            "RegistrarComandoRegistro(btnEmitirNotaFiscal)", "InstalarGanchosRelatorios"};
+                                            "RegistrarComandoRegistro(btnEmitirNotaFiscal)", "InstalarGanchosRelatorios",
+                                            "DefinirIdentidadePrograma", "nfse::RegistrarProvedoresNFSe",
+                                            "TfrmPrincipal::DefinirTelaMenu(btnMenuCaixa)",
+                                            "TfrmConfiguracao::DefinirTelaConfiguracao(btnTributacao)",
+                                            "RegistrarBotaoProduto(btnMovimentacao)", "RegistrarComandoRegistro(btnGerarBoleto)",
+                                            "RegistrarComandoTela(NotaFiscal: Exportar XML)"};
 #endif
     return e;
 }

@@ -49,7 +49,7 @@ std::vector<std::string> TabelasComSeletor()
 
 bool DeclararSeletorUsado(const std::string& tabela)
 {
-    return RegistrarGancho("RegistrarSeletorTabela(" + tabela + ")", [tabela] { return SeletorTabelaRegistrado(tabela); });
+    return RegistrarGanchosPorNome("RegistrarSeletorTabela", {tabela}, SeletorTabelaRegistrado);
 }
 
 bool SelecionarLinhaTabela(const std::string& tabela, const std::string& descricao, QWidget* dono,

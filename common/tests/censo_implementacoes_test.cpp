@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "uCensoImplementacoes.h"
@@ -53,4 +54,21 @@ TEST(CensoImplementacoes, PastaDoGanchoNaArvoreDosFontes)
         {"../../../fora/uX.cpp", "/obra/fora"},
     };
     for (const TCaso& c : casos) EXPECT_EQ(PastaDoGancho(c.arquivo, raiz, compilacao), c.pasta) << c.arquivo;
+}
+
+// A registry of one implementation per name: each name shown is a hook of its own, answered by
+// that name's install alone, and kept with the file that declared the names.
+TEST(CensoImplementacoes, RegistroPorNomeUmGanchoPorNome)
+{
+    static std::set<std::string> instalados;
+    RegistrarGanchosPorNome("RegistroDoTesteDoCenso", {"btnA", "btnB"},
+                            [](const std::string& nome) { return instalados.count(nome) > 0; });
+    const TGanchoInstalavel* a = Achar("RegistroDoTesteDoCenso(btnA)");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->Arquivo.find("censo_implementacoes_test.cpp"), std::string::npos) << a->Arquivo;
+    EXPECT_FALSE(a->Instalado());
+    instalados.insert("btnB");
+    EXPECT_FALSE(Achar("RegistroDoTesteDoCenso(btnA)")->Instalado());
+    EXPECT_TRUE(Achar("RegistroDoTesteDoCenso(btnB)")->Instalado());
+    EXPECT_EQ(Achar("RegistroDoTesteDoCenso(btnC)"), nullptr);
 }

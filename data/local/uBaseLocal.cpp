@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "uCensoImplementacoes.h"
 #include "uFuncoesApoio.h"
 
 namespace {
@@ -74,6 +75,15 @@ void DefinirResgateBaseLocal(TResgatarBaseLocal resgate)
     std::lock_guard l(travaGanchos);
     resgateInstalado() = std::move(resgate);
 }
+
+namespace {
+// The start-up check of installed implementations: the rescue of the queued sales of a damaged
+// base before it is made again.
+[[maybe_unused]] const bool kCensoResgate = RegistrarGancho("DefinirResgateBaseLocal", [] {
+    std::lock_guard l(travaGanchos);
+    return static_cast<bool>(resgateInstalado());
+});
+} // namespace
 
 void TBaseLocal::DefinirRelogio(std::function<TDateTime()> r)
 {

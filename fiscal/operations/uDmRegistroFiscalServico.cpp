@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "FscNFSeXProvider.h"
+#include "uCensoImplementacoes.h"
 #include "uDMPrincipal.h"
 #include "text.h"
 #include "uConfigG.h"
@@ -46,6 +48,11 @@ std::string campo(qv::MemTable& t, const char* nome) { return TDmRegistroFiscal:
 struct ErroEtapa : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The start-up check of installed implementations: without the cities' providers no service
+// invoice finds how to talk to its city.
+[[maybe_unused]] const bool kCenso0 =
+    RegistrarGancho("nfse::RegistrarProvedoresNFSe", [] { return !nfse::TFscNFSeXProviderManager::Linhas().empty(); });
 
 } // namespace
 

@@ -78,19 +78,15 @@ TLabelClicavel* faixa(QWidget* pai, QVBoxLayout* l, const char* nome, const QStr
 // fills an empty one with every row of its mirror (the module's later reads keep them). `inteira`:
 // the table is the mirror whole whether the server answers or not (a read of a mirrored table brings
 // only the rows changed since the mirror's last moment, which the read has just written into it).
+// A mirror that cannot be read throws: the caller says which list of the sale is missing.
 bool PreencherDoEspelho(TDmBase& dm, qv::MemTable* tabela, std::int32_t DefDBTabela, bool inteira = false)
 {
     if (!tabela) return false;
     if (!inteira && ((tabela->active() && !tabela->isEmpty()) || VerificarServidorAtual())) return false;
-    try {
-        auto espelho = dm.AbrirConsultaLocal(DefDBTabela, {}, "");
-        if (!espelho || !espelho->active() || espelho->isEmpty()) return false;
-        tabela->copyFrom(*espelho);
-        return true;
-    } catch (const std::exception& e) {
-        TFuncoesApoio::GravarLogLocal("PDV: espelho " + std::to_string(DefDBTabela) + ": " + e.what());
-        return false;
-    }
+    auto espelho = dm.AbrirConsultaLocal(DefDBTabela, {}, "");
+    if (!espelho || !espelho->active() || espelho->isEmpty()) return false;
+    tabela->copyFrom(*espelho);
+    return true;
 }
 
 } // namespace
@@ -153,6 +149,8 @@ TfrmPDV::TfrmPDV(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::Create)
     try {
         FReferenciaLocal = DmRegistroCompletoValida->RetornarReferenciaLocal();
     } catch (const std::exception& e) {
+        // thrown only without a session configuration, where nothing of the sale can be sent;
+        // the log keeps the cause and the sale goes on with the reference it had
         TFuncoesApoio::GravarLogLocal(std::string("PDV: referencia local indisponivel: ") + e.what());
     }
     AtualizarDados();
@@ -378,6 +376,8 @@ void TfrmPDV::Zerar()
     try {
         FReferenciaLocal = DmRegistroCompletoValida->RetornarReferenciaLocal();
     } catch (const std::exception& e) {
+        // thrown only without a session configuration, where nothing of the sale can be sent;
+        // the log keeps the cause and the sale goes on with the reference it had
         TFuncoesApoio::GravarLogLocal(std::string("PDV: referencia local indisponivel: ") + e.what());
     }
     FChaveVenda = NovaChaveVenda();
@@ -390,8 +390,10 @@ void TfrmPDV::Zerar()
             PreencherDoEspelho(*fRegistroParcela->DmTipoDocumento, &fRegistroParcela->DmTipoDocumento->Tabela(),
                                TDmTipoDocumento::kTabela))
             fRegistroParcela->AtualizarDados();
+    } catch (const EAbort&) {
+        // the user's own silent stop: nothing to say, the panel stays as it was
     } catch (const std::exception& e) {
-        TFuncoesApoio::GravarLogLocal(std::string("PDV: formas de pagamento: ") + e.what());
+        AvisarParteNaoCarregada("as formas de pagamento", e.what());
     }
     // 9.
     AtualizarDados();
@@ -677,23 +679,35 @@ void TfrmPDV::AtualizarDados()
             }
             fEmpresa->PosicionaTabelaPrincipal();
         }
+    } catch (const EAbort&) {
+        // the user's own silent stop: nothing to say, the panel stays as it was
     } catch (const std::exception& e) {
-        TFuncoesApoio::GravarLogLocal(std::string("PDV: clientes: ") + e.what());
+        AvisarParteNaoCarregada("os clientes", e.what());
     }
     const std::pair<const char*, std::function<void()>> partes[] = {
-        {"itens", [this] { fRegistroProduto->AtualizarDados(); }},
-        {"parcelas", [this] { fRegistroParcela->AtualizarDados(); }},
-        {"complemento", [this] { fRegistroComplemento->AtualizarDados(); }},
+        {"os itens", [this] { fRegistroProduto->AtualizarDados(); }},
+        {"as parcelas", [this] { fRegistroParcela->AtualizarDados(); }},
+        {"o complemento", [this] { fRegistroComplemento->AtualizarDados(); }},
     };
     for (const auto& [nome, parte] : partes) {
         try {
             parte();
+        } catch (const EAbort&) {
+            // the user's own silent stop: nothing to say, the panel stays as it was
         } catch (const std::exception& e) {
-            TFuncoesApoio::GravarLogLocal(std::string("PDV: ") + nome + ": " + e.what());
+            AvisarParteNaoCarregada(nome, e.what());
         } catch (...) {
-            TFuncoesApoio::GravarLogLocal(std::string("PDV: ") + nome + ": falha");
+            AvisarParteNaoCarregada(nome, "falha desconhecida");
         }
     }
+}
+
+void TfrmPDV::AvisarParteNaoCarregada(const std::string& parte, const std::string& motivo)
+{
+    TFuncoesApoio::GravarLogLocal("PDV: " + parte + ": " + motivo);
+    // A server read has shown its own message already; the cashier is still told which panel
+    // of the sale stayed as it was, so that a sale is not saved without looking at it.
+    TExibirMensagem::Exibir(this, std::string("Alerta#") + qv::pdv::kMsgParteNaoCarregada, {parte, motivo});
 }
 
 // ---------------------------------------------------------------- stock location
@@ -790,6 +804,7 @@ void TfrmPDV::CarregarRegistro()
         lido = DmRegistroCompletoValida->Buscar("parcela_ref=" + std::to_string(ref) + "&bloqueioregistro=" +
                                                 std::to_string(cfg ? cfg->RefUsuario : 0) + "&NaoApresentaMensagemErro=S");
     } catch (const std::exception& e) {
+        // not read: the lines below say whether the server is away or the sale is held elsewhere
         TFuncoesApoio::GravarLogLocal(std::string("PDV: importacao: ") + e.what());
     }
     if (!lido) {
@@ -824,11 +839,30 @@ void TfrmPDV::CarregarRegistro()
         Zerar();   // releases the lock just taken
         return;
     }
-    // 7.
-    const int clienteVenda = fRegistroParcela->Carregar(RegistroRefImportado, fRegistroComplemento);
+    // 7. the sale whole or not at all: a part that cannot be read (its read's message shown)
+    //    leaves a new sale, the lock released, never a sale without its installments or items
+    auto parteLida = [&](const char* nome, const std::function<bool()>& ler) {
+        try {
+            if (ler()) return true;
+        } catch (const EAbort&) {
+            throw;   // the user's own silent stop goes to the screen's handler, as any stop does
+        } catch (const std::exception& e) {
+            TFuncoesApoio::GravarLogLocal(std::string("PDV: importacao (") + nome + "): " + e.what());
+        }
+        alerta(qv::pdv::kMsgImportacaoIncompleta);
+        Zerar();
+        return false;
+    };
+    int clienteVenda = -1;
+    if (!parteLida("parcelas", [&] {
+            // -1: the installments were not read (a stored sale always has some, of a company >= 0)
+            clienteVenda = fRegistroParcela->Carregar(RegistroRefImportado, fRegistroComplemento);
+            return clienteVenda != -1;
+        }))
+        return;
     AtualizarEstoqueProdutos();
     CarregarEstoquePDV();
-    fRegistroProduto->Carregar(RegistroRefImportado, false);
+    if (!parteLida("itens", [&] { return fRegistroProduto->Carregar(RegistroRefImportado, false); })) return;
     if (clienteVenda > 0)
         fEmpresa->CarregarGridPadrao(true, false, "Referencia", "Referencia", std::to_string(clienteVenda), "Empresa", false, true);
     CalculoValorTotal(false, false, false);
@@ -836,7 +870,9 @@ void TfrmPDV::CarregarRegistro()
     fRegistroComplemento->edtValor->setEnabled(false);
     fRegistroProduto->SetTabelaProdutoRef(tabelaPreco, empresa, false);
     fRegistroComplemento->SetTabelaProdutoRef(tabelaPreco);
-    fRegistroComplemento->CarregarCentroCusto(RegistroRefImportado);
+    // its split by cost centre too: saved again without it, the sale would lose it
+    if (!parteLida("centros de custo", [&] { return fRegistroComplemento->CarregarCentroCusto(RegistroRefImportado); }))
+        return;
     ValorInicialRegistroAtual = FTotal.toDouble();
 }
 

@@ -158,6 +158,8 @@ private:
     void AplicarRegraVendedor();
     bool ClienteSelecionado();
     void LiberarImportado();
+    // Logs and says which part of the sale (`parte`, in the shop's words) could not be read.
+    void AvisarParteNaoCarregada(const std::string& parte, const std::string& motivo);
     void Montar();
     void MontarComanda();
 

@@ -56,6 +56,7 @@ bool servidorRespondeAgora()
         if (!c || c->RefCliente <= 0) return false;
         return ServidorOnlineCom(c->RefCliente, DmPrincipal ? DmPrincipal->EnderecoServico("Rel") : "", "", true, "");
     } catch (...) {
+        // a ping that fails counts as the server away: the sale takes the offline road, kept whole
         return false;
     }
 }
@@ -126,6 +127,7 @@ private:
                 if (texto.empty()) return std::nullopt;
                 if (auto n = qv::parseNumber(texto)) return Currency::fromLongDouble(*n);
             } catch (const std::exception& e) {
+                // unknown, never 0: a credit-limit check refuses the sale as not verifiable
                 TFuncoesApoio::GravarLogLocal(std::string("PDV: credito utilizado: ") + e.what());
             }
             return std::nullopt;
@@ -185,6 +187,7 @@ private:
             local = offline();
             if (TBaseLocal* base = GetBaseLocal()) PrepararEstruturaLocalVenda(base->Conexao());
         } catch (const std::exception& e) {
+            // the online save does not need them; an offline save meets the same fault and says so
             TFuncoesApoio::GravarLogLocal(std::string("PDV: estrutura local: ") + e.what());
         }
         // 8.
@@ -218,7 +221,9 @@ private:
             if (res.Offline) v.ImprimirRegistroLocal(res.Referencia, fase);
             else v.Imprimir(std::to_string(res.Referencia), fase);
         } catch (const std::exception& e) {
+            // the sale is saved and stays saved; the cashier is told the order did not print
             TFuncoesApoio::GravarLogLocal(std::string("PDV: impressao do pedido: ") + e.what());
+            TExibirMensagem::Exibir(&v, std::string("Alerta#") + qv::pdv::kMsgPedidoNaoImpresso, {e.what()});
         }
         return true;
     }

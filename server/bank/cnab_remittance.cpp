@@ -130,10 +130,11 @@ std::string cnabComposedOurNumber(const CnabSlipAccount& a, const std::string& o
 }
 
 std::string cnab240ComposedIdentification(const CnabSlipAccount& a, const std::string& ourNumber,
-                                          const std::string& documentDate, const std::string& dueDate)
+                                          const std::string& documentDate, const std::string& dueDate, int installment)
 {
     try {
-        return qv::trim(cnab240TitleIdentification(slipAccountOf(a), BankSlipTitle{ourNumber, documentDate, dueDate}));
+        return qv::trim(
+            cnab240TitleIdentification(slipAccountOf(a), BankSlipTitle{ourNumber, documentDate, dueDate, installment}));
     } catch (const std::invalid_argument&) {
         return {};   // settings the bank's rules refuse compose nothing: the title is looked up as kept
     }
@@ -232,7 +233,7 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
     put(hl, 14, "060");
     put(hl, 18, inscription);
     put(hl, 19, "0" + cnpj);
-    put(hl, 34, caixa ? caixaCode + std::string(14, '0') : agreementField);
+    put(hl, 34, caixa ? std::string(caixaCode).append(14, '0') : agreementField);
     put(hl, 54, number(r.agency, 5, "agência"));
     put(hl, 59, text(r.agencyDigit, 1));
     if (caixa) {
@@ -269,7 +270,7 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
             throw std::invalid_argument(who + ", nosso número: \"" + t.ourNumber + "\"");
         // The number the slip prints, as the bank's layout places it.
         try {
-            put(p, 38, cnab240TitleIdentification(slipAccount, BankSlipTitle{t.ourNumber, t.documentDate, t.dueDate}));
+            put(p, 38, cnab240TitleIdentification(slipAccount, BankSlipTitle{t.ourNumber, t.documentDate, t.dueDate, t.installment}));
         } catch (const std::invalid_argument& e) {
             throw std::invalid_argument(who + ", nosso número: " + e.what());
         }

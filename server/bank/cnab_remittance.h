@@ -23,6 +23,7 @@ struct CnabRemittanceTitle {
     std::string dueDate;            // yyyy-mm-dd
     std::string issueDate;          // yyyy-mm-dd
     std::string documentDate;       // yyyy-mm-dd: the date of the title's record, as the slip reads it
+    int installment = 1;            // the title's instalment in its record, as the slip reads it
     Currency value;
     std::string payerDocument;      // CPF (11 digits) or CNPJ (14 digits)
     std::string payerName, payerAddress, payerDistrict, payerPostcode, payerCity, payerState;
@@ -100,8 +101,9 @@ std::string cnabComposedOurNumber(const CnabSlipAccount& account, const std::str
 // The title's identification in the bank as the 240 remittance's segment P writes it (positions
 // 38-57, see cnab240TitleIdentification in slip_rules.h), trimmed; empty when the bank's rules
 // refuse the account's settings or the number. The dates (yyyy-mm-dd) are the title's record's
-// and its due date, which some banks' numbers take (Sicredi's year).
+// and its due date, which some banks' numbers take (Sicredi's year), and the instalment the
+// title's record holds (Sicoob's).
 std::string cnab240ComposedIdentification(const CnabSlipAccount& account, const std::string& ourNumber,
-                                          const std::string& documentDate, const std::string& dueDate);
+                                          const std::string& documentDate, const std::string& dueDate, int installment);
 
 } // namespace qv::server

@@ -192,6 +192,7 @@ std::string slipPrintedOurNumber(const BankSlipAccount& a, const BankSlipTitle& 
         t.setNossoNumero(title.ourNumber);
         t.DataDocumento = dateOf(title.documentDate);
         t.setVencimento(dateOf(title.dueDate));
+        t.Parcela = std::max(1, title.installment);
         return boleto.Banco().MontarCampoNossoNumero(t);
     } catch (const std::exception& e) {
         // The slip library's refusal (EFscBoleto, a conversion error, the document's check) is
@@ -240,7 +241,11 @@ std::string cnab240TitleIdentification(const BankSlipAccount& a, const BankSlipT
             const std::string modality = qv::trim(slash == std::string::npos ? a.wallet : a.wallet.substr(slash + 1));
             if (modality.size() > 2)
                 throw std::invalid_argument("Modalidade \"" + modality + "\" da carteira não cabe em 2 posições");
-            id = zeros(printed, 10) + "01" + zeros(modality, 2) + "4";
+            // The instalment as the slip's bar code takes it: the record's instalment, 1 for a single one.
+            const int installment = std::max(1, title.installment);
+            if (installment > 99)
+                throw std::invalid_argument("Parcela " + std::to_string(installment) + " não cabe em 2 posições");
+            id = zeros(printed, 10) + zeros(std::to_string(installment), 2) + zeros(modality, 2) + "4";
         } else {
             id = printed;
         }

@@ -43,6 +43,7 @@ struct BankSlipTitle {
     std::string ourNumber;          // nosso número as the system keeps it
     std::string documentDate;       // yyyy-mm-dd: the date of the title's record (Sicredi prints its year)
     std::string dueDate;            // yyyy-mm-dd (HSBC's check digit)
+    int installment = 1;            // the instalment's number in its record (Sicoob's bar code and file carry it)
 };
 
 // Banco do Brasil's number as its slip prints it: the convênio in front of the sequence (a
@@ -66,7 +67,7 @@ BancoDoBrasilNumber bancoDoBrasilOurNumber(const std::string& agreement, const s
 // sequence and its check digit. Every other bank of the slip library: the number its slip prints
 // with its check digit (slipPrintedOurNumber), letters and digits only, where the bank's layout
 // places it: Santander its 13 positions at 45-57 (blanks before); Sicoob 38-47 the number and
-// digit in ten, 48-49 the instalment "01", 50-51 the modality, 52 the form "4" (A4 without
+// digit in ten, 48-49 the title's instalment ("01", "02"...), 50-51 the modality, 52 the form "4" (A4 without
 // envelope), blanks after; any other bank (Sicredi's nine digits, Banrisul's ten...) left-aligned,
 // blanks after. Throws std::invalid_argument as the bank's rules refuse the settings or the number.
 std::string cnab240TitleIdentification(const BankSlipAccount& account, const BankSlipTitle& title);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 #include "atomic_file.h"
+#include "daily_log.h"
+#include "datetime.h"
 #include "expression.h"
 #include "filter_expression.h"
 #include "fonts.h"
@@ -172,12 +174,26 @@ public:
                 d.file = IniFile::load(d.ini);
                 d.ref = std::int32_t(d.file.readInteger("Relatorio", "Referencia", 0));
                 if (d.ref > 0) out.push_back(std::move(d));
-            } catch (const std::exception&) {
-                // An unreadable definition is left out of the catalogue.
+            } catch (const std::exception& ex) {
+                // The catalogue still lists the readable ones; the one left out is named in the
+                // stand-in's log, where whoever looks after the reports finds why it is missing.
+                logUnreadable(e.path(), ex.what());
             }
         }
         std::sort(out.begin(), out.end(), [](const Definition& a, const Definition& b) { return a.ref < b.ref; });
         return out;
+    }
+
+    void logUnreadable(const fs::path& file, const std::string& why) const
+    {
+        const TDateTime moment = qv::nowUtc();
+        try {
+            qv::appendLogLine(qv::dailyLogPath(server_.dataDir() / "log", "Relatorios_", moment),
+                              qv::logStamp(moment) + " relatório " + file.filename().string() +
+                                  " fora da lista (definição ilegível): " + why);
+        } catch (const std::exception&) {
+            // a log that cannot be written has nowhere else to go; the list is answered either way
+        }
     }
 
     std::optional<Definition> byRef(std::int32_t ref) const

@@ -917,6 +917,13 @@ TEST_F(DireitosDasTabelas, AUsersMessagesAndConversationsReachThatUserOnly)
         {"DELETE", "Atendimento/" + service + "/" + c1_, ""},
     };
     for (const Case& c : refused) expectRefused(b, c.method, c.path, c.body);
+    // A number filter that is no number is refused, never read as no filter (the whole list).
+    for (const char* key : {"usuario", "usuariocriador", "usuariofiltro", "paginacaopaginaatual", "paginacaonumeroregistros"}) {
+        Answer r = get(std::string("Mensagem/") + key + "=abc");
+        EXPECT_EQ(r.status, 400) << key << ": " << r.body.substr(0, 300);
+        EXPECT_EQ(r.body.find("MARCA-"), std::string::npos) << key;
+        EXPECT_NE(r.body.find(std::string("filtro ") + key), std::string::npos) << r.body;
+    }
     // The addressee reads the task given to it (not the giver's own), answers and closes it.
     Answer mine = as(a, "GET", "Adm", "Mensagem/usuario=" + std::to_string(aRow));
     EXPECT_NE(mine.body.find("MARCA-PARA-A"), std::string::npos) << mine.body;

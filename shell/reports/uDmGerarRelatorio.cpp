@@ -152,11 +152,18 @@ bool TDmGerarRelatorio::ImprimirRelatorioLocal(const std::string& Nome, bool isG
                      {fs::path(Nome).filename().string(), e.what()});
         return false;
     }
+    TConfigG* c = GetConfig();
+    qv::print::PrintOptions o;
+    o.printer = c ? qv::trim(c->ImpressoraPedido) : std::string();
+    o.jobName = fs::path(Nome).stem().string();
+    return ImprimirOuGravarPdf(r, o, NomePdfDoRelatorio(Nome), isGerarPDF,
+                               "instale uma impressora padrão neste computador ou informe a \"Impressora para Pedido / Orçamento\" em Configurações");
+}
+
+bool TDmGerarRelatorio::ImprimirOuGravarPdf(const qv::print::PreparedReport& r, const qv::print::PrintOptions& o,
+                                            const std::string& pdf, bool isGerarPDF, const std::string& ComoImprimir)
+{
     if (!isGerarPDF) {
-        TConfigG* c = GetConfig();
-        qv::print::PrintOptions o;
-        o.printer = c ? qv::trim(c->ImpressoraPedido) : std::string();
-        o.jobName = fs::path(Nome).stem().string();
         std::string falta = qv::print::printerUnavailable(o.printer);
         if (falta.empty()) {
             try {
@@ -168,11 +175,14 @@ bool TDmGerarRelatorio::ImprimirRelatorioLocal(const std::string& Nome, bool isG
         }
         // Not printed: the printout still comes out, as a PDF opened on this machine.
         while (!falta.empty() && (falta.back() == '.' || falta.back() == ' ')) falta.pop_back();
-        AvisarImpressaoUmaVez(this, "Aviso#Relatório não impresso (<S1>): ele foi gravado em PDF e aberto. Para imprimir direto, instale uma impressora padrão neste computador ou informe a \"Impressora para Pedido / Orçamento\" em Configurações.",
-                     {falta});
+        AvisarImpressaoUmaVez(this, "Aviso#Relatório não impresso (<S1>): ele foi gravado em PDF e aberto. Para imprimir direto, " +
+                                        ComoImprimir + ".",
+                              {falta});
     }
-    const std::string pdf = NomePdfDoRelatorio(Nome);
     try {
+        // A folder that cannot be made fails the write below, whose message names it.
+        std::error_code ec;
+        if (fs::path(pdf).has_parent_path()) fs::create_directories(fs::path(pdf).parent_path(), ec);
         qv::print::writePdf(r, pdf);  // replaces an older PDF of that name
     } catch (const std::exception& e) {
         AvisarImpressaoUmaVez(this, "Alerta#O PDF do relatório não pôde ser gravado: <S1> Verifique o espaço livre e a permissão da pasta <S2>.",

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "classEmitirRelatorio.h"
+#include "painter_canvas.h"
+#include "prepared_report.h"
 #include "uDMBase.h"
 
 #include <cstdint>
@@ -45,6 +47,13 @@ public:
     // Without a printer (or when it refuses) the PDF is written and opened all the same, and the
     // cause and what to do are said once a session.
     bool ImprimirRelatorioLocal(const std::string& Nome, bool isGerarPDF);
+    // A prepared report printed on `Opcoes.printer` (empty: the default printer); without that
+    // printer, or when it refuses, written to `ArquivoPDF` (replacing an older one) and opened,
+    // the cause and what to do to print straight (`ComoImprimir`, "instale uma impressora ...")
+    // said once a session. With isGerarPDF straight to the PDF. False (after its message) when
+    // neither was made.
+    bool ImprimirOuGravarPdf(const qv::print::PreparedReport& Relatorio, const qv::print::PrintOptions& Opcoes,
+                             const std::string& ArquivoPDF, bool isGerarPDF, const std::string& ComoImprimir);
 
     // The choice dialog (installed by the screens; without it the first template is taken).
     using TEscolherRelatorio = std::function<void(qv::MemTable& referencias)>;

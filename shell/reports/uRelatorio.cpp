@@ -141,18 +141,41 @@ bool TRelatorio::Etiqueta_Produto(const std::string& Tipo, qv::MemTable* DSEtiqu
     return false;
 }
 
+std::string TRelatorio::ArquivoFechamentoCaixa(qv::MemTable* DSFechamento)
+{
+    std::int64_t sessao = 0;
+    if (DSFechamento && DSFechamento->active() && !DSFechamento->isEmpty() && DSFechamento->fieldIndex("Referencia") >= 0) {
+        const int atual = DSFechamento->recNo();
+        DSFechamento->first();
+        sessao = DSFechamento->field("Referencia").asInteger();
+        if (atual > 0) DSFechamento->moveTo(atual);
+    }
+    const std::string nome = sessao > 0 ? "FechamentoCaixa_" + std::to_string(sessao) + ".pdf" : "FechamentoCaixa.pdf";
+    return (TFuncoesApoioSistema::PastaUsuario() / "Relatorio" / nome).string();
+}
+
 bool TRelatorio::FechamentoCaixa(qv::MemTable* DSFechamento)
 {
     vinculos_["frxDataSet_1"] = DSFechamento;
-    try {
-        auto r = CarregarRelatorioFr3("FechamentoCaixa");
-        if (r && mostrar(*r, "Fechamento de Caixa")) return true;
-    } catch (const std::exception&) {
-        // said below as a report without its file
-        TFuncoesApoioSistema::GravarLogFalha("TRelatorio (FechamentoCaixa)");
+    auto r = CarregarRelatorioFr3("FechamentoCaixa");
+    if (!r) {
+        TExibirMensagem::Exibir(DmRelatorio, kSemArquivo);
+        return false;
     }
-    TExibirMensagem::Exibir(DmRelatorio, kSemArquivo);
-    return false;
+    for (auto& [nome, tabela] : vinculos_)
+        if (tabela) r->setDataset(nome, tabela);
+    qv::print::PreparedReport folhas;
+    try {
+        folhas = r->prepare();
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(DmRelatorio, "Alerta#O fechamento de caixa não pôde ser montado: <S1> Atualize os arquivos do sistema e imprima de novo.",
+                                {e.what()});
+        return false;
+    }
+    qv::print::PrintOptions o;
+    o.jobName = "Fechamento de Caixa";
+    return DmGerarRelatorio->ImprimirOuGravarPdf(folhas, o, ArquivoFechamentoCaixa(DSFechamento), false,
+                                                 "instale uma impressora padrão neste computador");
 }
 
 // ---------------------------------------------------------------- non-fiscal printing

@@ -2,7 +2,8 @@
 // ("EspelhoNF"), product labels ("ETIQUETA_PRODUTO" + type) and the cash-closing report
 // ("FechamentoCaixa"). The template is found and downloaded through the report data module,
 // bound to the caller's data sets and two server listings ("frxDataSet_1".."frxDataSet_6",
-// "frxMEmpresa") and shown in the preview window, from which the user prints.
+// "frxMEmpresa"); the mirror and the labels are shown in the preview window, from which the user
+// prints; the cash closing goes to the default printer, or, without one, to its PDF, opened.
 #pragma once
 
 #include "report.h"
@@ -39,8 +40,13 @@ public:
     void Espelho(qv::MemTable* DSNf, qv::MemTable* DSItem, qv::MemTable* DSPag, qv::MemTable* DSTransp,
                  qv::MemTable* DSVeic, bool GerarPDF, const std::string& ArquivoPDF);
     bool Etiqueta_Produto(const std::string& Tipo, qv::MemTable* DSEtiqueta);
-    // False after "Nenhum arquivo configurado..." when nothing was shown.
+    // Printed on the default printer; without one (or when it refuses) written to
+    // ArquivoFechamentoCaixa and opened (TDmGerarRelatorio::ImprimirOuGravarPdf). False after
+    // "Nenhum arquivo configurado..." without the template, or after the message of what failed.
     bool FechamentoCaixa(qv::MemTable* DSFechamento);
+    // "<profile>/.Brenvik/Relatorio/FechamentoCaixa_<session>.pdf": the session's reference (the
+    // first row's "Referencia"), "FechamentoCaixa.pdf" without one.
+    static std::string ArquivoFechamentoCaixa(qv::MemTable* DSFechamento);
     void BuscarFiltros(const std::string& Relatorio);
     qv::MemTable& BuscarDadosCombobox(const std::string& Filtro);
 

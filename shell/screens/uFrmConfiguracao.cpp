@@ -1,4 +1,5 @@
 #include "uFrmConfiguracao.h"
+#include "uCensoImplementacoes.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -662,6 +663,19 @@ bool TfrmConfiguracao::TelaConfiguracaoRegistrada(const QString& botao)
     auto it = telasRegistradas().find(botao);
     return it != telasRegistradas().end() && it->second.Criar;
 }
+
+namespace {
+// The start-up check of installed implementations asks for the screen of every button of the
+// administration and fiscal columns.
+[[maybe_unused]] const bool kCensoTelas = RegistrarGanchosPorNome(
+    "TfrmConfiguracao::DefinirTelaConfiguracao",
+    [] {
+        std::vector<std::string> botoes;
+        for (const TfrmConfiguracao::TBotaoTela& b : TfrmConfiguracao::BotoesTelas()) botoes.emplace_back(b.Botao);
+        return botoes;
+    }(),
+    [](const std::string& botao) { return TfrmConfiguracao::TelaConfiguracaoRegistrada(QString::fromStdString(botao)); });
+} // namespace
 
 void TfrmConfiguracao::montarAdministracao()
 {

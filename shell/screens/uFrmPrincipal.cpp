@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "uCensoImplementacoes.h"
 #include "uDMPrincipal.h"
 #include "uDmPermissaoUsuario.h"
 #include "uExibirMensagem.h"
@@ -133,6 +134,23 @@ std::map<QString, TTelaMenu>& registro()
 
 void TfrmPrincipal::DefinirTelaMenu(const QString& botao, TTelaMenu tela) { registro()[botao] = std::move(tela); }
 const std::map<QString, TTelaMenu>& TfrmPrincipal::TelasMenu() { return registro(); }
+
+namespace {
+// The start-up check of installed implementations asks for the screen of every menu button that
+// opens one.
+[[maybe_unused]] const bool kCensoMenu = RegistrarGanchosPorNome(
+    "TfrmPrincipal::DefinirTelaMenu",
+    [] {
+        std::vector<std::string> botoes;
+        for (const TDefEntrada& e : kEntradas)
+            if (*e.botao && !semTela(QLatin1String(e.botao))) botoes.emplace_back(e.botao);
+        return botoes;
+    }(),
+    [](const std::string& botao) {
+        const auto it = registro().find(QString::fromStdString(botao));
+        return it != registro().end() && static_cast<bool>(it->second.Classe);
+    });
+} // namespace
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TfrmPrincipalBase(parent)
 {

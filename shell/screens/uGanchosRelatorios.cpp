@@ -12,7 +12,7 @@
 
 namespace {
 
-// Without the preview every previewed printout (the cash closing among them) has nowhere to go.
+// Without the preview every previewed printout (the invoice mirror, the labels) has nowhere to go.
 [[maybe_unused]] const bool kCenso = RegistrarGancho("InstalarGanchosRelatorios", [] { return qv::print::hasPreviewHandler(); });
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "text.h"
 #include "uBaseLocalHook.h"
+#include "uCensoImplementacoes.h"
 #include "uConfigG.h"
 #include "uDmBanco.h"
 #include "uDmCadastrosSimples.h"
@@ -491,3 +492,10 @@ bool TLocalTablesConfig::SincronizacaoAtiva() { return estado().ativa; }
 bool TLocalTablesConfig::PrimeiraCargaConcluida() { return estado().concluida; }
 TLocalSyncThread* TLocalTablesConfig::ThreadAtual() { return estado().thread.get(); }
 void TLocalTablesConfig::DefinirJanelaAtiva(std::function<bool()> AAtiva) { estado().janelaAtiva = std::move(AAtiva); }
+
+namespace {
+// The start-up check of installed implementations: the first load stops once the main window
+// closes.
+[[maybe_unused]] const bool kCenso0 =
+    RegistrarGancho("TLocalTablesConfig::DefinirJanelaAtiva", [] { return static_cast<bool>(estado().janelaAtiva); });
+} // namespace

@@ -96,6 +96,32 @@ TAcaoBotaoProduto acaoBotao(const std::string& nome)
     return it == acoesBotoes().end() ? TAcaoBotaoProduto{} : it->second;
 }
 
+// The side buttons whose screen another part of the program registers, with their captions;
+// "Transferir Estoque" checks the stock locations itself and then opens the registered one.
+struct TBotaoRegistrado {
+    const char* nome;
+    const char* texto;
+};
+const TBotaoRegistrado kBotoesRegistrados[] = {
+    {"btnMovimentacao", "Movimentação"},
+    {"btnAjusteEstoque", "Ajuste de Estoque"},
+    {"btnImportarPlanilha", "Importar Planilha"},
+    {"btnImportarXmlProduto", "Importar Xml Produto"},
+    {"btnExportarBalanca", "Exportar Balança"},
+    {"btnXmlPrecoSugerido", "XML Preço Sugerido"},
+    {"btnSincronizacaoIntegracao", "Sincronizar Integração"},
+};
+
+// The start-up check of installed implementations asks for each of them.
+[[maybe_unused]] const bool kCensoBotoes = RegistrarGanchosPorNome(
+    "RegistrarBotaoProduto",
+    [] {
+        std::vector<std::string> nomes{"btnTransferirEstoque"};
+        for (const TBotaoRegistrado& b : kBotoesRegistrados) nomes.emplace_back(b.nome);
+        return nomes;
+    }(),
+    [](const std::string& nome) { return static_cast<bool>(acaoBotao(nome)); });
+
 const char* const kTiposItemSped[] = {"",
                                       "00 - Mercadoria para Revenda (Venda)",
                                       "01 - Matéria-Prima (Matéria Prima)",
@@ -649,7 +675,7 @@ void TfrmProduto::montarBotoesLaterais()
         const char* texto;
         std::function<void()> acao;   // empty: the registered screen's
     };
-    const std::vector<B> botoes = {
+    std::vector<B> botoes = {
         {"btnKitProduto", "Kit Produto", [this] { AbrirLista(frmKitProduto); }},
         {"btnTabelaProduto", "Tabela Preço", [this] { AbrirLista(frmTabelaProduto); }},
         {"btnProdutoSerie", "Série", [this] { btnProdutoSerieClick(); }},
@@ -658,14 +684,8 @@ void TfrmProduto::montarBotoesLaterais()
         {"btnDuplicar", "Duplicar", [this] { btnDuplicarClick(); }},
         {"btnEstoqueTotal", "Estoque Total", [this] { btnEstoqueTotalClick(); }},
         {"btnTransferirEstoque", "Transferir Estoque", [this] { btnTransferirEstoqueClick(); }},
-        {"btnMovimentacao", "Movimentação", {}},
-        {"btnAjusteEstoque", "Ajuste de Estoque", {}},
-        {"btnImportarPlanilha", "Importar Planilha", {}},
-        {"btnImportarXmlProduto", "Importar Xml Produto", {}},
-        {"btnExportarBalanca", "Exportar Balança", {}},
-        {"btnXmlPrecoSugerido", "XML Preço Sugerido", {}},
-        {"btnSincronizacaoIntegracao", "Sincronizar Integração", {}},
     };
+    for (const TBotaoRegistrado& r : kBotoesRegistrados) botoes.push_back({r.nome, r.texto, {}});
     for (const B& b : botoes) {
         const std::string nome = b.nome;
         auto cmd = CriarBotaoComando(pnlComandos, QString::fromLatin1(b.nome), QStringLiteral("lbl") + QString::fromLatin1(b.nome),

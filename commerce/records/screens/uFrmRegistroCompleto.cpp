@@ -84,6 +84,26 @@ const TDireitoComando kDireitosComandos[] = {
     {"btnExecutarReceita", "Receita", TDireitoFormulario::Inserir},
 };
 
+// The accessory commands other parts of the program bring, in the column's order (button, label,
+// caption), between the slip and payment commands and the invoice one.
+struct TAcessorio {
+    const char* botao;
+    const char* rotulo;
+    const char* texto;
+};
+const TAcessorio kAcessorios[] = {
+    {"btnFechamentoConta", "lblbtnFechamentoConta", "Fechamento de Conta"},
+    {"btnRemessaRetornoBoletos", "lblbtnRemessaRetornoBoletos", "Remessa/Retorno Boletos"},
+    {"btnDuplicarRegistro", "lblbtnDuplicarRegistro", "Duplicar Registro Selecionado"},
+    {"btnDataEntrega", "lblDataEntrega", "Exec./Rec. Data Entrega"},
+    {"btnImprimirEtiqueta", "lblbtnImprimirEtiqueta", "Imprimir Etiqueta"},
+    {"btnExecutarDesmembramento", "lblbtnExecutarDesmembramento", "Executar Desmembramento"},
+    {"btnExecutarReceita", "lblbtnExecutarReceita", "Executar Receita"},
+    {"btnEntregaItens", "lblbtnEntregaItens", "Controle de Entrega"},
+    {"btnEmissaoMultiplaNF", "lblbtnEmissaoMultiplaNF", "Emissão Múltipla de Nota Fiscal"},
+    {"btnImportarRegistrosClinica", "lblbtnEmissaoRegistroClinica", "Importar Registros Clínica"},
+};
+
 // Whether the user holds what the command needs; when not, says which right lacks.
 bool comandoPermitido(QWidget* tela, const std::string& botao)
 {
@@ -337,16 +357,7 @@ void TfrmRegistroCompleto::montarComandos()
         letraMenor(r, l);
         acessorios.emplace_back(nr, l);
     };
-    acessorio("btnFechamentoConta", "lblbtnFechamentoConta", "Fechamento de Conta");
-    acessorio("btnRemessaRetornoBoletos", "lblbtnRemessaRetornoBoletos", "Remessa/Retorno Boletos");
-    acessorio("btnDuplicarRegistro", "lblbtnDuplicarRegistro", "Duplicar Registro Selecionado");
-    acessorio("btnDataEntrega", "lblDataEntrega", "Exec./Rec. Data Entrega");
-    acessorio("btnImprimirEtiqueta", "lblbtnImprimirEtiqueta", "Imprimir Etiqueta");
-    acessorio("btnExecutarDesmembramento", "lblbtnExecutarDesmembramento", "Executar Desmembramento");
-    acessorio("btnExecutarReceita", "lblbtnExecutarReceita", "Executar Receita");
-    acessorio("btnEntregaItens", "lblbtnEntregaItens", "Controle de Entrega");
-    acessorio("btnEmissaoMultiplaNF", "lblbtnEmissaoMultiplaNF", "Emissão Múltipla de Nota Fiscal");
-    acessorio("btnImportarRegistrosClinica", "lblbtnEmissaoRegistroClinica", "Importar Registros Clínica");
+    for (const TAcessorio& a : kAcessorios) acessorio(a.botao, a.rotulo, a.texto);
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
     letraMenor(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal);
     acessorios.emplace_back("btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal);
@@ -1183,17 +1194,23 @@ void TfrmRegistroCompleto::AtualizarDados()
 
 namespace {
 // The start-up check of installed implementations asks for the command of every button the
-// screen shows among its commands.
-[[maybe_unused]] const bool kCensoComandos = [] {
-    for (const char* botao : {"btnFechamentoConta", "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega",
-                              "btnImprimirEtiqueta", "btnExecutarDesmembramento", "btnExecutarReceita", "btnEntregaItens",
-                              "btnEmissaoMultiplaNF", "btnImportarRegistrosClinica", "btnEmitirNotaFiscal", "btnExecutarPgto"}) {
-        const std::string nome = botao;
-        RegistrarGancho("RegistrarComandoRegistro(" + nome + ")", [nome] {
-            const auto it = comandos().find(nome);
-            return it != comandos().end() && static_cast<bool>(it->second);
-        });
-    }
-    return true;
-}();
+// screen shows among its commands (the slip's and the payment's among them).
+[[maybe_unused]] const bool kCensoComandos = RegistrarGanchosPorNome(
+    "RegistrarComandoRegistro",
+    [] {
+        std::vector<std::string> botoes{"btnGerarBoleto", "btnExecutarPgto", "btnEmitirNotaFiscal"};
+        for (const TAcessorio& a : kAcessorios) botoes.emplace_back(a.botao);
+        return botoes;
+    }(),
+    [](const std::string& nome) {
+        const auto it = comandos().find(nome);
+        return it != comandos().end() && static_cast<bool>(it->second);
+    });
+// "Importar Orçamento" (the quote picker), and the main window's progress of an update in course
+// (the functions that must wait for it say so).
+[[maybe_unused]] const bool kCensoImportacao =
+    RegistrarGancho("RegistrarImportacaoOrcamento", [] { return static_cast<bool>(importacaoOrcamento()); });
+[[maybe_unused]] const bool kCensoProgresso = RegistrarGancho("TfrmRegistroCompleto::ProgressoTrabalhoEmAndamento", [] {
+    return static_cast<bool>(TfrmRegistroCompleto::ProgressoTrabalhoEmAndamento);
+});
 } // namespace

@@ -10,14 +10,15 @@ bool TDmBanco::BuscarSaldo(const std::string& Filtro, TProc FuncaoErroBusca, TPr
     return Buscar01(2, kTabela, prefixo + Filtro, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), true, true);
 }
 
-Currency TDmBanco::SaldoDaConta(std::int32_t BancoRef)
+std::optional<Currency> TDmBanco::SaldoDaConta(std::int32_t BancoRef)
 {
     try {
-        if (!BuscarSaldo("id=" + std::to_string(BancoRef))) return Currency();
+        if (!BuscarSaldo("id=" + std::to_string(BancoRef))) return std::nullopt;
         qv::MemTable& t = TabelaSaldo();
         if (!t.active() || t.isEmpty()) return Currency();
         return t.field("saldo").asCurrency();
     } catch (const std::exception&) {
-        return Currency();
+        // the read showed its message; the screen shows the balance as unknown, never as 0,00
+        return std::nullopt;
     }
 }

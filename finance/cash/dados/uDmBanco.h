@@ -2,6 +2,7 @@
 // slot 2 (same table, rows carrying `Saldo`).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "classBanco.h"
@@ -16,8 +17,9 @@ public:
 
     // GET "BancoSaldo/excluido=false&" + filter into slot 2: the accounts with their balance.
     bool BuscarSaldo(const std::string& Filtro, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
-    // The balance of one account ("id=<ref>", synchronous); zero when it cannot be read.
-    Currency SaldoDaConta(std::int32_t BancoRef);
+    // The balance of one account ("id=<ref>", synchronous): zero for an account without a balance
+    // row, nothing when the read failed (its message already shown).
+    std::optional<Currency> SaldoDaConta(std::int32_t BancoRef);
 
     qv::MemTable& TabelaSaldo();   // slot 2
 };

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "classAberturaCaixa.h"
+#include "uExibirMensagem.h"
 #include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uConfigG.h"
@@ -42,6 +43,7 @@ bool TDmFechamentoCaixa::ServidorCaixaDisponivel()
     try {
         return refCliente() > 0 && ServidorOnline(refCliente(), false);
     } catch (...) {
+        // a status look-up that fails counts as the server away: the session goes to this machine's table
         return false;
     }
 }
@@ -154,11 +156,14 @@ bool TDmFechamentoCaixa::fecharCaixaLocal(std::int32_t usuario, const std::strin
     return true;
 }
 
-void TDmFechamentoCaixa::registrarEstado(std::int32_t ref)
+void TDmFechamentoCaixa::registrarEstado(std::int32_t ref, const char* soNesteComputador)
 {
     if (ref <= 0) return;
     std::string erro;
-    FechamentoCaixaOfflineSync().RegistrarEstadoLocal(ref, refCliente(), erro);
+    if (FechamentoCaixaOfflineSync().RegistrarEstadoLocal(ref, refCliente(), erro)) return;
+    if (soNesteComputador) TExibirMensagem::Exibir(this, kMsgSemFila, {soNesteComputador, erro});
+    else TFuncoesApoioSistema::GravarLogLocal("Caixa " + std::to_string(ref) + ": copia local fora da fila de envio (" + erro +
+                                              "); o servidor ja tem a sessao");
 }
 
 void TDmFechamentoCaixa::consolidarLocais()
@@ -180,6 +185,8 @@ int TDmFechamentoCaixa::SincronizarPendentes(int ALimite)
         std::string mensagem;
         return FechamentoCaixaOfflineSync().ProcessarPendentes(refCliente(), ALimite, mensagem);
     } catch (...) {
+        // nothing was confirmed sent: the queued changes stay queued for the next read or opening
+        TFuncoesApoioSistema::GravarLogFalha("TDmFechamentoCaixa.SincronizarPendentes");
         return 0;
     }
 }
@@ -193,7 +200,7 @@ bool TDmFechamentoCaixa::AbrirCaixa(std::int32_t vUsuario, const std::string& vN
     if (UsarCaixaLocal()) {
         std::int32_t ref = 0;
         ok = abrirCaixaLocal(vUsuario, numero, vValorAbertura, ref);
-        if (ok) registrarEstado(ref);
+        if (ok) registrarEstado(ref, "aberto");
     } else {
         SincronizarPendentes(20);
         locais_.reset();
@@ -233,7 +240,7 @@ bool TDmFechamentoCaixa::FecharCaixa(std::int32_t vUsuario, const std::string& v
     if (UsarCaixaLocal()) {
         std::int32_t ref = 0;
         ok = fecharCaixaLocal(vUsuario, numero, ref);
-        if (ok) registrarEstado(ref);
+        if (ok) registrarEstado(ref, "fechado");
     } else {
         SincronizarPendentes(20);
         locais_.reset();
@@ -259,12 +266,15 @@ bool TDmFechamentoCaixa::Buscar(const std::string& Filtro, TProc sucesso, TProc 
 {
     if (UsarCaixaLocal()) {
         bool ok = false;
-        try {
-            locais_ = linhasLocais();
-            ok = true;
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        // Without a local base its own message has been shown; a table that cannot be read is
+        // said here: the screen would otherwise show the cash as closed while it cannot know.
+        if (garantirTabelaLocal()) try {
+                locais_ = linhasLocais();
+                ok = true;
+            } catch (const std::exception& e) {
+                TExibirMensagem::Exibir(this, kMsgCaixasLocaisIlegiveis, {e.what()});
+                ok = false;
+            }
         if (ok && sucesso) sucesso();
         if (!ok && erro) erro();
         return ok;
@@ -285,6 +295,7 @@ bool TDmFechamentoCaixa::VerificaCaixaAberto(std::int32_t FUsuario, const std::s
         if (!ServidorCaixaDisponivel()) return false;
         return localizarAbertoLocal(*RTabela(1, kTabela, true), FUsuario, numero) > 0;
     } catch (...) {
+        // not known open; the read before it (Buscar) has said why the sessions cannot be read
         return false;
     }
 }

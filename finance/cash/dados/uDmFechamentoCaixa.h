@@ -19,6 +19,11 @@ class TDmFechamentoCaixa : public TDmBase {
     Q_OBJECT
 public:
     static constexpr int kTabela = 32;
+    // Said when this machine's sessions cannot be read (the local base not open...).
+    static constexpr const char* kMsgCaixasLocaisIlegiveis = "Alerta#Não foi possível ler os caixas deste computador: <S1>.";
+    // Said when a session opened or closed on this machine alone cannot be queued for the server.
+    static constexpr const char* kMsgSemFila = "Alerta#O caixa foi <S1> neste computador, mas não entrou na fila de envio "
+                                               "ao servidor: <S2>. Procure o suporte antes de encerrar o dia.";
 
     explicit TDmFechamentoCaixa(QObject* parent = nullptr);
 
@@ -57,7 +62,10 @@ private:
     bool fecharCaixaLocal(std::int32_t usuario, const std::string& numero, std::int32_t& ref);
     bool gravarLocal(qv::MemTable& linha);
     void posicionarLocal(std::int32_t ref);
-    void registrarEstado(std::int32_t ref);
+    // Queues the local session's package for the server. `soNesteComputador` (the session
+    // exists only here, named by `acao`): a package not stored is said to the user, the server
+    // would never get the session; beside a server session it is logged (the server holds it).
+    void registrarEstado(std::int32_t ref, const char* soNesteComputador = nullptr);
     void consolidarLocais();
 
     bool tabelaLocalPronta_ = false;

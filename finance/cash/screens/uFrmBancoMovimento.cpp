@@ -182,7 +182,8 @@ TfrmBancoMovimento::TfrmBancoMovimento(QWidget* owner, const std::string& NomeBa
 
 void TfrmBancoMovimento::AtualizarSaldo()
 {
-    lblTotalSaldoValor->setText(QStr(dinheiro(DmBanco->SaldoDaConta(FBancoRef))));
+    const std::optional<Currency> saldo = DmBanco->SaldoDaConta(FBancoRef);
+    lblTotalSaldoValor->setText(saldo ? QStr(dinheiro(*saldo)) : QString::fromUtf8(kSaldoIndisponivel));
 }
 
 void TfrmBancoMovimento::mostrarSomas()

@@ -21,6 +21,8 @@ class TfrmBancoMovimento : public TfrmGridPadrao {
     Q_OBJECT
 public:
     // The account whose movements are shown is fixed at creation.
+    // What the balance shows when the account's balance cannot be read.
+    static constexpr const char* kSaldoIndisponivel = "Saldo indisponível";
     static TfrmBancoMovimento* CreateBanco(QWidget* owner, const std::string& NomeBanco, std::int32_t BancoRef);
     TfrmBancoMovimento(QWidget* owner, const std::string& NomeBanco, std::int32_t BancoRef);
 

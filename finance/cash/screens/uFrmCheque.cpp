@@ -31,6 +31,7 @@ public:
             razao = empresas.Tabela().field("razaoSocial").asString();
             return true;
         } catch (const std::exception&) {
+            // the read showed its message; the typed company is cleared as not found
             return false;
         }
     }

@@ -164,9 +164,11 @@ void TfrmFechamentoCaixa::mostrarSessao(std::int32_t usuario, bool ajustarBotoes
     try {
         std::string filtro = "usuario=" + std::to_string(usuario) + "&aberto=S";
         if (!numero().empty()) filtro += "&numerocaixa=" + numero();
+        // a read that fails says so itself; the session is then not known open
         DmFechamentoCaixa->Buscar(filtro);
         aberto = DmFechamentoCaixa->VerificaCaixaAberto(usuario, numero());
     } catch (const std::exception&) {
+        // the server's read showed its message (it throws after it): shown as not open
         aberto = false;
     }
     lblCaixa->setText(aberto ? QStringLiteral("CAIXA ABERTO") : QStringLiteral("CAIXA FECHADO"));

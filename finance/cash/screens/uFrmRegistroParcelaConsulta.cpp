@@ -7,6 +7,7 @@
 #include "uBaseLocalHook.h"
 #include "uFuncoesApoio.h"
 #include "uComponentes.h"
+#include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
 
 TfrmRegistroParcelaConsulta::TfrmRegistroParcelaConsulta(QWidget* owner)
@@ -70,7 +71,9 @@ qv::MemTable* TfrmRegistroParcelaConsulta::formasDoEspelho()
         qv::MemTable* t = DmTipoDocumento->RTabela(1, TDmTipoDocumento::kTabela, false);   // opens a closed one
         return t && t->active() ? t : nullptr;
     } catch (const std::exception& e) {
+        // the list keeps what it showed (nothing on a first read): the user is told it is not current
         TFuncoesApoio::GravarLogLocal(std::string("Formas de pagamento da base local: ") + e.what());
+        TExibirMensagem::Exibir(this, kMsgFormasIlegiveis, {e.what()});
         return nullptr;
     }
 }

@@ -38,6 +38,8 @@ public:
     void RepasseFuncaoAdicionaTipoDocumento(TProcAdicionaTipoDocumentoVenda Funcao) { FProcAdicionaTipoDocumentoVenda = std::move(Funcao); }
     // Rebuilds the list, keeping the selection when it still exists.
     void AtualizarDados() override;
+    // Said when the payment forms of the local base cannot be read.
+    static constexpr const char* kMsgFormasIlegiveis = "Alerta#Não foi possível ler as formas de pagamento da base local: <S1>.";
 
     void lblAdicionarTipoDocumentoClick() { responder(true); }
     void lblCancelarTipoDocumentoClick() { responder(false); }

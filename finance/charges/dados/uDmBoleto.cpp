@@ -1,5 +1,6 @@
 #include "uDmBoleto.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,12 +10,14 @@
 #include "base64.h"
 #include "datetime.h"
 #include "text.h"
+#include "uCensoImplementacoes.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uJsonRegistro.h"
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoioSistema.h"
 #include "uRespostaServidor.h"
 #include "uRestCliente.h"
 #include "paths.h"
@@ -48,6 +51,12 @@ bool RespostaComErro(const std::string& texto)
 } // namespace
 
 TDmBoleto::TEscolherArquivoRemessa TDmBoleto::EscolherArquivoRemessa;
+
+namespace {
+// The start-up check of installed implementations: where the user saves a remittance file.
+[[maybe_unused]] const bool kCensoRemessa =
+    RegistrarGancho("TDmBoleto::EscolherArquivoRemessa", [] { return static_cast<bool>(TDmBoleto::EscolherArquivoRemessa); });
+} // namespace
 
 TDmBoleto::TDmBoleto(QObject* parent) : TDmBase("Rel", parent), FscBoletoReport1(std::make_unique<TFscBoletoFCFR>()) {}
 
@@ -114,6 +123,7 @@ bool TDmBoleto::isSegundaVia(std::int32_t RegistroRef)
     try {
         if (!Buscar("registroref=" + std::to_string(RegistroRef) + "&order=referencia")) return false;
     } catch (const std::exception&) {
+        // the read showed its message; the caller marks the slip as not done
         return false;
     }
     qv::MemTable& t = Tabela();
@@ -128,6 +138,7 @@ bool TDmBoleto::CancelarBoleto(std::int32_t RegistroRef)
     try {
         if (!Buscar("registroref=" + std::to_string(RegistroRef) + "&order=referencia")) return false;
     } catch (const std::exception&) {
+        // the read showed its message; the caller marks the slip as not done
         return false;
     }
     qv::MemTable& t = Tabela();
@@ -145,6 +156,7 @@ bool TDmBoleto::CancelarBoletoAsaas(std::int32_t RegistroRef)
     try {
         if (!Buscar("registroref=" + std::to_string(RegistroRef) + "&order=referencia")) return false;
     } catch (const std::exception&) {
+        // the read showed its message; the caller marks the slip as not done
         return false;
     }
     qv::MemTable& t = Tabela();
@@ -222,6 +234,7 @@ bool TDmBoleto::GerarPagamentoPixAsaas(std::int32_t BancoRef, std::string& Retor
                                                    "/" + std::to_string(BancoRef) + "/" + Cliente());
         if (texto.size() >= 2) Retorno = texto.substr(1, texto.size() - 2);
     } catch (...) {
+        // no charge made: the payment dialog says so and does not open
         Retorno.clear();
     }
     return !Retorno.empty();
@@ -234,6 +247,7 @@ bool TDmBoleto::RetornoPagamentoPixAsaas(const std::string& IdAsaas, std::int32_
                                                    std::to_string(BancoRef) + "/" + Cliente());
         return qv::toUpperAscii(texto).find("SUCESSO") != std::string::npos;
     } catch (...) {
+        // a poll that fails counts as not paid yet: the waiting dialog asks again at its next tick
         return false;
     }
 }
@@ -387,7 +401,9 @@ bool TDmBoleto::postarRetorno(const char* rota, TClassBoletoRetorno& r)
         const qv::rest::TRestResposta resposta = DmPrincipal->RClient("Adm")->Executar(req);
         if (resposta.Falhou || resposta.Status >= 500) return false;
         return !RespostaComErro(resposta.TextoJson());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // the return screen marks the title "Boleto não Executado" and stops the batch there
+        TFuncoesApoioSistema::GravarLogLocal(std::string("Boleto: ") + rota + ": " + e.what());
         return false;
     }
 }
@@ -501,6 +517,12 @@ bool TDmBoleto::CarregarBoletoFSC(std::int32_t n, TFscBoleto& componente)
     qv::MemTable& registro = DmRegistroCompleto().Tabela();
     if (registro.recordCount() < 1) return false;
     registro.first();
+    // The record's other instalments, for the slip's "Parcela n/total"; the title's row stays current.
+    const std::string grupo = Texto(registro, "Parcela_Ref");
+    if (Inteiro(registro, "Parcela_Ref") > 0) {
+        if (!DmRegistroCompleto().Buscar("parcela_Ref=" + grupo)) return false;
+        if (!registro.locate("Referencia", qv::Value::integer(n))) return false;
+    }
     if (!DmBanco().Buscar("id=" + Texto(registro, "Banco_Ref"))) return false;
     if (!DmEmpresa().Buscar("id=" + Texto(registro, "Empresa_Ref"))) return false;
     if (!DmEmpresaEndereco().Buscar("codempresa=" + Texto(registro, "Empresa_Ref"))) return false;
@@ -644,8 +666,19 @@ void TDmBoleto::CarregarDadosFSC(TFscBoleto& c)
     t.NumeroDocumento = qv::trim(documento).empty() ? Texto(registro, "Referencia") : documento;
     t.SeuNumero = Texto(registro, "Referencia");
 
+    // The instalment and the count of the record's instalments read with it.
+    t.Parcela = std::max(1, Inteiro(registro, "NumeroParcela"));
+    int total = 0;
+    const int atual = registro.recNo();
+    const std::string grupo = Texto(registro, "Parcela_Ref");
+    for (registro.first(); !registro.eof(); registro.next())
+        if (Texto(registro, "Parcela_Ref") == grupo) ++total;
+    registro.moveTo(atual);
+    t.TotalParcelas = std::max(total, t.Parcela);
+
+    // The species' code before its description ("DM - DUPLICATA MERCANTIL"), or the code as typed.
     const std::string especie = Texto(banco, "EspecieDocumento");
-    t.EspecieDoc = especie.find('-') == std::string::npos ? std::string() : qv::trim(Antes(especie, '-'));
+    t.EspecieDoc = qv::trim(Antes(especie, '-'));
     t.EspecieMod = "R$";
     t.Aceite = TFscAceiteTitulo::atNao;
 

@@ -98,13 +98,16 @@ public:
     // The active title of an installment printed to "Boleto_<referencia>.pdf" in the per-user
     // slip folder and opened when asked. False without a message: MotivoFalhaPDF says why.
     bool GerarPDFBoletoFSCNovo(const std::string& referencia, bool abrir);
-    // Reads the title, its record, the account, the payer and the payer's address and fills the
-    // component (ConfigurarFSC, then CarregarDadosFSC); false at the first read that fails.
+    // Reads the title, its record (with the other instalments of that record, the current row
+    // being the title's), the account, the payer and the payer's address and fills the component
+    // (ConfigurarFSC, then CarregarDadosFSC); false at the first read that fails.
     bool CarregarBoletoFSC(std::int32_t referencia, TFscBoleto& componente);
     // Component-wide settings from the account and the own company; the printer is pointed at
     // the per-user template "Boleto.fr3" when that file exists, else at the built-in layout.
     void ConfigurarFSC(TFscBoleto& componente);
     // Adds the one title and fills it; a title with a PIX code uses "BoletoPIX.fr3" when it exists.
+    // Its instalment is the record row's "NumeroParcela" of the count of rows of the record that
+    // were read with it.
     void CarregarDadosFSC(TFscBoleto& componente);
     // The Asaas PDF of the installment's active title downloaded to the same file name.
     bool GerarPDFBoletoAsaas(const std::string& referencia, bool abrir);

@@ -19,6 +19,12 @@
 
 namespace {
 
+// Said when the request cannot be made at all (no session, an address the request refuses).
+QString falhaAoPreparar()
+{
+    return QStringLiteral("Nao foi possivel preparar o envio. Confira a sessao e o endereco: HTTPS ou HTTP apenas em 127.0.0.1/::1.");
+}
+
 QLineEdit* Campo(QWidget* pai, QVBoxLayout* v, const char* nome, const char* legenda)
 {
     auto* l = new QLabel(QString::fromUtf8(legenda), pai);
@@ -80,7 +86,7 @@ TConfigMoedaForm::TConfigMoedaForm(QWidget* owner, const std::string& caixa, std
     const TConfigG* c = GetConfig();
     FRota = "RoravIdero/" + std::to_string(c ? c->RefCliente : 0) + "/" + std::to_string(conta) + "/" + caixa + "/";
     if (!Iniciar("configuracao", "{}"))
-        FStatus->setText(QStringLiteral("Nao foi possivel preparar o envio. Confira a sessao e o endereco: HTTPS ou HTTP apenas em 127.0.0.1/::1."));
+        FStatus->setText(falhaAoPreparar());
 }
 
 TConfigMoedaForm::~TConfigMoedaForm() { FWorker.reset(); }
@@ -92,6 +98,7 @@ bool TConfigMoedaForm::Iniciar(const std::string& acao, const std::string& corpo
     try {
         FWorker = std::make_unique<TRoravIderoRequest>(FRota + acao, acao, corpo);
     } catch (const std::exception&) {
+        // a request that cannot be made (no session, an address refused): the caller's status line says what to check
         return false;
     }
     FWorker->start();
@@ -103,7 +110,8 @@ void TConfigMoedaForm::Consultar()
 {
     if (FWorker) return;
     FSalvar->setEnabled(false);
-    if (Iniciar("configuracao", "{}")) FStatus->setText(QStringLiteral("Consultando novamente a configuracao no servidor..."));
+    FStatus->setText(Iniciar("configuracao", "{}") ? QStringLiteral("Consultando novamente a configuracao no servidor...")
+                                                   : falhaAoPreparar());
 }
 
 void TConfigMoedaForm::Salvar()
@@ -117,7 +125,7 @@ void TConfigMoedaForm::Salvar()
                             {"codigoAtivacao", Texto(FCodigo)}, {"nome", Texto(FNome)}};
     if (Texto(FCodigo).empty()) corpo["pontoDeVendaId"] = Texto(FId);
     if (!Iniciar("configurar", corpo.dump(-1, ' ', true))) {
-        FStatus->setText(QStringLiteral("Nao foi possivel preparar o envio. Confira a sessao e o endereco: HTTPS ou HTTP apenas em 127.0.0.1/::1."));
+        FStatus->setText(falhaAoPreparar());
         return;
     }
     FChave->clear();

@@ -796,8 +796,11 @@ void TFrmBoleto::btnCarregarArquivoClick()
     }
     const std::int32_t ref = TFuncoesAdicionais::STR_INT(RefDoItem(cbxRetornoBanco->currentText()));
     bool ok;
+    // The card payments come with the slips' return of a gateway account; when they fail (their
+    // message shown) the slips still load, and the closing message says the cards are missing.
+    bool cartoes = true;
     if (numero == "461") {
-        DmBoleto->CarregarRetornoPagamentoCartaoAsaas(arquivo, ref, final_, inicial);
+        cartoes = DmBoleto->CarregarRetornoPagamentoCartaoAsaas(arquivo, ref, final_, inicial);
         ok = DmBoleto->CarregarRetornoBoletoAsaas(arquivo, ref, final_, inicial);
     } else {
         ok = DmBoleto->CarregarRetornoBoletoFSC(arquivo, ref, final_, inicial);
@@ -821,7 +824,7 @@ void TFrmBoleto::btnCarregarArquivoClick()
     CarregarListaRetorno();
     btnExecutarRetorno.rtg->setEnabled(AtualizarTotalExecutar());
     lblTotalExecutar->setVisible(true);
-    alerta(this, "Boletos carregados com sucesso");
+    alerta(this, cartoes ? "Boletos carregados com sucesso" : kMsgBoletosSemCartoes);
 }
 
 void TFrmBoleto::CarregarListaRetorno()

@@ -40,6 +40,10 @@ public:
     explicit TFrmBoleto(QWidget* owner = nullptr);
     ~TFrmBoleto() override;
 
+    // The closing message of a gateway account's return whose card payments could not be loaded.
+    static constexpr const char* kMsgBoletosSemCartoes =
+        "Boletos carregados, mas os pagamentos por cartão não foram carregados. Carregue o retorno novamente para trazê-los.";
+
     TDmBoleto* DmBoleto;
     TDmBanco* DmBanco;
     TDmRegistroCompleto* DmRegistro;

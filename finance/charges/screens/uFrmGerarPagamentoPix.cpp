@@ -145,11 +145,14 @@ bool TfrmGerarPagamentoPix::Preparar(double Valor, std::int32_t BancoRef, bool R
         std::string retorno;
         // The slip data module only serves the Asaas mode.
         if (!DmBoleto) DmBoleto = std::make_unique<TDmBoleto>();
-        if (DmBoleto->GerarPagamentoPixAsaas(BancoRef, retorno, Valor)) {
-            const auto p = retorno.find(';');
-            FId = retorno.substr(0, p);
-            MostrarPayload(p == std::string::npos ? std::string() : retorno.substr(p + 1));
+        if (!DmBoleto->GerarPagamentoPixAsaas(BancoRef, retorno, Valor)) {
+            // Without the charge there is nothing to pay: the dialog does not open on an empty code.
+            TExibirMensagem::Exibir(this, std::string("Alerta#") + kMsgPixNaoGerado);
+            return false;
         }
+        const auto p = retorno.find(';');
+        FId = retorno.substr(0, p);
+        MostrarPayload(p == std::string::npos ? std::string() : retorno.substr(p + 1));
         if (!FQRCode.empty()) {
             lblAguarde->setText(QStringLiteral("Aguardando pagamento..."));
             lblAguarde->setVisible(true);

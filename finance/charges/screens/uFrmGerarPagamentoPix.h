@@ -40,6 +40,9 @@ public:
     bool Open(double Valor, std::int32_t BancoRef, bool RoravIdero);
     // Everything Open does before the modal loop (the first request is due at once).
     bool Preparar(double Valor, std::int32_t BancoRef, bool RoravIdero);
+    // Said when the gateway account's charge cannot be made (no code to pay).
+    static constexpr const char* kMsgPixNaoGerado =
+        "Não foi possível gerar o QR Code de pagamento Pix. Confira a conexão com o servidor e tente novamente.";
     void TimerAguardeTimer();
     void lblbtnFecharClick();
     void btnCopiarLinkClick();

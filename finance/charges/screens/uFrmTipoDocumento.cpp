@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "datetime.h"
+#include "uCensoImplementacoes.h"
 #include "text.h"
 #include "uDiarioRoravIdero.h"
 #include "uDmBanco.h"
@@ -16,6 +17,12 @@
 #include "uFuncoesAdicionais.h"
 
 std::function<bool(QWidget*, std::int32_t, const std::string&)> TfrmTipoDocumento::AbrirConfiguracao;
+
+namespace {
+// The start-up check of installed implementations: the payment service's set-up of a kind.
+[[maybe_unused]] const bool kCenso0 =
+    RegistrarGancho("TfrmTipoDocumento::AbrirConfiguracao", [] { return static_cast<bool>(TfrmTipoDocumento::AbrirConfiguracao); });
+} // namespace
 
 namespace {
 

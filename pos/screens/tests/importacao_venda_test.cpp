@@ -218,3 +218,33 @@ TEST_F(ImportacaoPDV, VendaImportadaSoSeGravaComOServidor)
     }
     EXPECT_EQ(linhas, 1);
 }
+
+// A stored sale whose items (or installments, or cost centres) cannot be read is not left on screen part-way:
+// the cashier is told the sale was not imported, the lock just taken is released and the
+// screen is a new, empty sale; with the server answering again the same sale imports whole.
+TEST_F(ImportacaoPDV, VendaQueNaoSeLeInteiraNaoFicaPelaMetade)
+{
+    ASSERT_NO_FATAL_FAILURE(Preparar());
+    TfrmPDV& v = *Venda();
+    const std::int64_t ref = VendaGuardada(cliente_, 120);
+    for (const char* rota : {"RegistroItem/", "Registro/excluido", "RegistroCentroCusto/"}) {
+        SCOPED_TRACE(rota);
+        Escolher("PDV", static_cast<std::int32_t>(ref), static_cast<std::int32_t>(ref));
+        // The lock-taking read passes; the read of the part after it fails every try.
+        const int antes = std::string(rota) == "Registro/excluido" ? 1 : 0;
+        servidor_->injectFault(qv::server::Fault::status500("GET", rota, 0, antes));
+        gravador_->Limpar();
+        Janela()->btnMenuImportarVEndaClick();
+        servidor_->clearFaults();
+        EXPECT_TRUE(Mostrou(qv::pdv::kMsgImportacaoIncompleta)) << Mensagens();
+        EXPECT_EQ(v.RegistroRefImportado, 0);
+        EXPECT_TRUE(Livre(ref)) << Mensagens();
+        EXPECT_EQ(v.TotalVenda(), Currency());
+        EXPECT_EQ(v.fRegistroProduto->TabelaItens().recordCount() <= 1, true);   // the blank line only
+    }
+    gravador_->Limpar();
+    Escolher("PDV", static_cast<std::int32_t>(ref), static_cast<std::int32_t>(ref));
+    Janela()->btnMenuImportarVEndaClick();
+    EXPECT_EQ(v.RegistroRefImportado, ref) << Mensagens();
+    EXPECT_EQ(v.TotalVenda(), Currency(120));
+}

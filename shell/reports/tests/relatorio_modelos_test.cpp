@@ -1,15 +1,21 @@
-// Template reports shown in the preview: the template found by name on the server, the caller's
-// data sets and the server listings bound, the label margins from the session.
+// Template reports: the template found by name on the server, the caller's data sets and the
+// server listings bound; the labels shown in the preview with the session's margins, the cash
+// closing printed or, on a machine without a printer, written as its PDF and opened.
 #include "print_test_support.h"
 
 #include "datetime.h"
 #include "painter_canvas.h"
+#include "uDmGerarRelatorio.h"
 #include "uExibirMensagem.h"
+#include "uFuncoesApoioSistema.h"
 #include "uRelatorio.h"
 #include "uServidorRelatoriosTeste.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,12 +61,16 @@ const char* kEtiqueta = R"(<report format="quorvel-report" version="1" name="Eti
 
 } // namespace
 
-TEST_F(RelatoriosModelo, CashClosingAndLabelsShowTheirTemplatesWithTheCallersData)
+TEST_F(RelatoriosModelo, TheCashClosingWithoutAPrinterIsItsPdfNamedAfterTheSessionAndOpened)
 {
-    // The cash closing: the stand-in's own template over the session rows the cash screen read
-    // (one per kind of takings, each carrying the session's supplies and withdrawals).
-    Modelo("ETIQUETA_PRODUTOB", 901, kEtiqueta);
+    if (qv::print::printerUnavailable("").empty()) GTEST_SKIP() << "this machine has a default printer: the closing goes to it";
+    // The stand-in's own template over the session rows the cash screen read (one per kind of
+    // takings, each carrying the session's supplies and withdrawals).
+    EsquecerAvisosImpressao();
+    std::vector<std::string> abertos;
+    TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { abertos.push_back(a); });
     qv::MemTable caixa;
+    caixa.addField("Referencia", qv::FieldType::Integer);
     caixa.addField("Nome", qv::FieldType::Text, 20);
     caixa.addField("NumeroCaixa", qv::FieldType::Text, 3);
     caixa.addField("DataHoraAbertura", qv::FieldType::DateTime);
@@ -73,6 +83,7 @@ TEST_F(RelatoriosModelo, CashClosingAndLabelsShowTheirTemplatesWithTheCallersDat
     caixa.open();
     for (auto [t, v] : std::vector<std::pair<const char*, double>>{{"C", 1200}, {"D", 150.5}}) {
         caixa.append();
+        caixa.field("Referencia").setAsInteger(7);
         caixa.field("Nome").setAsString("Ana");
         caixa.field("NumeroCaixa").setAsString("01");
         caixa.field("DataHoraAbertura").setAsDateTime(qv::encodeDateTime(2024, 5, 2, 8, 30, 0, 0));
@@ -84,16 +95,33 @@ TEST_F(RelatoriosModelo, CashClosingAndLabelsShowTheirTemplatesWithTheCallersDat
         caixa.field("ValorAbertura").setAsCurrency(Currency::fromDouble(100));
         caixa.post();
     }
+    caixa.last();   // the screen's row may be any of the session's
     {
         TRelatorio r(new TDmRelatorio);
         EXPECT_TRUE(r.FechamentoCaixa(&caixa));
     }
-    ASSERT_EQ(vezes, 1) << (gravador->Mensagens().empty() ? "" : gravador->Mensagens().back().Texto);
-    EXPECT_EQ(titulo, "Fechamento de Caixa");
-    const std::vector<std::string> textos = mostrado.pages[0].texts();
-    for (const char* esperado : {"Caixa 01", "Usuário: Ana", "Abertura: 02/05/2024 08:30", "Fechamento: 02/05/2024 18:05", "C", "1.200,00", "D", "150,50",
+    TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
+    EXPECT_EQ(vezes, 0);   // no preview in the way
+    EXPECT_EQ(caixa.recNo(), 2);
+    const fs::path pdf = TFuncoesApoioSistema::PastaUsuario() / "Relatorio" / "FechamentoCaixa_7.pdf";
+    ASSERT_EQ(abertos, std::vector<std::string>{pdf.string()});
+    const std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(pdf.string()) + " -");
+    for (const char* esperado : {"Caixa 01", "Usuário: Ana", "Abertura: 02/05/2024 08:30", "Fechamento: 02/05/2024 18:05", "1.200,00", "150,50",
                                  "Suprimento: 20,00", "Sangria: 50,00", "Abertura (fundo de troco): 100,00"})
-        EXPECT_NE(std::find(textos.begin(), textos.end(), esperado), textos.end()) << esperado;
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+    ASSERT_EQ(gravador->Mensagens().size(), 1u);
+    EXPECT_EQ(gravador->Mensagens()[0].Texto,
+              "Relatório não impresso (Nenhuma impressora padrão configurada): ele foi gravado em PDF e aberto. "
+              "Para imprimir direto, instale uma impressora padrão neste computador.");
+
+    // A session without its reference still gets its file.
+    EXPECT_EQ(TRelatorio::ArquivoFechamentoCaixa(nullptr),
+              (TFuncoesApoioSistema::PastaUsuario() / "Relatorio" / "FechamentoCaixa.pdf").string());
+}
+
+TEST_F(RelatoriosModelo, LabelsShowTheirTemplateWithTheCallersDataAndTheSessionsMargins)
+{
+    Modelo("ETIQUETA_PRODUTOB", 901, kEtiqueta);
 
     qv::MemTable etiquetas;
     etiquetas.addField("Descricao", qv::FieldType::Text, 40);
@@ -109,7 +137,8 @@ TEST_F(RelatoriosModelo, CashClosingAndLabelsShowTheirTemplatesWithTheCallersDat
         TRelatorio r(new TDmRelatorio);
         EXPECT_TRUE(r.Etiqueta_Produto("b", &etiquetas));
     }
-    ASSERT_EQ(vezes, 2);
+    ASSERT_EQ(vezes, 1);
+    EXPECT_EQ(titulo, "Etiquetas");
     const qv::print::DrawOp* produto = mostrado.pages[0].find("Produto");
     ASSERT_NE(produto, nullptr);
     EXPECT_EQ(produto->text, "Arroz 5 kg");

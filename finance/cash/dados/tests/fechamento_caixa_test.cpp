@@ -1,7 +1,9 @@
 // Cash sessions online, and in a local-base build while the server does not answer.
 #include <gtest/gtest.h>
 
+#include "uBaseLocal.h"
 #include "uBaseLocalHook.h"
+#include "uEspelhoLocal.h"
 #include "uDmFechamentoCaixa.h"
 #include "uFechamentoCaixaOfflineSync.h"
 #include "uIdentidadePrograma.h"
@@ -17,8 +19,12 @@ using Json = nlohmann::json;
 // Records the local states it is asked to keep.
 class FilaGravadora : public IFechamentoCaixaOfflineSync {
 public:
-    bool RegistrarEstadoLocal(std::int32_t ref, std::int32_t, std::string&) override
+    bool RegistrarEstadoLocal(std::int32_t ref, std::int32_t, std::string& erro) override
     {
+        if (!falha.empty()) {
+            erro = falha;
+            return false;
+        }
         registrados.push_back(ref);
         return true;
     }
@@ -26,6 +32,26 @@ public:
     int ConsolidarDuplicadosLocais(std::int32_t, std::string&) override { return 0; }
     std::vector<std::int32_t> registrados;
     int drenagens = 0;
+    std::string falha;   // not empty: no package is stored, with this reason
+};
+
+// A local base build for one test only, whatever happens in it.
+struct BaseLocal {
+    TIdentidadePrograma anterior = IdentidadePrograma();
+    BaseLocal()
+    {
+        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
+        InstalarBaseLocal();
+        DefinirParametrosPing(1, 10, 1000);
+    }
+    ~BaseLocal()
+    {
+        LimparCachePing();
+        DefinirFechamentoCaixaOfflineSync(nullptr);
+        DefinirParametrosPing(5, 150, 2000);
+        DesinstalarBaseLocal();
+        DefinirIdentidadePrograma(anterior);
+    }
 };
 
 class Caixa : public ServidorFinanceiroTeste {
@@ -120,24 +146,7 @@ TEST_F(Caixa, ANegativeOpeningAmountOpensNothing)
 
 TEST_F(Caixa, LocalSessionWhileTheServerIsDown)
 {
-    // A local base build for this test only, whatever happens in it.
-    struct BaseLocal {
-        TIdentidadePrograma anterior = IdentidadePrograma();
-        BaseLocal()
-        {
-            DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
-            InstalarBaseLocal();
-            DefinirParametrosPing(1, 10, 1000);
-        }
-        ~BaseLocal()
-        {
-            LimparCachePing();
-            DefinirFechamentoCaixaOfflineSync(nullptr);
-            DefinirParametrosPing(5, 150, 2000);
-            DesinstalarBaseLocal();
-            DefinirIdentidadePrograma(anterior);
-        }
-    } base;
+    BaseLocal base;
     auto fila = std::make_shared<FilaGravadora>();
     DefinirFechamentoCaixaOfflineSync(fila);
     principal->CriarBancoDadosLocal();
@@ -166,8 +175,55 @@ TEST_F(Caixa, LocalSessionWhileTheServerIsDown)
     EXPECT_FALSE(dm.FecharCaixa(usuario, "001"));
     EXPECT_EQ(fila->registrados, (std::vector<std::int32_t>{1, 1, 1}));
     EXPECT_EQ(fila->drenagens, 0);   // nothing is sent while the server does not answer
+
+    // A package the queue cannot store: the session is open here all the same, and the user is
+    // told the server will not get it (a session kept only here, never a silent one).
+    fila->falha = "disco cheio";
+    for (const bool abrir : {true, false}) {
+        SCOPED_TRACE(abrir ? "open" : "close");
+        gravador->Limpar();
+        ASSERT_TRUE(abrir ? dm.AbrirCaixa(usuario, "001") : dm.FecharCaixa(usuario, "001"));
+        EXPECT_EQ(dm.VerificaCaixaAberto(usuario, "001"), abrir);
+        ASSERT_EQ(textos().size(), 1u) << testing::PrintToString(textos());
+        EXPECT_EQ(textos()[0], std::string("O caixa foi ") + (abrir ? "aberto" : "fechado") +
+                                   " neste computador, mas não entrou na fila de envio ao servidor: disco cheio. "
+                                   "Procure o suporte antes de encerrar o dia.");
+    }
     servidor->clearFaults();
     EXPECT_TRUE(servidor->records().read(demo.companyRef, *qv::server::findTable("FechamentoCaixa"), {}).empty());
+}
+
+// Without the server the sessions of this machine that cannot be read are said once (by the
+// local base when there is none, by the read when its table fails), never shown as closed in
+// silence; nothing counts as open.
+TEST_F(Caixa, LocalSessionsThatCannotBeReadAreSaidNotShownClosed)
+{
+    BaseLocal base;
+    qv::server::Fault fora;
+    fora.kind = qv::server::Fault::Kind::DropConnection;
+    fora.times = 0;
+    servidor->injectFault(fora);
+    LimparCachePing();
+    ASSERT_TRUE(dm.UsarCaixaLocal());
+    const std::string filtro = "usuario=" + std::to_string(demo.userRef) + "&aberto=S";
+    for (const bool comBase : {false, true}) {
+        SCOPED_TRACE(comBase ? "table unreadable" : "no local base");
+        TDmFechamentoCaixa modulo;
+        if (comBase) {
+            principal->CriarBancoDadosLocal();
+            ASSERT_TRUE(modulo.Buscar(filtro));   // makes the local table
+            const std::string apagar = "DROP TABLE " + qv::quoteIdentifier(NomeTabelaLocal(TDmFechamentoCaixa::kTabela));
+            GetBaseLocal()->Conexao().execute(apagar.c_str());
+        }
+        gravador->Limpar();
+        EXPECT_FALSE(modulo.Buscar(filtro));
+        ASSERT_EQ(textos().size(), 1u) << testing::PrintToString(textos());
+        if (comBase) {
+            EXPECT_EQ(textos()[0].rfind("Não foi possível ler os caixas deste computador: ", 0), 0u) << textos()[0];
+        }
+        EXPECT_FALSE(modulo.VerificaCaixaAberto(demo.userRef, "001"));
+    }
+    servidor->clearFaults();
 }
 
 TEST_F(Caixa, AnAmountThatIsNotANumberIsRefusedNotTotalledAsZero)

@@ -137,3 +137,22 @@ TEST_F(TelaMovimento, TickedMovementsAreSummedExactly)
     EXPECT_EQ(tela->lblTotalCheckItemSaldoValor->text(), "0,00");
     EXPECT_FALSE(tela->lblAlerta->isVisible());
 }
+
+// A balance the server cannot give is shown as unknown, after the read's message: never as a
+// balance of 0,00 the user would take for the account's.
+TEST_F(TelaMovimento, ABalanceThatCannotBeReadIsNotShownAsZero)
+{
+    abrir();
+    ASSERT_EQ(tela->lblTotalSaldoValor->text(), "100,00");
+    servidor->injectFault(qv::server::Fault::status500("GET", "BancoSaldo", 0));   // every try of the read
+    gravador->Limpar();
+    tela->AtualizarSaldo();
+    EXPECT_EQ(tela->lblTotalSaldoValor->text().toStdString(), TfrmBancoMovimento::kSaldoIndisponivel);
+    EXPECT_FALSE(textos().empty());
+    TDmBanco bancos;
+    EXPECT_EQ(bancos.SaldoDaConta(bancoA), std::nullopt);
+    servidor->clearFaults();
+    EXPECT_EQ(bancos.SaldoDaConta(bancoA), Currency::parse("100.00"));
+    tela->AtualizarSaldo();
+    EXPECT_EQ(tela->lblTotalSaldoValor->text(), "100,00");
+}

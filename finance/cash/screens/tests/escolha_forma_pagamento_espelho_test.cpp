@@ -9,6 +9,9 @@
 #include <algorithm>
 
 #include "datetime.h"
+#include "sqlite_db.h"
+#include "uBaseLocal.h"
+#include "uEspelhoLocal.h"
 #include "finance_routes.h"
 #include "uDmTipoDocumento.h"
 #include "uFrmRegistroParcelaConsulta.h"
@@ -62,6 +65,21 @@ TEST_F(EscolhaEspelho, RetaguardaListaAsFormasDoEspelhoQuandoOServidorNadaTemDeN
     // the chosen form's details are found in the rows the list was made of
     EXPECT_TRUE(tela.TabelaFormas().locate("referencia", qv::Value::integer(cartao_)));
     EXPECT_EQ(tela.TabelaFormas().field("descricao").asString(), "Cartao");
+}
+
+// A mirror whose forms cannot be read is said; the list keeps what it showed, the forms it
+// had are not dropped in silence.
+TEST_F(EscolhaEspelho, FormasDoEspelhoIlegiveisSaoAvisadas)
+{
+    BaseLocal({"Quorvel", "Quorvel"});
+    TfrmRegistroParcelaConsulta tela;
+    ASSERT_EQ(Referencias(tela), Ambas()) << Mensagens();
+    EXPECT_FALSE(Mostrou("Não foi possível ler as formas de pagamento")) << Mensagens();
+    const std::string apagar = "DROP TABLE " + qv::quoteIdentifier(NomeTabelaLocal(TDmTipoDocumento::kTabela));
+    GetBaseLocal()->Conexao().execute(apagar.c_str());
+    tela.AtualizarDados();
+    EXPECT_TRUE(Mostrou("Não foi possível ler as formas de pagamento da base local: ")) << Mensagens();
+    EXPECT_EQ(Referencias(tela), Ambas());
 }
 
 // The point of sale reads its mirror only: a list made before the first load filled the

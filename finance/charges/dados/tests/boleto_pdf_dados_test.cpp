@@ -126,13 +126,13 @@ TEST_F(BoletoPdf, TheSlipModelIsFilledAsTheAccountsSettingsSay)
         {"a stored transmission code wins",
          {{"numero", "033"}, {"carteira", "101"}, {"codigoTransmissao", "ABC 123"}}, nlohmann::json::object(),
          nlohmann::json::object(), [](TFscBoleto& b, TFscTitulo&) { EXPECT_EQ(b.Cedente().CodigoTransmissao, "ABC 123"); }},
-        {"payer without CNPJ: the CPF's digits and a natural person; species without a dash: empty; discount kinds",
-         {{"especieDocumento", "Duplicata"}, {"descontoMes", 5}, {"tipoDesconto", "1"}, {"diasDesconto", 4}},
+        {"payer without CNPJ: the CPF's digits and a natural person; species typed as its code alone: that code; discount kinds",
+         {{"especieDocumento", " DM "}, {"descontoMes", 5}, {"tipoDesconto", "1"}, {"diasDesconto", 4}},
          nlohmann::json::object(), {{"cnpj", ""}, {"cpf", "123.456.789-09"}},
          [&](TFscBoleto&, TFscTitulo& t) {
              EXPECT_EQ(t.Sacado.Pessoa, TFscPessoa::pFisica);
              EXPECT_EQ(t.Sacado.CNPJCPF, "12345678909");
-             EXPECT_EQ(t.EspecieDoc, "");
+             EXPECT_EQ(t.EspecieDoc, "DM");
              EXPECT_EQ(t.TipoDesconto, TFscTipoDesconto::tdPercentualAteDataInformada);
              EXPECT_DOUBLE_EQ(t.DataDesconto, venc - 4);
          }},
@@ -164,6 +164,63 @@ TEST_F(BoletoPdf, TheSlipModelIsFilledAsTheAccountsSettingsSay)
         ASSERT_EQ(b.ListadeBoletos.Count(), 1);
         c.conferir(b, b.ListadeBoletos[0]);
     }
+}
+
+// A record of two instalments on a Sicoob account: each slip says its own instalment of two and
+// the species as typed, the bar code ends with the instalment (Sicoob's free field: carteira,
+// agency, modality, beneficiary code, number and digit, then the instalment in three digits), and
+// the remittance names the second title by the number its slip prints, with instalment "02".
+TEST_F(BoletoPdf, EachInstalmentOfARecordPrintsItsNumberAndTheRemittanceNamesItAsItsSlip)
+{
+    MudarConta({{"numero", "756"}, {"carteira", "1/01"}, {"codigoNoBanco", "1234567"}, {"agencia", "3069"},
+                {"conta", "12345"}, {"layoutBoleto", "1"}, {"especieDocumento", "DM"}});
+    const std::vector<std::int32_t> refs = parcelas({"100", "50.75"});
+    ASSERT_EQ(refs.size(), 2u);
+    struct Esperado {
+        const char* parcela;
+        const char* finalBarras;
+    };
+    const Esperado esperados[] = {{"1/2", "001"}, {"2/2", "002"}};
+    std::string impressoSegunda;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        SCOPED_TRACE(esperados[i].parcela);
+        ASSERT_TRUE(dm.GerarBoletoFSC(refs[i], false, 0, qv::encodeDate(2027, 3, 1))) << testing::PrintToString(textos());
+        TFscBoleto modelo;
+        ASSERT_TRUE(dm.CarregarBoletoFSC(refs[i], modelo));
+        TFscTitulo& t = modelo.ListadeBoletos[0];
+        EXPECT_EQ(t.Parcela, int(i) + 1);
+        EXPECT_EQ(t.TotalParcelas, 2);
+        const qv::print::PreparedReport impresso = dm.FscBoletoReport1->Preparar();
+        ASSERT_FALSE(impresso.pages.empty());
+        const qv::print::DrawOp* parcela = impresso.pages[0].find("R_Parcela");
+        ASSERT_NE(parcela, nullptr);
+        EXPECT_EQ(parcela->text, esperados[i].parcela);
+        const qv::print::DrawOp* especie = impresso.pages[0].find("EspecieDoc");
+        ASSERT_NE(especie, nullptr);
+        EXPECT_EQ(especie->text, "DM");
+        const std::string barras = modelo.Banco().MontarCodigoBarras(t);
+        ASSERT_EQ(barras.size(), 44u);
+        EXPECT_EQ(barras.substr(41), esperados[i].finalBarras) << barras;
+        if (i == 1)
+            for (char c : modelo.Banco().MontarCampoNossoNumero(t))
+                if (c >= '0' && c <= '9') impressoSegunda += c;
+    }
+    ASSERT_FALSE(impressoSegunda.empty());
+    ASSERT_LE(impressoSegunda.size(), 10u);
+
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(refs[1])));
+    const std::string titulo = dm.Tabela().field("referencia").asString();
+    const fs::path arquivo = lugares.root() / "remessa_parcela.rem";
+    TDmBoleto::EscolherArquivoRemessa = [&](const std::string&, const std::string&) { return arquivo.string(); };
+    ASSERT_TRUE(dm.GerarRemessaBoletoFSC({titulo})) << testing::PrintToString(textos());
+    std::ifstream f(arquivo, std::ios::binary);
+    const std::string conteudo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GE(conteudo.size(), 3u * 242u);
+    const std::string segmentoP = conteudo.substr(2 * 242, 240);
+    ASSERT_EQ(segmentoP.substr(13, 1), "P");
+    // 38-47 number and digit as the slip prints them, 48-49 the instalment, 50-51 the modality, 52 the form.
+    EXPECT_EQ(segmentoP.substr(37, 10), std::string(10 - impressoSegunda.size(), '0') + impressoSegunda);
+    EXPECT_EQ(segmentoP.substr(47, 5), "02" "01" "4");
 }
 
 TEST_F(BoletoPdf, ThePerUserTemplatesAreUsedWhenPresentAndThePixOneForATitleWithACode)

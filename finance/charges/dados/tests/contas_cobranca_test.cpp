@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "atomic_file.h"
 #include "cnab_fixture.h"
@@ -42,6 +43,7 @@ struct Conta {
     char inscricao;
     const char* subcarteira;   // "subcarteira" (Sicoob's layout 81, else the newer one)
     const char* digitoAgencia; // "digitoAgencia" (Sicredi's post code)
+    int parcela = 1;           // the title's instalment in a record of that many instalments
 };
 
 const char* const kCnpj = "11.222.333/0001-81";
@@ -110,6 +112,9 @@ const Conta kContas[] = {
     // Sicoob's newer layout: eight digits, no check digit on the slip.
     {"Sicoob carteira 1/01", "756", "", "123456", "1/01", "3069", "56789", 100, kCpf,
      "00000101", "000000010101014     ", "123456              ", '1', "", ""},
+    // The second of two instalments: the same number on its slip, instalment 02 in 48-49.
+    {"Sicoob carteira 1/01, parcela 2/2", "756", "", "123456", "1/01", "3069", "56789", 100, kCpf,
+     "00000101", "000000010102014     ", "123456              ", '1', "", "", 2},
     // Sicredi: year of the record (27), generation "2", five digits, and the check digit over
     // agency, post code, code, year, generation and number (module 11, 2 to 9 from the right):
     // 0710 05 12345 27 2 00101: 2+4+14+56+18+10+12+12+10+6+35+2+21 = 202, remainder 4, 11 - 4 = 7.
@@ -146,7 +151,9 @@ TEST_F(ContasCobranca, TheRemittanceAndTheReturnCarryTheNumberTheSlipPrints)
                     {"agencia", c.agencia}, {"conta", c.conta}, {"nossoNumero", c.ultimoNosso},
                     {"subcarteira", c.subcarteira}, {"digitoAgencia", c.digitoAgencia}});
         MudarMinhaEmpresa({{"cnpjCpf", c.documento}});
-        const std::int32_t p = parcela("150.75");
+        std::vector<const char*> valores(static_cast<std::size_t>(c.parcela), "10");
+        valores.back() = "150.75";
+        const std::int32_t p = parcelas(valores).back();
         // The record's date, which Sicredi's number carries (its year), fixed.
         servidor->records().update(autor, *qv::server::findTable("registro"), p, {{"dataCadastro", "2027-01-15T00:00:00.000"}});
         ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 3, 1))) << testing::PrintToString(textos());
@@ -160,6 +167,8 @@ TEST_F(ContasCobranca, TheRemittanceAndTheReturnCarryTheNumberTheSlipPrints)
                 ASSERT_TRUE(dm.CarregarBoletoFSC(p, boleto)) << testing::PrintToString(textos());
                 ASSERT_EQ(boleto.ListadeBoletos.Count(), 1);
                 EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(boleto.ListadeBoletos[0]), c.impresso);
+                EXPECT_EQ(boleto.ListadeBoletos[0].Parcela, c.parcela);
+                EXPECT_EQ(boleto.ListadeBoletos[0].TotalParcelas, c.parcela);
             } catch (const std::exception& e) {
                 ADD_FAILURE() << "o boleto não se monta: " << e.what();
             }

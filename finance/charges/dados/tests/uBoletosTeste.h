@@ -42,20 +42,35 @@ protected:
     }
 
     // A new credit installment of the account and the payer.
-    std::int32_t parcela(const char* valor)
+    std::int32_t parcela(const char* valor) { return parcelas({valor}).front(); }
+    // A new credit record of the account and the payer with one installment per value, numbered 1
+    // upwards; their references in that order.
+    std::vector<std::int32_t> parcelas(const std::vector<const char*>& valores)
     {
         TDmRegistroCompleto dm;
         TClassRegistroCompleto r;
-        TClassRegistro& p = r.ListaRegistro->Add();
-        p.TipoRegistro.assign(1, 'C');
-        p.ModeloRegistro.assign("PR");
-        p.Banco_Ref = static_cast<std::int32_t>(conta);
-        p.Empresa_Ref = static_cast<std::int32_t>(pagador);
-        p.ValorTotal = Currency::parse(valor);
-        p.Valor = Currency::parse(valor);
-        p.Executado.assign("Não");
+        std::int32_t numero = 0;
+        for (const char* valor : valores) {
+            TClassRegistro& p = r.ListaRegistro->Add();
+            p.TipoRegistro.assign(1, 'C');
+            p.ModeloRegistro.assign("PR");
+            p.NumeroParcela = ++numero;
+            p.Banco_Ref = static_cast<std::int32_t>(conta);
+            p.Empresa_Ref = static_cast<std::int32_t>(pagador);
+            p.ValorTotal = Currency::parse(valor);
+            p.Valor = Currency::parse(valor);
+            p.Executado.assign("Não");
+        }
         EXPECT_TRUE(dm.Incluir(r));
-        return dm.RefRetornoIncluir;
+        std::vector<std::int32_t> refs(valores.size(), 0);
+        for (const std::string& linha : servidor->records().read(demo.companyRef, *qv::server::findTable("registro"), {})) {
+            const nlohmann::json j = nlohmann::json::parse(linha);
+            const std::int64_t n = j.value("numeroParcela", std::int64_t{0});
+            if (j.value("parcela_Ref", std::int64_t{0}) == dm.RefRetornoIncluir && n >= 1 && n <= std::int64_t(refs.size()))
+                refs[std::size_t(n - 1)] = j["referencia"].get<std::int32_t>();
+        }
+        for (std::int32_t ref : refs) EXPECT_GT(ref, 0) << "installment of record " << dm.RefRetornoIncluir << " not stored";
+        return refs;
     }
     nlohmann::json registro(std::int32_t ref)
     {

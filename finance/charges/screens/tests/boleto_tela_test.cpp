@@ -284,3 +284,33 @@ TEST_F(TelaBoleto, AReturnWhoseSecondRowFailsStopsThereWithoutTheSuccessMessage)
     EXPECT_EQ(registro(a)["executado"], "Sim");
     EXPECT_NE(registro(c)["executado"], "Sim");
 }
+
+// A gateway account's return brings the card payments and the slips: when the cards cannot be
+// loaded the slips still are, and the closing message says the cards are missing instead of a
+// plain success; with both loaded it is the plain success.
+TEST_F(TelaBoleto, AGatewayReturnWhoseCardPaymentsFailSaysTheyAreMissing)
+{
+    const std::int32_t a = parcela("10");
+    ASSERT_TRUE(dm.GerarBoletoFSC(a, false, 0, qv::encodeDate(2027, 2, 10)));   // 101
+    MudarConta({{"numero", "461"}, {"clientID", "cliente-gateway"}});
+    using qv::server::Fault;
+    const std::string linhas = nlohmann::json::array({{{"referencia", 101}, {"nossoNumero", "101"}, {"valor", 10.0},
+                                                       {"status", "Boleto a executar"}}}).dump();
+    for (const bool cartoesFalham : {true, false}) {
+        SCOPED_TRACE(cartoesFalham ? "cards fail" : "cards load");
+        servidor->clearFaults();
+        servidor->injectFault(Fault{Fault::Kind::Answer, "POST", "CarregarRetornoBoletoAsaas", 1, {}, 200, linhas});
+        if (cartoesFalham) servidor->injectFault(Fault::status500("POST", "CarregarRetornoPagamentoCartaoAsaas", 0));
+        else servidor->injectFault(Fault{Fault::Kind::Answer, "POST", "CarregarRetornoPagamentoCartaoAsaas", 1, {}, 200, "[]"});
+        TFrmBoleto tela;
+        tela.Abrir(false);
+        tela.tbcPrincipal->setCurrentWidget(tela.tbiRetorno);
+        gravador->Limpar();
+        clicar(tela.btnCarregarArquivo);
+        ASSERT_FALSE(textos().empty());
+        EXPECT_EQ(tela.ListaBoletoRetornoFrame.size(), 1u) << testing::PrintToString(textos());
+        EXPECT_EQ(textos().back(), cartoesFalham ? TFrmBoleto::kMsgBoletosSemCartoes : "Boletos carregados com sucesso")
+            << testing::PrintToString(textos());
+    }
+    servidor->clearFaults();
+}

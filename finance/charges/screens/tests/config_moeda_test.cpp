@@ -90,4 +90,18 @@ TEST_F(ConfigMoeda, FalhaDeRedeNaAtivacaoDeixaSalvarHabilitado)
     EXPECT_FALSE(f->FSalvar->isEnabled());
 }
 
+// A query that cannot even be prepared (no session to send with) says so on the status line
+// instead of leaving the last text there with saving disabled.
+TEST_F(ConfigMoeda, ConsultaQueNaoPodeSerPreparadaDizPorque)
+{
+    auto f = abrir();
+    const std::string antes = status(*f);
+    principal.reset();   // no session module: the request cannot be made
+    f->Consultar();
+    EXPECT_FALSE(f->EmAndamento());
+    EXPECT_NE(status(*f), antes);
+    EXPECT_EQ(status(*f).rfind("Nao foi possivel preparar o envio.", 0), 0u) << status(*f);
+    EXPECT_FALSE(f->FSalvar->isEnabled());
+}
+
 } // namespace

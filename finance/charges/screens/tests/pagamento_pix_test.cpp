@@ -514,4 +514,20 @@ TEST_F(PagamentoPix, AsaasGeraConsultaEConcluiQuandoPago)
     EXPECT_EQ(d->lblAguarde->text(), QStringLiteral("Pagamento recebido com sucesso"));
 }
 
+// A charge the server cannot make leaves nothing to pay: said, and the dialog does not open
+// waiting on an empty code.
+TEST_F(PagamentoPix, AsaasSemCobrancaAvisaENaoAbre)
+{
+    servidor->injectFault(qv::server::Fault::status500("GET", "GerarPagamentoPixAsaas", 0));
+    auto d = dialogo();
+    EXPECT_FALSE(d->Preparar(10.0, static_cast<std::int32_t>(conta), false));
+    EXPECT_TRUE(mostrou(TfrmGerarPagamentoPix::kMsgPixNaoGerado));
+    EXPECT_TRUE(d->FQRCode.empty());
+    EXPECT_FALSE(d->TimerAguarde->isActive());
+    EXPECT_TRUE(cobrancas().empty()) << cobrancas().dump();
+    servidor->clearFaults();
+    EXPECT_TRUE(d->Preparar(10.0, static_cast<std::int32_t>(conta), false));
+    EXPECT_FALSE(d->FQRCode.empty());
+}
+
 } // namespace

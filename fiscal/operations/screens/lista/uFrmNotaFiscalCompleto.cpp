@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "uAbasRegistro.h"
+#include "uCensoImplementacoes.h"
 #include "uComandosTela.h"
 #include "uConfigG.h"
 #include "uDmBoleto.h"
@@ -962,6 +963,21 @@ bool SelecionarNotaFiscal(QWidget* dono, const std::string& campo, const std::st
     linha = seletor->LinhaSelecionada();
     return true;
 }
+
+// The start-up check of installed implementations asks for each command this screen runs from
+// another part of the program (its own buttons name them by caption).
+[[maybe_unused]] const bool kCensoComandos = RegistrarGanchosPorNome(
+    "RegistrarComandoTela",
+    {"NotaFiscal: Exportar XML", "NotaFiscal: Importar Xml Entrada", "NotaFiscal: Gerar Sintegra",
+     "NotaFiscal: Gerar Sped Fiscal", "NotaFiscal: Gerar Sped Contribuições", "NotaFiscal: Manifestação Destinatário",
+     "NotaFiscal: Nota Fiscal de Complemento", "NotaFiscal: NFe Referenciada a NFCe", "NotaFiscal: Check List NFe"},
+    [](const std::string& nome) {
+        const std::string::size_type p = nome.find(": ");
+        const QString texto = QString::fromStdString(nome.substr(p + 2));
+        for (const TComandoTela& c : ComandosTela(nome.substr(0, p)))
+            if (c.Texto == texto && c.Acao) return true;
+        return false;
+    });
 
 } // namespace
 
