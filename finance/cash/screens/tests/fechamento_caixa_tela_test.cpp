@@ -112,12 +112,12 @@ TEST_F(TelaCaixa, TheOpeningAmountIsAskedRefusedUntilItIsAnAmountAndCounted)
     bool recusou = false, focoDeVolta = false, continuouAberta = false;
     ASSERT_TRUE(abrir(tela, [&](TfrmAberturaCaixa& d) {
         // The offered "0,00" is selected: what the cashier types replaces it.
-        EXPECT_TRUE(d.edtValorAbertura->hasFocus());
+        EXPECT_EQ(d.focusWidget(), d.edtValorAbertura);
         digitar(d.edtValorAbertura, QStringLiteral("-5"));
         enter(d.edtValorAbertura);
         recusou = !textos().empty() && textos().back().find("Valor de abertura inválido") != std::string::npos;
         continuouAberta = d.isVisible();
-        focoDeVolta = d.edtValorAbertura->hasFocus() && d.edtValorAbertura->selectedText() == QStringLiteral("-5");
+        focoDeVolta = d.focusWidget() == d.edtValorAbertura && d.edtValorAbertura->selectedText() == QStringLiteral("-5");
         digitar(d.edtValorAbertura, QStringLiteral("100,00"));
         enter(d.edtValorAbertura);
     }));

@@ -181,9 +181,9 @@ TEST_F(CfopTelaTest, CodigoRecusadoAoSairTomaOFocoDeVoltaEAsTeclasNaoVaoParaADes
         if (!caixa || !mostrado.isEmpty()) return;
         mostrado = caixa->text();
         focoSobACaixa = cfop_->focusWidget();
-        QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : caixa;
-        QTest::keyClicks(alvo, QStringLiteral("Venda"));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : caixa, Qt::Key_Return);
+        // the box is the window with the keyboard while it is up
+        QTest::keyClicks(caixa, QStringLiteral("Venda"));
+        QTest::keyClick(caixa, Qt::Key_Return);
     });
     vigia.start(10);
     QTest::keyClicks(codigo, QStringLiteral("510"));
