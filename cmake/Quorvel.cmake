@@ -35,6 +35,9 @@ if(NOT QUORVEL_PURE_ONLY)
   set(CMAKE_AUTOMOC ON)
 endif()
 
+# The certificate the tests sign documents with (made for the purpose; password "1234").
+set(QUORVEL_CERTIFICADO_TESTE "${PROJECT_SOURCE_DIR}/fuzz/sementes/certificado_pfx/com_chave.pfx")
+
 # The shared fixtures (official schemas and tables) sit beside the repository; a clone made
 # elsewhere finds them through QUORVEL_FIXTURES_DIR or the workplace's shared folder.
 set(QUORVEL_FIXTURES_DIR "" CACHE PATH "Folder of the shared read-only fixtures")
@@ -90,7 +93,8 @@ function(quorvel_library name)
     target_compile_definitions(${name}_tests PRIVATE
         QUORVEL_FIXTURES="${QUORVEL_FIXTURES_DIR}"
         QUORVEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests"
-        QUORVEL_ARTIFACTS="${PROJECT_SOURCE_DIR}/build/artifacts")
+        QUORVEL_ARTIFACTS="${PROJECT_SOURCE_DIR}/build/artifacts"
+        QUORVEL_CERTIFICADO_TESTE="${QUORVEL_CERTIFICADO_TESTE}")
     if(QL_QT)
       set(label qt)
     else()

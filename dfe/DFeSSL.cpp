@@ -167,7 +167,7 @@ std::string TDFeSSL::CertCNPJ()
     try {
         CarregarCertificado();
     } catch (const EFscDFeException&) {
-        return {};
+        return {};   // no certificate loaded: no CNPJ, which the callers take as "not known"
     }
     // ICP-Brasil: otherName 2.16.76.1.3.3 of the alternative names holds the company's CNPJ.
     auto* nomes = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(FCert->cert, NID_subject_alt_name, nullptr, nullptr));

@@ -11,12 +11,14 @@
 
 #include <set>
 
+#include "atomic_file.h"
 #include "currency.h"
 #include "uFrmImportacaoXml.h"
 #include "uFrmInicio.h"
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmRegistroParcelaConsulta.h"
 #include "uFrmVenda.h"
+#include "uNotaAssinadaTeste.h"
 
 namespace {
 
@@ -257,34 +259,36 @@ void DiaDaLoja::DevolucaoDaCliente()
 }
 
 // "Nota Fiscal" → "Importar Xml Entrada": a supplier's NF-e whose recipient is another company
-// (99.888.777/0001-66), picked by its name in the file dialog. Refused with where it belongs, even
-// to a "Sim" queued for a question: nothing is shown to import and nothing is stored.
+// (99.888.777/0001-66), signed and authorised, picked by its name in the file dialog; then a copy
+// of it whose recipient was edited to the shop after signing. Each refused with what is wrong,
+// even to a "Sim" queued for a question: nothing is shown to import and nothing is stored.
 void DiaDaLoja::NotaDeOutraEmpresa()
 {
     SCOPED_TRACE("Nota de outra empresa");
-    const std::string arquivo = std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_outra_empresa.xml";
+    const std::string original = teste::ArquivoNFeAutorizada(
+        std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_outra_empresa.xml", lugares.root() / "notas",
+        "nfe_fornecedor_outra_empresa.xml");
+    const std::string editada = (lugares.root() / "notas" / "nfe_para_a_loja.xml").string();
+    {
+        std::string xml = qv::readWholeFile(original);
+        xml.replace(xml.find("<CNPJ>99888777000166"), 20, "<CNPJ>11222333000181");
+        qv::writeFileAtomically(editada, xml);
+    }
     const std::size_t registrosAntes = Linhas("registro").size();
-    auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
-    ASSERT_NE(lista, nullptr);
-    ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-    gravador->Limpar();
-    gravador->Responder(mrSim);
-    ASSERT_TRUE(NaJanela<TFrmImportacaoXml>([&] { Clicar(ComandoDaLista(lista, "Importar Xml Entrada")); }, [&](TFrmImportacaoXml* tela) {
-        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
-        ASSERT_TRUE(NaJanela<QFileDialog>([&] { Clicar(tela->btnImportar.lbl); }, [&](QFileDialog* dialogo) {
-            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(nome, nullptr);
-            Digitar(nome, QString::fromStdString(arquivo));
-            QTest::keyClick(nome, Qt::Key_Return);
-        })) << mensagens();
-        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado() && mensagens().find("destinatário") != std::string::npos; }, kLimite))
-            << mensagens();
-        EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty());
-        EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
-    }, {.lacoProprio = false})) << mensagens();
-    EXPECT_NE(mensagens().find("O destinatário da NF (99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."),
-              std::string::npos) << mensagens();
-    EXPECT_EQ(mensagens().find("Deseja importar"), std::string::npos) << mensagens();
-    gravador->Limpar();
-    EXPECT_EQ(Linhas("registro").size(), registrosAntes);
+    for (const auto& [arquivo, recusa] : {std::pair<std::string, std::string>{original,
+                                              "O destinatário da NF (99.888.777/0001-66) não é a empresa atual. Importe a nota "
+                                              "na empresa a que ela se destina."},
+                                          {editada, "não confere: o XML foi alterado depois de assinado"}}) {
+        gravador->Limpar();
+        gravador->Responder(mrSim);
+        ASSERT_NO_FATAL_FAILURE(ImportarXmlPeloMenu(arquivo, [&](TFrmImportacaoXml* tela) {
+            ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado() && mensagens().find(recusa) != std::string::npos; }, kLimite))
+                << mensagens();
+            EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty());
+            EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+        }));
+        EXPECT_EQ(mensagens().find("Deseja importar"), std::string::npos) << mensagens();
+        gravador->Limpar();
+        EXPECT_EQ(Linhas("registro").size(), registrosAntes);
+    }
 }

@@ -31,6 +31,7 @@
 #include "uFrmVenda.h"
 #include "uFuncoesApoioSistema.h"
 #include "uImpressaoVenda.h"
+#include "uNotaAssinadaTeste.h"
 
 TEST_F(DiaDaLoja, SegundoDia)
 {
@@ -40,6 +41,7 @@ TEST_F(DiaDaLoja, SegundoDia)
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
     ASSERT_NO_FATAL_FAILURE(ProdutoComNcmPorPalavras());
     ASSERT_NO_FATAL_FAILURE(CompraPelaNotaDoFornecedor());
+    ASSERT_NO_FATAL_FAILURE(NotaComParcelaDivergente());
     ASSERT_NO_FATAL_FAILURE(VendaInterestadualComDifal());
     ASSERT_NO_FATAL_FAILURE(VendaVarejoComRecibo());
     ASSERT_NO_FATAL_FAILURE(OrcamentoTermicoEmTresParcelas());
@@ -92,6 +94,23 @@ void DiaDaLoja::ProdutoComNcmPorPalavras()
     EXPECT_TRUE(achou) << mensagens();
 }
 
+void DiaDaLoja::ImportarXmlPeloMenu(const std::string& arquivo, const std::function<void(TFrmImportacaoXml*)>& passos)
+{
+    auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    ASSERT_TRUE(NaJanela<TFrmImportacaoXml>([&] { Clicar(ComandoDaLista(lista, "Importar Xml Entrada")); }, [&](TFrmImportacaoXml* tela) {
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(NaJanela<QFileDialog>([&] { Clicar(tela->btnImportar.lbl); }, [&](QFileDialog* dialogo) {
+            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            Digitar(nome, QString::fromStdString(arquivo));
+            QTest::keyClick(nome, Qt::Key_Return);
+        })) << mensagens();
+        passos(tela);
+    }, {.lacoProprio = false})) << mensagens();
+}
+
 // "Nota Fiscal" → "Importar Xml Entrada": the supplier's authorised NF-e (a malharia in Rio de
 // Janeiro, 10 T-shirts at 12,00, two duplicates of 60,00) picked by its name in the file
 // dialog. A new shop has no entry CFOP for a purchase from another state and no account to pay
@@ -103,7 +122,9 @@ void DiaDaLoja::ProdutoComNcmPorPalavras()
 void DiaDaLoja::CompraPelaNotaDoFornecedor()
 {
     SCOPED_TRACE("Nota do fornecedor");
-    const std::string arquivo = std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_rj.xml";
+    // As the supplier sends it: signed and authorised.
+    const std::string arquivo = teste::ArquivoNFeAutorizada(std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_rj.xml",
+                                                            lugares.root() / "notas", "nfe_fornecedor_rj.xml");
     std::string camiseta;
     double estoqueAntes = 0;
     for (const auto& p : Linhas("produto"))
@@ -112,25 +133,14 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
             estoqueAntes = Numero(p, "estoque");
         }
     ASSERT_FALSE(camiseta.empty());
-    // The import opened from the invoice list, the file's name typed into the file dialog; `passos`
-    // once its rows are shown.
+    // `passos` once the import's rows are shown.
     const auto importar = [&](const std::function<void(TFrmImportacaoXml*)>& passos) {
-        auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
-        ASSERT_NE(lista, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-        ASSERT_TRUE(NaJanela<TFrmImportacaoXml>([&] { Clicar(ComandoDaLista(lista, "Importar Xml Entrada")); }, [&](TFrmImportacaoXml* tela) {
-            ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
-            ASSERT_TRUE(NaJanela<QFileDialog>([&] { Clicar(tela->btnImportar.lbl); }, [&](QFileDialog* dialogo) {
-                auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(nome, nullptr);
-                Digitar(nome, QString::fromStdString(arquivo));
-                QTest::keyClick(nome, Qt::Key_Return);
-            })) << mensagens();
+        ImportarXmlPeloMenu(arquivo, [&](TFrmImportacaoXml* tela) {
             ASSERT_TRUE(EsperarAte([&] { return tela->ListaImportacaoXmlFrame.size() == 1 && !TLoading::Mostrado(); }, kLimite))
                 << mensagens();
             EXPECT_EQ(tela->edtEmpresa_Razao->text(), QStringLiteral("Malharia Carioca Ltda"));
             passos(tela);
-        }, {.lacoProprio = false})) << mensagens();
+        });
     };
 
     gravador->Limpar();
@@ -198,6 +208,8 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
     }));
     EXPECT_TRUE(precos) << mensagens();
     EXPECT_NE(mensagens().find("Nota Fiscal importada com sucesso"), std::string::npos) << mensagens();
+    // Its duplicates add up to the note: booked without a question about them.
+    EXPECT_EQ(mensagens().find("parcelas da nota precisam ser conferidas"), std::string::npos) << mensagens();
 
     std::string fornecedor;
     for (const auto& e : Linhas("empresa"))
@@ -210,6 +222,7 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
     for (const auto& r : compra) {
         EXPECT_EQ(Texto(r, "tipoRegistro"), "D") << r.dump();
         EXPECT_EQ(Currency::parse(Texto(r, "valor")), Currency::parse("60.00")) << r.dump();
+        EXPECT_EQ(Currency::parse(Texto(r, "valorTotal")), Currency::parse("60.00")) << r.dump();   // the payable's 120,00 in two
         EXPECT_EQ(Texto(r, "planoContas_Ref"), conta) << r.dump();
     }
     std::vector<nlohmann::json> itens;
@@ -224,6 +237,52 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
         if (Texto(p, "referencia") == camiseta) {
             EXPECT_EQ(Numero(p, "estoque"), estoqueAntes + 10) << p.dump();
         }
+}
+
+// The same supplier's next NF-e (no. 790, 120,00 of T-shirts, the row linked by the supplier's
+// code) whose one duplicate says 1,00 due 18/01/2018: on loading, the payment tab with the
+// note's total, the installments' sum and the difference (120,00 - 1,00 = 119,00); "Gravar NF"
+// refuses it as it is; the user types 120,00 and 18/01/2027 and saves. On the server: one
+// payable of 120,00 (its valorTotal too) due 18/01/2027.
+void DiaDaLoja::NotaComParcelaDivergente()
+{
+    SCOPED_TRACE("Nota com parcela divergente");
+    const std::string arquivo = teste::ArquivoNFeAutorizada(
+        std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_parcela_divergente.xml", lugares.root() / "notas",
+        "nfe_fornecedor_parcela_divergente.xml");
+    gravador->Limpar();
+    ASSERT_NO_FATAL_FAILURE(ImportarXmlPeloMenu(arquivo, [&](TFrmImportacaoXml* tela) {
+        ASSERT_TRUE(EsperarAte([&] { return tela->ListaImportacaoXmlFrame.size() == 1 && !TLoading::Mostrado()
+                                            && mensagens().find("precisam ser conferidas") != std::string::npos; }, kLimite))
+            << mensagens();
+        EXPECT_NE(mensagens().find("Total da nota: 120,00."), std::string::npos) << mensagens();
+        EXPECT_NE(mensagens().find("Soma das parcelas: 1,00 (diferença de 119,00)."), std::string::npos) << mensagens();
+        EXPECT_NE(mensagens().find("Parcela 1: 1,00, vencimento 18/01/2018 (antes da emissão)"), std::string::npos) << mensagens();
+        EXPECT_EQ(tela->tabPrincipal->currentWidget(), tela->tabPagamento);
+        ASSERT_EQ(tela->ListaImportacaoXmlPagamentoFrame.size(), 1u);
+        TFrmImportacaoXmlPagamentoFrame* parcela = tela->ListaImportacaoXmlPagamentoFrame[0].Frame;
+        Escolher(parcela->cbxPagTipoDocumento, QStringLiteral("Boleto Fornecedor"));
+        Escolher(parcela->cbxPagClassificacaoConta, QStringLiteral("FORNECEDORES DE MERCADORIAS"));
+        gravador->Limpar();
+        Clicar(tela->btnGravarNF.lbl);
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        EXPECT_FALSE(tela->Gravado);
+        EXPECT_NE(mensagens().find("Valor total das parcelas está diferente do valor total da nota"), std::string::npos) << mensagens();
+        DigitarTab(parcela->edtPagValor, QStringLiteral("120,00"));
+        DigitarTab(parcela->edtPagVencimento, QStringLiteral("18/01/2027"));
+        gravador->Limpar();
+        // After the save the costs may be offered for the prices: left as they are.
+        (void)NaJanela<TFrmAtualizaPreco>([&] { Clicar(tela->btnGravarNF.lbl); }, [](TFrmAtualizaPreco*) {}, {.lacoProprio = false});
+        ASSERT_TRUE(EsperarAte([&] { return !tela->isVisible(); }, kLimite)) << mensagens();
+    }));
+    EXPECT_NE(mensagens().find("Nota Fiscal importada com sucesso"), std::string::npos) << mensagens();
+    std::vector<nlohmann::json> parcelas;
+    for (const auto& r : Linhas("registro"))
+        if (Texto(r, "documento") == "790") parcelas.push_back(r);
+    ASSERT_EQ(parcelas.size(), 1u) << mensagens();
+    EXPECT_EQ(Currency::parse(Texto(parcelas[0], "valor")), Currency::parse("120.00")) << parcelas[0].dump();
+    EXPECT_EQ(Currency::parse(Texto(parcelas[0], "valorTotal")), Currency::parse("120.00")) << parcelas[0].dump();
+    EXPECT_EQ(Texto(parcelas[0], "vencimento").substr(0, 10), "2027-01-18") << parcelas[0].dump();
 }
 
 // A sale to a final consumer in Rio de Janeiro, sent to her (not made at the counter): the rule's

@@ -56,6 +56,8 @@ inline std::string TagXml(const std::string& xml, const std::string& tag)
 // A limit that only ends a hung step.
 constexpr int kLimite = qv::teste::kLimiteEsperaMs;
 
+class TFrmImportacaoXml;
+
 class DiaDaLoja : public JanelaTeste {
 protected:
     // The day's steps, in the order a shop makes them; each reads its outcome on the server.
@@ -78,6 +80,7 @@ protected:
     void DuasParcelasEmBoleto(TfrmRegistroCompleto* registros);
     // The second day's steps.
     void ProdutoComNcmPorPalavras();
+    void NotaComParcelaDivergente();     // the next note, whose duplicate does not add up, corrected and booked
     void CompraPelaNotaDoFornecedor();   // a supplier's NF-e imported into a purchase, stock up
     void VendaInterestadualComDifal();   // its first instalment settled with its freight
     void VendaVarejoComRecibo();   // editions with the counter checkout: the receipt printed
@@ -88,7 +91,10 @@ protected:
     void VendaNoBalcaoEmDinheiro();   // editions with the counter checkout: settled when saved
     void ContasNoInicio();   // the start page's receivables of the month
     void DevolucaoDaCliente();   // goods of the first sale brought back, their NF-e issued
-    void NotaDeOutraEmpresa();   // a supplier's NF-e addressed to another company, refused
+    // "Nota Fiscal" → "Importar Xml Entrada", the file's name typed into the file dialog; `passos` with the
+    // import's window once the file was chosen.
+    void ImportarXmlPeloMenu(const std::string& arquivo, const std::function<void(TFrmImportacaoXml*)>& passos);
+    void NotaDeOutraEmpresa();   // a supplier's NF-e addressed to another company, and an edited copy, refused
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     // The files the printouts opened, in order (the second day captures them).

@@ -350,7 +350,7 @@ std::string TFscNFeDANFCEClass::ManterDescricaoPagamentos(const TpagCollectionIt
         if (DescricaoPagamentos.contem(icaAutorizacao)) r += autorizacao;
         return r;
     } catch (const std::exception&) {
-        return tipo + " ";
+        return tipo + " ";   // the payment's kind alone when its card details cannot be described
     }
 }
 

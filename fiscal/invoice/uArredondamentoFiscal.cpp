@@ -35,7 +35,7 @@ double Arredondar2Base(double base, double fator, double aliquota, double menos)
             .cents()
             .toDouble();
     } catch (const std::exception&) {
-        return 0;
+        return 0;   // beyond the exact decimals' range (no invoice reaches it): 0, as a figure that is not finite
     }
 }
 
@@ -56,7 +56,7 @@ double Arredondar2Produto(double quantidade, double preco, double menos)
         const qv::Decimal produto = qv::Decimal::ofReadDouble(quantidade) * qv::Decimal::ofReadDouble(preco);
         return (produto - qv::Decimal::of(Currency::fromDouble(menos))).cents().toDouble();
     } catch (const std::exception&) {
-        return 0;
+        return 0;   // beyond the exact decimals' range (no invoice reaches it): 0, as a figure that is not finite
     }
 }
 

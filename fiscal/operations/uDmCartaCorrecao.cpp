@@ -7,7 +7,7 @@ bool ler(TDmBase& dm, int slot, int tabela, const std::string& recurso)
     try {
         return dm.Buscar01(slot, tabela, recurso, {}, {}, true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read showed its message; the callers check false
     }
 }
 

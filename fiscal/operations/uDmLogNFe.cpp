@@ -59,18 +59,26 @@ bool TDmLogNFe::BuscarLocal(const std::string& Filtro, bool APorRegistro)
 
 bool TDmLogNFe::buscar(const std::string& rota, const std::string& Filtro, bool APorRegistro)
 {
+    FLeituraFalhou = false;
+    bool servidorFalhou = false;
     TConfigG* c = GetConfig();
     if (DmPrincipal && c && c->RefCliente > 0 && ServidorOnline(c->RefCliente, false)) {
         try {
-            if (Buscar01(1, kTabelaLogNFe, rota + Filtro + "&NaoApresentaMensagemErro=s", {}, {}, true, true) &&
-                !Tabela().isEmpty())
-                return true;
+            if (Buscar01(1, kTabelaLogNFe, rota + Filtro + "&NaoApresentaMensagemErro=s", {}, {}, true, true)) {
+                if (!Tabela().isEmpty()) return true;
+            } else {
+                servidorFalhou = true;
+            }
         } catch (const ERestConsulta&) {
-            // the server's answer is not shown: the local base is read instead
+            // the server's answer is not shown: the local base is read instead, and a log found
+            // in neither is told apart from none (LeituraFalhou)
             TFuncoesApoioSistema::GravarLogFalha("TDmLogNFe.buscar");
+            servidorFalhou = true;
         }
     }
-    return BuscarLocal(Filtro, APorRegistro);
+    const bool local = BuscarLocal(Filtro, APorRegistro);
+    FLeituraFalhou = servidorFalhou && !local;
+    return local;
 }
 
 bool TDmLogNFe::Buscar(const std::string& Filtro) { return buscar("LogNFe/", Filtro, false); }

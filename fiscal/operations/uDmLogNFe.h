@@ -26,6 +26,9 @@ public:
     bool RegistroBuscar(const std::string& Filtro);   // "id=<record>"
     bool BuscarLocal(const std::string& Filtro, bool APorRegistro);
     bool Incluir(TClassLogNFe& OLogNFe);
+    // Whether the last read found nothing because the server's read failed (and the local base
+    // had no rows either), not because the invoice has no log.
+    bool LeituraFalhou() const { return FLeituraFalhou; }
 
     qv::MemTable& Tabela();   // slot 1
 
@@ -35,4 +38,5 @@ public:
 
 private:
     bool buscar(const std::string& rota, const std::string& Filtro, bool APorRegistro);
+    bool FLeituraFalhou = false;
 };

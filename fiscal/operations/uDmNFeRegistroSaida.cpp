@@ -10,7 +10,7 @@ bool TDmNFeRegistroSaida::Buscar(const std::string& Filtro)
         return Buscar01(1, kTabela, (IsTabelaLocal ? "NFeRegistroSaida/" : "NFeRegistroSaida/excluido=false&") + Filtro, {},
                         {}, true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read showed its message; the callers check false
     }
 }
 
@@ -36,6 +36,6 @@ bool TDmNFeRegistroSaida::BuscarFiltros(const std::string& Tabela)
     try {
         return Buscar01(0, kTabela, "Filtro/" + Tabela, {}, {}, true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read showed its message; the callers check false
     }
 }

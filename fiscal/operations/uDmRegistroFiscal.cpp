@@ -146,7 +146,7 @@ std::string TDmRegistroFiscal::configuracao(const std::string& chave)
         }
         return FDmConfiguracao->ObterConfiguracao(chave);
     } catch (...) {
-        return {};
+        return {};   // an unread setting counts as not set: each one here only changes how a printout looks
     }
 }
 
@@ -162,7 +162,7 @@ std::string TDmRegistroFiscal::CampoTexto(qv::MemTable& t, const char* nome)
         if (!t.active() || t.recordCount() == 0 || t.fieldIndex(nome) < 0) return {};
         return t.field(nome).asString();
     } catch (...) {
-        return {};
+        return {};   // a column the answer lacks reads as empty, as a row without it
     }
 }
 
@@ -181,7 +181,7 @@ bool TDmRegistroFiscal::tabela(const std::string& recurso, bool IncluirBaseClien
     try {
         return Buscar01(1, 0, recurso, {}, {}, Refazer, IncluirBaseCliente);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the route answered no rows or failed: the callers check false
     }
 }
 
@@ -381,7 +381,7 @@ std::string TDmRegistroFiscal::verificar(const std::string& recurso, const char*
         if (!Buscar01(1, 0, recurso, {}, {}, true, true)) return {};
         return CampoTexto(memTable01, "Resultado");
     } catch (...) {
-        return textoErro;
+        return textoErro;   // the check's answer names the failure to the user
     }
 }
 
@@ -414,7 +414,7 @@ bool TDmRegistroFiscal::EnviarEmailNFeFSC(const std::string& registro, const std
     try {
         return Buscar01(1, 0, recurso, {}, std::move(FuncaoErroBusca), false, false);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // not sent: the callers check false and say so
     }
 }
 
@@ -455,7 +455,7 @@ bool TDmRegistroFiscal::BuscarManifestacaoDestinatario(const std::string& Filtro
     try {
         return Buscar01(2, 0, recurso, {}, std::move(FuncaoErroBusca), true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read failed: the callers check false
     }
 }
 
@@ -464,7 +464,7 @@ bool TDmRegistroFiscal::BuscarXMLManifestacaoDestinatario(const std::string& Fil
     try {
         return Buscar01(3, TDmRepositorioXML::kTabelaRepositorio, "RepositorioXMLEntrada/" + Filtro, {}, {}, true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read failed: the callers check false
     }
 }
 
@@ -486,24 +486,37 @@ void TDmRegistroFiscal::CarregarXMLNotaFiscalFSC(std::int32_t VReferencia)
     if (VReferencia <= 0) return;
     const std::string id = "id=" + std::to_string(VReferencia);
     std::string xml, modelo;
+    // A read that failed is not taken for a record without that text: the document would be
+    // drawn from another text of the record, or a cancelled one without its stamp.
+    bool falhou = false;
+    auto ler = [&](const std::string& filtro, std::string& destino, std::string* m = nullptr) {
+        if (!lerXmlRepositorio(filtro, true, destino, m)) falhou = true;
+    };
+    auto semTexto = [&] {
+        if (falhou) throw ERepositorioXmlNaoLido("o repositório de XML não pôde ser lido. Tente de novo em instantes.");
+    };
     // The authorisation return is what the steps below end up with for an issued document;
     // asked for first, it spares reading every other text of the record.
-    lerXmlRepositorio(id + "&tipo=Retorno_NFE", true, xml, &modelo);
+    ler(id + "&tipo=Retorno_NFE", xml, &modelo);
     if (modelo.empty() || xml.find("<nfeProc") == std::string::npos) {
-        lerXmlRepositorio(id, true, xml, &modelo);
-        if (modelo.empty()) return;
+        ler(id, xml, &modelo);
+        if (modelo.empty()) return semTexto();
         ConfigurarFSC(modelo);
-        if (xml.empty()) lerXmlRepositorio(id + "&offline=s", true, xml);
+        if (xml.empty()) ler(id + "&offline=s", xml);
         if (xml.empty() || xml.find("<nfeProc") == std::string::npos) {
-            lerXmlRepositorio(id + "&tipo=Retorno_NFE", true, xml);
-            if (xml.empty()) return;
+            ler(id + "&tipo=Retorno_NFE", xml);
+            if (xml.empty()) return semTexto();
         }
     } else {
         ConfigurarFSC(modelo);
     }
     FFscNFeP->NotasFiscais().LoadFromString(xml, false);
     std::string cancelamento;
-    lerXmlRepositorio(id + "&tipo=Retorno_Cancelamento", true, cancelamento);
+    if (!lerXmlRepositorio(id + "&tipo=Retorno_Cancelamento", true, cancelamento)) {
+        FFscNFeP->NotasFiscais().Clear();
+        throw ERepositorioXmlNaoLido("o retorno de cancelamento não pôde ser lido do repositório de XML, e sem ele uma "
+                                     "nota cancelada sairia sem a marca. Tente de novo em instantes.");
+    }
     if (!cancelamento.empty()) {
         FFscNFeP->EventoNFe().LerXMLFromString(cancelamento);
         if (FFscNFeP->NotasFiscais().Count() > 0) FFscNFeP->NotasFiscais().Items(0).NFe().procNFe.cStat = 101;
@@ -514,17 +527,20 @@ bool TDmRegistroFiscal::CarregarXMLCartaCorrecaoFSC(std::int32_t VReferencia)
 {
     if (VReferencia < 1) return false;
     if (!FDmCartaCorrecao) FDmCartaCorrecao = std::make_unique<TDmCartaCorrecao>();
-    FDmCartaCorrecao->Buscar("id=" + std::to_string(VReferencia));
+    if (!FDmCartaCorrecao->Buscar("id=" + std::to_string(VReferencia)))
+        throw ERepositorioXmlNaoLido("a carta de correção não pôde ser lida do servidor. Tente de novo em instantes.");
     qv::MemTable& carta = FDmCartaCorrecao->Tabela();
     const std::string nota = CampoTexto(carta, "NotaFiscal_Ref");
     const std::string sequencia = CampoTexto(carta, "SequenciaEvento");
     std::string xml;
-    lerXmlRepositorio("codnotafiscal=" + nota + "&tipo=Retorno_CCe_" + sequencia, false, xml);
+    if (!lerXmlRepositorio("codnotafiscal=" + nota + "&tipo=Retorno_CCe_" + sequencia, false, xml))
+        throw ERepositorioXmlNaoLido("o XML da carta de correção não pôde ser lido do repositório. Tente de novo em instantes.");
     ConfigurarFSC("");
     if (qv::trim(xml).empty()) return false;
     // The letter prints with the document it corrects.
     std::string nfe;
-    lerXmlRepositorio("codnotafiscal=" + nota + "&tipo=Retorno_NFE", false, nfe);
+    if (!lerXmlRepositorio("codnotafiscal=" + nota + "&tipo=Retorno_NFE", false, nfe))
+        throw ERepositorioXmlNaoLido("o XML da nota corrigida não pôde ser lido do repositório. Tente de novo em instantes.");
     if (!nfe.empty() && FFscNFeP->NotasFiscais().Count() == 0) FFscNFeP->NotasFiscais().LoadFromString(nfe, false);
     return FFscNFeP->EventoNFe().LerXMLFromString(xml);
 }
@@ -627,7 +643,7 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSC(const std::string& registro, bool 
             token = qv::trim(memTable01.field(0).asString());
         }
     } catch (...) {
-        // without a token no PDF is made, which the caller says
+        // without a token no PDF is made: the print entry below says so
         TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal.GerarPDFNotaFiscalFSC");
     }
     if (token.empty()) return false;
@@ -644,7 +660,12 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSC(const std::string& registro, bool 
 bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, bool Abrir, const std::string& ForcarDiretorio)
 {
     TConfigG* c = GetConfig();
-    if (c && c->GerarDanfeServidor) return GerarPDFNotaFiscalFSC(registro, Abrir, ForcarDiretorio);
+    if (c && c->GerarDanfeServidor) {
+        if (GerarPDFNotaFiscalFSC(registro, Abrir, ForcarDiretorio)) return true;
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {"O DANFE do registro " + qv::trim(registro) + " não foi gerado: o servidor não devolveu o PDF."});
+        return false;
+    }
     FArquivoPDF.clear();
     try {
         FFscNFeP->NotasFiscais().Clear();
@@ -655,6 +676,9 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
     }
     try {
         CarregarXMLNotaFiscalFSC(referenciaDe(registro));
+    } catch (const ERepositorioXmlNaoLido& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {"O DANFE do registro " + qv::trim(registro) + " não foi gerado: " + e.what()});
+        return false;
     } catch (const std::exception& e) {
         TExibirMensagem::Exibir(this, "Alerta#<S1>",
                                 {"O XML autorizado do registro " + qv::trim(registro) + " não pôde ser lido: " + e.what()});
@@ -666,23 +690,29 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
     }
     nfe::NotaFiscal& nota = FFscNFeP->NotasFiscais().Items(0);
     if (configuracao("NaoPreencherDataSaida") == "S") {
+        // The departure is authorised apart from the XML: a read of it that fails would print
+        // the XML's own date as if none had been authorised.
+        const std::string semSaida = "O DANFE do registro " + qv::trim(registro) +
+                                     " não foi gerado: a data de saída autorizada não pôde ser lida. Tente de novo em instantes.";
         try {
             if (!FDmNFeRegistroSaida) FDmNFeRegistroSaida = std::make_unique<TDmNFeRegistroSaida>();
-            if (FDmNFeRegistroSaida->Buscar("registroref=" + CodificarComponente(registro) + "&naocancelado=s")) {
-                qv::MemTable& t = FDmNFeRegistroSaida->Tabela();
-                for (t.first(); !t.eof(); t.next()) {
-                    if (t.field("StatusRegistro").asInteger() != 3) continue;
-                    const TDateTime saida = t.field("DataSaida").asDateTime();
-                    nota.NFe().Ide.dSaiEnt = saida;
-                    nota.NFe().Ide.hSaiEnt = saida;
-                    nota.NFe().Transp.veicTransp.placa = qv::toUpperPt(t.field("PlacaVeiculo").asString());
-                    nota.NFe().Transp.veicTransp.UF = t.field("PlacaVeiculoUF").asString();
-                    break;
-                }
+            if (!FDmNFeRegistroSaida->Buscar("registroref=" + CodificarComponente(registro) + "&naocancelado=s")) {
+                TExibirMensagem::Exibir(this, "Alerta#<S1>", {semSaida});
+                return false;
             }
-        } catch (...) {
-            // the printout goes with the departure the XML holds
-            TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal (saída da nota)");
+            qv::MemTable& t = FDmNFeRegistroSaida->Tabela();
+            for (t.first(); !t.eof(); t.next()) {
+                if (t.field("StatusRegistro").asInteger() != 3) continue;
+                const TDateTime saida = t.field("DataSaida").asDateTime();
+                nota.NFe().Ide.dSaiEnt = saida;
+                nota.NFe().Ide.hSaiEnt = saida;
+                nota.NFe().Transp.veicTransp.placa = qv::toUpperPt(t.field("PlacaVeiculo").asString());
+                nota.NFe().Transp.veicTransp.UF = t.field("PlacaVeiculoUF").asString();
+                break;
+            }
+        } catch (const std::exception& e) {
+            TExibirMensagem::Exibir(this, "Alerta#<S1>", {semSaida + " (" + e.what() + ")"});
+            return false;
         }
     }
     try {
@@ -725,8 +755,13 @@ bool TDmRegistroFiscal::GerarPDFCartaCorrecaoFSCNovo(const std::string& carta, b
         TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal.GerarPDFCartaCorrecaoFSCNovo (limpar)");
     }
     try {
-        CarregarXMLCartaCorrecaoFSC(referenciaDe(carta));
-    } catch (...) {
+        if (!CarregarXMLCartaCorrecaoFSC(referenciaDe(carta))) {
+            TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                    {"A carta de correção " + qv::trim(carta) + " não foi impressa: nenhum XML do evento foi encontrado."});
+            return false;
+        }
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {"A carta de correção " + qv::trim(carta) + " não foi impressa: " + e.what()});
         return false;
     }
     try {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ class TDmMinhaEmpresa;
 class TDmConfiguracao;
 class TDmNFeRegistroSaida;
 class TDmCartaCorrecao;
+
+// A text of the XML repository that could not be read (no answer, or an error answer): the loads
+// throw it instead of going on as if the record had no such text.
+class ERepositorioXmlNaoLido : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TDmRegistroFiscal : public TDmBase {
     Q_OBJECT
@@ -82,8 +90,12 @@ public:
     bool BuscarXMLManifestacaoDestinatario(const std::string& Filtro);
 
     // ---- documents and PDFs
-    // Loads the authorised XML of a record's invoice into the component (cancelled: status 101).
+    // Loads the authorised XML of a record's invoice into the component (cancelled: status 101);
+    // nothing loaded for a record without one. A repository read that fails throws
+    // ERepositorioXmlNaoLido.
     void CarregarXMLNotaFiscalFSC(std::int32_t VReferencia);
+    // Loads a correction letter's event with the invoice it corrects: false when the letter has no
+    // stored event; a read that fails throws ERepositorioXmlNaoLido.
     bool CarregarXMLCartaCorrecaoFSC(std::int32_t VReferencia);
     // Attaches and sets the printer of the model ("65" NFC-e, anything else NF-e).
     void ConfigurarFSC(const std::string& Modelo);

@@ -99,7 +99,7 @@ std::string TDmRegistroFiscalServico::configuracao(const std::string& chave)
     try {
         return DmConfiguracao->ObterConfiguracao(chave);
     } catch (...) {
-        return {};
+        return {};   // an unread setting counts as not set; the settings' read showed why
     }
 }
 
@@ -120,7 +120,7 @@ bool TDmRegistroFiscalServico::EnviarNotaFiscalServicoServidor(const std::string
         return Buscar01(1, 0, "EnviarNotaFiscalServicoServidor/" + CodificarComponente(registro) + "/" + TDmRegistroFiscal::RefClienteSessao(), {}, {},
                         false, false);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // not sent: the callers check false and say so
     }
 }
 
@@ -138,7 +138,7 @@ bool TDmRegistroFiscalServico::EnviarEmailNFSeFSC(const std::string& registro, c
     try {
         return Buscar01(1, 0, recurso, {}, std::move(FuncaoErroBusca), false, false);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // not sent: the callers check false and say so
     }
 }
 
@@ -241,9 +241,11 @@ std::string TDmRegistroFiscalServico::BuscarXmlRepositorio(std::int32_t referenc
     const std::string marca = "NFS-e impressao [registro=" + std::to_string(referencia) + "; tipo=" + tipo;
     std::string filtro = "id=" + std::to_string(referencia);
     if (!tipo.empty()) filtro += "&tipo=" + tipo;
+    // A read that failed is not taken for a record without that text (a cancelled note would
+    // print without its mark).
     if (!DMRepositorioXml->BuscarRegistroRemoto(filtro)) {
         logar(marca + "] busca retornou False.");
-        return {};
+        throw std::runtime_error("o repositório de XML não pôde ser lido. Tente de novo em instantes.");
     }
     qv::MemTable& t = DMRepositorioXml->Tabela();
     if (!t.active() || t.recordCount() == 0) {

@@ -43,6 +43,7 @@ public:
     const std::string& ArquivoPDF() const { return FArquivoPDF; }
 
 private:
+    // The record's stored text of the kind ("" when it has none); throws when the read fails.
     std::string BuscarXmlRepositorio(std::int32_t referencia, const std::string& tipo, std::string* modelo = nullptr);
     bool CarregarXMLNFSe(const std::string& xml);
     std::string configuracao(const std::string& chave);

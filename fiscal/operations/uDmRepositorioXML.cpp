@@ -165,7 +165,7 @@ bool TDmRepositorioXML::buscarServidor(const std::string& recurso)
     try {
         return Buscar01(1, kTabelaRepositorio, recurso + "&NaoApresentaMensagemErro=s", {}, {}, true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read failed: false, which the callers tell apart from no rows
     }
 }
 
@@ -191,7 +191,7 @@ bool TDmRepositorioXML::BuscarFiltros(const std::string& Tabela)
     try {
         return Buscar01(0, kTabelaRepositorio, "Filtro/" + Tabela, {}, {}, true, true);
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read failed: the callers check false
     }
 }
 

@@ -139,7 +139,7 @@ private:
         try {
             return decodeImage(bytes).isNull() ? std::string() : bytes;
         } catch (const PrintError&) {
-            return {};
+            return {};   // said above: the logo's area stays empty, the DANFSe is drawn whole
         }
     }
 

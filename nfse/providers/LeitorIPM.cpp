@@ -16,7 +16,7 @@ int inteiroOuZero(const std::string& texto)
         int64_t n = qv::wholeNumber(texto);
         return n < INT32_MIN || n > INT32_MAX ? 0 : static_cast<int>(n);
     } catch (const qv::TextValueError&) {
-        return 0;
+        return 0;   // an optional code the provider left blank or wrote as text: "none"
     }
 }
 

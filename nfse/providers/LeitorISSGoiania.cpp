@@ -35,6 +35,8 @@ void TNFSeR_ISSGoiania200::ObterMunicipioArquivo(const std::string& codigo, std:
             try {
                 texto = qv::readWholeFile(arquivo);
             } catch (const std::exception&) {
+                // The bundled city list unreadable: no city name, as for a code the list lacks;
+                // the note keeps the city's code, which is what it is stored and sent by.
                 texto.clear();
             }
             if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);

@@ -11,14 +11,14 @@ namespace nfse {
 
 namespace {
 
-// StrToIntDef(texto, 0).
+// The text as a whole number, 0 when it is none (or beyond an int).
 int inteiroOuZero(const std::string& texto)
 {
     try {
         const int64_t v = qv::wholeNumber(texto);
         return v >= INT32_MIN && v <= INT32_MAX ? static_cast<int>(v) : 0;
     } catch (const qv::TextValueError&) {
-        return 0;
+        return 0;   // an optional code the city left blank or wrote as text: "none"
     }
 }
 

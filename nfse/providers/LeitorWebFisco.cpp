@@ -1,5 +1,7 @@
 #include "LeitorWebFisco.h"
 
+#include <cstdint>
+
 #include "FscNFSeXClass.h"
 #include "text.h"
 #include "text_values.h"
@@ -12,9 +14,10 @@ namespace {
 int inteiroOuZero(const std::string& texto)
 {
     try {
-        return static_cast<int>(qv::wholeNumber(texto));
+        const int64_t n = qv::wholeNumber(texto);
+        return n < INT32_MIN || n > INT32_MAX ? 0 : static_cast<int>(n);
     } catch (const qv::TextValueError&) {
-        return 0;
+        return 0;   // an optional code the provider left blank or wrote as text: "none"
     }
 }
 

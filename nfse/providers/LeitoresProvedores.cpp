@@ -71,7 +71,7 @@ TDateTime DataFisco(qv::XmlNode no, std::string_view nome)
     try {
         return TNFSeRClass::ConverterData(no.readText(nome), dfe::TFscTipoCampo::tcDatVcto, nome);
     } catch (const dfe::EFscDFeException&) {
-        return 0;
+        return 0;   // said above: such a date is left out, the rest of the note is read
     }
 }
 

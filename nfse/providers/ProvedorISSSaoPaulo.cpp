@@ -69,7 +69,7 @@ std::vector<std::string> TFscNFSeProviderISSSaoPauloVersao::SepararNotas(const s
     try {
         doc = qv::XmlDocument::parse(TNFSeRClass::TextoUtf8(aXML));
     } catch (const qv::XmlError&) {
-        return {};
+        return {};   // said above: read as it is, where the reader names what is wrong
     }
     const qv::XmlNode raiz = doc.root();
     if (!raiz || raiz.localName() == "NFe") return {};

@@ -261,6 +261,10 @@ TEST(ImportacaoVenda, MapeamentoDosFiltros)
 
 namespace {
 
+// GCC 12 sees an overlapping copy in the inlined string assignments below that cannot happen
+// (its -Wrestrict false positive on short literals); the warning is quieted for this function only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 qv::registro::TEntradaGravacao vendaValida()
 {
     qv::registro::TEntradaGravacao e;
@@ -272,6 +276,7 @@ qv::registro::TEntradaGravacao vendaValida()
     e.StatusEmpresa = "Ativo";
     return e;
 }
+#pragma GCC diagnostic pop
 
 } // namespace
 

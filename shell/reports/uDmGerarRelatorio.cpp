@@ -163,8 +163,9 @@ bool TDmGerarRelatorio::ImprimirRelatorioLocal(const std::string& Nome, bool isG
 bool TDmGerarRelatorio::ImprimirOuGravarPdf(const qv::print::PreparedReport& r, const qv::print::PrintOptions& o,
                                             const std::string& pdf, bool isGerarPDF, const std::string& ComoImprimir)
 {
+    std::string falta;  // why it was not printed
     if (!isGerarPDF) {
-        std::string falta = qv::print::printerUnavailable(o.printer);
+        falta = qv::print::printerUnavailable(o.printer);
         if (falta.empty()) {
             try {
                 qv::print::printReport(r, o);
@@ -173,11 +174,9 @@ bool TDmGerarRelatorio::ImprimirOuGravarPdf(const qv::print::PreparedReport& r, 
                 falta = e.what();
             }
         }
-        // Not printed: the printout still comes out, as a PDF opened on this machine.
+        // Not printed: the printout still comes out, as a PDF opened on this machine (said below,
+        // once it is written, so a PDF that cannot be written is never announced as made).
         while (!falta.empty() && (falta.back() == '.' || falta.back() == ' ')) falta.pop_back();
-        AvisarImpressaoUmaVez(this, "Aviso#Relatório não impresso (<S1>): ele foi gravado em PDF e aberto. Para imprimir direto, " +
-                                        ComoImprimir + ".",
-                              {falta});
     }
     try {
         // A folder that cannot be made fails the write below, whose message names it.
@@ -189,6 +188,10 @@ bool TDmGerarRelatorio::ImprimirOuGravarPdf(const qv::print::PreparedReport& r, 
                      {e.what(), fs::path(pdf).parent_path().string()});
         return false;
     }
+    if (!isGerarPDF)
+        AvisarImpressaoUmaVez(this, "Aviso#Relatório não impresso (<S1>): ele foi gravado em PDF. Para imprimir direto, " + ComoImprimir + ".",
+                              {falta});
+    // Opening it says itself when no program on this machine opens the file, with the file's place.
     AbrirArquivo(pdf);
     return true;
 }

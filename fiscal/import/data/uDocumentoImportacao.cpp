@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "DFeAssinaturaXML.h"
+#include "FscDFeUtil.h"
+#include "base64.h"
 #include "datetime.h"
 #include "paths.h"
 #include "text.h"
@@ -115,8 +118,9 @@ TCabecalhoImportacao TDocumentoImportacao::Cabecalho() const
 std::vector<std::string> TDocumentoImportacao::MotivosConfirmacao(const std::string&) const
 {
     std::vector<std::string> motivos;
-    if (!Carregado()) return motivos;
-    const dfe::TProcDFe& proc = IsNFe() ? NFe().procNFe : CTe().procCTe;
+    // An NF-e without its authorisation is refused (MotivoRecusa), never confirmed.
+    if (!IsCTe()) return motivos;
+    const dfe::TProcDFe& proc = CTe().procCTe;
     if (proc.cStat != 100 && proc.cStat != 150) {
         if (proc.cStat == 0)
             motivos.push_back("O XML não traz o protocolo de autorização do documento.");
@@ -128,9 +132,56 @@ std::vector<std::string> TDocumentoImportacao::MotivosConfirmacao(const std::str
     return motivos;
 }
 
+std::string TDocumentoImportacao::MotivoSemAutorizacao() const
+{
+    const nfe::TNFe& n = NFe();
+    const std::string numero = std::to_string(n.Ide.nNF);
+    const std::string pedir = " Peça ao fornecedor o XML autorizado da nota (o arquivo que ele recebeu da SEFAZ, com o "
+                              "protocolo de autorização) e importe esse arquivo.";
+    // The signature is checked on the document as it was read, its signed group the one read.
+    qv::XmlDocument doc;
+    try {
+        doc = qv::XmlDocument::parse(FscNFe_->NotasFiscais().Items(0).XMLOriginal());
+    } catch (const qv::XmlError& e) {
+        return "O XML da NF " + numero + " não pôde ser lido para conferir a assinatura (" + e.what() + ")." + pedir;
+    }
+    qv::XmlNode nota = doc.root();
+    if (nota.localName() != "NFe") nota = nota.child("NFe");
+    const dfe::TVerificacaoAssinatura assinatura = dfe::VerificarAssinaturaXML(nota.child("infNFe"));
+    using TSituacao = dfe::TVerificacaoAssinatura::TSituacao;
+    switch (assinatura.Situacao) {
+    case TSituacao::Valida: break;
+    case TSituacao::SemAssinatura:
+        return "O XML da NF " + numero + " não traz a assinatura digital do fornecedor." + pedir;
+    case TSituacao::Alterada:
+        return "A assinatura digital da NF " + numero + " não confere: o XML foi alterado depois de assinado. "
+               "Não lance esta cópia." + pedir;
+    case TSituacao::Invalida:
+        return "A assinatura digital da NF " + numero + " não pode ser conferida: " + assinatura.Motivo + "." + pedir;
+    }
+    const dfe::TProcDFe& proc = n.procNFe;
+    if (proc.cStat == 0 && proc.chDFe.empty())
+        return "O XML da NF " + numero + " não traz o protocolo de autorização de uso da SEFAZ." + pedir;
+    const std::string chave = dfe::FiltrarChaveNumerica(n.infNFe.ID);
+    if (qv::trim(proc.chDFe) != chave)
+        return "O protocolo de autorização do XML é de outra nota (chave " + qv::trim(proc.chDFe) + "), não da NF " +
+               numero + " (chave " + chave + ")." + pedir;
+    if (proc.cStat != 100 && proc.cStat != 150)
+        return "O protocolo da NF " + numero + " tem a situação " + std::to_string(proc.cStat) +
+               (proc.xMotivo.empty() ? std::string() : " (" + proc.xMotivo + ")") +
+               ", não é uma autorização de uso: a nota não pode ser lançada. Confirme com o fornecedor a situação da nota.";
+    const std::optional<std::string> digVal = qv::tryBase64Decode(proc.digVal);
+    if (!digVal || *digVal != assinatura.Digest)
+        return "O protocolo de autorização não corresponde a este XML da NF " + numero +
+               ": o resumo autorizado pela SEFAZ (digVal) não é o da assinatura da nota." + pedir;
+    return {};
+}
+
 std::string TDocumentoImportacao::MotivoRecusa(const std::string& CnpjEmpresa) const
 {
     if (!Carregado() || !IsNFe()) return {};
+    // What the file says is only believed once its signature and authorisation hold.
+    if (std::string motivo = MotivoSemAutorizacao(); !motivo.empty()) return motivo;
     const std::string empresa = importacao::SoDigitosLetras(CnpjEmpresa);
     const std::string destinatario = importacao::SoDigitosLetras(NFe().Dest.CNPJCPF);
     // A consumer invoice may name no recipient: only a named other recipient is refused.

@@ -59,15 +59,22 @@ public:
     std::string Numero() const;
     std::string Chave() const;
     TCabecalhoImportacao Cabecalho() const;
-    // Why the document should be confirmed before it is imported (empty: nothing to confirm): a
-    // protocol status other than 100 or 150 (a cancelled or denied document, or none).
+    // Why a CT-e should be confirmed before it is imported (empty: nothing to confirm): a
+    // protocol status other than 100 or 150 (a cancelled or denied document, or none). An NF-e
+    // is never confirmed: without its authorisation it is refused (MotivoRecusa).
     std::vector<std::string> MotivosConfirmacao(const std::string& CnpjEmpresa) const;
-    // Why the document cannot be imported at all (empty: it can): an NF-e addressed to another
-    // company than CnpjEmpresa (digits compared; a blank one, or an NF-e naming no recipient, is
-    // not compared) is that company's purchase, never this one's.
+    // Why the document cannot be imported at all (empty: it can). An NF-e is refused, in this
+    // order, when its digital signature over infNFe does not hold (missing, not checkable, or the
+    // XML changed after signing), when it carries no authorisation protocol, one of another key,
+    // one whose status is not 100 or 150, or one whose digVal is not the signature's digest; and
+    // when it is addressed to another company than CnpjEmpresa (digits compared; a blank one, or
+    // an NF-e naming no recipient, is not compared): that company's purchase, never this one's.
     std::string MotivoRecusa(const std::string& CnpjEmpresa) const;
 
 private:
+    // The signature and authorisation part of MotivoRecusa, for a loaded NF-e.
+    std::string MotivoSemAutorizacao() const;
+
     std::unique_ptr<nfe::TFscNFe> FscNFe_;
     std::unique_ptr<cte::TFscCTe> FscCTe_;
 };

@@ -104,7 +104,7 @@ void MontarProdutoNovo(TClassProduto& p, const nfe::TDetCollectionItem& Item, do
     try {
         p.Tributacao_Ref = std::stoi(qv::trim(Tributacao));
     } catch (const std::exception&) {
-        p.Tributacao_Ref = 0;
+        p.Tributacao_Ref = 0;   // no taxation chosen: the save refuses rows without one first
     }
     p.TipoItemSped = TipoItem;
     const auto& tipos = TiposItem();

@@ -32,7 +32,7 @@ std::int32_t Inteiro(const std::string& t)
         const long v = std::stol(s, &fim);
         return fim == s.size() ? std::int32_t(v) : 0;
     } catch (const std::exception&) {
-        return 0;
+        return 0;   // no whole number (or beyond one): no reference, which every caller checks
     }
 }
 
@@ -276,6 +276,73 @@ bool ParcelasConferemTotal(const std::vector<std::string>& Valores, Currency Tot
     return fiscal::ArredondarMoeda2(soma) == fiscal::ArredondarMoeda2(Total);
 }
 
+namespace {
+
+std::string Reais(Currency v) { return qv::formatNumber(fiscal::ArredondarMoeda2(v).toDouble(), 2); }
+
+} // namespace
+
+Currency ValorAPagar(const TDocumentoImportacao& Documento)
+{
+    if (Documento.IsCTe()) return Documento.CTe().vPrest.vTPrest;
+    if (!Documento.IsNFe()) return Currency();
+    const nfe::TNFe& n = Documento.NFe();
+    Currency pago;
+    for (int i = 0; i < n.pag.Count(); ++i) {
+        const nfe::TpagCollectionItem& p = n.pag.Items(i);
+        if (p.indPag != nfe::TIndicadorPagamento::ipVista) continue;
+        if (p.tPag == nfe::TTipoPagamento::fpBoletoBancario || p.tPag == nfe::TTipoPagamento::fpSemPagamento) continue;
+        pago += p.vPag;
+    }
+    if (pago != Currency()) pago -= n.pag.vTroco;
+    const Currency resto = n.Total.ICMSTot.vNF - std::max(pago, Currency()) - n.Cobr.Fat.vDesc;
+    return std::max(resto, Currency());
+}
+
+std::string DivergenciaParcelas(const TDocumentoImportacao& Documento)
+{
+    if (!Documento.IsNFe()) return {};
+    const nfe::TNFe& n = Documento.NFe();
+    const nfe::TDupCollection& dup = n.Cobr.Dup;
+    if (dup.Count() == 0) return {};
+    const Currency aPagar = ValorAPagar(Documento);
+    Currency soma;
+    std::string lista, antes;
+    const TDateTime emissao = qv::dateOf(n.Ide.dEmi);
+    for (int i = 0; i < dup.Count(); ++i) {
+        const nfe::TDupCollectionItem& d = dup.Items(i);
+        soma += d.vDup;
+        lista += "\rParcela " + std::to_string(i + 1) + ": " + Reais(d.vDup) + ", vencimento " + qv::formatDateBR(d.dVenc);
+        if (qv::dateOf(d.dVenc) < emissao) {
+            lista += " (antes da emissão)";
+            if (antes.empty()) antes = std::to_string(i + 1);
+        }
+    }
+    const bool somaDifere = fiscal::ArredondarMoeda2(soma) != fiscal::ArredondarMoeda2(aPagar);
+    if (!somaDifere && antes.empty()) return {};
+    std::string t = "As parcelas da nota precisam ser conferidas antes de gravar.\rTotal da nota: " +
+                    Reais(n.Total.ICMSTot.vNF);
+    if (aPagar != n.Total.ICMSTot.vNF) t += "; a pagar: " + Reais(aPagar);
+    t += ".\rSoma das parcelas: " + Reais(soma);
+    if (somaDifere) t += " (diferença de " + Reais(aPagar - soma) + ")";
+    t += "." + lista + "\rEmitida em " + qv::formatDateBR(n.Ide.dEmi) +
+         ". Corrija os valores e os vencimentos das parcelas na aba de pagamento (ou refaça-as com \"ReParcelar\") "
+         "para que somem " + Reais(aPagar) + " e não vençam antes da emissão.";
+    return t;
+}
+
+std::string ParcelaAntesDaEmissao(const std::vector<TLinhaParcela>& Parcelas, TDateTime Emissao)
+{
+    const TDateTime emissao = qv::dateOf(Emissao);
+    for (const TLinhaParcela& p : Parcelas) {
+        const std::optional<TDateTime> v = qv::parseDateBR(qv::trim(p.Vencimento));
+        if (v && qv::dateOf(*v) < emissao)
+            return "A parcela " + qv::trim(p.Numero) + " vence em " + qv::formatDateBR(*v) + ", antes da emissão da nota (" +
+                   qv::formatDateBR(Emissao) + "). Corrija o vencimento na aba de pagamento.";
+    }
+    return {};
+}
+
 std::int32_t ReferenciaEntrada(const std::string& Entrada)
 {
     const std::size_t traco = Entrada.find('-');
@@ -352,6 +419,9 @@ void MontarParcela(TClassRegistro& r, const TDocumentoImportacao& doc, const TEs
     r.FormaPagamento = financeiro ? linha.FormaPagamento : std::string();
     r.Executado = "Não";
     r.NumeroParcela = Inteiro(linha.Numero);
+    // The amount of the installment as the installments tab shows it: the payable's total is the
+    // sum of its installments' ValorTotal.
+    r.ValorTotal = valorLinha;
     r.NotaFiscal_Ref = 0;
     r.Parcela_Ref = 0;
     r.Obs = "Registro proveniente da Importação da Nota Fiscal: " + doc.Numero();
@@ -501,6 +571,8 @@ void MontarNotaFiscal(TClassRNotaFiscal& nf, const TDocumentoImportacao& doc, co
             nf.AliqIcmsFrete = g.pICMS;
             nf.ValorIcmsFrete = g.vICMS;
         } catch (const std::exception&) {
+            // A CST the code table cannot write is kept as "other" (090), without freight ICMS
+            // figures the document did not give in that group.
             nf.CSTIcmsFrete = "090";
             nf.BaseCalculoIcmsFrete = nf.AliqIcmsFrete = nf.ValorIcmsFrete = Currency();
         }

@@ -57,6 +57,10 @@ std::string CfopMaioria(const std::vector<std::string>& Cfops);
 int IndiceCfop(const std::string& Texto, const std::vector<std::string>& Entradas);
 
 // ---- installments
+// An installment row as the screen holds it.
+struct TLinhaParcela {
+    std::string Numero, Vencimento, Valor, FormaPagamento, Conta;
+};
 struct TParcela {
     int Numero = 0;
     TDateTime Vencimento = 0;
@@ -75,6 +79,22 @@ std::vector<Currency> DividirTotal(Currency Total, int Quantidade);
 // every amount split again from Total. Novas must be at least 1.
 void IncluirParcelas(std::vector<TParcela>& Parcelas, int Novas, Currency Total, const std::string& FormaPagamento,
                      TDateTime Hoje);
+// What a loaded NF-e leaves to pay, that its duplicates must add up to: vNF less what its
+// payment group says was paid at the act (the payments marked "à vista", indPag 0, by a means
+// other than bank slip (15) or "sem pagamento" (90), less the change vTroco) and less the
+// bill's discount (cobr/fat vDesc, the bill's net amount being vOrig less vDesc). A CT-e: its
+// vTPrest. Never below zero.
+Currency ValorAPagar(const TDocumentoImportacao& Documento);
+// Why the installments taken from the document's duplicates need the user's look before they
+// are booked (empty: they are consistent): the duplicates do not add up to ValorAPagar
+// (compared in whole cents), or one falls due before the document's issue date. A document
+// without duplicates is not judged here. The text lists the installments and the amounts, in
+// the shop's words.
+std::string DivergenciaParcelas(const TDocumentoImportacao& Documento);
+// The installment rows (their numbers, due dates and amounts as typed) that fall due before the
+// issue date Emissao: "A parcela <n> vence em <data>, antes da emissão da nota (<data>)." for
+// the first such row; empty when none. A date that cannot be read is left to the save's check.
+std::string ParcelaAntesDaEmissao(const std::vector<TLinhaParcela>& Parcelas, TDateTime Emissao);
 // The amounts read from their texts add up to Total, compared in whole cents. An amount that is
 // no number makes Erro name it.
 bool ParcelasConferemTotal(const std::vector<std::string>& Valores, Currency Total, std::string& Erro);
@@ -87,9 +107,6 @@ std::int32_t ReferenciaEntrada(const std::string& Entrada);
 struct TLinhaItem {
     std::string CodigoXml, CodigoSistema, Quantidade, ValorUnitario, Serie, Fabricacao, Validade;
     std::string Cfop, CstIcms, ValorIcms, ValorIcmsSt, CstPis, ValorPis, CstCofins, ValorCofins, TipoItem, Tributacao;
-};
-struct TLinhaParcela {
-    std::string Numero, Vencimento, Valor, FormaPagamento, Conta;
 };
 // What the screen's header and lists hold when saving.
 struct TEstadoImportacao {

@@ -31,7 +31,7 @@ inline std::int32_t Inteiro(const std::string& t)
     try {
         return std::stoi(qv::trim(t));
     } catch (const std::exception&) {
-        return 0;
+        return 0;   // empty or no number: "none", as the callers read 0
     }
 }
 
@@ -42,7 +42,7 @@ bool Ler(F&& ler)
     try {
         return ler();
     } catch (const std::exception&) {
-        return false;
+        return false;   // the data module showed the failure: false says the rows were not read
     }
 }
 

@@ -333,7 +333,8 @@ std::string TFrmImportacaoProdutoXml::GravarVinculosProdutos(TResumoImportacaoPr
             vinculo.CodProdutoNf = l.CodigoXml;
             l.CodigoSistema = std::to_string(DmProduto->RefRetornoIncluir);
             l.Importar = false;
-            DmImportacaoProdutoXml->IncluirNFRefProCli(vinculo);
+            if (!DmImportacaoProdutoXml->IncluirNFRefProCli(vinculo))
+                return onde + ": o produto " + l.CodigoSistema + " foi cadastrado, mas o vínculo não foi gravado";
             IdentificarProdutos();
         }
     } catch (const EAbort&) {

@@ -369,12 +369,14 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
                                 {Documento.Numero(), Documento.Numero()});
         return;
     }
-    auto passo = [](const std::function<bool()>& f) {
+    // A step that fails stops the load with the screen's tabs hidden, and says why.
+    auto passo = [this](const std::function<bool()>& f) {
         try {
             return f();
         } catch (const EAbort&) {
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            TExibirMensagem::Exibir(this, "Alerta#O XML não foi carregado por completo: <S1>", {e.what()});
             return true;
         }
     };
@@ -389,6 +391,12 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
     if (passo([this] { return PreencherCfopItens(-1, false); })) return;
     CarregarEstoques();
     ExibirAbas(true);
+    // Duplicates that do not add up to the note or fall due before it: shown on the payment tab
+    // to be corrected before "Gravar NF".
+    if (const std::string divergencia = importacao::DivergenciaParcelas(Documento); !divergencia.empty()) {
+        tabPrincipal->setCurrentIndex(3);
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {divergencia});
+    }
 }
 
 bool TFrmImportacaoXml::NotaFiscalGravada()
@@ -637,14 +645,17 @@ void TFrmImportacaoXml::IdentificarProdutos()
     }
 }
 
-bool TFrmImportacaoXml::GravarVinculosProdutos()
+std::string TFrmImportacaoXml::GravarVinculosProdutos()
 {
-    bool registrou = false;
+    // A row whose product or link is not written would be saved without its product: the first
+    // one names the stop, and what was written before it stays for the next save to match.
+    std::string onde;
     try {
         for (const auto& e : ListaImportacaoXmlFrame) {
             TfrmImportacaoXmlFrame& f = *e.Frame;
             const std::string codigoXml = S(f.edtCodigoXml->text());
             const std::string codigo = qv::trim(S(f.edtCodigoSistema->text()));
+            onde = "item " + std::to_string(f.GetReferencia()) + " (código " + qv::trim(codigoXml) + ")";
             TClassNotaFiscalRefProdCli vinculo;
             vinculo.Empresa_Ref = Inteiro(vEmpresaNF);
             vinculo.CodProdutoNf = codigoXml;
@@ -658,24 +669,27 @@ bool TFrmImportacaoXml::GravarVinculosProdutos()
                         continue;
                 }
                 vinculo.Produto_Ref = Inteiro(codigo);
-                DmImportacaoXml->IncluirNFRefProCli(vinculo);
+                if (!DmImportacaoXml->IncluirNFRefProCli(vinculo)) return onde + ": o vínculo com o produto " + codigo + " não foi gravado";
             } else {
                 TClassProduto produto;
                 importacao::MontarProdutoNovo(produto, ItemDoFrame(f),
                                               importacao::LerNumero(S(f.edtQuantidade->text())).value_or(0),
                                               S(f.edtTributacao->text()), S(f.cbxTipoItem->currentText()), qv::now());
-                if (!DmProduto->Incluir(produto)) continue;
-                registrou = true;
+                if (!DmProduto->Incluir(produto)) return onde + ": o produto não foi cadastrado";
                 vinculo.Produto_Ref = DmProduto->RefRetornoIncluir;
-                DmImportacaoXml->IncluirNFRefProCli(vinculo);
+                // The row takes its new product, so that saving again links it instead of
+                // registering it twice.
+                f.edtCodigoSistema->setText(QString::number(vinculo.Produto_Ref));
+                if (!DmImportacaoXml->IncluirNFRefProCli(vinculo))
+                    return onde + ": o produto " + std::to_string(vinculo.Produto_Ref) + " foi cadastrado, mas o vínculo não foi gravado";
             }
         }
     } catch (const EAbort&) {
         throw;
-    } catch (const std::exception&) {
-        // The remaining rows are left; the save goes on and matches the rows again.
+    } catch (const std::exception& e) {
+        return onde + ": " + e.what();
     }
-    return registrou;
+    return {};
 }
 
 // ---------------------------------------------------------------- registering a product from a row
@@ -803,6 +817,8 @@ void TFrmImportacaoXml::lblbtnGravarClick()
     vinculo.Empresa_Ref = Inteiro(vEmpresaNF);
     vinculo.Produto_Ref = DmProduto->RefRetornoIncluir;
     vinculo.CodProdutoNf = S(f.edtCodigoXml->text());
+    // A link not written here (the module said so) is written by the save: the row keeps the
+    // new product's code, and the save links every coded row not linked yet.
     DmImportacaoXml->IncluirNFRefProCli(vinculo);
     f.edtCodigoSistema->setText(QString::number(DmProduto->RefRetornoIncluir));
     f.edtDescricaoSistema->setText(edtCadDescricao->text());
@@ -983,7 +999,8 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
         return false;
     } catch (const EAbort&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#Os CFOPs dos itens não foram preenchidos: <S1>", {e.what()});
         return true;
     }
 }
@@ -1101,6 +1118,8 @@ bool TFrmImportacaoXml::CarregarParcelas()
         AdicionarParcela(p.Numero, p.Numero, "", "", importacao::TextoValor(p.Valor.toDouble()), p.Vencimento);
         PagValorTotal += p.Valor;
     }
+    // A note's duplicates are held to what the note leaves to pay, not to their own sum.
+    if (Documento.IsNFe() && Documento.NFe().Cobr.Dup.Count() > 0) PagValorTotal = importacao::ValorAPagar(Documento);
     return false;
 }
 
@@ -1184,7 +1203,16 @@ bool TFrmImportacaoXml::ParcelasDiferentesTotal()
     std::vector<std::string> valores;
     for (const auto& e : ListaImportacaoXmlPagamentoFrame) valores.push_back(S(e.Frame->edtPagValor->text()));
     std::string erro;
-    if (importacao::ParcelasConferemTotal(valores, PagValorTotal, erro)) return false;
+    if (importacao::ParcelasConferemTotal(valores, PagValorTotal, erro)) {
+        // Due dates are checked only on a note, whose issue date the duplicates follow.
+        if (!Documento.IsNFe()) return false;
+        const std::string antes = importacao::ParcelaAntesDaEmissao(Estado().Parcelas, Documento.NFe().Ide.dEmi);
+        if (antes.empty()) return false;
+        tabPrincipal->setCurrentIndex(3);
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {antes});
+        return true;
+    }
+    tabPrincipal->setCurrentIndex(3);
     if (!erro.empty()) TExibirMensagem::Exibir(this, "Alerta#" + erro);
     else
         TExibirMensagem::Exibir(this, "Alerta#Valor total das parcelas está diferente do valor total da nota.\rValor total da nota <S1>",
@@ -1270,26 +1298,38 @@ bool TFrmImportacaoXml::CadastrarFornecedor()
     return DmEmpresa->RefRetornoIncluir > 0;
 }
 
-void TFrmImportacaoXml::AtualizarProdutos()
+std::string TFrmImportacaoXml::AtualizarProdutos()
 {
+    // The pass stops at the first product not updated; it and the ones after it are named.
+    std::vector<std::string> codigos;
+    for (const auto& e : ListaImportacaoXmlFrame)
+        if (const std::string c = qv::trim(S(e.Frame->edtCodigoSistema->text())); !c.empty()) codigos.push_back(c);
+    std::size_t i = 0;
+    auto faltam = [&](const std::string& motivo) {
+        std::string r;
+        for (std::size_t k = i; k < codigos.size(); ++k) r += (r.empty() ? "" : ", ") + codigos[k];
+        return r + " (" + motivo + ")";
+    };
     try {
         for (const auto& e : ListaImportacaoXmlFrame) {
             TfrmImportacaoXmlFrame& f = *e.Frame;
             const std::string codigo = qv::trim(S(f.edtCodigoSistema->text()));
             if (codigo.empty()) continue;
-            if (!LerProduto(codigo)) return;
+            if (!LerProduto(codigo)) return faltam("o produto " + codigo + " não foi lido");
             TBindSource fonte;
             fonte.SetDataSet(&TabelaProduto());
             TClassProduto produto;
             Controlador()->CarregarObjeto(produto, TDmProduto::kTabelaProduto, &fonte);
             importacao::AtualizarProdutoDoItem(produto, ItemDoFrame(f), importacao::LerNumero(S(f.edtQuantidade->text())).value_or(0));
-            if (!DmProduto->Alterar(produto, "Importação XML >> Atualizar")) return;
+            if (!DmProduto->Alterar(produto, "Importação XML >> Atualizar")) return faltam("o produto " + codigo + " não foi gravado");
+            ++i;
         }
     } catch (const EAbort&) {
         throw;
-    } catch (const std::exception&) {
-        // The pass ends; products already updated stay updated.
+    } catch (const std::exception& e) {
+        return faltam(e.what());
     }
+    return {};
 }
 
 importacao::TEstadoImportacao TFrmImportacaoXml::Estado() const
@@ -1384,7 +1424,11 @@ void TFrmImportacaoXml::btnGravarNFClick()
                                 {S(edtEmpresa_Cnpj->text())});
         return;
     }
-    GravarVinculosProdutos();
+    if (const std::string parada = GravarVinculosProdutos(); !parada.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#A NF não foi gravada: <S1>. Os produtos já cadastrados ficam; grave de novo para continuar.",
+                                {parada});
+        return;
+    }
     IdentificarProdutos();
     IncluirRegistro();
 }
@@ -1407,7 +1451,7 @@ bool TFrmImportacaoXml::IncluirRegistro()
         if (!DmRegistroCompleto->Incluir(*registro)) return false;
         const std::int32_t ref = DmRegistroCompleto->RefRetornoIncluir;
         // The products follow the invoice only once the purchase is stored.
-        if (Documento.IsNFe()) AtualizarProdutos();
+        const std::string semAtualizar = Documento.IsNFe() ? AtualizarProdutos() : std::string();
         if (Documento.IsNFe()) {
             const std::int32_t ordem = Inteiro(S(edtOrdemCompra_Ref->text()));
             if (ordem > 0) {
@@ -1419,7 +1463,11 @@ bool TFrmImportacaoXml::IncluirRegistro()
             if (AbrirAtualizacaoPreco()) AbrirAtualizacaoPreco()(this, ref);
         }
         Gravado = true;
-        TExibirMensagem::Exibir(this, "Aviso#Nota Fiscal importada com sucesso");
+        if (semAtualizar.empty())
+            TExibirMensagem::Exibir(this, "Aviso#Nota Fiscal importada com sucesso");
+        else
+            TExibirMensagem::Exibir(this, "Aviso#Nota Fiscal importada com sucesso\rProdutos não atualizados com os dados da nota: <S1>. "
+                                          "Atualize-os no cadastro de produtos.", {semAtualizar});
         close();
         return true;
     } catch (const EAbort&) {

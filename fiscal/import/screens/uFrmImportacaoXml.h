@@ -92,7 +92,9 @@ public:
     const nfe::TDetCollectionItem& ItemDoFrame(const TfrmImportacaoXmlFrame& Frame) const;
     int IndiceFrame(const TfrmImportacaoXmlFrame* Frame) const;
     void IdentificarProdutos();
-    bool GravarVinculosProdutos();
+    // The rows' new products and links to the supplier's codes: "" when all were written, else
+    // where it stopped and why.
+    std::string GravarVinculosProdutos();
     // The supplier's reference as text ("" when not registered); false when the read failed.
     bool BuscarFornecedor(std::string& Referencia);
     // A product read by reference into the product module; false when none.
@@ -165,7 +167,9 @@ public:
     bool CadastrarFornecedor();
     bool ItemSemCfop() const;
     bool ItemSemTributacao();
-    void AtualizarProdutos();
+    // The linked products updated from the stored purchase's items: "" when all were, else the
+    // products left as they were and why.
+    std::string AtualizarProdutos();
     importacao::TEstadoImportacao Estado() const;
     bool IncluirRegistro();
 

@@ -1,13 +1,14 @@
 #include "uFrmManifestacaoDestinatario.h"
 #include "uDialogoArquivo.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QListWidgetItem>
 
+#include "atomic_file.h"
+#include "paths.h"
 #include "text.h"
 #include "uApoioTelasImportacao.h"
 #include "uComandosTela.h"
@@ -356,7 +357,9 @@ void TfrmManifestacaoDestinatario::lblbtnImportarNFClick()
 {
     const std::string chave = chaveAtual();
     if (chave.empty()) return;
-    Ler([&] { return DmRegistroFiscal->BuscarXMLManifestacaoDestinatario("chave=" + qv::rest::CodificarComponente(chave)); });
+    // A read that failed has shown why: no file is written from it.
+    if (!Ler([&] { return DmRegistroFiscal->BuscarXMLManifestacaoDestinatario("chave=" + qv::rest::CodificarComponente(chave)); }))
+        return;
     const std::string arquivo = EscolherArquivoSalvar()(this, chave + ".xml");
     if (arquivo.empty()) return;
     qv::MemTable& repositorio = *DmRegistroFiscal->RTabela(3, TDmRepositorioXML::kTabelaRepositorio, true);
@@ -364,11 +367,6 @@ void TfrmManifestacaoDestinatario::lblbtnImportarNFClick()
     if (repositorio.active() && !repositorio.isEmpty() && repositorio.fieldIndex("Xml") >= 0) {
         repositorio.first();
         xml = repositorio.field("Xml").asString();
-    }
-    QFile f(Q(arquivo));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        TExibirMensagem::Exibir(this, "Alerta#Não foi possível gravar o arquivo <S1>.", {arquivo});
-        return;
     }
     std::string texto = "\xEF\xBB\xBF";
     std::size_t inicio = 0;
@@ -380,8 +378,14 @@ void TfrmManifestacaoDestinatario::lblbtnImportarNFClick()
         texto += linha + "\r\n";
         inicio = fim + 1;
     }
-    f.write(texto.data(), qint64(texto.size()));
-    f.close();
+    // Written whole or not at all: the import never opens a file cut short.
+    try {
+        qv::writeFileAtomically(qv::paths::fromText(arquivo), texto);
+    } catch (const std::exception&) {
+        TExibirMensagem::Exibir(this, "Alerta#Não foi possível gravar o arquivo <S1>. Verifique se a pasta existe e se o usuário pode gravar nela.",
+                                {arquivo});
+        return;
+    }
     AbrirImportacaoXml()(this, arquivo);
 }
 

@@ -30,7 +30,7 @@ bool TfrmConsultaFiscal::BuscarPorCampo(int posicao, const std::string& valor)
     try {
         if (!dm_->Buscar(chave + "=" + qv::rest::CodificarComponente(valor) + "&")) return false;
     } catch (const std::exception&) {
-        return false;
+        return false;   // the read showed its message; the list stays as it was
     }
     // the list shows what was read (a look-up shown next starts from these rows), on the first
     PreencherListagem();

@@ -31,7 +31,7 @@ bool CodigoCadastrado(TDmCodigoFiscal& dm, const std::string& codigo)
     try {
         if (!dm.Buscar("codigo=" + qv::rest::CodificarComponente(c) + "&")) return false;
     } catch (const std::exception&) {
-        return false;
+        return false;   // the read showed its message; the code is then not taken as registered
     }
     qv::MemTable& t = dm.Tabela();
     if (!t.active()) return false;

@@ -87,7 +87,7 @@ double Numero(const T& t, const N& coluna)
     try {
         return Valor(t, coluna).asDouble();
     } catch (const std::exception&) {
-        return 0.0;
+        return 0.0;   // no such column or no number: 0, checked by the calculation's own rules
     }
 }
 template <class T, class N>
@@ -96,7 +96,7 @@ Currency Moeda(const T& t, const N& coluna)
     try {
         return Valor(t, coluna).asCurrency();
     } catch (const std::exception&) {
-        return Currency();
+        return Currency();   // no such column or no amount: 0,00, checked by the calculation's own rules
     }
 }
 inline std::int64_t Inteiro(const qv::Value& v)
@@ -105,7 +105,7 @@ inline std::int64_t Inteiro(const qv::Value& v)
         if (v.kind() == qv::Value::Kind::Text) return std::stoll(qv::trim(v.asString()));
         return v.asInteger();
     } catch (const std::exception&) {
-        return 0;
+        return 0;   // empty or no number: no reference, which the callers check
     }
 }
 template <class T, class N>

@@ -1,6 +1,7 @@
 #include "uOfertaCfopEntradaAba.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "uCamposAba.h"
 #include "uDmCfop.h"
@@ -27,17 +28,15 @@ TOfertaCfopEntradaAba::TResposta TOfertaCfopEntradaAba::Configurar(const TDocume
     aba.ConfigurarNotaFiscal("D", Documento.ModeloRegistro, Documento.ModeloNF, "");
     aba.Estado.vUFEmpresaEmissor = Documento.UFEmitente;
 
-    // The CFOP registry and its series, read for this document.
+    // The CFOP registry and its series, read for this document. A read that fails is said (the
+    // reads show no message of their own): an offer without them would read as "no entry CFOP
+    // registered".
     const std::string filtro = "NaoApresentaMensagemErro=S";
     try {
         aba.DmCfop().Buscar(filtro);
-    } catch (...) {
-        // Nothing read: nothing is offered.
-    }
-    try {
         aba.DmCfopSMN().BuscarSMN(filtro);
-    } catch (...) {
-        // CFOPs without a model of their own are then not offered.
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("os CFOPs cadastrados não puderam ser lidos (") + e.what() + ")");
     }
 
     qv::MemTable& nf = aba.TabelaNF();

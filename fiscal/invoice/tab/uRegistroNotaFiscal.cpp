@@ -34,7 +34,7 @@ bool ServidorResponde()
         const TConfigG* c = GetConfig();
         return c && ServidorOnline(c->RefCliente, false);
     } catch (...) {
-        return false;
+        return false;   // a check that cannot run counts as offline: the steps that need the server refuse
     }
 }
 
@@ -55,7 +55,7 @@ std::int64_t ParaInteiro(const std::string& texto)
     try {
         return std::stoll(Aparar(texto));
     } catch (...) {
-        return 0;
+        return 0;   // empty or no number: no reference, which the callers check
     }
 }
 
@@ -629,7 +629,7 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
         try {
             return R(c).asDouble();
         } catch (const std::invalid_argument&) {
-            return 0.0;
+            return 0.0;   // a rate left blank in the rule reads as 0%
         }
     };
     auto Rt = [&](std::string_view c) { return R(c).asString(); };

@@ -210,8 +210,12 @@ std::vector<TEnderecoDestinatario> TRegistroNotaFiscal::enderecosDestinatario()
         if (e.active())
             for (e.first(); !e.eof(); e.next())
                 r.push_back({static_cast<std::int32_t>(Inteiro(&e, "Referencia")), Texto(&e, "Tipo"), Texto(&e, "Estado")});
-    } catch (...) {
-        // No addresses read: the recipient's state stays to be completed from the issuer's.
+    } catch (const std::exception& e) {
+        // Completed from the issuer's, the recipient's state would make an interstate sale a
+        // same-state one: the CFOP and the taxes wait for the addresses.
+        throw std::runtime_error(std::string("Os endereços do destinatário não puderam ser lidos, e sem o estado dele o CFOP e "
+                                             "os impostos da nota não podem ser calculados. Tente de novo. (") +
+                                 e.what() + ")");
     }
     return r;
 }

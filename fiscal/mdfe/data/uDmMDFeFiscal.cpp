@@ -10,6 +10,7 @@
 #include "uFuncoesApoioSistema.h"
 #include "uRestCliente.h"
 
+#include <stdexcept>
 #include <system_error>
 
 std::string TDmMDFeFiscal::EnderecoProduto = "www.talvora.com.br";
@@ -107,7 +108,7 @@ std::string TDmMDFeFiscal::VerificarCertificado()
         t.first();
         return t.recordCount() > 0 ? t.field("Resultado").asString() : std::string();
     } catch (const std::exception&) {
-        return "Erro ao verificar o certificado";
+        return "Erro ao verificar o certificado";   // the check's answer shown on the screen names the failure
     }
 }
 
@@ -119,7 +120,7 @@ std::string TDmMDFeFiscal::VerificarConexaoSEFAZ()
         t.first();
         return t.recordCount() > 0 ? t.field("Resultado").asString() : std::string();
     } catch (const std::exception&) {
-        return "Erro ao verificar a conexão com a SEFAZ";
+        return "Erro ao verificar a conexão com a SEFAZ";   // the check's answer shown on the screen names the failure
     }
 }
 
@@ -135,7 +136,7 @@ bool TDmMDFeFiscal::GerarPDFMDFeFSC(const std::string& Referencia, bool Abrir, c
             }
         }
     } catch (const std::exception&) {
-        // No token: nothing to download.
+        // No token: nothing to download, which the print entry below says.
     }
     if (qv::trim(token).empty()) return false;
     std::string arquivo;
@@ -145,11 +146,11 @@ bool TDmMDFeFiscal::GerarPDFMDFeFSC(const std::string& Referencia, bool Abrir, c
     return true;
 }
 
-std::string TDmMDFeFiscal::LerXML(const std::string& filtro)
+std::optional<std::string> TDmMDFeFiscal::LerXML(const std::string& filtro)
 {
-    if (!DMMDFe->BuscarRepositorioXML(filtro)) return {};
+    if (!DMMDFe->BuscarRepositorioXML(filtro)) return std::nullopt;
     qv::MemTable& t = DMMDFe->Tabela(6);
-    if (!t.active() || t.recordCount() == 0) return {};
+    if (!t.active() || t.recordCount() == 0) return std::string();
     t.first();
     return t.field("Xml").asString();   // an empty answer leaves one blank row: ""
 }
@@ -174,25 +175,41 @@ bool TDmMDFeFiscal::CarregarXMLMDFeFSC(std::int32_t Referencia)
 {
     if (Referencia <= 0) return false;
     const std::string base = "codmdfe=" + std::to_string(Referencia);
-    std::string xml = LerXML(base);
+    // A read that failed is not taken for a manifest without that text.
+    auto ler = [this](const std::string& filtro) {
+        std::optional<std::string> xml = LerXML(filtro);
+        if (!xml) throw std::runtime_error("o repositório de XML do MDF-e não pôde ser lido. Tente de novo em instantes.");
+        return *xml;
+    };
+    std::string xml = ler(base);
     ConfigurarFSC(*FscMDFeP);
     if (qv::trim(xml).empty() || xml.find("<mdfeProc") == std::string::npos) {
-        xml = LerXML(base + "&tipo=Retorno_MDFE");
+        xml = ler(base + "&tipo=Retorno_MDFE");
         if (qv::trim(xml).empty()) return false;
     }
     FscMDFeP->Manifestos.LoadFromString(xml, false);
     if (FscMDFeP->Manifestos.Count() == 0) return false;
     // The cancellation record is read whichever row held the authorised document, so that a
-    // cancelled manifest never prints without its stamp.
-    const std::string cancelamento = LerXML(base + "&tipo=Retorno_Cancelamento");
-    FscMDFeP->EventoMDFe.LerXMLFromString(cancelamento);
-    if (!qv::trim(cancelamento).empty()) FscMDFeP->Manifestos.Items(0).MDFe().procMDFe.cStat = 101;
+    // cancelled manifest never prints without its stamp: a read of it that fails stops the print.
+    const std::optional<std::string> cancelamento = LerXML(base + "&tipo=Retorno_Cancelamento");
+    if (!cancelamento) {
+        FscMDFeP->Manifestos.Clear();
+        throw std::runtime_error("o retorno de cancelamento do MDF-e não pôde ser lido, e sem ele um manifesto cancelado "
+                                 "sairia sem a marca. Tente de novo em instantes.");
+    }
+    FscMDFeP->EventoMDFe.LerXMLFromString(*cancelamento);
+    if (!qv::trim(*cancelamento).empty()) FscMDFeP->Manifestos.Items(0).MDFe().procMDFe.cStat = 101;
     return true;
 }
 
 bool TDmMDFeFiscal::GerarPDFMDFeFSCNovo(const std::string& Referencia, bool Abrir, const std::string& Pasta)
 {
-    if (Sessao().GerarDanfeServidor) return GerarPDFMDFeFSC(Referencia, Abrir, Pasta);
+    const std::string doManifesto = "O DAMDFE do manifesto " + qv::trim(Referencia) + " não foi gerado: ";
+    if (Sessao().GerarDanfeServidor) {
+        if (GerarPDFMDFeFSC(Referencia, Abrir, Pasta)) return true;
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {doManifesto + "o servidor não devolveu o PDF."});
+        return false;
+    }
     try {
         FscMDFeP->Manifestos.Clear();
     } catch (...) {
@@ -200,8 +217,12 @@ bool TDmMDFeFiscal::GerarPDFMDFeFSCNovo(const std::string& Referencia, bool Abri
         TFuncoesApoioSistema::GravarLogFalha("TDmMDFeFiscal.GerarPDFMDFeFSCNovo (limpar)");
     }
     try {
-        if (!CarregarXMLMDFeFSC(TFuncoesAdicionais::STR_INT(Referencia))) return false;
-    } catch (const std::exception&) {
+        if (!CarregarXMLMDFeFSC(TFuncoesAdicionais::STR_INT(Referencia))) {
+            TExibirMensagem::Exibir(this, "Alerta#<S1>", {doManifesto + "nenhum XML autorizado encontrado."});
+            return false;
+        }
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {doManifesto + e.what()});
         return false;
     }
     try {
@@ -220,7 +241,8 @@ bool TDmMDFeFiscal::GerarPDFMDFeFSCNovo(const std::string& Referencia, bool Abri
         std::error_code ec;
         if (Abrir && !arquivo.empty() && std::filesystem::exists(arquivo, ec) && AbrirArquivo) AbrirArquivo(arquivo);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {doManifesto + e.what()});
         return false;
     }
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "FscMDFe.h"
@@ -41,11 +42,13 @@ public:
     // The server-made PDF: its token downloaded as "DAMDFE_<token>".
     bool GerarPDFMDFeFSC(const std::string& Referencia, bool Abrir, const std::string& Pasta);
 
-    // The authorised XML of the manifest into the component's list (appended).
+    // The authorised XML of the manifest into the component's list (appended): false when the
+    // repository holds none; a repository read that fails throws, naming the text.
     bool CarregarXMLMDFeFSC(std::int32_t Referencia);
     // Folders, the print link and the DAMDFE's settings.
     void ConfigurarFSC(mdfe::TFscMDFe& Componente);
-    // The print entry of the screen: true when the PDF was written (and opened when asked).
+    // The print entry of the screen: true when the PDF was written (and opened when asked); else
+    // false, with a message saying what is missing.
     bool GerarPDFMDFeFSCNovo(const std::string& Referencia, bool Abrir, const std::string& Pasta);
 
     // "<per-user folder>/MDFe/Arquivos".
@@ -63,6 +66,7 @@ public:
     static std::string EnderecoProduto;
 
 private:
-    // The "Xml" of the first row of a repository read; "" when it failed or found none.
-    std::string LerXML(const std::string& filtro);
+    // The "Xml" of the first row of a repository read; "" when it found none, nothing when the
+    // read failed.
+    std::optional<std::string> LerXML(const std::string& filtro);
 };

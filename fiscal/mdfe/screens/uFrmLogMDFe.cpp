@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "datetime.h"
+#include "uExibirMensagem.h"
 
 TFrmLogMDFeFrame::TFrmLogMDFeFrame(QWidget* pai) : QFrame(pai)
 {
@@ -125,8 +126,9 @@ void TfrmLogMDFe::CarregarLista()
                          t.field("Mensagem").asString(), static_cast<int>(t.field("cStat").asInteger()));
         }
         t.first();
-    } catch (const std::exception&) {
-        // A row that cannot be read ends the list.
+    } catch (const std::exception& e) {
+        // The rows after the one that failed are not shown either: the list is said to be partial.
+        TExibirMensagem::Exibir(this, "Alerta#O log do MDF-e não foi exibido por completo: <S1>", {e.what()});
     }
 }
 

@@ -46,7 +46,11 @@ bool ImportarPacoteNode(const std::string& APayload, std::string& AContent, std:
         if (!qv::trim(protocolo).empty()) p.Protocolo = protocolo;
         if (!qv::trim(status).empty()) p.StatusFiscal = status;
         std::string logs, repositorio;
-        store.ExportarDiagnosticosJson(registro, logs, repositorio);
+        // Without them the server would hold the note without its log and stored XMLs, and the
+        // queue would count it as sent.
+        if (!store.ExportarDiagnosticosJson(registro, logs, repositorio))
+            throw std::runtime_error("O log e os XML locais da nota do registro " + std::to_string(registro) +
+                                     " não puderam ser lidos: a nota não foi enviada e fica para o próximo envio.");
         p.LogJson = logs;
         p.RepositorioJson = repositorio;
         for (const char* tipo : {"Retorno_NFE", "Retorno_NFE_OffLine", "Assinada_NFE"}) {

@@ -182,10 +182,10 @@ bool TNFCeLocalFiscalConnection::BuscarDadosNotaFiscalLocal(std::int32_t ARegist
         try {
             return ler(q(NomeBaseServidor()) + ".NotaFiscal");
         } catch (const std::exception&) {
-            return ler("NotaFiscal");
+            return ler("NotaFiscal");   // no attached copy of the server's table: the local one is read
         }
     } catch (const std::exception&) {
-        return false;
+        return false;   // the local store cannot be read: false, which the callers refuse on
     }
 }
 
@@ -203,7 +203,7 @@ bool TNFCeLocalFiscalConnection::BuscarRepositorioXmlLocal(std::int32_t AReferen
         AXml = st.columnText(0);
         return !AXml.empty();
     } catch (const std::exception&) {
-        return false;
+        return false;   // the local store cannot be read: false, which the callers check
     }
 }
 
@@ -225,7 +225,7 @@ bool TNFCeLocalFiscalConnection::ExportarDiagnosticosJson(std::int32_t AReferenc
         ARepositoriosJson = repos.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return true;
     } catch (const std::exception&) {
-        return false;
+        return false;   // the local store cannot be read: false, which the callers refuse on
     }
 }
 
@@ -251,7 +251,7 @@ bool TNFCeLocalFiscalConnection::BuscarUltimoLogFiscalLocal(std::int32_t ARefere
         }
         return false;
     } catch (const std::exception&) {
-        return false;
+        return false;   // the local store cannot be read: false, which the callers check
     }
 }
 
@@ -278,7 +278,7 @@ bool TNFCeLocalFiscalConnection::RegistrarLogLocal(std::int32_t AReferencia, con
         st.execute();
         return true;
     } catch (const std::exception&) {
-        return false;
+        return false;   // not written: false, which the callers check
     }
 }
 
@@ -293,7 +293,7 @@ bool TNFCeLocalFiscalConnection::RegistrarRepositorioLocal(std::int32_t AReferen
         st.execute();
         return true;
     } catch (const std::exception&) {
-        return false;
+        return false;   // not written: false, which the callers check
     }
 }
 

@@ -63,7 +63,10 @@ std::string ReferenciaServidor(const std::string& resposta)
             for (const char* nomes : {"referencia|referenciaservidor|fechamentoservidorref|id", "data|lista|fechamento"})
                 for (auto it = v.begin(); it != v.end(); ++it) {
                     const std::string k = qv::toLowerAscii(it.key());
-                    if (("|" + std::string(nomes) + "|").find("|" + k + "|") == std::string::npos) continue;
+                    std::string lista(1, '|'), chave(1, '|');
+                    lista.append(nomes).push_back('|');
+                    chave.append(k).push_back('|');
+                    if (lista.find(chave) == std::string::npos) continue;
                     if (std::string r = buscar(*it); !r.empty()) return r;
                 }
             return {};

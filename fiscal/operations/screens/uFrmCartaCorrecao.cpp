@@ -241,8 +241,11 @@ bool TFrmCartaCorrecao::ValidarTamanhoCorrecao()
             TextoCorrecao += TFuncoesAdicionais::AjusteLinhaSemAcentos(S(CheckBox[i]->text())) + " : " +
                              TFuncoesAdicionais::AjusteLinhaSemAcentos(S(Edit[i]->text()));
         }
-    } catch (const std::exception&) {
-        return true;
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this,
+                                "Alerta#O tamanho do texto da correção não pôde ser conferido: <S1>.\rOperacao abortada",
+                                {e.what()});
+        return false;
     }
     if (comum::contarCaracteres(TextoCorrecao) > kLimiteTexto) {
         TExibirMensagem::Exibir(this, "Alerta#O texto digitado excede o limite de 1000 caracteres.\rOperacao abortada");
@@ -330,7 +333,8 @@ bool TFrmCartaCorrecao::GravarCarta()
         }
         // A letter missing one of its corrections is not sent.
         return itensGravados;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#A Carta de Correção não foi gravada por completo: <S1>", {e.what()});
         return false;
     }
 }

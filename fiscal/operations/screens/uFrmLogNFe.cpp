@@ -9,6 +9,7 @@
 
 #include "uDmLogNFe.h"
 #include "uDmRepositorioXML.h"
+#include "uExibirMensagem.h"
 
 namespace {
 
@@ -147,6 +148,11 @@ void TfrmLogNFe::aguardar(bool sim)
     }
 }
 
+namespace {
+// An empty log is not shown for one that could not be read.
+constexpr const char* kLogNaoLido = "Alerta#O log da NF-e não pôde ser lido do servidor. Tente de novo em instantes.";
+} // namespace
+
 void TfrmLogNFe::liberarCartoes()
 {
     lbLogNFe->clear();
@@ -175,8 +181,9 @@ void TfrmLogNFe::montarCartoes()
             ListaLogNFeFrame.push_back({ref, cartao});
         }
         t.first();
-    } catch (...) {
-        // A row that cannot be shown is left out.
+    } catch (const std::exception& e) {
+        // The rows after the one that failed are not shown either: the list is said to be partial.
+        TExibirMensagem::Exibir(this, "Alerta#O log da NF-e não foi exibido por completo: <S1>", {e.what()});
     }
 }
 
@@ -185,7 +192,11 @@ void TfrmLogNFe::Open(std::int32_t NotaFiscal_Ref)
     aguardar(true);
     liberarCartoes();
     FNotaFiscalRefFiltro = NotaFiscal_Ref;
-    DmLogNFe->Buscar("id=" + std::to_string(NotaFiscal_Ref));
+    if (!DmLogNFe->Buscar("id=" + std::to_string(NotaFiscal_Ref)) && DmLogNFe->LeituraFalhou()) {
+        aguardar(false);
+        TExibirMensagem::Exibir(this, kLogNaoLido);
+        return;
+    }
     montarCartoes();
     aguardar(false);
     Mostrar()(*this);
@@ -198,7 +209,9 @@ void TfrmLogNFe::RegistroOpen(std::int32_t Registro_Ref, bool VerificarContingen
     isContingencia = false;
     isInutilizada = false;
     liberarCartoes();
-    if (DmLogNFe->RegistroBuscar("id=" + std::to_string(Registro_Ref))) {
+    const bool lido = DmLogNFe->RegistroBuscar("id=" + std::to_string(Registro_Ref));
+    if (!lido && DmLogNFe->LeituraFalhou()) TExibirMensagem::Exibir(this, kLogNaoLido);
+    if (lido) {
         if (VerificarContingencia) {
             const TVerificacaoLogNFe v = TDmLogNFe::Verificar(DmLogNFe->Tabela());
             isContingencia = v.isContingencia;

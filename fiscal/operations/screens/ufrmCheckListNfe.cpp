@@ -208,7 +208,8 @@ bool TfrmCheckListNfe::VerificarConexaoInternet()
         else
             AdicionaLog(falha(Label1), "Internet não conectada.");
         return ok;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        AdicionaLog(falha(Label1), std::string("Internet não conectada: ") + e.what());
         return false;
     }
 }

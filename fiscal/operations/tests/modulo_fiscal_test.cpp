@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "FscNFe.h"
+#include "uConfigG.h"
 #include "uDmLogNFe.h"
 #include "uDmNFeRegistroSaida.h"
 #include "uDmRegistroCompleto.h"
@@ -149,6 +150,17 @@ TEST_F(OperacoesFiscais, TheServerPdfTokenMustBeAPlainNameAndChecksReadTheResult
         autoridade_->plantPdfToken(demo_.companyRef, 41, c.token);
         EXPECT_EQ(dm.GerarPDFNotaFiscalFSC("41", false), c.aceito);
     }
+    // Through the print entry, a token refused is said: the user is not left without the PDF in
+    // silence.
+    TConfigG* sessao = GetConfig();
+    ASSERT_NE(sessao, nullptr);
+    const bool antes = sessao->GerarDanfeServidor;
+    sessao->GerarDanfeServidor = true;
+    autoridade_->plantPdfToken(demo_.companyRef, 41, "../../.bashrc");
+    mensagens_->Limpar();
+    EXPECT_FALSE(dm.GerarPDFNotaFiscalFSCNovo("41", false));
+    sessao->GerarDanfeServidor = antes;
+    EXPECT_TRUE(Mostrou("O DANFE do registro 41 não foi gerado: o servidor não devolveu o PDF.")) << Mensagens();
     // The readiness texts are the server's.
     qv::server::FiscalSimulation sim;
     sim.certificateExpiry = "20/12/2030";
@@ -207,6 +219,17 @@ TEST_F(OperacoesFiscais, AnAuthorisedExitDateReplacesTheXmlsOnThePrintOnly)
     ASSERT_TRUE(dm.EnviarNFeRegistroSaidaFSC(std::to_string(e.Referencia))) << Mensagens();
     ASSERT_TRUE(eventos.Buscar("registroref=" + std::to_string(registro) + "&naocancelado=s"));
     EXPECT_EQ(eventos.Tabela().field("StatusRegistro").asInteger(), 3);
+
+    // A read of the departures that fails prints nothing: the XML's date would pass for the
+    // authorised one.
+    servidor_->injectFault(qv::server::Fault::status500("GET", "NFeRegistroSaida/", 0));
+    mensagens_->Limpar();
+    TDmRegistroFiscal semLeitura;
+    EXPECT_FALSE(semLeitura.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false));
+    servidor_->clearFaults();
+    EXPECT_TRUE(semLeitura.ArquivoPDF().empty());
+    EXPECT_TRUE(Mostrou("O DANFE do registro " + std::to_string(registro) +
+                        " não foi gerado: a data de saída autorizada não pôde ser lida.")) << Mensagens();
 
     TDmRegistroFiscal depois;
     ASSERT_TRUE(depois.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)) << Mensagens();

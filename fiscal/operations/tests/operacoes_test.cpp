@@ -27,6 +27,26 @@ std::string EmGrupos(const std::string& chave)
     return r;
 }
 
+// A correction letter of the invoice (its address corrected) stored and sent: its reference, 0
+// when a step failed.
+std::int32_t CartaEnviada(TDmRegistroFiscal& dm, std::int64_t nota)
+{
+    TDmCartaCorrecao cartas;
+    TClassCartaCorrecao carta;
+    carta.DataCorrecao = qv::today();
+    carta.NotaFiscal_Ref = static_cast<std::int32_t>(nota);
+    carta.SequenciaEvento = 1;
+    if (!cartas.Incluir(carta)) return 0;
+    TDmCartaCorrecao_Item itens;
+    TClassCartaCorrecaoItem item;
+    item.Especificacao = "Outros";
+    item.Correcao = "Endereço de entrega na Rua Sete, número 70";
+    item.CartaCorrecao_Ref = carta.Referencia;
+    item.Item = 10;
+    if (!itens.Incluir(item) || !dm.EnviarCartaCorrecaoFSC(std::to_string(carta.Referencia))) return 0;
+    return carta.Referencia;
+}
+
 } // namespace
 
 TEST_F(OperacoesFiscais, AnIssuedSalePrintsByBothPrintersCorrectsMailsAndCancels)
@@ -65,21 +85,9 @@ TEST_F(OperacoesFiscais, AnIssuedSalePrintsByBothPrintersCorrectsMailsAndCancels
     }
 
     // A correction letter stored, sent and printed.
-    TDmCartaCorrecao cartas;
-    TClassCartaCorrecao carta;
-    carta.DataCorrecao = qv::today();
-    carta.NotaFiscal_Ref = static_cast<std::int32_t>(notas_[registro]);
-    carta.SequenciaEvento = 1;
-    ASSERT_TRUE(cartas.Incluir(carta)) << Mensagens();
-    TDmCartaCorrecao_Item itens;
-    TClassCartaCorrecaoItem item;
-    item.Especificacao = "Outros";
-    item.Correcao = "Endereço de entrega na Rua Sete, número 70";
-    item.CartaCorrecao_Ref = carta.Referencia;
-    item.Item = 10;
-    ASSERT_TRUE(itens.Incluir(item));
-    ASSERT_TRUE(dm.EnviarCartaCorrecaoFSC(std::to_string(carta.Referencia))) << Mensagens();
-    ASSERT_TRUE(dm.GerarPDFCartaCorrecaoFSCNovo(std::to_string(carta.Referencia), false)) << Mensagens();
+    const std::int32_t carta = CartaEnviada(dm, notas_[registro]);
+    ASSERT_GT(carta, 0) << Mensagens();
+    ASSERT_TRUE(dm.GerarPDFCartaCorrecaoFSCNovo(std::to_string(carta), false)) << Mensagens();
     const std::string textoCarta = Texto(dm.ArquivoPDF());
     EXPECT_NE(textoCarta.find("CARTA DE CORRE"), std::string::npos) << textoCarta;
     EXPECT_NE(textoCarta.find("Rua Sete"), std::string::npos) << textoCarta;
@@ -100,6 +108,50 @@ TEST_F(OperacoesFiscais, AnIssuedSalePrintsByBothPrintersCorrectsMailsAndCancels
     EXPECT_TRUE(cancelada.FscNFeP().NotasFiscais().Items(0).Cancelada());
     const std::string textoCancelada = Texto(cancelada.ArquivoPDF());
     EXPECT_NE(textoCancelada.find("CANCELADA"), std::string::npos) << textoCancelada;
+}
+
+TEST_F(OperacoesFiscais, ARepositoryReadThatFailsPrintsNoDocumentAndSaysWhich)
+{
+    // An issued invoice with a stored correction letter, then cancelled: each text the printouts
+    // need is there, and one read at a time answers 500. The printout is refused with the text
+    // named, never drawn without it (a cancelled invoice without its stamp, a letter without its
+    // event).
+    const std::int64_t registro = Venda("55", 1);
+    TDmRegistroFiscal dm;
+    ASSERT_TRUE(dm.EnviarNotaFiscalFSC(std::to_string(registro))) << dm.UltimaMensagemEmissao() << Mensagens();
+    const std::int32_t carta = CartaEnviada(dm, notas_[registro]);
+    ASSERT_GT(carta, 0) << Mensagens();
+    ASSERT_TRUE(dm.CancelarNotaFiscalFSC(std::to_string(registro), "Cancelamento por erro na digitação do pedido")) << Mensagens();
+    const std::string doRegistro = "O DANFE do registro " + std::to_string(registro) + " não foi gerado: ";
+    const std::string daCarta = "A carta de correção " + std::to_string(carta) + " não foi impressa: ";
+
+    struct Caso { const char* caminho; bool nota; std::string mensagem; };
+    const Caso casos[] = {
+        {"Retorno_Cancelamento", true, doRegistro + "o retorno de cancelamento não pôde ser lido"},
+        {"RepositorioXMLRegistro/", true, doRegistro + "o repositório de XML não pôde ser lido"},
+        {"CartaCorrecao/", false, daCarta + "a carta de correção não pôde ser lida do servidor"},
+        {"Retorno_CCe_", false, daCarta + "o XML da carta de correção não pôde ser lido"},
+        {"tipo=Retorno_NFE", false, daCarta + "o XML da nota corrigida não pôde ser lido"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        mensagens_->Limpar();
+        servidor_->injectFault(qv::server::Fault::status500("GET", c.caminho, 0));
+        TDmRegistroFiscal impressao;
+        EXPECT_FALSE(c.nota ? impressao.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)
+                            : impressao.GerarPDFCartaCorrecaoFSCNovo(std::to_string(carta), false));
+        EXPECT_TRUE(impressao.ArquivoPDF().empty());
+        EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        servidor_->clearFaults();
+        // With the server answering again both print.
+        mensagens_->Limpar();
+        EXPECT_TRUE(c.nota ? impressao.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)
+                           : impressao.GerarPDFCartaCorrecaoFSCNovo(std::to_string(carta), false))
+            << Mensagens();
+        if (c.nota) {
+            EXPECT_TRUE(impressao.FscNFeP().NotasFiscais().Items(0).Cancelada());
+        }
+    }
 }
 
 TEST_F(OperacoesFiscais, AnNfceReceiptCarriesItsQrCodeByBothPrinters)
@@ -157,6 +209,18 @@ TEST_F(OperacoesFiscais, AServiceInvoicePrintsItsDanfseByBothDriversAndAsCancell
     ASSERT_TRUE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false)) << Mensagens();
     EXPECT_TRUE(dm.FscNFeP().NotasFiscais().Items(0).NFSe().NfseCancelamento.Sucesso);
     EXPECT_NE(Texto(dm.ArquivoPDF()).find("CANCELADA"), std::string::npos) << Texto(dm.ArquivoPDF());
+    // The cancellation's read answering 500: nothing printed (it would not say CANCELADA), the
+    // step named.
+    servidor_->injectFault(qv::server::Fault::status500("GET", "Retorno_Cancelamento", 0));
+    EXPECT_FALSE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false));
+    try {
+        dm.CarregarXMLNotaFiscalFSC(static_cast<std::int32_t>(registro));
+        ADD_FAILURE() << "carregada sem o cancelamento";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "NFS-e registro " + std::to_string(registro) +
+                                             " [consultar cancelamento]: o repositório de XML não pôde ser lido. Tente de novo em instantes.");
+    }
+    servidor_->clearFaults();
 
     // No XML for the record: nothing printed, the failing step named, nothing shown without Abrir.
     const std::int64_t semNota = Venda("SE", 1);

@@ -184,7 +184,7 @@ bool TfrmGerarArquivoServidor::LerProcesso(std::int64_t ref, TInicioProcesso& li
     try {
         if (!dm.Buscar("id=" + std::to_string(ref))) return false;
     } catch (const std::exception&) {
-        return false;
+        return false;   // not read this time: the wait counts the failed reads and says when they go on
     }
     linha = dm.Linha();
     return true;

@@ -64,4 +64,7 @@ TEST(WebFisco, CasosDaLeitura)
     const TNFSe& itens = a.Ler("<rps><item2>14.02</item2><txt>x</txt></rps>");
     EXPECT_EQ(itens.Servico.ItemServico.Count(), 0);
     EXPECT_EQ(a.Ler("<rps><est>RJ</est><epr></epr></rps>").Tomador.Endereco.UF, "RJ");
+    // A code beyond an int is none (2^32 + 1 is not taken for 1).
+    EXPECT_EQ(a.Ler("<rps><infocomextmoeda_codigo>4294967297</infocomextmoeda_codigo></rps>").Servico.comExt.tpMoeda, 0);
+    EXPECT_EQ(a.Ler("<rps><infocomextmoeda_codigo>840</infocomextmoeda_codigo></rps>").Servico.comExt.tpMoeda, 840);
 }

@@ -111,12 +111,27 @@ TEST_F(RelatoriosModelo, TheCashClosingWithoutAPrinterIsItsPdfNamedAfterTheSessi
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
     ASSERT_EQ(gravador->Mensagens().size(), 1u);
     EXPECT_EQ(gravador->Mensagens()[0].Texto,
-              "Relatório não impresso (Nenhuma impressora padrão configurada): ele foi gravado em PDF e aberto. "
+              "Relatório não impresso (Nenhuma impressora padrão configurada): ele foi gravado em PDF. "
               "Para imprimir direto, instale uma impressora padrão neste computador.");
 
     // A session without its reference still gets its file.
     EXPECT_EQ(TRelatorio::ArquivoFechamentoCaixa(nullptr),
               (TFuncoesApoioSistema::PastaUsuario() / "Relatorio" / "FechamentoCaixa.pdf").string());
+
+    // A PDF that cannot be written is said as such, never announced as made first.
+    EsquecerAvisosImpressao();
+    gravador->Limpar();
+    abertos.clear();
+    fs::remove_all(TFuncoesApoioSistema::PastaUsuario() / "Relatorio");
+    { std::ofstream(TFuncoesApoioSistema::PastaUsuario() / "Relatorio") << "um arquivo no lugar da pasta"; }
+    {
+        TRelatorio r(new TDmRelatorio);
+        EXPECT_FALSE(r.FechamentoCaixa(&caixa));
+    }
+    fs::remove(TFuncoesApoioSistema::PastaUsuario() / "Relatorio");
+    EXPECT_TRUE(abertos.empty());
+    ASSERT_EQ(gravador->Mensagens().size(), 1u);
+    EXPECT_EQ(gravador->Mensagens()[0].Texto.rfind("O PDF do relatório não pôde ser gravado: ", 0), 0u) << gravador->Mensagens()[0].Texto;
 }
 
 TEST_F(RelatoriosModelo, LabelsShowTheirTemplateWithTheCallersDataAndTheSessionsMargins)

@@ -657,7 +657,7 @@ TEST_F(ServidorRelatoriosSemImpressora, APreparedReportComesOutAsAPdfAndTheCause
     EXPECT_NE(texto.find("Cliente: Ana O'Brien"), std::string::npos) << texto;
     ASSERT_EQ(apresentador->Mensagens().size(), 1u);
     EXPECT_EQ(apresentador->Mensagens()[0].Texto,
-              "Relatório não impresso (Impressora não encontrada: Impressora Que Nao Existe Aqui): ele foi gravado em PDF e aberto. "
+              "Relatório não impresso (Impressora não encontrada: Impressora Que Nao Existe Aqui): ele foi gravado em PDF. "
               "Para imprimir direto, instale uma impressora padrão neste computador ou informe a \"Impressora para Pedido / "
               "Orçamento\" em Configurações.");
 

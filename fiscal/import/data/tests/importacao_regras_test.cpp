@@ -6,12 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include <arquivos_teste.h>
+#include <atomic_file.h>
 #include <paths.h>
 
 #include "uDmImportacaoXml.h"
 #include "uDocumentoImportacao.h"
 #include "uImportacaoXmlProduto.h"
 #include "uImportacaoXmlRegras.h"
+#include "uNotaAssinadaTeste.h"
 
 namespace {
 
@@ -20,6 +22,22 @@ using namespace importacao;
 std::string Arquivo(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/data/" + nome; }
 
 Currency C(const char* t) { return Currency::parse(t); }
+
+// The text with its first `de` made `para`.
+std::string Trocado(std::string s, const std::string& de, const std::string& para)
+{
+    const size_t p = s.find(de);
+    if (p == std::string::npos) throw std::runtime_error("sem " + de);
+    return s.replace(p, de.size(), para);
+}
+
+// The document loaded from the text, written as a file of the run's folder.
+std::string CarregarTexto(TDocumentoImportacao& doc, const qv::paths::ScopedPlacesOverride& lugares, const std::string& xml)
+{
+    const std::filesystem::path arquivo = lugares.root() / "nota.xml";
+    qv::writeFileAtomically(arquivo, xml);
+    return doc.Carregar(arquivo.string());
+}
 
 TEST(DocumentoImportacao, LoadsSuppliersFilesAsTheyComeAndRefusesTheRest)
 {
@@ -94,35 +112,70 @@ TEST(DocumentoImportacao, IssuerMasks)
     EXPECT_EQ(MascararEmitente("12.345.678/0001-95"), "12.345.678/0001-95");
 }
 
-TEST(DocumentoImportacao, CancelledUnauthorisedOrOtherRecipientNeedAConfirmationNamingWhy)
+TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisationAndTheCompanyAsRecipient)
 {
     const std::string empresa = "11.111.111/0001-91";
+    qv::paths::ScopedPlacesOverride lugares;
+    using teste::TProtocoloTeste;
+    const auto autorizada = [&](const std::string& origem, const TProtocoloTeste& p = {}) {
+        return teste::NFeAutorizada(qv::readWholeFile(Arquivo(origem)), p);
+    };
+    TProtocoloTeste semProtocolo;
+    semProtocolo.Incluir = false;
+    TProtocoloTeste outraChave;
+    outraChave.Chave = "35260512345678000195550010000004571000004571";   // the key of note 457
+    TProtocoloTeste cancelada;
+    cancelada.cStat = "101";
+    TProtocoloTeste outroResumo;
+    outroResumo.digVal = "ZGln";   // the digest of another signing of the note
     const struct {
-        const char* arquivo;
-        std::vector<std::string> partes;   // a fragment of each reason, in order
+        const char* caso;
+        std::string xml;
+        const char* recusa;   // a fragment of the refusal; "" when it is imported
     } casos[] = {
-        {"nfe_compra.xml", {}},
-        {"nfe_cancelada.xml", {"situação 101"}},
-        {"nfe_outro_destinatario.xml", {}},   // refused, not asked about (below)
-        {"nfe_sem_protocolo.xml", {"protocolo de autorização"}},
-        {"cte_icms00.xml", {}},
-        {"nfce.xml", {}},   // names no recipient
+        {"signed and authorised", autorizada("nfe_compra.xml"), ""},
+        {"consumer invoice, no recipient", autorizada("nfce.xml"), ""},
+        {"bare NFe declared ISO-8859-1, authorised", autorizada("nfe_sem_protocolo.xml"), ""},
+        {"authorised at 150 (late)", autorizada("nfe_compra.xml", [] { TProtocoloTeste p; p.cStat = "150"; return p; }()), ""},
+        {"the fixture's stand-in signature", qv::readWholeFile(Arquivo("nfe_compra.xml")),
+         "A assinatura digital da NF 456 não pode ser conferida"},
+        {"recipient changed to the shop after signing",
+         Trocado(autorizada("nfe_outro_destinatario.xml"), "<CNPJ>99888777000166", "<CNPJ>11111111000191"),
+         "A assinatura digital da NF 458 não confere: o XML foi alterado depois de assinado"},
+        {"no protocol", autorizada("nfe_compra.xml", semProtocolo), "não traz o protocolo de autorização de uso"},
+        {"protocol of another key", autorizada("nfe_compra.xml", outraChave),
+         "é de outra nota (chave 35260512345678000195550010000004571000004571), não da NF 456"},
+        {"cancelled", autorizada("nfe_cancelada.xml", cancelada), "tem a situação 101"},
+        {"protocol of another signing", autorizada("nfe_compra.xml", outroResumo), "(digVal) não é o da assinatura"},
+        {"no signature at all",
+         [&] {
+             std::string s = autorizada("nfe_compra.xml");
+             return s.erase(s.find("<Signature"), s.find("</Signature>") + 12 - s.find("<Signature"));
+         }(),
+         "não traz a assinatura digital do fornecedor"},
+        {"another company's note, signed and authorised", autorizada("nfe_outro_destinatario.xml"),
+         "99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."},
     };
     TDocumentoImportacao doc;
     for (const auto& c : casos) {
-        ASSERT_EQ(doc.Carregar(Arquivo(c.arquivo)), "") << c.arquivo;
-        const auto motivos = doc.MotivosConfirmacao(empresa);
-        ASSERT_EQ(motivos.size(), c.partes.size()) << c.arquivo;
-        for (std::size_t i = 0; i < motivos.size(); ++i)
-            EXPECT_NE(motivos[i].find(c.partes[i]), std::string::npos) << c.arquivo << ": " << motivos[i];
-        // Only a named recipient other than the company refuses the document.
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(CarregarTexto(doc, lugares, c.xml), "");
+        EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());   // an NF-e is refused or imported, never asked about
         const std::string recusa = doc.MotivoRecusa(empresa);
-        if (std::string(c.arquivo) == "nfe_outro_destinatario.xml")
-            EXPECT_NE(recusa.find("99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."), std::string::npos) << recusa;
-        else
-            EXPECT_EQ(recusa, "") << c.arquivo;
+        if (std::string(c.recusa).empty()) {
+            EXPECT_EQ(recusa, "");
+            continue;
+        }
+        EXPECT_NE(recusa.find(c.recusa), std::string::npos) << recusa;
+        // Every refusal but another company's says what to ask the supplier for.
+        if (recusa.find("empresa atual") == std::string::npos && recusa.find("situação 101") == std::string::npos) {
+            EXPECT_NE(recusa.find("Peça ao fornecedor o XML autorizado da nota"), std::string::npos) << recusa;
+        }
     }
-    EXPECT_EQ(doc.MotivoRecusa(""), "");   // no company to compare with
+    // An authorised CT-e is neither refused nor asked about.
+    ASSERT_EQ(doc.Carregar(Arquivo("cte_icms00.xml")), "");
+    EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());
+    EXPECT_EQ(doc.MotivoRecusa(empresa), "");
 }
 
 TEST(ImportacaoRegras, RowValuesOfItemsAndTheQuantityConversion)
@@ -289,6 +342,83 @@ TEST(ImportacaoRegras, InstallmentsSplitAndComparedInWholeCents)
     EXPECT_EQ(ReferenciaEntrada(""), 0);
 }
 
+TEST(ImportacaoRegras, DuplicatesAreHeldToWhatTheNoteLeavesToPayAndToItsIssueDate)
+{
+    // nfe_compra.xml: vNF 300.01, issued 10/05/2026; duplicates 100.00, 100.00 and 100.01 due
+    // 10/06, 10/07 and 10/08/2026; one payment, a bank slip (15) of 300.01.
+    const std::string compra = qv::readWholeFile(Arquivo("nfe_compra.xml"));
+    const std::string pagamento = "<pag><detPag><tPag>15</tPag><vPag>300.01</vPag></detPag></pag>";
+    const std::string duasDe100 = "<dup><nDup>001</nDup><dVenc>2026-06-10</dVenc><vDup>100.00</vDup></dup>"
+                                  "<dup><nDup>002</nDup><dVenc>2026-07-10</dVenc><vDup>100.00</vDup></dup>";
+    const auto soDuasDe100 = [&](std::string s) {
+        return Trocado(s, s.substr(s.find("<dup>"), s.rfind("</dup>") + 6 - s.find("<dup>")), duasDe100);
+    };
+    const std::string entrada = "<pag><detPag><indPag>0</indPag><tPag>01</tPag><vPag>100.01</vPag></detPag>"
+                                "<detPag><indPag>1</indPag><tPag>15</tPag><vPag>200.00</vPag></detPag></pag>";
+    const struct {
+        const char* caso;
+        std::string xml;
+        const char* aPagar;
+        std::vector<std::string> partes;   // fragments of the message; none: consistent
+    } casos[] = {
+        // The bank slip is paid later: nothing was paid at the act; 100.00 + 100.00 + 100.01 = 300.01.
+        {"duplicates of the whole note", compra, "300.01", {}},
+        {"a bank slip marked à vista is still paid later",
+         Trocado(compra, pagamento, "<pag><detPag><indPag>0</indPag><tPag>15</tPag><vPag>300.01</vPag></detPag></pag>"), "300.01", {}},
+        // 300.01 - 100.01 paid in cash at the act = 200.00 = 100.00 + 100.00.
+        {"down payment in cash", soDuasDe100(Trocado(compra, pagamento, entrada)), "200.00", {}},
+        // 150.00 handed over less 49.99 change = 100.01 paid in cash, 200.00 by slip (150.00 + 200.00
+        // - 49.99 = 300.01); 300.01 - 100.01 = 200.00.
+        {"cash with change",
+         soDuasDe100(Trocado(compra, pagamento,
+                            "<pag><detPag><indPag>0</indPag><tPag>01</tPag><vPag>150.00</vPag></detPag>"
+                            "<detPag><indPag>1</indPag><tPag>15</tPag><vPag>200.00</vPag></detPag><vTroco>49.99</vTroco></pag>")),
+         "200.00", {}},
+        // The bill's discount: 300.01 - 0.01 = 300.00 = 100.00 + 100.00 + 100.00.
+        {"bill discount",
+         Trocado(Trocado(compra, "<vDesc>0.00</vDesc><vLiq>300.01</vLiq>", "<vDesc>0.01</vDesc><vLiq>300.00</vLiq>"),
+                "<vDup>100.01</vDup>", "<vDup>100.00</vDup>"),
+         "300.00", {}},
+        // Paid 100.01 at the act, yet the duplicates still add up to the whole 300.01: 100.01 too much.
+        {"duplicates ignore the down payment", Trocado(compra, pagamento, entrada), "200.00",
+         {"Total da nota: 300,01; a pagar: 200,00.", "Soma das parcelas: 300,01 (diferença de -100,01)."}},
+        {"the 500,00 note with one duplicate of 1,00 due in 2018",
+         qv::readWholeFile(Arquivo("nfe_parcela_divergente.xml")), "500.00",
+         {"Total da nota: 500,00.\rSoma das parcelas: 1,00 (diferença de 499,00).",
+          "Parcela 1: 1,00, vencimento 10/01/2018 (antes da emissão)", "Emitida em 10/05/2026",
+          "para que somem 500,00 e não vençam antes da emissão"}},
+        {"one due the day before the issue", Trocado(compra, "2026-06-10", "2026-05-09"), "300.01",
+         {"Soma das parcelas: 300,01.\rParcela 1: 100,00, vencimento 09/05/2026 (antes da emissão)"}},
+        {"one due on the issue day", Trocado(compra, "2026-06-10", "2026-05-10"), "300.01", {}},
+    };
+    qv::paths::ScopedPlacesOverride lugares;
+    TDocumentoImportacao doc;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(CarregarTexto(doc, lugares, c.xml), "");
+        EXPECT_EQ(ValorAPagar(doc), C(c.aPagar));
+        const std::string d = DivergenciaParcelas(doc);
+        if (c.partes.empty()) {
+            EXPECT_EQ(d, "");
+        }
+        for (const std::string& parte : c.partes) EXPECT_NE(d.find(parte), std::string::npos) << d;
+        if (std::string(c.caso) == "one due the day before the issue") {   // the amounts agree
+            EXPECT_EQ(d.find("diferença"), std::string::npos) << d;
+        }
+    }
+    // A CT-e is held to its service's value and has no duplicates to judge.
+    ASSERT_EQ(doc.Carregar(Arquivo("cte_icms00.xml")), "");
+    EXPECT_EQ(ValorAPagar(doc), C("350"));
+    EXPECT_EQ(DivergenciaParcelas(doc), "");
+
+    // The rows as typed on the screen, against the issue date (10/05/2026 14:22).
+    const TDateTime emissao = qv::encodeDateTime(2026, 5, 10, 14, 22, 0);
+    EXPECT_EQ(ParcelaAntesDaEmissao({{"1", "10/05/2026", "1", "", ""}, {"2", "09/05/2026", "1", "", ""}}, emissao),
+              "A parcela 2 vence em 09/05/2026, antes da emissão da nota (10/05/2026). Corrija o vencimento na aba de pagamento.");
+    EXPECT_EQ(ParcelaAntesDaEmissao({{"1", "10/05/2026", "1", "", ""}, {"2", "11/06/2026", "1", "", ""}}, emissao), "");
+    EXPECT_EQ(ParcelaAntesDaEmissao({{"1", "", "1", "", ""}}, emissao), "");   // left to the save's own check
+}
+
 TEST(ImportacaoRegras, SupplierCodeFilterCarriesTheServersSubstitutes)
 {
     const struct {
@@ -368,10 +498,12 @@ TEST(ImportacaoRegras, TheAggregateSentMatchesTheHandCheckedRecords)
     ASSERT_EQ(parcelas.size(), 3u);
     ASSERT_EQ(itens.size(), 3u);
     ASSERT_EQ(notas.size(), 1u);
-    // Worked by hand from nfe_compra.xml: vNF 300.01, vOutro 0.01, vST 4.00, three duplicates.
+    // Worked by hand from nfe_compra.xml: vNF 300.01, vOutro 0.01, vST 4.00, three duplicates; an
+    // installment's valorTotal is its row's amount (the third duplicate, 100.01), so the payable's
+    // total is the installments' 300.01.
     Conferir(parcelas[2], nlohmann::json::parse(R"J({
         "descricao": "Registro proveniente de Importação de Nota Fiscal",
-        "valorOriginal": 300, "valor": 100.0067, "documento": "456", "tipoRegistro": "D",
+        "valorOriginal": 300, "valor": 100.0067, "valorTotal": 100.01, "documento": "456", "tipoRegistro": "D",
         "modeloRegistro": "IT", "empresa_Ref": 8, "tipoDocumento_Ref": 2, "banco_Ref": 5,
         "planoContas_Ref": 9, "executado": "Não", "numeroParcela": 3, "notaFiscal_Ref": 0,
         "parcela_Ref": 0, "obs": "Registro proveniente da Importação da Nota Fiscal: 456",

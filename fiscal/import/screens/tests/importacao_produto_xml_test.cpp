@@ -221,20 +221,33 @@ TEST_F(ImportacaoProdutoXml, AFileWhoseSupplierCannotBeReadWritesNoLinksAndIsSki
 
 TEST_F(ImportacaoProdutoXml, AFileWhoseImportStopsPartWayIsNamedInTheSummary)
 {
-    // The second new product of the file cannot be registered: the first stays, and the summary
-    // names the file, the item where it stopped and why, instead of counting it as imported.
+    // A write of the file's new products cannot be made: what was written before stays, and the
+    // summary names the file, the item where it stopped and why, instead of counting it as
+    // imported.
     escrever("a_compra.xml", Ler(Dados("nfe_compra.xml")));
-    servidor->injectFault(qv::server::Fault::status500("PUT", "Produto", 0, 1));
-    TFrmImportacaoProdutoXml tela;
-    tela.edtDiretorio->setText(pasta.path());
-    tela.btnGravarNFClick();
-    ASSERT_FALSE(textos().empty());
-    const std::string resumo = textos().back();
-    EXPECT_NE(resumo.find("Produtos cadastrados: 1"), std::string::npos) << resumo;
-    EXPECT_NE(resumo.find("Arquivos importados só em parte"), std::string::npos) << resumo;
-    EXPECT_NE(resumo.find("a_compra.xml: parou no item"), std::string::npos) << resumo;
-    EXPECT_NE(resumo.find("o produto não foi cadastrado"), std::string::npos) << resumo;
-    EXPECT_EQ(linhas("produto").size(), 2u);   // the fixture's own and the one registered
+    struct Caso { const char* caminho; int pular; int cadastrados; const char* porque; };
+    const Caso casos[] = {
+        {"Produto", 1, 1, "o produto não foi cadastrado"},   // the second new product
+        {"NotaFiscalRefProdCli", 0, 1, "foi cadastrado, mas o vínculo não foi gravado"},   // the first one's link
+    };
+    std::size_t produtos = linhas("produto").size();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        gravador->Limpar();
+        servidor->injectFault(qv::server::Fault::status500("PUT", c.caminho, 0, c.pular));
+        TFrmImportacaoProdutoXml tela;
+        tela.edtDiretorio->setText(pasta.path());
+        tela.btnGravarNFClick();
+        servidor->clearFaults();
+        ASSERT_FALSE(textos().empty());
+        const std::string resumo = textos().back();
+        EXPECT_NE(resumo.find("Produtos cadastrados: " + std::to_string(c.cadastrados)), std::string::npos) << resumo;
+        EXPECT_NE(resumo.find("Arquivos importados só em parte"), std::string::npos) << resumo;
+        EXPECT_NE(resumo.find("a_compra.xml: parou no item"), std::string::npos) << resumo;
+        EXPECT_NE(resumo.find(c.porque), std::string::npos) << resumo;
+        produtos += static_cast<std::size_t>(c.cadastrados);
+        EXPECT_EQ(linhas("produto").size(), produtos);
+    }
 }
 
 TEST_F(ImportacaoProdutoXml, TheScreenKeepsItsInputsWholeAndAPictureIsKept)

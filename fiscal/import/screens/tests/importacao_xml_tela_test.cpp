@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "commerce_routes.h"
 #include "customer_routes.h"
 #include "finance_routes.h"
 #include "fiscal_registry_routes.h"
 #include "import_routes.h"
+#include "atomic_file.h"
 #include "paths.h"
 #include "product_routes.h"
 #include "server.h"
@@ -37,11 +39,12 @@
 #include "uTelasImportacao.h"
 #include "uServidorImportacaoTeste.h"
 #include "ufrmImportacaoXmlFrame.h"
+#include "uNotaAssinadaTeste.h"
 #include "limite_espera.h"
 
 namespace {
 
-std::string Arquivo(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/../../data/tests/data/" + nome; }
+std::string Fixture(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/../../data/tests/data/" + nome; }
 
 // The entry CFOPs the tests' invoice set-up offers: two variants of 1.102 and one 1.403.
 std::vector<std::string> Cfops()
@@ -90,6 +93,16 @@ protected:
         ServidorRegistroTeste::TearDown();
     }
 
+    // The fixture as a supplier sends it: an NF-e signed for real and authorised (a copy in the
+    // run's folder), any other file as it is.
+    std::string Arquivo(const std::string& nome, const teste::TProtocoloTeste& protocolo = {})
+    {
+        const std::string origem = Fixture(nome);
+        if (qv::readWholeFile(origem).find("<NFe") == std::string::npos) return origem;
+        return teste::ArquivoNFeAutorizada(origem, lugares.root() / "notas", std::to_string(++copias) + "_" + nome, protocolo);
+    }
+    int copias = 0;
+
     bool houve(const std::string& parte) const
     {
         for (const auto& t : textos())
@@ -118,6 +131,16 @@ protected:
         parcela(0).cbxPagTipoDocumento->setCurrentIndex(0);
         parcela(0).cbxPagClassificacaoConta->setCurrentIndex(0);
         tela->AjustarPagamento();
+    }
+    // The supplier's purchase loaded, its payment chosen and a taxation on the two rows without
+    // a product: ready to save.
+    void abrirCompra()
+    {
+        abrir();
+        tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+        ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+        escolherPagamento();
+        for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
     }
 
     std::unique_ptr<TFrmImportacaoXml> tela;
@@ -229,11 +252,7 @@ TEST_F(TelaImportacaoXml, EveryInputKeepsItsSizeNothingOverlapsAndAPictureIsKept
 
 TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameFileAgain)
 {
-    abrir();
-    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
-    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
-    escolherPagamento();
-    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    ASSERT_NO_FATAL_FAILURE(abrirCompra());
     tela->btnGravarNFClick();
     ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
     EXPECT_EQ(textos(), (std::vector<std::string>{"Nota Fiscal importada com sucesso"}));   // and nothing else
@@ -266,6 +285,9 @@ TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameF
     EXPECT_EQ(parcelas[0]["empresa_Ref"], fornecedor);
     EXPECT_EQ(parcelas[0]["formaPagamento"], tela->TiposDocumento[0]);
     EXPECT_EQ(parcelas[0]["banco_Ref"], 5);
+    // Each installment's valorTotal is its duplicate's amount (100.00, 100.00, 100.01).
+    EXPECT_DOUBLE_EQ(parcelas[0]["valorTotal"].get<double>(), 100.0);
+    EXPECT_DOUBLE_EQ(parcelas[2]["valorTotal"].get<double>(), 100.01);
 
     // The same file again: refused on loading.
     gravador->Limpar();
@@ -323,6 +345,64 @@ TEST_F(TelaImportacaoXml, ARefusedInsertLeavesTheProductsAsTheyWere)
     EXPECT_EQ(linhas("notafiscal_refprodcli").size(), 3u);
 }
 
+TEST_F(TelaImportacaoXml, AProductOrLinkNotWrittenStopsTheSaveAndAProductNotUpdatedIsNamed)
+{
+    // Rows B-7 and C3 have no product: the save registers one for each and links it, stores the
+    // purchase, then updates the three products from their items. One write at a time answers
+    // 500 (every try of it), on one screen saved again after each stop.
+    ASSERT_NO_FATAL_FAILURE(abrirCompra());
+    struct Caso {
+        const char* metodo;
+        const char* caminho;
+        bool gravado;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        // the first new product's insert
+        {"", "Produto", false, "A NF não foi gravada: item 2 (código B-7): o produto não foi cadastrado."},
+        // the first new product's link: the product stays, and the row now shows it
+        {"", "NotaFiscalRefProdCli", false, "A NF não foi gravada: item 2 (código B-7): o produto "},
+        // the products' updates (a new product is a PUT, a change a POST): the purchase is
+        // stored, the three products it leaves as they were are named
+        {"POST", "Produto", true, "Nota Fiscal importada com sucesso\rProdutos não atualizados com os dados da nota: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        gravador->Limpar();
+        servidor->injectFault(qv::server::Fault::status500(c.metodo, c.caminho, 0));
+        tela->btnGravarNFClick();
+        servidor->clearFaults();
+        EXPECT_EQ(tela->Gravado, c.gravado) << ::testing::PrintToString(textos());
+        EXPECT_EQ(linhas("notafiscal").size(), c.gravado ? 1u : 0u);
+        EXPECT_TRUE(houve(c.mensagem)) << ::testing::PrintToString(textos());
+        if (!c.gravado) {
+            EXPECT_FALSE(houve("Nota Fiscal importada com sucesso"));
+        }
+    }
+    EXPECT_TRUE(houve(std::to_string(produto) + ", ")) << ::testing::PrintToString(textos());
+    // Saved again after each stop, every item has its product and each code one link.
+    for (const auto& it : linhas("registro_item")) EXPECT_GT(it["produto_Ref"].get<std::int64_t>(), 0);
+    std::set<std::string> codigos;
+    for (const auto& v : linhas("notafiscal_refprodcli")) EXPECT_TRUE(codigos.insert(v["codProdutoNf"].get<std::string>()).second);
+    EXPECT_EQ(codigos, (std::set<std::string>{"A/1+2", "B-7", "C3"}));
+}
+
+TEST_F(TelaImportacaoXml, AnEntryCfopOfferThatFailsStopsTheLoadAndSaysWhy)
+{
+    struct OfertaQueFalha : TOfertaCfopTeste {
+        using TOfertaCfopTeste::TOfertaCfopTeste;
+        std::vector<std::string> CfopsEntrada(const TDocumentoCfopEntrada&) override
+        {
+            throw std::runtime_error("tabela de CFOP ilegível");
+        }
+    };
+    DefinirOfertaCfopEntrada(std::make_shared<OfertaQueFalha>(Cfops()));
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    EXPECT_TRUE(houve("Os CFOPs dos itens não foram preenchidos: tabela de CFOP ilegível")) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));   // the rows are not offered for a save
+}
+
 TEST_F(TelaImportacaoXml, AFailedLinkReadLeavesItsRowNotLinkedAndEveryRowPaired)
 {
     qv::server::Fault f;
@@ -340,6 +420,76 @@ TEST_F(TelaImportacaoXml, AFailedLinkReadLeavesItsRowNotLinkedAndEveryRowPaired)
     EXPECT_EQ(linha(2).GetReferencia(), 3);
     EXPECT_EQ(linha(2).edtCodigoXml->text(), "C3");
     EXPECT_FALSE(textos().empty());   // the read's own message
+}
+
+// An invoice set-up that cannot offer entry CFOPs (here: the own company has no state).
+class TOfertaCfopSemUf : public TOfertaCfopTeste {
+public:
+    TOfertaCfopSemUf() : TOfertaCfopTeste({}) {}
+    std::vector<std::string> CfopsEntrada(const TDocumentoCfopEntrada&) override
+    {
+        throw std::runtime_error("Cadastro Minha Empresa ausente ou sem UF na base utilizada.");
+    }
+};
+
+TEST_F(TelaImportacaoXml, AnEntryCfopOfferThatFailsStopsTheLoadSayingWhy)
+{
+    DefinirOfertaCfopEntrada(std::make_shared<TOfertaCfopSemUf>());
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    EXPECT_TRUE(houve("Cadastro Minha Empresa ausente ou sem UF na base utilizada.")) << ::testing::PrintToString(textos());
+}
+
+TEST_F(TelaImportacaoXml, DuplicatesThatDoNotAddUpToTheNoteAreShownAndBookedAsTheUserCorrectsThem)
+{
+    abrir();
+    // A note of 500,00 whose one duplicate says 1,00, due 10/01/2018 (issued 10/05/2026).
+    tela->ImportarXmlManifestacao(Arquivo("nfe_parcela_divergente.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u) << ::testing::PrintToString(textos());
+    ASSERT_EQ(textos().size(), 1u) << ::testing::PrintToString(textos());
+    for (const char* parte : {"Total da nota: 500,00.", "Soma das parcelas: 1,00 (diferença de 499,00).",
+                              "Parcela 1: 1,00, vencimento 10/01/2018 (antes da emissão)"})
+        EXPECT_NE(textos()[0].find(parte), std::string::npos) << textos()[0];
+    EXPECT_EQ(tela->tabPrincipal->currentWidget(), tela->tabPagamento);
+    EXPECT_EQ(valores(), "1,00");
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    escolherPagamento();
+    // Saved as the note says: refused, nothing stored.
+    gravador->Limpar();
+    tela->btnGravarNFClick();
+    EXPECT_FALSE(tela->Gravado);
+    ASSERT_FALSE(textos().empty());
+    EXPECT_NE(textos().back().find("Valor total das parcelas está diferente do valor total da nota.\rValor total da nota 500"),
+              std::string::npos) << textos().back();
+    EXPECT_TRUE(linhas("registro").empty());
+    // Split again into two: from the note's 500,00, not from the duplicate's 1,00.
+    tela->edtTipoDocumentoNumParcela->setText("2");
+    tela->lblbtnReparcelarClick();
+    EXPECT_EQ(valores(), "250,00|250,00");
+    escolherPagamento();
+    // Corrected to 300,00 and 200,00, one still due before the issue: refused for that date.
+    parcela(0).edtPagValor->setText("300,00");
+    parcela(1).edtPagValor->setText("200,00");
+    parcela(0).edtPagVencimento->setText("10/06/2026");
+    parcela(1).edtPagVencimento->setText("10/01/2018");
+    gravador->Limpar();
+    tela->btnGravarNFClick();
+    EXPECT_FALSE(tela->Gravado);
+    EXPECT_EQ(textos().back(),
+              "A parcela 2 vence em 10/01/2018, antes da emissão da nota (10/05/2026). Corrija o vencimento na aba de pagamento.");
+    EXPECT_TRUE(linhas("registro").empty());
+    parcela(1).edtPagVencimento->setText("10/07/2026");
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    // Booked as corrected: the payable's total, the sum of its installments' valorTotal, is 500,00.
+    const std::vector<nlohmann::json> parcelas = linhas("registro");
+    ASSERT_EQ(parcelas.size(), 2u);
+    EXPECT_DOUBLE_EQ(parcelas[0]["valorTotal"].get<double>(), 300.0);
+    EXPECT_DOUBLE_EQ(parcelas[1]["valorTotal"].get<double>(), 200.0);
+    EXPECT_DOUBLE_EQ(parcelas[0]["valor"].get<double>(), 300.0);   // the note adds no freight or expenses
+    EXPECT_EQ(parcelas[0]["vencimento"].get<std::string>().substr(0, 10), "2026-06-10");
+    EXPECT_EQ(parcelas[1]["vencimento"].get<std::string>().substr(0, 10), "2026-07-10");
 }
 
 TEST_F(TelaImportacaoXml, InstallmentCommandsCheckTheNumberBeforeChangingRows)
@@ -403,16 +553,38 @@ TEST_F(TelaImportacaoXml, RefusedFilesAndConfirmations)
     tela->ImportarXmlManifestacao(Arquivo("nfe_prefixo.xml"));
     EXPECT_NE(textos().back().find("<nfe:NFe>"), std::string::npos);
     EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
-    // A cancelled document: answered "Não", nothing is loaded; answered "Sim", it loads.
-    gravador->Limpar();
-    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
-    ASSERT_EQ(gravador->Mensagens().size(), 1u);
-    EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Confirmacao);
-    EXPECT_NE(textos()[0].find("101"), std::string::npos);
-    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
-    gravador->Responder(mrSim);
-    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
-    EXPECT_TRUE(tela->tabPrincipal->isTabVisible(1));
+    // A cancelled note, an edited copy, one without protocol and one with another note's protocol:
+    // refused with what to do, no question asked and nothing loaded.
+    teste::TProtocoloTeste cancelada, semProtocolo, outraChave;
+    cancelada.cStat = "101";
+    semProtocolo.Incluir = false;
+    outraChave.Chave = "35260512345678000195550010000004571000004571";
+    const std::string editada = (lugares.root() / "editada.xml").string();
+    {
+        std::string xml = qv::readWholeFile(Arquivo("nfe_outro_destinatario.xml"));
+        xml.replace(xml.find("<CNPJ>99888777000166"), 20, "<CNPJ>11111111000191");   // the recipient made the shop
+        qv::writeFileAtomically(editada, xml);
+    }
+    const struct {
+        std::string arquivo;
+        const char* texto;
+    } recusadas[] = {
+        {Arquivo("nfe_cancelada.xml", cancelada), "tem a situação 101"},
+        {editada, "o XML foi alterado depois de assinado"},
+        {Arquivo("nfe_compra.xml", semProtocolo), "não traz o protocolo de autorização"},
+        {Arquivo("nfe_compra.xml", outraChave), "é de outra nota"},
+        {Fixture("nfe_compra.xml"), "não pode ser conferida"},   // the fixture's stand-in signature
+    };
+    for (const auto& r : recusadas) {
+        gravador->Limpar();
+        gravador->Responder(mrSim);
+        tela->ImportarXmlManifestacao(r.arquivo);
+        ASSERT_EQ(gravador->Mensagens().size(), 1u) << r.texto << ::testing::PrintToString(textos());
+        EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Alerta) << r.texto;
+        EXPECT_NE(textos().back().find(r.texto), std::string::npos) << textos().back();
+        EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1)) << r.texto;
+        EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty()) << r.texto;
+    }
     // Another company's purchase: refused, no answer books it.
     gravador->Limpar();
     gravador->Responder(mrSim);
@@ -594,8 +766,7 @@ TEST_F(TelaImportacaoXml, PurchaseOrderComparedWithTheRowsAndExecutedAfterTheSav
 TEST_F(TelaImportacaoXml, InvoiceKindAndTheHeaderCfopVariantCarriedToItsRows)
 {
     abrir();
-    gravador->Responder(mrSim);   // a bare NF-e has no protocol to show
-    tela->ImportarXmlManifestacao(Arquivo("nfe_sem_protocolo.xml"));
+    tela->ImportarXmlManifestacao(Arquivo("nfe_sem_protocolo.xml"));   // a bare NF-e, authorised
     ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 1u) << ::testing::PrintToString(textos());
     ASSERT_EQ(tela->cbxCfopDescricao->currentText().left(7), "1.102-1");
     EXPECT_TRUE(tela->cbxCfopDescricao->isEnabled());   // two variants of 1.102 to choose from
@@ -758,6 +929,19 @@ TEST_F(TelaImportacaoXmlOfertaAba, ASuppliersNfeIsImportedEndToEndWithTheInvoice
     std::vector<nlohmann::json> notas = linhas("notafiscal");
     ASSERT_EQ(notas.size(), 1u);
     EXPECT_EQ(notas[0]["chave"], "NFe35260512345678000195550010000004561000004561");
+}
+
+TEST_F(TelaImportacaoXmlOfertaAba, ACfopRegistryThatCannotBeReadIsSaidNotOfferedAsEmpty)
+{
+    // The CFOP registry answers 500: the load says so instead of offering no entry CFOP.
+    abrir();
+    servidor->injectFault(qv::server::Fault::status500("GET", "Cfop/", 0));
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    servidor->clearFaults();
+    EXPECT_TRUE(houve("Os CFOPs dos itens não foram preenchidos: os CFOPs cadastrados não puderam ser lidos"))
+        << ::testing::PrintToString(textos());
+    EXPECT_FALSE(houve("Nenhum CFOP de entrada cadastrado")) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
 }
 
 TEST_F(TelaImportacaoXmlOfertaAba, AReturnIsOfferedTheReturnCfopsAndAnotherStatesSupplierTheInterstateOnes)

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "atomic_file.h"
 #include "customer_routes.h"
 #include "finance_routes.h"
 #include "fiscal_registry_routes.h"
@@ -23,6 +24,7 @@
 #include "text.h"
 #include "uAmbienteQtTeste.h"
 #include "uFrmImportacaoXml.h"
+#include "uNotaAssinadaTeste.h"
 #include "uFrmManifestacaoDestinatario.h"
 #include "uListViewPadrao.h"
 #include "uServidorImportacaoTeste.h"
@@ -60,7 +62,9 @@ protected:
                                     {"inscricaoEstadual", "112233445566"}, {"logradouro", "Rua B"}, {"numero", "2"},
                                     {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Uf", "35"},
                                     {"cod_Munic", "3550308"}, {"cep", "01002-000"}, {"ambiente_NFe", "2"}});
-        std::filesystem::copy_file(Dados("nfe_compra.xml"), distribuicao.filePath(QStringLiteral("001.xml")).toStdString());
+        // The supplier's note as the authority distributes it: signed and authorised.
+        qv::writeFileAtomically(distribuicao.filePath(QStringLiteral("001.xml")).toStdString(),
+                                teste::NFeAutorizada(qv::readWholeFile(Dados("nfe_compra.xml"))));
         salvar = TfrmManifestacaoDestinatario::EscolherArquivoSalvar();
         abrir = TfrmManifestacaoDestinatario::AbrirImportacaoXml();
         pedir = TfrmManifestacaoDestinatario::PedirTexto();
@@ -215,6 +219,25 @@ TEST_F(ManifestacaoDestinatario, ASummaryIsRefusedByTheImportAndAfterAcknowledge
     tela->lblbtnImportarNFClick();
     EXPECT_FALSE(importacao);
     cancelarSalvar = false;
+    // The stored document cannot be read (the read says so): no file is asked for or written.
+    const std::size_t sugeridos = nomesSugeridos.size(), mostradas = textos().size();
+    servidor->injectFault(qv::server::Fault::status500("GET", "RepositorioXMLEntrada", 0));
+    tela->lblbtnImportarNFClick();
+    servidor->clearFaults();
+    EXPECT_EQ(nomesSugeridos.size(), sugeridos);
+    EXPECT_GT(textos().size(), mostradas);
+    EXPECT_FALSE(importacao);
+    // A folder that does not exist: the file is named, and no import opens on a missing file.
+    const std::string semPasta = saida.filePath(QStringLiteral("nao existe/")).toStdString() + kChave + ".xml";
+    TfrmManifestacaoDestinatario::EscolherArquivoSalvar() = [&](QWidget*, const std::string&) { return semPasta; };
+    tela->lblbtnImportarNFClick();
+    EXPECT_FALSE(importacao);
+    ASSERT_FALSE(textos().empty());
+    EXPECT_EQ(textos().back().rfind("Não foi possível gravar o arquivo " + semPasta + ".", 0), 0u) << textos().back();
+    TfrmManifestacaoDestinatario::EscolherArquivoSalvar() = [this](QWidget*, const std::string& nome) {
+        nomesSugeridos.push_back(nome);
+        return saida.filePath(QString::fromStdString(nome)).toStdString();
+    };
     tela->lblbtnImportarNFClick();
     ASSERT_EQ(nomesSugeridos.back(), kChave + ".xml");
     ASSERT_TRUE(importacao);

@@ -81,6 +81,27 @@ TEST_F(CfopTeste, ListaDeCfopsPorEstadosPresencaESentido)
     }
 }
 
+TEST_F(CfopTeste, EnderecosDoDestinatarioNaoLidosNaoViramOEstadoDoEmitente)
+{
+    // Without the recipient's state on the page, the CFOP takes it from the recipient's
+    // addresses (Bahia); a read of them that fails stops the choice instead of taking São Paulo.
+    NovoRegistro("C", "IT", 100);
+    TRegistroNotaFiscal& a = Aba();
+    a.Estado.vidEmpresa = kCliente;
+    a.Estado.vUFEmpresaEmissor.clear();
+    const TContextoCfop lido = a.ContextoCfop();
+    ASSERT_EQ(lido.EnderecosDestinatario.size(), 1u);
+    EXPECT_EQ(lido.EnderecosDestinatario[0].Estado, "BA");
+    servidor_->injectFault(qv::server::Fault::status500("GET", "Endereco/", 0));
+    try {
+        a.ContextoCfop();
+        ADD_FAILURE() << "o contexto foi montado sem os endereços";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Os endereços do destinatário não puderam ser lidos", 0), 0u) << e.what();
+    }
+    servidor_->clearFaults();
+}
+
 TEST_F(CfopTeste, CfopPrincipalPelaMaioriaEEmpateFicaComOPrimeiro)
 {
     // Inside SP to a final consumer: the normal item takes 5.102, the ST one 5.405.

@@ -389,7 +389,29 @@ TEST_F(MDFeDadosTest, ImpressaoDoRepositorioComESemCancelamento)
     EXPECT_EQ(fiscal.FscMDFeP->Manifestos.Items(0).MDFe().procMDFe.cStat, 101);
     EXPECT_NE(printtest::run("pdftotext -layout " + printtest::quoted(pdf) + " -").find("MDF-e CANCELADO"), std::string::npos);
 
-    // Nothing authorised in the repository: no PDF.
+    // A repository read answering 500: no PDF (a cancelled manifest is never drawn without its
+    // stamp), and the message names the text that could not be read.
+    const std::string doManifesto = "O DAMDFE do manifesto " + std::to_string(ref) + " não foi gerado: ";
+    struct Falha { const char* caminho; std::string mensagem; };
+    const Falha falhas[] = {
+        {"Retorno_Cancelamento", doManifesto + "o retorno de cancelamento do MDF-e não pôde ser lido"},
+        {"RepositorioXMLMDFe/", doManifesto + "o repositório de XML do MDF-e não pôde ser lido"},
+    };
+    for (const Falha& f : falhas) {
+        SCOPED_TRACE(f.caminho);
+        std::filesystem::remove(pdf);
+        mensagens_->Limpar();
+        servidor_->injectFault(qv::server::Fault::status500("GET", f.caminho, 0));
+        EXPECT_FALSE(fiscal.GerarPDFMDFeFSCNovo(std::to_string(ref), false, ""));
+        servidor_->clearFaults();
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_TRUE(Mostrou(f.mensagem)) << Mensagens();
+    }
+
+    // Nothing authorised in the repository: no PDF, and the message says so.
     const std::int32_t outro = Gravar();
+    mensagens_->Limpar();
     EXPECT_FALSE(fiscal.GerarPDFMDFeFSCNovo(std::to_string(outro), false, ""));
+    EXPECT_TRUE(Mostrou("O DAMDFE do manifesto " + std::to_string(outro) + " não foi gerado: nenhum XML autorizado encontrado."))
+        << Mensagens();
 }

@@ -111,6 +111,33 @@ TEST_F(ImportarNFCe, APackageSentTwiceThroughTheMapIsImportedOnceWithItsNoteLogs
     EXPECT_EQ(contar("notafiscal"), 1u);
 }
 
+TEST_F(ImportarNFCe, APackageWhoseLocalLogsCannotBeReadIsNotSent)
+{
+    // The local store's log cannot be read (its table lost a column): the package is not sent
+    // without the note's log and XMLs, and the reason names what is missing.
+    std::int32_t ref = 0;
+    const std::string pacote = venderNFCe(ref);
+    mapearReferencias(pacote);
+    {
+        // The store's "LogNFe" is a view over the mirror's table: the column goes there.
+        TNFCeLocalFiscalConnection store(demo_.companyRef);
+        store.PrepararBaseCompatibilidade();
+        auto visao = store.Conexao().prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'LogNFe'");
+        ASSERT_TRUE(visao.step());
+        const std::string sql = visao.columnText(0);
+        const std::string tabela = sql.substr(sql.rfind(" FROM ") + 6);
+        store.Conexao().execute("DROP VIEW LogNFe");   // its triggers name the column: made again from the table
+        store.Conexao().execute(("ALTER TABLE " + tabela + " RENAME COLUMN Mensagem TO Texto").c_str());
+    }
+    std::string conteudo, erro;
+    std::int32_t servidor = -1;
+    EXPECT_FALSE(ImportarPacoteNode(pacote, conteudo, erro, servidor));
+    EXPECT_EQ(erro, "O log e os XML locais da nota do registro " + std::to_string(ref) +
+                        " não puderam ser lidos: a nota não foi enviada e fica para o próximo envio.");
+    EXPECT_EQ(servidor, 0);
+    EXPECT_EQ(contar("notafiscal"), 0u);
+}
+
 TEST_F(ImportarNFCe, TheRestBackEndImportsOncePerKeyAndTheServerKnowsTheLastNumber)
 {
     std::int32_t ref = 0;

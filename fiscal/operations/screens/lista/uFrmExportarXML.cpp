@@ -260,15 +260,23 @@ bool TfrmExportarXML::salvarXml(const std::filesystem::path& pasta, const std::s
 
 void TfrmExportarXML::exportarCartas(std::int32_t nota, const std::filesystem::path& arquivo)
 {
-    if (!DmCartaCorrecao->Buscar("notafiscalref=" + std::to_string(nota))) return;
+    // A read that fails leaves the invoice's letters out: the end message names them.
+    const std::string semCartas = "cartas de correção da nota " + std::to_string(nota) + " (não lidas do servidor)";
+    if (!DmCartaCorrecao->Buscar("notafiscalref=" + std::to_string(nota))) {
+        FSemXml.push_back(semCartas);
+        return;
+    }
     // The letters are read into a copy: the repository reads below use their own module.
     std::vector<std::int64_t> sequencias;
     qv::MemTable& cartas = DmCartaCorrecao->Tabela();
     for (cartas.first(); !cartas.eof(); cartas.next())
         if (InteiroCampo(&cartas, "StatusCorrecao") == 3) sequencias.push_back(InteiroCampo(&cartas, "SequenciaEvento"));
     for (std::int64_t seq : sequencias) {
-        if (!DmRepositorioXml->Buscar("codnotafiscal=" + std::to_string(nota) + "&tipo=Retorno_CCe_" + std::to_string(seq)))
+        if (!DmRepositorioXml->Buscar("codnotafiscal=" + std::to_string(nota) + "&tipo=Retorno_CCe_" + std::to_string(seq))) {
+            FSemXml.push_back("carta de correção " + std::to_string(seq) + " da nota " + std::to_string(nota) +
+                              " (não lida do servidor)");
             continue;
+        }
         const std::string xml = primeiroXml(DmRepositorioXml->Tabela());
         if (!emBranco(xml)) gravar(arquivo, xml);
     }
@@ -405,16 +413,17 @@ void TfrmExportarXML::exportarPeriodo(bool danfe)
     } catch (const std::exception& e) {
         FSemXml.push_back(std::string("inutilizações do período (não lidas: ") + e.what() + ")");
     }
-    TExibirMensagem::Exibir(this, fimMensagem());
-    pgbProgresso->hide();
-    lblProgresso->hide();
+    // Written before the end message, so that one that cannot be written is named there.
     for (const auto& [nome, xml] : inutilizacoes) {
         try {
             gravar(pasta / (nome + "-Inut.xml"), xml);
-        } catch (const std::exception&) {
-            // as above: a voided range that cannot be written is left out
+        } catch (const std::exception& e) {
+            FSemXml.push_back("inutilização " + nome + " (" + e.what() + ")");
         }
     }
+    TExibirMensagem::Exibir(this, fimMensagem());
+    pgbProgresso->hide();
+    lblProgresso->hide();
 }
 
 void RegistrarExportarXML()

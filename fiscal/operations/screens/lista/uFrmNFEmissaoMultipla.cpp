@@ -364,6 +364,7 @@ bool TFrmNFEmissaoMultipla::EmitirNota(std::int32_t Referencia)
     try {
         return DmRegistroFiscalServico->EnviarNotaFiscalServicoServidor(std::to_string(Referencia));
     } catch (const std::exception& e) {
+        // The note's card shows it was not issued; the run goes on with the other notes.
         TFuncoesApoioSistema::GravarLogLocal(std::string("Erro no envio da NFSe: ") + e.what());
         return false;
     }

@@ -523,7 +523,7 @@ bool TFrmNotaFiscalComplemento::LerNotaReferenciada(std::int32_t RefNf)
     try {
         DmRegistroCompleto->BuscarNotaFiscalDevolucao("id=" + std::to_string(RefNf));
     } catch (const std::exception&) {
-        return false;
+        return false;   // the read showed its message; nothing is opened
     }
     qv::MemTable& r = Referenciada();
     if (!r.active() || r.isEmpty()) return false;
@@ -562,20 +562,21 @@ void TFrmNotaFiscalComplemento::CopiarCabecalho(bool Referenciada_)
     c.post();
 }
 
-void TFrmNotaFiscalComplemento::LerItens(const std::function<void(qv::MemTable&)>& ajustar)
+bool TFrmNotaFiscalComplemento::LerItens(const std::function<void(qv::MemTable&)>& ajustar)
 {
+    // Without its items or its installments the new invoice would open partial (no items, or no
+    // payment form, bank and account): it is not opened, and the user is told why.
     const std::string registro = std::to_string(InteiroCampo(&Referenciada(), "Registro_Ref"));
     try {
         DmRegistroCompleto->Buscar("parcela_ref=" + registro);
-    } catch (const std::exception&) {
-        // without the record its payment form, bank and account stay empty on the new one
-    }
-    try {
         DmRegistroCompleto->BuscarItem("codregistro=" + registro);
     } catch (const std::exception&) {
-        return;   // the read showed its message: no items
+        TExibirMensagem::Exibir(this, "Alerta#A nota não foi aberta: os itens e as parcelas da nota " +
+                                          Texto(Referenciada(), "Numero") + " não puderam ser lidos. Tente de novo.");
+        return false;
     }
     AjustarItens(ajustar);
+    return true;
 }
 
 bool TFrmNotaFiscalComplemento::Abrir(std::int32_t RefNf, bool ReferenciadaNFCe)
@@ -594,9 +595,9 @@ bool TFrmNotaFiscalComplemento::Abrir(std::int32_t RefNf, bool ReferenciadaNFCe)
     edtChaveReferenciada->setText(Q(Texto(Referenciada(), "Chave")));
     if (ReferenciadaNFCe) {
         const std::string cfop = CfopDestinatario(Texto(Referenciada(), "Estado"), UFProprio);
-        LerItens([&](qv::MemTable& t) { DefinirTexto(t, "Operacao", cfop); });
+        if (!LerItens([&](qv::MemTable& t) { DefinirTexto(t, "Operacao", cfop); })) return false;
     } else {
-        LerItens([this](qv::MemTable& t) {
+        const bool lidos = LerItens([this](qv::MemTable& t) {
             const std::string cst = qv::trim(Texto(t, "Cst_Icms"));
             isSimples = cst.size() != 3;
             DefinirTexto(t, "Cst_Icms", isSimples ? "0900" : "090");
@@ -605,6 +606,7 @@ bool TFrmNotaFiscalComplemento::Abrir(std::int32_t RefNf, bool ReferenciadaNFCe)
             DefinirTexto(t, "Cst_Cofins", "49");
             for (const char* campo : kCamposZerados) Zero(t, campo);
         });
+        if (!lidos) return false;
     }
     CarregarCfopSelecionado();
     TotalizarNota();
@@ -708,7 +710,7 @@ bool TFrmNotaFiscalComplemento::SelecionarEmpresa()
         try {
             dm.Buscar("id=" + ref);
         } catch (const std::exception&) {
-            return false;
+            return false;   // the read showed its message; the recipient stays as it was
         }
         qv::MemTable& e = dm.Tabela();
         if (!e.active() || e.isEmpty()) return false;

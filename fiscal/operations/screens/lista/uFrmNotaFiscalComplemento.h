@@ -123,7 +123,8 @@ private:
     bool Abrir(std::int32_t RefNf, bool Referenciada);
     bool LerNotaReferenciada(std::int32_t RefNf);
     void CopiarCabecalho(bool Referenciada);
-    void LerItens(const std::function<void(qv::MemTable&)>& ajustar);
+    // The referenced invoice's items (adjusted) and installments; false, said, when not read.
+    bool LerItens(const std::function<void(qv::MemTable&)>& ajustar);
     // Each item row made a new row (no reference, no record) and adjusted; back to the first.
     void AjustarItens(const std::function<void(qv::MemTable&)>& ajustar);
     void MontarListaCfop();

@@ -121,7 +121,7 @@ TfrmNotaFiscalCompleto::TfrmNotaFiscalCompleto(QWidget* owner, TModoCriacao modo
         TDmConfiguracao configuracao;
         if (configuracao.Buscar("")) semDataSaida = configuracao.ObterConfiguracao("NaoPreencherDataSaida") == "S";
     } catch (const std::exception&) {
-        semDataSaida = false;
+        semDataSaida = false;   // the settings' read showed why; the command stays put away until they are read
     }
     QFrame* dataSaida = Comandos.at(QStringLiteral("Registrar Data  Saida")).rtg;
     AjustarBotaoComando(dataSaida, semDataSaida, 200);

@@ -82,6 +82,34 @@ TEST_F(LogNFeTela, AnInvoicesRowsBecomeCardsNewestFirst)
     }
 }
 
+TEST_F(LogNFeTela, ALogThatCannotBeReadIsSaidNotShownEmpty)
+{
+    const std::int64_t nota = Inserir("notafiscal", {{"registro_Ref", 902}, {"modelo", "55"}});
+    Log(nota, 100, "Autorizado o uso da NF-e", "2026-03-11T10:00:00.000Z");
+    // Both the invoice's and the record's reads answer 500 (the local base holds no log).
+    for (const bool porRegistro : {false, true}) {
+        SCOPED_TRACE(porRegistro ? "registro" : "nota");
+        mensagens_->Limpar();
+        servidor_->injectFault(qv::server::Fault::status500("GET", "LogNFe", 0));
+        TfrmLogNFe f;
+        if (porRegistro)
+            f.RegistroOpen(902, false);
+        else
+            f.Open(static_cast<std::int32_t>(nota));
+        servidor_->clearFaults();
+        EXPECT_EQ(mostrado, 0);
+        EXPECT_TRUE(f.ListaLogNFeFrame.empty());
+        EXPECT_TRUE(Mostrou("O log da NF-e não pôde ser lido do servidor.")) << Mensagens();
+    }
+    // An invoice without a log row opens its (empty) log without that message.
+    const std::int64_t semLog = Inserir("notafiscal", {{"registro_Ref", 903}, {"modelo", "55"}});
+    mensagens_->Limpar();
+    TfrmLogNFe f;
+    f.Open(static_cast<std::int32_t>(semLog));
+    EXPECT_EQ(mostrado, 1);
+    EXPECT_FALSE(Mostrou("não pôde ser lido")) << Mensagens();
+}
+
 TEST_F(LogNFeTela, ARecordAskingForContingencyKeepsTheScreenClosed)
 {
     const std::int64_t nota = Inserir("notafiscal", {{"registro_Ref", 910}, {"modelo", "65"}});

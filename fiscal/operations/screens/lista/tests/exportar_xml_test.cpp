@@ -264,6 +264,50 @@ TEST_F(ExportarXml, APeriodWithDanfeNamesTheInvoicesWhosePdfOrXmlDidNotComeOut)
     EXPECT_TRUE(Mostrou("Sem DANFE (o PDF não foi gerado):\r" + kChaveA + "\r" + kChaveC)) << Mensagens();
 }
 
+TEST_F(ExportarXml, APeriodNamesTheLettersAndVoidedRangesThatDidNotComeOut)
+{
+    // What the export could not read or write is named in its end message, beside what it did
+    // write: letters whose read answers 500, a voided range whose file name is taken by a folder.
+    const std::int64_t a = Nota("Emitida", "55", kChaveA);
+    Xml(a, "Retorno_NFE", "<nfeProc>A</nfeProc>\n");
+    Carta(a, 1, 3, "<procEventoNFe>carta A</procEventoNFe>");
+    Inserir("repositorioxml", {{"notaFiscal_Ref", 0}, {"tipo", "Retorno_Inutilizacao"}, {"numero", 7},
+                               {"xml", "<retInutNFe><nProt>135260000009999</nProt></retInutNFe>"}});
+    const std::string nota = std::to_string(a);
+    struct Caso { const char* falha; const char* pastaNoLugar; std::set<std::string> arquivos; std::string nomeado; };
+    const Caso casos[] = {
+        {"CartaCorrecao/", nullptr, {kChaveA + ".xml", "135260000009999-Inut.xml"},
+         "cartas de correção da nota " + nota + " (não lidas do servidor)"},
+        {"Retorno_CCe_", nullptr, {kChaveA + ".xml", "135260000009999-Inut.xml"},
+         "carta de correção 1 da nota " + nota + " (não lida do servidor)"},
+        {nullptr, "135260000009999-Inut.xml", {kChaveA + ".xml", kChaveA + "_110110-procEventoNFe.xml", "135260000009999-Inut.xml"},
+         "inutilização 135260000009999 (Não foi possível gravar o arquivo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nomeado);
+        std::filesystem::remove_all(pasta_);
+        std::filesystem::create_directories(pasta_);
+        if (c.pastaNoLugar) std::filesystem::create_directory(pasta_ / c.pastaNoLugar);
+        if (c.falha) Falhar("GET", c.falha);
+        mensagens_->Limpar();
+        escolha_ = "Arquivos.xml";
+        TfrmExportarXML f;
+        f.cbxTipoExportacao->setCurrentIndex(1);
+        f.edtDataInicial->setDate(QDate::currentDate().addDays(-1));
+        std::vector<std::string> email;
+        f.chkEnviarEmailAnexo->setChecked(true);
+        f.EnviarEmail = [&](const std::vector<std::string>& l) { email = l; };
+        f.btnExportarClick();
+        servidor_->clearFaults();
+        EXPECT_EQ(Arquivos(), c.arquivos);
+        EXPECT_TRUE(Viu("Aviso#Exportação concluída")) << Mensagens();
+        EXPECT_TRUE(Mostrou("Sem XML no repositório (não exportados):")) << Mensagens();
+        EXPECT_TRUE(Mostrou(c.nomeado)) << Mensagens();
+        // Only what was written goes by e-mail.
+        EXPECT_EQ(email.size(), c.pastaNoLugar ? 2u : c.arquivos.size());
+    }
+}
+
 TEST_F(ExportarXml, TheInvoiceListCommandOpensTheExport)
 {
     int mostrado = 0;

@@ -174,6 +174,18 @@ TEST_F(NotaComplemento, AnNFCeReferencedTakesTheCfopOfItsRecipientsState)
     EXPECT_FALSE(Tela().AbrirNFReferenciada(999999));
     EXPECT_EQ(mostradas_, antes);
     EXPECT_EQ(Mensagens(), "");
+    // Its items or installments answering 500: the new invoice is not opened without them.
+    const std::int64_t nfce = NFCe("SP");
+    for (const char* caminho : {"RegistroItem/", "Registro/"}) {
+        SCOPED_TRACE(caminho);
+        mensagens_->Limpar();
+        Falhar("GET", caminho);
+        EXPECT_FALSE(Tela().AbrirNFReferenciada(static_cast<std::int32_t>(nfce)));
+        servidor_->clearFaults();
+        EXPECT_EQ(mostradas_, antes);
+        EXPECT_TRUE(Viu("Alerta#A nota não foi aberta: os itens e as parcelas da nota " +
+                        std::to_string(Nota(nfce).value("numero", 0)) + " não puderam ser lidos.")) << Mensagens();
+    }
 }
 
 TEST_F(NotaComplemento, PickingARecipientOfAnotherStateTurnsHeaderAndItems)

@@ -1,0 +1,133 @@
+#include "DFeAssinaturaXML.h"
+
+#include <base64.h>
+#include <hash.h>
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <optional>
+
+namespace dfe {
+
+namespace {
+
+constexpr std::string_view kNsAssinatura = "http://www.w3.org/2000/09/xmldsig#";
+constexpr std::string_view kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+constexpr std::string_view kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+constexpr std::string_view kRsaSha1 = "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
+constexpr std::string_view kRsaSha256 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
+constexpr std::string_view kSha1 = "http://www.w3.org/2000/09/xmldsig#sha1";
+constexpr std::string_view kSha256 = "http://www.w3.org/2001/04/xmlenc#sha256";
+
+using TSituacao = TVerificacaoAssinatura::TSituacao;
+
+TVerificacaoAssinatura Resultado(TSituacao s, std::string motivo, std::string digest = {})
+{
+    TVerificacaoAssinatura r;
+    r.Situacao = s;
+    r.Motivo = std::move(motivo);
+    r.Digest = std::move(digest);
+    return r;
+}
+
+std::string Algoritmo(const qv::XmlNode& n) { return qv::xmlvalue::trim(n.attribute("Algorithm")); }
+
+// The signature value checked with the certificate's public key: nothing when it holds, else
+// why not (Invalida: the certificate cannot be used; Alterada: the value does not match).
+std::optional<TVerificacaoAssinatura> ConferirValor(const std::string& certificadoDer, const std::string& valor,
+                                         const std::string& assinado, const EVP_MD* md)
+{
+    ERR_clear_error();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(certificadoDer.data());
+    X509* cert = d2i_X509(nullptr, &p, static_cast<long>(certificadoDer.size()));
+    if (!cert) {
+        ERR_clear_error();
+        return Resultado(TSituacao::Invalida, "o certificado que acompanha a assinatura não pode ser lido");
+    }
+    EVP_PKEY* chave = X509_get0_pubkey(cert);
+    std::optional<TVerificacaoAssinatura> erro;
+    if (!chave || EVP_PKEY_get_base_id(chave) != EVP_PKEY_RSA) {
+        erro = Resultado(TSituacao::Invalida, "o certificado que acompanha a assinatura não traz uma chave RSA");
+    } else {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        const bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, md, nullptr, chave) == 1 &&
+                        EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(valor.data()), valor.size(),
+                                         reinterpret_cast<const unsigned char*>(assinado.data()), assinado.size()) == 1;
+        EVP_MD_CTX_free(ctx);
+        if (!ok) erro = Resultado(TSituacao::Alterada, "o valor da assinatura não confere com o certificado que a acompanha");
+    }
+    X509_free(cert);
+    ERR_clear_error();
+    return erro;
+}
+
+} // namespace
+
+TVerificacaoAssinatura VerificarAssinaturaXML(const qv::XmlNode& grupo)
+{
+    if (!grupo) return Resultado(TSituacao::Invalida, "o XML não traz o grupo assinado");
+    const std::string nomeGrupo(grupo.localName());
+    qv::XmlNode assinatura = grupo.parent() ? grupo.parent().child("Signature") : qv::XmlNode();
+    if (!assinatura) return Resultado(TSituacao::SemAssinatura, "o XML não traz a assinatura digital de <" + nomeGrupo + ">");
+    if (assinatura.namespaceUri() != kNsAssinatura)
+        return Resultado(TSituacao::Invalida, "a assinatura não está no espaço de nomes das assinaturas XML");
+
+    const qv::XmlNode info = assinatura.child("SignedInfo");
+    if (!info) return Resultado(TSituacao::Invalida, "a assinatura não traz <SignedInfo>");
+    if (Algoritmo(info.child("CanonicalizationMethod")) != kC14N)
+        return Resultado(TSituacao::Invalida, "a assinatura usa uma canonicalização não aceita (" +
+                                                  Algoritmo(info.child("CanonicalizationMethod")) + ")");
+    const std::string metodo = Algoritmo(info.child("SignatureMethod"));
+    const EVP_MD* mdAssinatura = metodo == kRsaSha1 ? EVP_sha1() : metodo == kRsaSha256 ? EVP_sha256() : nullptr;
+    if (!mdAssinatura) return Resultado(TSituacao::Invalida, "a assinatura usa um método não aceito (" + metodo + ")");
+
+    const std::vector<qv::XmlNode> referencias = info.children("Reference");
+    if (referencias.size() != 1)
+        return Resultado(TSituacao::Invalida, "a assinatura deve ter exatamente uma referência, tem " +
+                                                  std::to_string(referencias.size()));
+    const qv::XmlNode ref = referencias.front();
+    const std::string id = qv::xmlvalue::trim(grupo.attribute("Id"));
+    const std::string uri = qv::xmlvalue::trim(ref.attribute("URI"));
+    if (id.empty() || uri != "#" + id)
+        return Resultado(TSituacao::Invalida, "a assinatura se refere a \"" + uri + "\", não ao grupo <" + nomeGrupo +
+                                                  "> de Id \"" + id + "\"");
+    for (const qv::XmlNode& t : ref.child("Transforms").children("Transform")) {
+        const std::string a = Algoritmo(t);
+        // The signature lies beside the signed group: the enveloped transform removes nothing of it.
+        if (a != kEnveloped && a != kC14N)
+            return Resultado(TSituacao::Invalida, "a assinatura usa uma transformação não aceita (" + a + ")");
+    }
+    const std::string metodoDigest = Algoritmo(ref.child("DigestMethod"));
+    std::optional<qv::HashAlgorithm> hash;
+    if (metodoDigest == kSha1) hash = qv::HashAlgorithm::Sha1;
+    else if (metodoDigest == kSha256) hash = qv::HashAlgorithm::Sha256;
+    else return Resultado(TSituacao::Invalida, "a assinatura usa um resumo não aceito (" + metodoDigest + ")");
+
+    const std::optional<std::string> digest = qv::tryBase64Decode(ref.readText("DigestValue"));
+    if (!digest || digest->empty()) return Resultado(TSituacao::Invalida, "o resumo (DigestValue) da assinatura não pode ser lido");
+    const std::optional<std::string> valor = qv::tryBase64Decode(assinatura.readText("SignatureValue"));
+    if (!valor || valor->empty()) return Resultado(TSituacao::Invalida, "o valor da assinatura (SignatureValue) não pode ser lido", *digest);
+    const std::optional<std::string> certificado =
+        qv::tryBase64Decode(assinatura.child("KeyInfo").child("X509Data").readText("X509Certificate"));
+    if (!certificado || certificado->empty())
+        return Resultado(TSituacao::Invalida, "a assinatura não traz o certificado de quem assinou", *digest);
+
+    std::string canonicoGrupo, canonicoInfo;
+    try {
+        canonicoGrupo = grupo.canonicalXml();
+        canonicoInfo = info.canonicalXml();
+    } catch (const qv::XmlError& e) {
+        return Resultado(TSituacao::Invalida, std::string("o XML assinado não pode ser canonicalizado: ") + e.what(), *digest);
+    }
+    if (qv::digest(*hash, canonicoGrupo) != *digest)
+        return Resultado(TSituacao::Alterada, "o conteúdo de <" + nomeGrupo + "> não é o que foi assinado", *digest);
+    if (std::optional<TVerificacaoAssinatura> erro = ConferirValor(*certificado, *valor, canonicoInfo, mdAssinatura)) {
+        erro->Digest = *digest;
+        return *erro;
+    }
+    return Resultado(TSituacao::Valida, {}, *digest);
+}
+
+} // namespace dfe
