@@ -187,6 +187,8 @@ bool GravarClienteOffline(TClassBase* ACliente, std::int32_t& AReferencia, std::
     try {
         GravarCacheClienteLocal(*ACliente);
     } catch (const std::exception& e) {
+        // The customer is in its own file, which the sender reads; the look-up cache only speeds
+        // the search and is written again with the next save or load of customers.
         TFuncoesApoio::GravarLogLocal(std::string("TVVenda cliente salvo; cache pendente: ") + e.what());
     }
     return true;

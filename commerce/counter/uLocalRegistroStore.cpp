@@ -379,10 +379,11 @@ bool TLocalRegistroStore::salvarDentro(TClassRegistroCompleto& r, std::int32_t& 
             nf->Registro_Ref = ref;
             gravar(kNotaFiscal, *nf, refLinha);
             if (primeira) {
+                // Like every other step: a sale whose first installment lost its invoice link is
+                // not kept at all.
                 primeira->NotaFiscal_Ref = refLinha;
-                std::string ignorado;
                 std::int32_t r18 = 0;
-                GravarObjeto(kRegistro, primeira, ignorado, r18);
+                gravar(kRegistro, *primeira, r18);
             }
         }
     if (r.ListaRegistroItem)

@@ -226,8 +226,11 @@ void RegistrarLoginBaseLocal(const std::string& AUsuario, const std::string& ASe
         GravarIndiceLogin(usuario, cnpj, c->RefCliente, true, ArquivoBaseLocal(c->RefCliente).string(), c->NomeEmpresa,
                           ASenha);
     } catch (const std::exception& e) {
+        // The login with the server has succeeded; only the offline login of this user waits for
+        // the next login with the server, which writes the index again.
         TFuncoesApoio::GravarLogLocal(std::string("Indice local de login nao gravado: ") + e.what());
     } catch (...) {
+        // as above: the index waits for the next login with the server
         TFuncoesApoio::GravarLogLocal("Indice local de login nao gravado.");
     }
 }
@@ -358,6 +361,8 @@ bool IndiceLoginPossuiRegistros()
         auto st = db.prepare("SELECT 1 FROM PDVLoginBase LIMIT 1");
         return st.step();
     } catch (...) {
+        // An index that cannot be read offers no offline login; the login itself reads it
+        // again and says why it cannot be used.
         return false;
     }
 }

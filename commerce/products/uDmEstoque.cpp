@@ -317,6 +317,7 @@ nlohmann::json TDmEstoque::Buscar(bool ASomenteAtivos)
 {
     if (AppNFCe()) return Json::array({{{"Referencia", 1}, {"Descricao", "Principal"}, {"Status", "Ativo"}}});
     if (TFuncoesAdicionais::AppBaseLocal()) {
+        // A failed refresh is logged by the sync; the locations last mirrored are listed.
         SincronizarPDV(false);
         return ListarEstoquesLocais(ASomenteAtivos);
     }

@@ -464,7 +464,7 @@ bool TLocalTablesConfig::GarantirEmitenteLocal(TDmMinhaEmpresa* AModulo)
     try {
         if (!servidor.Buscar(kFiltro)) return false;
     } catch (...) {
-        return false;
+        return false;   // the read has shown its message; the local issuer stays as it was, for the next load
     }
     qv::MemTable& origem = *servidor.RTabela(1, TDmMinhaEmpresa::kTabelaMinhaEmpresa, true);
     if (!PossuiEmitente(origem)) return false;

@@ -72,7 +72,7 @@ bool TLoginOfflineLocal::DadosLoginLocaisDisponiveis()
         }
         return true;
     } catch (...) {
-        return false;
+        return false;   // unreadable login tables hold no login: the caller says none is available offline
     }
 }
 
@@ -202,7 +202,7 @@ bool VerificarServidorAtual()
         if (!c || c->RefCliente <= 0) return false;
         return VerificarServidorCliente(c->RefCliente);
     } catch (...) {
-        return false;
+        return false;   // a server that cannot be asked is taken as not answering: the sale is kept offline
     }
 }
 

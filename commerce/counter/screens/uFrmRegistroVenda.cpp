@@ -748,7 +748,7 @@ void TfrmRegistroVenda::CarregarTiposDocumento()
     try {
         if (!dmTipoDocumento_->Buscar("status=ativo")) return;
     } catch (const std::exception&) {
-        return;
+        return;   // the read has shown its message; an empty list finalises nothing
     }
     qv::MemTable& t = dmTipoDocumento_->Tabela();
     if (Vazia(t)) return;
@@ -772,8 +772,9 @@ void TfrmRegistroVenda::lblbtnFinalizarOKClick()
     const std::int64_t venda = VendaSelecionada();
     const int tipo = ChaveItem(lvwFinalizar->currentItem());
     if (venda > 0 && tipo > 0) {
-        DmRegistroCompleto->AlterarFormaPagamento(std::to_string(venda), std::to_string(tipo));
-        btnComandoFaseFinalizar->hide();
+        // A refused change has had the module's message: the sale stays open to be finalised again.
+        if (DmRegistroCompleto->AlterarFormaPagamento(std::to_string(venda), std::to_string(tipo)))
+            btnComandoFaseFinalizar->hide();
         CarregarVendas();
     }
     rtgFinalizar->hide();
@@ -787,7 +788,7 @@ void TfrmRegistroVenda::CarregarIntegracoes()
     try {
         if (!DmIntegracao->Buscar("")) return;
     } catch (const std::exception&) {
-        return;
+        return;   // the read has shown its message; the panel is built again at the next cycle
     }
     qv::MemTable& t = DmIntegracao->Tabela();
     if (Vazia(t)) return;
@@ -856,7 +857,7 @@ void TfrmRegistroVenda::CarregarFasesIntegracao(TStatusIntegracao& e)
     try {
         if (!e.DmIntegracaoExterno->BuscarFasesIntegracao(e.Filtro())) return;
     } catch (const std::exception&) {
-        return;
+        return;   // the read has shown its message; the platform keeps its default phases
     }
     qv::MemTable& t = e.DmIntegracaoExterno->TabelaAcao();
     if (Vazia(t)) return;
@@ -880,7 +881,7 @@ void TfrmRegistroVenda::AtivarIntegracao(TStatusIntegracao& e)
     try {
         if (!e.DmIntegracaoExterno->ValidarIntegracao(e.Filtro())) return;
     } catch (const std::exception&) {
-        return;
+        return;   // the read has shown its message; the platform stays off and "Ativar" can be pressed again
     }
     qv::MemTable& v = e.DmIntegracaoExterno->TabelaAcao();
     const std::string valor = Vazia(v) ? std::string() : (v.first(), v.field("Valor").asString());

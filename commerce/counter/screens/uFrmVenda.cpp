@@ -1456,6 +1456,8 @@ void TfrmVenda::CadastrarClienteCPF()
     e.DataCadastro = qv::now();
     e.Status = "Ativo";
     TDmEmpresa dm;
+    // A refused registration has had the module's message; the caller's look-up then finds no
+    // customer and the sale goes on identified by the CPF alone.
     dm.Incluir(completo);
 }
 
@@ -1675,7 +1677,11 @@ void TfrmVenda::CarregarRegistro(std::int32_t Pedido)
         frmRegistroParcela->AtualizarListaParcelas();
         CalculoValorTotal(false, true, true);
         isImportacao = true;
-    } catch (const std::exception&) {
-        // a failed import leaves the sale as the steps left it; their messages were shown
+    } catch (const std::exception& e) {
+        // The lines or installments read so far would look like the whole order, ready to be
+        // saved: the sale is cleared, and the user is told to import it again.
+        Zerar();
+        alerta("Alerta#<S1>", {std::string("O pedido não foi importado por inteiro e a venda foi limpa (") + e.what() +
+                                   "). Importe o pedido de novo."});
     }
 }

@@ -184,7 +184,7 @@ bool TImpressaoVenda::ComandaTemItens(std::int32_t Numero)
     try {
         if (!dm.Buscar("status=1&numero_comanda=" + std::to_string(Numero))) return false;
     } catch (const std::exception&) {
-        return false;
+        return false;   // the read has shown its message; nothing is printed
     }
     qv::MemTable& t = dm.Tabela();
     if (!t.active()) return false;

@@ -161,6 +161,10 @@ TEST_F(Store, StructureFaultsRollEverythingBack)
         // The disk full: the base may not grow by a single page (SQLite keeps the limit at the
         // size the file already has).
         {"PRAGMA max_page_count = 1", kTextoVendaDiscoCheio, false, "PRAGMA max_page_count = 1073741823"},
+        // The first installment's link to its invoice refused: the sale goes whole or not at all.
+        {"CREATE TRIGGER recusa_vinculo_nf BEFORE INSERT ON TabelaDef_18 WHEN NEW.notaFiscal_Ref > 0 "
+         "BEGIN SELECT RAISE(ABORT, 'vinculo da nota recusado'); END",
+         "vinculo da nota recusado", false, "DROP TRIGGER recusa_vinculo_nf"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);

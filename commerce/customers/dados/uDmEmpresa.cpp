@@ -107,8 +107,8 @@ bool TDmEmpresa::ExportarPlanilha(TProc FuncaoErroBusca, TProc FuncaoSucessoBusc
 
 std::int32_t TDmEmpresa::ImportarPlanilha(TClassImportaTabelaCompletoE& Lote)
 {
-    Incluir01(6, "Empresa", "EmpresaImportarPlanilha", &Lote, {}, {});
-    return Lote.Referencia;
+    // A refused block has had the module's message; 0 stops the import where it is.
+    return Incluir01(6, "Empresa", "EmpresaImportarPlanilha", &Lote, {}, {}) ? Lote.Referencia : 0;
 }
 
 bool TDmEmpresa::Incluir(TClassEmpresaCompleto& Empresa)

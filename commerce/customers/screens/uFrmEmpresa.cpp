@@ -659,7 +659,7 @@ void TfrmEmpresa::CarregarFormasPagamento()
     try {
         dm.Buscar("");
     } catch (const std::exception&) {
-        return;
+        return;   // the read has shown its message; only the empty choice is offered, the stored one stays
     }
     qv::MemTable& t = dm.Tabela();
     if (!t.active()) return;
@@ -1187,6 +1187,8 @@ void TfrmEmpresa::SincronizarClienteGravado(std::int64_t referencia)
             DmEmpresa->Buscar("id=" + id);
             DmEmpresaEndereco->Buscar("codEmpresa=" + id);
         } catch (const std::exception& e) {
+            // The save has succeeded on the server; the read has shown its message and the screen
+            // shows the company as typed until it is opened again.
             TFuncoesApoioSistema::GravarLogLocal("SincronizarClienteGravado>>id=" + id + ">>" + e.what());
         }
         return;
@@ -1571,7 +1573,7 @@ bool TfrmEmpresa::GravarCadastroRapido()
         btnGravarClick(nullptr);
         return !isEmInsersao;
     } catch (const std::exception&) {
-        return false;
+        return false;   // the caller says the company was not saved, and the quick form stays open
     }
 }
 
@@ -1627,7 +1629,7 @@ bool SelecionarEmpresa(QWidget*, const std::string& campo, const std::string& va
         try {
             dm.Buscar("id=" + valor);
         } catch (const std::exception&) {
-            return false;
+            return false;   // the read has shown its message; the code typed is taken as no company
         }
         qv::MemTable& t = dm.Tabela();
         return t.active() && !t.isEmpty() && std::to_string(t.field("Referencia").asInteger()) == valor && responder(&t);

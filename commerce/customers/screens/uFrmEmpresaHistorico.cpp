@@ -245,15 +245,15 @@ void TfrmMovimentacaoEmpresa::EsconderAguarde()
     Aguarde(lblAguarde, tbcMovimento, false);
 }
 
-double TfrmMovimentacaoEmpresa::SomarMovimento(qv::MemTable* t, QListWidget* lista)
+std::optional<Currency> TfrmMovimentacaoEmpresa::SomarMovimento(qv::MemTable* t, QListWidget* lista)
 {
-    double soma = 0;
+    Currency soma;
     try {
-        if (!t || !t->active()) return 0;
+        if (!t || !t->active()) return soma;
         const TDateTime nuncaPago = qv::encodeDate(1901, 12, 31);
         for (t->first(); !t->eof(); t->next()) {
             // Every row counts in the total (its value, without interest); rows with a record get a card.
-            soma += t->field("Valor").asCurrency().toDouble();
+            soma += t->field("Valor").asCurrency();
             const std::int64_t ref = t->field("Referencia").asInteger();
             if (ref <= 0) continue;
             const bool pago = qv::toUpperAscii(qv::trim(t->field("Executado").asString())) == "SIM";
@@ -275,8 +275,15 @@ double TfrmMovimentacaoEmpresa::SomarMovimento(qv::MemTable* t, QListWidget* lis
             AdicionarCartao(lista, card);
         }
         t->first();
-    } catch (...) {
-        return 0;
+    } catch (const std::exception& e) {
+        // The cards shown so far and their sum would look like all the titles: none stays, the
+        // total is left blank, and the user is told.
+        TFuncoesApoioSistema::GravarLogLocal(std::string("TfrmMovimentacaoEmpresa.SomarMovimento: ") + e.what());
+        Limpar(lista);
+        TExibirMensagem::Exibir(this, "Alerta#Os títulos do cliente não puderam ser mostrados por inteiro (<S1>).\rFeche "
+                                      "e abra a movimentação de novo.",
+                                {e.what()});
+        return std::nullopt;
     }
     return soma;
 }
@@ -293,8 +300,8 @@ void TfrmMovimentacaoEmpresa::Open(const std::string& vIdEmpresa, bool modal)
     auto fim = [vivo] {
         if (vivo) vivo->EsconderAguarde();
     };
-    auto total = [](double v) {
-        return QString::fromStdString(qv::trim(TFuncoesAdicionais::xFLOAT_STR(v, 20, 2)));
+    auto total = [](const std::optional<Currency>& v) {
+        return v ? QString::fromStdString(qv::formatFixed(v->toLongDouble(), 2)) : QString();
     };
     DmEmpresa->xRegistrosReceber(vId, fim, [vivo, fim, total] {
         if (!vivo) return;

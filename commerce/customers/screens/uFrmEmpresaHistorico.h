@@ -8,8 +8,10 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "currency.h"
 #include "uDmEmpresa.h"
 #include "uDmProduto.h"
 #include "uFrmPadrao.h"
@@ -55,10 +57,11 @@ public:
     bool Lendo() const { return FLendo; }
     void lblOpcaoReceberClick();
     void lblOpcaoPagarClick();
+    // Fills the cards of one table and answers the sum of its "Valor"; nothing (the list
+    // emptied, with a message) when a row cannot be shown.
+    std::optional<Currency> SomarMovimento(qv::MemTable* t, QListWidget* lista);
 
 private:
-    // Fills the cards of one table and answers the sum of its "Valor" (0 when filling failed).
-    double SomarMovimento(qv::MemTable* t, QListWidget* lista);
     void Opcao(bool receber);
     void MostrarAguarde();
     void EsconderAguarde();

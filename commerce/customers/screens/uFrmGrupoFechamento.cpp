@@ -167,7 +167,7 @@ void TfrmGrupoFechamento::PreencherCombos()
         try {
             if (!dm.Buscar(filtro)) return TLinhas{};
         } catch (const std::exception&) {
-            return TLinhas{};
+            return TLinhas{};   // the read has shown its message; the choice stays as stored
         }
         return Linhas(dm.Tabela(), tipoConta);
     };

@@ -198,7 +198,7 @@ void TfrmVendedor::VerificarUsuarioUnico()
     try {
         todos.Buscar("");
     } catch (const std::exception&) {
-        return;
+        return;   // the read has shown its message, so the user knows the code went unchecked
     }
     const std::string proprio = edtReferencia->text().trimmed().toStdString();
     qv::MemTable& t = todos.Tabela();

@@ -460,7 +460,7 @@ bool TfrmDocumentoCompleto::carregarDocumento(std::int32_t ref)
             leitor = std::move(dm);
         }
     } catch (const std::exception&) {
-        return false;
+        return false;   // the caller frees the document and says it was not opened
     }
     if (!cab || !cab->active() || cab->isEmpty()) return false;
 
@@ -956,7 +956,7 @@ void TfrmOrdemCompraCompleto::lblbtnExecutarOrdemCompraClick()
             if (dm.Buscar("parcela_ref=" + std::to_string(ref)))
                 for (dm.Tabela().first(); !dm.Tabela().eof(); dm.Tabela().next()) total += dinheiroCampo(dm.Tabela(), "ValorTotal");
         } catch (const std::exception&) {
-            return;
+            return;   // the read has shown its message; without the total the order is not executed
         }
     }
     const std::string recusa = ValidarExecucaoOrdemCompra(cfg && cfg->Administrador, cfg ? cfg->LimiteOrdemCompra : 0, total,

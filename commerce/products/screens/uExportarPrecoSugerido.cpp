@@ -8,6 +8,7 @@
 #include "uDmMinhaEmpresa.h"
 #include "uExibirMensagem.h"
 #include "uFrmProduto.h"
+#include "uFuncoesApoioSistema.h"
 #include "uLoading.h"
 #include "uXmlPrecoSugerido.h"
 
@@ -74,7 +75,9 @@ bool TExportacaoPrecoSugerido::Exportar(TfrmProduto& tela)
         if (arquivo.isEmpty()) return false;
         qv::writeFileAtomically(std::filesystem::path(arquivo.toStdString()), xml);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The file is written whole or not at all; the button says the export failed.
+        TFuncoesApoioSistema::GravarLogLocal(std::string("XML de Preço Sugerido: ") + e.what());
         return false;
     }
 }

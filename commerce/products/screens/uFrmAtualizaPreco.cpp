@@ -235,24 +235,43 @@ void TFrmAtualizaPreco::btnGravarClick()
         btnGravar.rtg->setEnabled(true);
         return;
     }
-    TLoading::Show(this, QStringLiteral("Gravando..."));
-    for (auto* l : Linhas) {
-        TClassAtualizaPreco r;
-        Registro(*l, r);
-        DmAtualizaPreco->Alterar(r);   // a failed row is skipped after the module's message
-    }
-    TLoading::Hide();
-    close();
+    EnviarLinhas(false);
 }
 
-void TFrmAtualizaPreco::btnCancelarClick()
+void TFrmAtualizaPreco::btnCancelarClick() { EnviarLinhas(true); }
+
+void TFrmAtualizaPreco::EnviarLinhas(bool soUltimoCusto)
 {
-    TLoading::Show(this, QStringLiteral("Aguarde..."));
+    TLoading::Show(this, soUltimoCusto ? QStringLiteral("Aguarde...") : QStringLiteral("Gravando..."));
+    std::vector<TfrmAtualizaPrecoFrame*> recusadas;
     for (auto* l : Linhas) {
         TClassAtualizaPreco r;
         Registro(*l, r);
-        DmAtualizaPreco->AlterarUltimoCusto(r);
+        // A refused row has had the module's message; it stays on the screen below.
+        const bool ok = soUltimoCusto ? DmAtualizaPreco->AlterarUltimoCusto(r) : DmAtualizaPreco->Alterar(r);
+        if (ok) l->deleteLater();
+        else recusadas.push_back(l);
     }
     TLoading::Hide();
-    close();
+    Linhas = std::move(recusadas);
+    if (Linhas.empty()) {
+        close();
+        return;
+    }
+    // Closing now would leave these products with their old figures and nothing to say so: the
+    // screen keeps only them, and the same button sends them again.
+    std::string produtos;
+    for (auto* l : Linhas) {
+        produtos += '\r';
+        produtos += l->lblProduto->text().toStdString();
+        produtos += " - ";
+        produtos += l->lblDescricao->text().toStdString();
+    }
+    btnGravar.rtg->setEnabled(true);
+    TExibirMensagem::Exibir(this,
+                            soUltimoCusto ? "Alerta#O último custo destes produtos não foi gravado:<S1>\rTecle "
+                                            "\"Cancelar\" de novo para gravá-lo."
+                                          : "Alerta#Os preços destes produtos não foram alterados:<S1>\rTecle "
+                                            "\"Atualizar\" de novo para alterá-los.",
+                            {produtos});
 }

@@ -73,4 +73,7 @@ protected:
 
 private:
     void limparLinhas();
+    // Sends every row (the prices, or only the last cost); the rows the server refused stay on
+    // the screen, named in a message, and the screen closes only when none was refused.
+    void EnviarLinhas(bool soUltimoCusto);
 };

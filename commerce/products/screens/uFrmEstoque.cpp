@@ -24,7 +24,7 @@ std::int32_t referenciaDe(const nlohmann::json& o)
     try {
         return static_cast<std::int32_t>(std::stol(textoDe(o, "Referencia")));
     } catch (...) {
-        return 0;
+        return 0;   // no key: the row is a new location to the screen, as a row without "Referencia"
     }
 }
 

@@ -137,7 +137,9 @@ bool TfrmExportarBalanca::lerTabela(const std::string& recurso, qv::MemTable& ta
         if (tabelaDicionario > 0) DefinirCampoMemTable(tabelaDicionario, tabela, avisos);
         qv::resposta::CarregarJsonEmTabela(r.Corpo, tabela);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // each caller says what could not be read, and no file is written
+        TFuncoesApoioSistema::GravarLogLocal("TfrmExportarBalanca (" + recurso + "): " + e.what());
         return false;
     }
 }
@@ -223,8 +225,12 @@ void TfrmExportarBalanca::MontarItem(qv::MemTable& Produto, const std::string& C
             if (p.active() && !p.isEmpty() && p.fieldIndex("Venda") >= 0 && p.field("Venda").asCurrency() > Currency())
                 venda = p.field("Venda").asCurrency();
         }
-    } catch (const std::exception&) {
-        // No promotion read: the product's own price.
+    } catch (const std::exception& e) {
+        // The file is still written, with the product's own price; the closing message names the
+        // product, so that the scale is not loaded believing its promotion is there.
+        TFuncoesApoioSistema::GravarLogLocal("TfrmExportarBalanca (promoção do produto " +
+                                             std::to_string(Produto.field("Referencia").asInteger()) + "): " + e.what());
+        PromocoesNaoLidas.push_back(std::to_string(Item.Codigo) + " - " + Item.Descricao);
     }
     Item.ValorVenda = venda;
     Item.Validade = static_cast<std::int16_t>(Produto.field("DiasValidade").asInteger());
@@ -254,11 +260,17 @@ void TfrmExportarBalanca::btnExportarClick()
     const TConfigG* sessao = GetConfig();
     qv::MemTable produtos;
     if (!lerTabela("Produto/excluido=false" + filtro + "&databasecliente=" + std::to_string(sessao ? sessao->RefCliente : 0),
-                   produtos, TDmProduto::kTabelaProduto) ||
-        !produtos.active() || produtos.isEmpty()) {
+                   produtos, TDmProduto::kTabelaProduto)) {
+        // Not the same as no product: the user would look for a filter that is not wrong.
+        TExibirMensagem::Exibir(this, "Alerta#Os produtos não puderam ser lidos do servidor e nenhum arquivo foi gerado.\r"
+                                      "Verifique a conexão e tente de novo.");
+        return;
+    }
+    if (!produtos.active() || produtos.isEmpty()) {
         TExibirMensagem::Exibir(this, kNenhumProduto);
         return;
     }
+    PromocoesNaoLidas.clear();
     try {
         const std::string campo = edtCampo->currentIndex() == 1 ? "CodigoBarras" : "Referencia";
         if (cbxModelo->currentIndex() < 0)
@@ -277,7 +289,16 @@ void TfrmExportarBalanca::btnExportarClick()
             // Left as typed: the writer says what is wrong with it.
         }
         FscCargaBal1.GerarArquivos(Std(edtArquivo->text()));
-        TExibirMensagem::Exibir(this, "Aviso#Arquivo gerado com sucesso!");
+        if (PromocoesNaoLidas.empty()) {
+            TExibirMensagem::Exibir(this, "Aviso#Arquivo gerado com sucesso!");
+        } else {
+            std::string nomes;
+            for (const std::string& n : PromocoesNaoLidas) nomes += "\r" + n;
+            TExibirMensagem::Exibir(this,
+                                    "Alerta#Arquivo gerado, mas a promoção destes produtos não pôde ser lida e eles foram "
+                                    "com o preço normal:<S1>\rGere o arquivo de novo antes de carregar a balança.",
+                                    {nomes});
+        }
     } catch (const std::exception& e) {
         TExibirMensagem::Exibir(this, "Aviso#Ocorreu o seguinte erro:\r<S1>", {e.what()});
     }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FscCargaBal.h"
 #include "mem_table.h"
@@ -41,8 +43,10 @@ public:
     void btnExportarClick();
     void btnOkClick();
 
-    // One scale item from a product row of the answer, as the export builds it.
+    // One scale item from a product row of the answer, as the export builds it. A product whose
+    // promotion cannot be read goes with its own price and is named in PromocoesNaoLidas.
     void MontarItem(qv::MemTable& Produto, const std::string& CampoCodigo, TFscCargaBalItem& Item);
+    std::vector<std::string> PromocoesNaoLidas;   // "code - description", of the last export
 
 private:
     bool lerTabela(const std::string& recurso, qv::MemTable& tabela, std::int32_t tabelaDicionario = 0);

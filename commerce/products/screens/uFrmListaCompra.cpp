@@ -83,6 +83,7 @@ void TfrmListaCompra::CarregarProduto(bool Mostrar)
 
 void TfrmListaCompra::btnApagarListaCompraClick()
 {
+    // A refused delete has had the module's message; the list read again shows what is stored.
     DmListaCompra->ApagarListaCompra();
     btnBuscarNovoClick(nullptr);
 }

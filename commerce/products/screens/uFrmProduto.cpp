@@ -221,7 +221,7 @@ std::int64_t inteiroTexto(const std::string& s)
     try {
         return std::stoll(qv::trim(s));
     } catch (...) {
-        return 0;
+        return 0;   // no number typed reads as no key, as an empty input does
     }
 }
 
@@ -1164,7 +1164,7 @@ bool TfrmProduto::ValidarDadosFiscais()
                                               "ICMS ST por Un e ICMS por Un."});
         }
     } catch (const std::exception&) {
-        return false;
+        return false;   // the save is refused with "Verifique a digitação dos campos informados."
     }
     return true;
 }

@@ -57,7 +57,7 @@ bool TfrmReceita::ExcluirRegistro()
     try {
         itens.Buscar("codreceita=" + std::to_string(ref));
     } catch (const std::exception&) {
-        return false;
+        return false;   // the read has shown its message; nothing is deleted
     }
     qv::MemTable& t = itens.Tabela();
     if (t.state() == qv::MemTable::State::Insert) t.cancel();

@@ -28,7 +28,7 @@ std::int64_t inteiro(const nlohmann::json& o, const char* nome)
             try {
                 return std::stoll(it->get<std::string>());
             } catch (...) {
-                return 0;
+                return 0;   // a text that is no number names no location, as a missing member does
             }
         }
     }

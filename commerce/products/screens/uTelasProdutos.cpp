@@ -58,7 +58,7 @@ bool SelecionarTabelaProduto(QWidget*, const std::string& campo, const std::stri
         try {
             if (!dm.Buscar("id=" + valor)) return false;
         } catch (const std::exception&) {
-            return false;
+            return false;   // the read has shown its message; the code typed is taken as no price table
         }
         qv::MemTable& t = dm.Tabela();
         if (!t.active() || t.isEmpty()) return false;
@@ -115,7 +115,7 @@ bool SelecionarProducao(const std::string& campo, const std::string& valor, nloh
         try {
             if (!dm.Buscar("id=" + valor)) return false;
         } catch (const std::exception&) {
-            return false;
+            return false;   // the read has shown its message; the code typed is taken as none
         }
         qv::MemTable* t = dm.RTabela(1, Dm::kTabela, false);
         if (!t || !t->active() || t->state() == qv::MemTable::State::Insert || t->isEmpty()) return false;

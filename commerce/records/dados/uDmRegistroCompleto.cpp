@@ -386,7 +386,7 @@ bool TDmRegistroCompleto::lerProposta(std::int32_t slot, const std::string& Filt
     try {
         if (!Buscar01(slot, kTabelaExecucaoPagamento, "ExecucaoPagamento/" + Filtro, {}, {}, true, true)) return false;
     } catch (const ERestConsulta&) {
-        return false;
+        return false;   // the read has shown its message; the panel is not opened
     }
     if (propostaLida(*RTabela(slot, kTabelaExecucaoPagamento, true))) return true;
     TExibirMensagem::Exibir(this, "Alerta#Parcela não localizada para execução.", {});

@@ -186,6 +186,7 @@ void TComandosRegistro::btnEmitirBoletoClick()
     tela_.AtualizarRegistroAtual();
     t = tela_.DataSet();
     if (!t || !t->active() || t->isEmpty() || InteiroCampo(t, "Referencia") != ref) {
+        // A refused unlock has had its message; the lock ends with the session or its time-out.
         tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);
         return;
     }
@@ -225,7 +226,7 @@ void TComandosRegistro::btnEmitirBoletoClick()
     } else {
         tela_.AtualizarRegistroAtual();
     }
-    tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);
+    tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);   // a refusal says so; the lock times out
 }
 
 void TComandosRegistro::lblbtnRemessaRetornoBoletosClick()
@@ -237,7 +238,7 @@ void TComandosRegistro::lblbtnRemessaRetornoBoletosClick()
         TFrmBoleto boleto(&tela_);
         MostrarRemessaRetorno(boleto);
     }
-    tela_.DmRegistroCompleto->LiberarRegistro("telaremessaretorno", 1, true);
+    tela_.DmRegistroCompleto->LiberarRegistro("telaremessaretorno", 1, true);   // a refusal says so; the lock times out
 }
 
 // ---------------------------------------------------------------- duplication
@@ -330,7 +331,7 @@ void TComandosRegistro::btnImprimirEtiquetaClick()
         TfrmRegistroEtiqueta etiquetas(&tela_);
         MostrarEtiquetas(etiquetas, registro);
     } catch (const std::exception&) {
-        // A failed read or look-up ends the labels without a message of this command.
+        // A failed read has shown its message; the label screen is not opened, so nothing prints part-way.
     }
 }
 
@@ -376,7 +377,7 @@ void TComandosRegistro::lblbtnEntregaItensClick()
         tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);
         throw;
     }
-    tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);
+    tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);   // a refusal says so; the lock times out
 }
 
 // ---------------------------------------------------------------- clinic payments

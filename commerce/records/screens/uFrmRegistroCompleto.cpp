@@ -1150,7 +1150,7 @@ void TfrmRegistroCompleto::AoModificarCheckItem(TListViewPadrao* lvw, QListWidge
         try {
             return Currency::fromDouble(TFuncoesApoio::STR_FLOAT(texto));
         } catch (...) {
-            return Currency();
+            return Currency();   // beyond what an amount holds: counts as 0 in the shown sum; the records keep theirs
         }
     };
     auto tipo = [&](QListWidgetItem* it) {

@@ -26,7 +26,10 @@ bool IExecucaoDocumentos::Bloquear(const std::string& Tabela, std::int32_t Refer
     TDmBase dm("");
     try {
         return dm.BloquearRegistro(Tabela, Referencia, false);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Not locked, nothing is imported: the user is told why the button did nothing.
+        TExibirMensagem::Exibir(&dm, "Alerta#O documento não pôde ser reservado e não foi importado (<S1>). Tente de novo.",
+                                {e.what()});
         return false;
     }
 }

@@ -53,7 +53,7 @@ std::optional<Currency> lerMoeda(std::string texto)
     try {
         return Currency::parse(limpo);
     } catch (const std::exception&) {
-        return std::nullopt;
+        return std::nullopt;   // no amount: the caller treats the text as not typed
     }
 }
 

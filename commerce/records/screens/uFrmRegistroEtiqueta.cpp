@@ -247,6 +247,8 @@ void TfrmRegistroEtiqueta::Imprimir()
     DmConfiguracao->SetarConfiguracao("EtiquetaMargemSuperior", superior);
     DmConfiguracao->SetarConfiguracao("EtiquetaMargemEsquerda", esquerda);
     DmConfiguracao->SetarConfiguracao("TipoEtiqueta", tipo);
+    // A refused save has had the module's message; these labels print with the margins typed,
+    // and the session keeps them until the next login.
     DmConfiguracao->Atualizar();
     if (TConfigG* c = GetConfig()) {
         c->EtiquetaMargemSuperior = superior;

@@ -992,7 +992,7 @@ static bool LerGravadas(TDmRegistroCompleto& leitura, std::int32_t referencia)
     try {
         return leitura.Buscar("parcela_ref=" + std::to_string(referencia));
     } catch (const std::exception&) {
-        return false;
+        return false;   // the caller says what was not produced for the saved record
     }
 }
 

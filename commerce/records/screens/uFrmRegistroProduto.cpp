@@ -1697,13 +1697,17 @@ bool TfrmRegistroProduto::ImportarComanda(std::int32_t NumeroComanda)
 {
     std::vector<TItemComandaRegistro> itens;
     int adicionados = 0;
+    std::string recusados;   // the items whose line was refused (each with its own message)
     if (ComandaRegistro().BuscarItensComanda(NumeroComanda, itens)) {
         qv::MemTable& t = TabelaItens();
         for (const auto& item : itens) {
             if (item.Quantidade <= 0) continue;
             IrParaLinhaVazia();
             edtProduto->setText(QString::number(item.Produto_Ref));
-            if (!LocalizarProdutoLinha(false, item.Quantidade)) continue;
+            if (!LocalizarProdutoLinha(false, item.Quantidade)) {
+                recusados += "\r" + std::to_string(item.Produto_Ref) + " - " + item.Descricao_Item;
+                continue;
+            }
             t.edit();
             EscreverInteiro(t, "Comanda_Ref", item.Referencia);
             t.post();
@@ -1711,8 +1715,14 @@ bool TfrmRegistroProduto::ImportarComanda(std::int32_t NumeroComanda)
             AdicionarLinhaProduto();
         }
     }
+    // The messages of the refused lines do not say they were the comanda's: the sale would look
+    // like the whole comanda.
+    if (!recusados.empty())
+        TExibirMensagem::Exibir(this, "Alerta#Estes itens da comanda não entraram na venda:<S1>\rInclua-os à mão antes de "
+                                      "gravar a venda.",
+                                {recusados});
     if (adicionados == 0) {
-        TExibirMensagem::Exibir(this, "Alerta#Comanda não encontrada.");
+        if (recusados.empty()) TExibirMensagem::Exibir(this, "Alerta#Comanda não encontrada.");
         return false;
     }
     AdicionarLinhaProduto();

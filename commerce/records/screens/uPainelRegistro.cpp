@@ -36,7 +36,7 @@ void CarregarEmpresaRegistro(TfrmEmpresa* fEmpresa, std::int32_t referencia)
     try {
         fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(referencia > 0 ? referencia : 9999999));
     } catch (const std::exception&) {
-        return;
+        return;   // the read has shown its message; the record keeps its company key, only its panel is not filled
     }
     fEmpresa->PreencherListView(fEmpresa->lvwListagem, fEmpresa->bdsPadrao);
     if (fEmpresa->lvwListagem->count() > 0) fEmpresa->lvwListagem->Selecionar(fEmpresa->lvwListagem->item(0));

@@ -428,6 +428,20 @@ TEST_F(RegistroVendaTest, CancelamentoComMotivoOuRecusadoEFinalizacaoComFormaDeP
     // finalising (Enter in the list): the payment type lands on the order's record and
     // "Finalizar" goes away
     ASSERT_FALSE(Tela().btnComandoFaseFinalizar->isHidden());
+    // a change the server refuses: its message, the order as it was and "Finalizar" still there
+    servidor_->injectFault(qv::server::Fault::status500("", "AlterarFormaPagamento"));
+    Tela().btnComandoFaseFinalizar->click();
+    ASSERT_FALSE(Tela().rtgFinalizar->isHidden());
+    ASSERT_EQ(Tela().lvwFinalizar->count(), 1);
+    mensagens_->Limpar();
+    QTest::keyClick(Tela().lvwFinalizar, Qt::Key_Return);
+    EsperarLivre();
+    EXPECT_FALSE(mensagens_->Mensagens().empty());
+    EXPECT_NE(qv::server::integer(*servidor_->records().get(demo_.companyRef, *qv::server::findTable("registro"),
+                                                              sim_->orderKey("K2")),
+                                  "tipoDocumento_Ref"),
+              dinheiro);
+    EXPECT_FALSE(Tela().btnComandoFaseFinalizar->isHidden());
     Tela().btnComandoFaseFinalizar->click();
     ASSERT_FALSE(Tela().rtgFinalizar->isHidden());
     ASSERT_EQ(Tela().lvwFinalizar->count(), 1);

@@ -716,6 +716,23 @@ TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
                         "importar o pedido."))
         << Mensagens();
     EXPECT_EQ(Tela().TotalGeral, Currency());
+
+    // the payment types read failing after the lines and installments were read: no part of the
+    // order stays in the sale, and the user is told
+    for (const auto& r : Registros("registro"))
+        servidor_->records().update(autor_, *qv::server::findTable("registro"), r.value("referencia", 0LL),
+                                    {{"executado", "Não"}});
+    mensagens_->Limpar();
+    servidor_->injectFault(qv::server::Fault::status500("GET", "TipoDocumento", 0));
+    Tecla(Qt::Key_F11);
+    Teclar(QString::number(pedido));
+    Tecla(Qt::Key_Return);
+    servidor_->clearFaults();
+    EXPECT_TRUE(Mostrou("O pedido não foi importado por inteiro e a venda foi limpa")) << Mensagens();
+    EXPECT_FALSE(Tela().isImportacao);
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+    EXPECT_EQ(Tela().frmRegistroParcela->TabelaParcelas().recordCount(), 0);
+    EXPECT_EQ(Recibo().find("Quant :"), std::string::npos) << Recibo();
 }
 
 TEST_F(VendaTest, ClientePeloCPF)

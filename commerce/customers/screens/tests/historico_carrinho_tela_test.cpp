@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <optional>
 
 #include "customer_routes.h"
 #include "number_format.h"
@@ -114,6 +115,47 @@ TEST_F(HistoricoCarrinhoTest, MovimentacaoCoresTotaisEPagamentoVazio)
     EXPECT_EQ(f.lbPagar->count(), 0);
     EXPECT_EQ(f.txtValorReceberTotal->text(), "0,00");
     EXPECT_FALSE(f.lblAguarde->isVisible());
+}
+
+// A title that cannot be shown (its value unreadable) after one that could: no card stays, no
+// sum of the cards before it is given, and the user is told; a whole list sums exactly.
+TEST_F(HistoricoCarrinhoTest, MovimentacaoComTituloIlegivelNaoMostraListaPelaMetade)
+{
+    struct Caso {
+        std::vector<const char*> valores;
+        std::optional<Currency> soma;   // nothing: the list could not be shown whole
+        int cartoes;
+    };
+    const Caso casos[] = {
+        {{"0,10", "0,20", "0,30"}, Currency::parse("0.60"), 3},   // cents added exactly
+        {{"10", "dez reais", "5"}, std::nullopt, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valores[1]);
+        mensagens_->Limpar();
+        qv::MemTable t;
+        t.addField("Referencia", qv::FieldType::Integer);
+        t.addField("Valor", qv::FieldType::Text, 20);
+        for (const char* campo : {"Executado", "Documento", "TipoDocumento_Desc", "Descricao"})
+            t.addField(campo, qv::FieldType::Text, 40);
+        t.addField("NumeroParcela", qv::FieldType::Integer);
+        t.addField("Juros", qv::FieldType::Money);
+        t.addField("ValorTotal", qv::FieldType::Money);
+        for (const char* campo : {"Data", "Vencimento", "Pagamento"}) t.addField(campo, qv::FieldType::DateTime);
+        t.open();
+        int ref = 0;
+        for (const char* v : c.valores) {
+            t.append();
+            t.field("Referencia").setAsInteger(++ref);
+            t.field("Valor").setAsString(v);
+            t.post();
+        }
+        TfrmMovimentacaoEmpresa f;
+        const std::optional<Currency> soma = f.SomarMovimento(&t, f.lbReceber);
+        EXPECT_EQ(soma, c.soma);
+        EXPECT_EQ(f.lbReceber->count(), c.cartoes);
+        EXPECT_EQ(Mostrou("Os títulos do cliente não puderam ser mostrados por inteiro"), !c.soma) << Mensagens();
+    }
 }
 
 TEST_F(HistoricoCarrinhoTest, UltimasVendasNumeradasEmCartoes)

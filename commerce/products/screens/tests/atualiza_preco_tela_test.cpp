@@ -10,7 +10,7 @@ namespace {
 class AtualizaPrecoTest : public ProdutosTest {
 protected:
     // A purchase (record 500) of three products: two whose cost changed, one that did not.
-    void Compra(double custoA, double custoB, double custoC)
+    void Compra(double custoA, double custoB, double custoC, std::int64_t registro = 500)
     {
         a_ = ProdutosTest::Inserir("produto", {{"descricao", "A"}, {"custo", 10}, {"venda", 15}, {"status", "Ativo"}});
         b_ = ProdutosTest::Inserir("produto", {{"descricao", "B"}, {"custo", 4}, {"venda", 6}, {"status", "Ativo"}});
@@ -18,7 +18,7 @@ protected:
         const auto tabela = ProdutosTest::Inserir("TabelaProduto", {{"descricao", "Atacado"}, {"status", "Ativo"}});
         ProdutosTest::Inserir("TabelaProduto_Item", {{"tabelaProduto_Ref", tabela}, {"produto_Ref", a_}, {"venda", 14}, {"status", "Ativo"}});
         for (auto [p, c] : {std::pair{a_, custoA}, std::pair{b_, custoB}, std::pair{c_, custoC}})
-            ProdutosTest::Inserir("registro_item", {{"registro_Ref", 500}, {"produto_Ref", p}, {"valorUnitario", c}, {"quantidade", 1}});
+            ProdutosTest::Inserir("registro_item", {{"registro_Ref", registro}, {"produto_Ref", p}, {"valorUnitario", c}, {"quantidade", 1}});
     }
     nlohmann::json Produto(std::int64_t ref)
     {
@@ -94,4 +94,49 @@ TEST_F(AtualizaPrecoTest, CustosIguaisMostramAMensagem)
     f.Open(500, false);
     EXPECT_TRUE(f.Linhas.empty());
     EXPECT_EQ(f.lblMensagem->text(), "Todos os produtos já estão com os preços atualizados.");
+}
+
+// A row the server refuses is not dropped with the screen: it stays, alone, named in a message,
+// and the same button sends it again; the rows sent before it are not sent twice.
+TEST_F(AtualizaPrecoTest, LinhaRecusadaFicaNaTelaEESeEnviaDeNovo)
+{
+    struct Caso {
+        bool cancelar;
+        const char* rota;
+        const char* mensagem;
+    };
+    for (const Caso& c : {Caso{false, "AtualizaPreco", "Os preços destes produtos não foram alterados"},
+                          Caso{true, "AtualizaUltimoCusto", "O último custo destes produtos não foi gravado"}}) {
+        SCOPED_TRACE(c.rota);
+        mensagens_->Limpar();
+        // Each case its own purchase of products of its own.
+        const std::int64_t registro = c.cancelar ? 502 : 501;
+        Compra(12, 5, 2, registro);
+        TFrmAtualizaPreco f;
+        f.Open(static_cast<std::int32_t>(registro), false);
+        ASSERT_EQ(f.Linhas.size(), 3u);
+        TfrmAtualizaPrecoFrame* segunda = f.Linhas[1];
+        const std::string nome = segunda->lblProduto->text().toStdString() + " - " + segunda->lblDescricao->text().toStdString();
+        servidor_->injectFault(qv::server::Fault::status500("POST", c.rota, 1, 1));
+        mensagens_->Responder(mrSim);
+        const auto apertar = [&] {
+            if (c.cancelar) f.btnCancelarClick();
+            else f.btnGravarClick();
+        };
+        apertar();
+        ASSERT_EQ(f.Linhas.size(), 1u) << Mensagens();
+        EXPECT_EQ(f.Linhas[0], segunda);
+        EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        EXPECT_TRUE(Mostrou(nome)) << Mensagens();
+        EXPECT_TRUE(f.btnGravar.rtg->isEnabled());
+        // The second press sends the refused row alone; then the screen has nothing left.
+        mensagens_->Limpar();
+        mensagens_->Responder(mrSim);
+        apertar();
+        EXPECT_TRUE(f.Linhas.empty()) << Mensagens();
+        EXPECT_FALSE(Mostrou(c.mensagem));
+        EXPECT_EQ(Produto(a_)["custoUltimaCompra"], 12);
+        EXPECT_EQ(Produto(b_)["custoUltimaCompra"], 5);
+        EXPECT_EQ(Produto(b_)["custo"], c.cancelar ? 4 : 5);   // "Cancelar" keeps the cost; the default action sets it
+    }
 }

@@ -133,12 +133,16 @@ TEST_F(ExportarBalancaTest, RecusasMostradas)
         QString unidade;
         int campo;
         std::string mensagem;
+        const char* falha = nullptr;   // the path of a read the server answers with 500
     };
     const std::vector<Caso> casos = {
         {"pasta em branco", "  ", "", 0, "Nome do arquivo em branco. Operação abortada."},
         // A 13-digit bar code does not fit the scale's code: 0, refused by the writer naming it.
         {"código de barras", QString::fromStdString(pasta_.string()), "KG", 1, "Ocorreu o seguinte erro:\rProduto 000000 Queijo"},
         {"sem produtos", QString::fromStdString(pasta_.string()), "LT", 0, "Nenhum produto encontrado com os parâmetros informados."},
+        // A failed read is not "no product": the user would change filters that are right.
+        {"servidor fora", QString::fromStdString(pasta_.string()), "KG", 0,
+         "Os produtos não puderam ser lidos do servidor e nenhum arquivo foi gerado.", "Produto/excluido"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -147,9 +151,11 @@ TEST_F(ExportarBalancaTest, RecusasMostradas)
         if (f.edtUnidade->findText(c.unidade) < 0) f.edtUnidade->addItem(c.unidade);
         f.edtUnidade->setCurrentIndex(f.edtUnidade->findText(c.unidade));
         f.edtCampo->setCurrentIndex(c.campo);
+        if (c.falha) servidor_->injectFault(qv::server::Fault::status500("GET", c.falha));
         f.btnExportarClick();
         EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
         EXPECT_FALSE(Mostrou("Arquivo gerado com sucesso!"));
+        EXPECT_EQ(Mostrou("Nenhum produto encontrado"), c.mensagem.find("Nenhum produto") != std::string::npos);
     }
     // A unit holding "&" stays one filter value.
     mensagens_->Limpar();
@@ -164,4 +170,34 @@ TEST_F(ExportarBalancaTest, RecusasMostradas)
     f.cbxModelo->setCurrentIndex(-1);
     f.btnExportarClick();
     EXPECT_TRUE(Mostrou("Nenhum modelo de balança selecionado.")) << Mensagens();
+}
+
+// Promotions that cannot be read: the file is written with the products' own prices, but no
+// success is shown; the closing message names each product that went without its promotion.
+TEST_F(ExportarBalancaTest, PromocaoNaoLidaNomeadaSemSucesso)
+{
+    const auto queijo = Item("Queijo minas", "KG", 45.9);
+    const auto presunto = Item("Presunto", "kg", 30);
+    Inserir("ProdutoPromocao", {{"produto_Ref", queijo}, {"venda", 39.9}, {"status", "Ativo"}});
+    Configurar({{"TIPO BALANCA", "ToledoMGV6"}, {"CAMPO CODIGO", "Referencia"}, {"ARQUIVO", pasta_.string()}});
+    TfrmExportarBalanca f;
+    ASSERT_TRUE(f.Open(false));
+    // Every promotion read fails, retries included, until the faults are cleared.
+    servidor_->injectFault(qv::server::Fault::status500("GET", "ProdutoPromocao", 0));
+    f.btnExportarClick();
+    EXPECT_FALSE(Mostrou("Arquivo gerado com sucesso!")) << Mensagens();
+    EXPECT_TRUE(Mostrou("Arquivo gerado, mas a promoção destes produtos não pôde ser lida")) << Mensagens();
+    EXPECT_TRUE(Mostrou(std::to_string(queijo) + " - Queijo minas")) << Mensagens();
+    EXPECT_TRUE(Mostrou(std::to_string(presunto) + " - Presunto")) << Mensagens();
+    ASSERT_EQ(f.FscCargaBal1.Produtos.Count(), 2);
+    EXPECT_EQ(f.FscCargaBal1.Produtos.Items(0).ValorVenda, Currency::parse("45.9"));   // its own price
+    EXPECT_FALSE(f.FscCargaBal1.ArquivosGerados().empty());
+
+    // The next export, with the server whole, is a success with the promotion.
+    servidor_->clearFaults();
+    mensagens_->Limpar();
+    f.btnExportarClick();
+    EXPECT_TRUE(Mostrou("Arquivo gerado com sucesso!")) << Mensagens();
+    EXPECT_TRUE(f.PromocoesNaoLidas.empty());
+    EXPECT_EQ(f.FscCargaBal1.Produtos.Items(0).ValorVenda, Currency::parse("39.9"));
 }

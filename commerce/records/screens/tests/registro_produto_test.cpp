@@ -499,6 +499,24 @@ TEST_F(AbasRegistroTest, ImportaOrcamentoEComanda)
     comanda->itens = {item(503, a, 0)};
     EXPECT_FALSE(tab.ImportarComanda(7));
     EXPECT_TRUE(Mostrou("Comanda não encontrada."));
+    // Items whose product cannot be put on a line are named, apart from the lines' own messages;
+    // a comanda none of whose items went in is not "not found".
+    struct Caso {
+        std::vector<TItemComandaRegistro> itens;
+        bool importa;
+        std::size_t linhas;
+    };
+    const auto desconhecido = item(505, 999999, 2);
+    for (const Caso& c : {Caso{{item(504, a, 1), desconhecido}, true, 4u}, Caso{{desconhecido}, false, 4u}}) {
+        SCOPED_TRACE(c.itens.size());
+        mensagens_->Limpar();
+        comanda->itens = c.itens;
+        comanda->itens.back().Descricao_Item = "Item sem cadastro";
+        EXPECT_EQ(tab.ImportarComanda(7), c.importa) << Mensagens();
+        EXPECT_TRUE(Mostrou("Estes itens da comanda não entraram na venda:\r999999 - Item sem cadastro")) << Mensagens();
+        EXPECT_FALSE(Mostrou("Comanda não encontrada.")) << Mensagens();
+        EXPECT_EQ(Linhas(tab).size(), c.linhas);
+    }
     DefinirComandaRegistro(nullptr);
     EXPECT_TRUE(tab.ConferirTotais());
 }

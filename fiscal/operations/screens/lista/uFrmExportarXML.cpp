@@ -271,6 +271,10 @@ void TfrmExportarXML::exportarCartas(std::int32_t nota, const std::filesystem::p
     qv::MemTable& cartas = DmCartaCorrecao->Tabela();
     for (cartas.first(); !cartas.eof(); cartas.next())
         if (InteiroCampo(&cartas, "StatusCorrecao") == 3) sequencias.push_back(InteiroCampo(&cartas, "SequenciaEvento"));
+    // A later letter holds every correction of the earlier ones and replaces them: the letters
+    // share one file, written in their order so that the one left is the latest, whatever order
+    // the server listed them in.
+    std::sort(sequencias.begin(), sequencias.end());
     for (std::int64_t seq : sequencias) {
         if (!DmRepositorioXml->Buscar("codnotafiscal=" + std::to_string(nota) + "&tipo=Retorno_CCe_" + std::to_string(seq))) {
             FSemXml.push_back("carta de correção " + std::to_string(seq) + " da nota " + std::to_string(nota) +

@@ -106,6 +106,22 @@ TEST(ExportarXmlArquivo, ContentIsSignedUtf8WithCrLfLinesAndNamesComeOnlyFromDig
         EXPECT_FALSE(TfrmExportarXML::ChaveValida(k)) << k;
 }
 
+TEST_F(ExportarXml, OfSeveralAuthorisedLettersTheLatestIsTheOneLeftWhateverTheListOrder)
+{
+    // A later correction letter replaces the earlier ones; the server lists these in the order
+    // they were stored, the third before the second.
+    const std::int64_t emitida = Nota("Emitida", "55", kChaveA);
+    Xml(emitida, "Retorno_NFE", "<nfeProc/>");
+    Carta(emitida, 3, 3, "<procEventoNFe>terceira</procEventoNFe>");
+    Carta(emitida, 2, 3, "<procEventoNFe>segunda</procEventoNFe>");
+    escolha_ = kChaveA + ".xml";
+    TfrmExportarXML f;
+    f.NotaSelecionada = {static_cast<std::int32_t>(emitida), "Emitida", "55", kChaveA, 0};
+    f.btnExportarClick();
+    EXPECT_EQ(Ler(kChaveA + "_110110-procEventoNFe.xml"), "\xEF\xBB\xBF<procEventoNFe>terceira</procEventoNFe>\r\n");
+    EXPECT_TRUE(Mostrou("Exportação concluída"));
+}
+
 TEST_F(ExportarXml, TheSelectedInvoiceWritesItsTextAndItsAuthorisedLetter)
 {
     const std::int64_t emitida = Nota("Emitida", "55", kChaveA);
