@@ -93,7 +93,24 @@ TMensagemPreparada TExibirMensagem::Preparar(const TOrigemMensagem& Obj, const s
 
 int TExibirMensagem::Exibir(const TOrigemMensagem& Obj, const std::string& Texto, const TSubs& S)
 {
+    return Apresentar(Preparar(Obj, Texto, S));
+}
+
+TMensagemPreparada TExibirMensagem::PrepararConfirmacaoDoPedido(const TOrigemMensagem& Obj, const std::string& Texto,
+                                                               const TSubs& S)
+{
     TMensagemPreparada m = Preparar(Obj, Texto, S);
+    if (m.Botoes == TBotoesMensagem::SimNao) m.BotaoPadrao = mrSim;
+    return m;
+}
+
+int TExibirMensagem::ConfirmarPedido(const TOrigemMensagem& Obj, const std::string& Texto, const TSubs& S)
+{
+    return Apresentar(PrepararConfirmacaoDoPedido(Obj, Texto, S));
+}
+
+int TExibirMensagem::Apresentar(const TMensagemPreparada& m)
+{
     auto apresentador = Apresentador();
     if (!apresentador) {
         std::cerr << m.Titulo << ": " << m.Texto << std::endl;

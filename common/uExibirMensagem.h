@@ -35,7 +35,7 @@ struct TMensagemPreparada {
     std::string Titulo;       // the dialog service's default caption for the kind
     std::string Texto;        // the text shown; "\r" marks line breaks
     TBotoesMensagem Botoes = TBotoesMensagem::Ok;
-    int BotaoPadrao = mrOk;   // the focused button: mrOk, or mrNao for a confirmation
+    int BotaoPadrao = mrOk;   // the focused button: mrOk; mrNao for a confirmation, mrSim for one of ConfirmarPedido
     bool Interna = false;     // shown as "Msg Interna (<module>) : <text>"
 };
 
@@ -96,8 +96,15 @@ public:
     // Shows the message through the program's presenter and returns its modal result; with
     // no presenter set, writes the text to the standard error and returns mrNenhum.
     static int Exibir(const TOrigemMensagem& Obj, const std::string& Texto, const TSubs& S = {});
+    // A question that only confirms the command the user has just pressed, where that command
+    // destroys nothing (deleting, cancelling, voiding and undoing keep Exibir and its "Não"):
+    // as Exibir, with "Sim" as the default button. Any other message is shown as Exibir shows it.
+    static int ConfirmarPedido(const TOrigemMensagem& Obj, const std::string& Texto, const TSubs& S = {});
     // What Exibir shows for these arguments.
     static TMensagemPreparada Preparar(const TOrigemMensagem& Obj, const std::string& Texto, const TSubs& S = {});
+    // What ConfirmarPedido shows.
+    static TMensagemPreparada PrepararConfirmacaoDoPedido(const TOrigemMensagem& Obj, const std::string& Texto,
+                                                         const TSubs& S = {});
     // Replaces "<S1>", "<S2>"... (the "S" in either case) by the values, in order.
     static std::string Substituir(const std::string& Corpo, const TSubs& S);
     static TTipoMensagem TipoDoTexto(const std::string& Texto);
@@ -105,6 +112,9 @@ public:
     // Sets the program's presenter; returns the previous one.
     static std::shared_ptr<IApresentadorMensagem> DefinirApresentador(std::shared_ptr<IApresentadorMensagem> apresentador);
     static std::shared_ptr<IApresentadorMensagem> Apresentador();
+
+private:
+    static int Apresentar(const TMensagemPreparada& m);
 };
 
 // Uses a presenter for the lifetime of the object, then puts the previous one back.

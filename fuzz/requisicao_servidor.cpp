@@ -6,7 +6,9 @@
 // no route expected). The server keeps its data in a folder of the run.
 #include "apoio_servidor_fuzz.h"
 
+#include <cash_offline_routes.h>
 #include <dashboard_routes.h>
+#include <finance_routes.h>
 #include <shell_routes.h>
 
 namespace {
@@ -35,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
     static fuzz::ServidorFuzz ambiente([](qv::server::Server& s) {
         qv::server::registerShellRoutes(s);
         qv::server::registerDashboardRoutes(s);
+        qv::server::registerFinanceRoutes(s);
+        qv::server::registerCashOfflineRoutes(s);
     });
     if (tamanho < 3) return 0;
     static const char* const metodos[] = {"GET", "PUT", "POST", "DELETE"};

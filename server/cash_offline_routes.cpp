@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "currency.h"
 #include "json_limits.h"
 #include "json_member.h"
 #include "record_aggregate.h"
@@ -86,6 +87,27 @@ Json requiredArrayText(const Json& packet, const char* name)
 
 Json nullable(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
+// The change fund of the session: an amount of 0 or more; nothing when a packet queued by an
+// older point of sale does not carry it.
+std::optional<Currency> optionalOpeningAmount(const Json& packet)
+{
+    const Json* m = memberNoCase(packet, "valorAbertura");
+    if (!m || m->is_null())
+        return std::nullopt;
+    const char* const refusal = "Pacote de fechamento invalido: membro valorAbertura deve ser um valor de 0,00 ou mais";
+    if (!m->is_number())
+        throw PacketError(refusal);
+    Currency amount;
+    try {
+        amount = Currency::fromDouble(m->get<double>());
+    } catch (const CurrencyOverflow&) {
+        throw PacketError(refusal);
+    }
+    if (amount < Currency())
+        throw PacketError(refusal);
+    return amount;
+}
+
 void ensureLinkTable(RecordStore& store)
 {
     store.withDatabase([](SqliteDatabase& db) {
@@ -154,6 +176,7 @@ Reply synchroniseSession(RequestContext& ctx)
         const auto closing = requiredMoment(packet, "dataHoraFechamento");
         const std::string status = requiredText(packet, "status");
         const auto changed = requiredMoment(packet, "ultimaAlteracao");
+        const auto openingAmount = optionalOpeningAmount(packet);
         const Json items = requiredArrayText(packet, "itensJson");
         const Json movements = requiredArrayText(packet, "movimentosJson");
         for (const Json& m : movements) {
@@ -187,6 +210,8 @@ Reply synchroniseSession(RequestContext& ctx)
                      {"numeroCaixa", number},
                      {"numeroMaquina", machine},
                      {"ultimaAlteracao", nullable(changed)}};
+            if (openingAmount)
+                row["valorAbertura"] = openingAmount->toDouble();
             if (ref > 0) {
                 store.update(author, sessions, ref, row);
             } else {

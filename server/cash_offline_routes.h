@@ -2,8 +2,9 @@
 //
 //   POST SincronizarFechamentoCaixaOffline/<company>   ("Adm"), body: the session's packet
 //       (refCliente, referenciaLocal, referenciaServidor, usuarioRef, numeroCaixa, numeroMaquina,
-//       aberto, dataHoraAbertura, dataHoraFechamento, status, ultimaAlteracao, and the JSON texts
-//       itensJson and movimentosJson). The session, its movements and its links are written in one
+//       aberto, dataHoraAbertura, dataHoraFechamento, status, ultimaAlteracao, the change fund
+//       valorAbertura (0 or more; a packet without it leaves the session's amount as it is), and
+//       the JSON texts itensJson and movimentosJson). The session, its movements and its links are written in one
 //       transaction in the tables the cash-session routes read; answer {"referencia": n}.
 //       A packet carrying a stored server reference updates that session; one naming a session
 //       already stored (machine, local reference, opening) answers its reference, so a packet

@@ -443,11 +443,40 @@ std::optional<Reply> checkSessionPath(RequestContext& ctx, std::int64_t& user, s
     return std::nullopt;
 }
 
+// The change fund of an opening: the body's "valorAbertura" (no body, or no member: none);
+// a refusal for anything but an amount of zero or more.
+std::optional<Reply> openingAmount(RequestContext& ctx, Currency& amount)
+{
+    amount = Currency();
+    if (qv::trim(ctx.body).empty())
+        return std::nullopt;
+    Json body;
+    if (!ctx.jsonBody(body))
+        return RequestContext::notJsonBody();
+    const Json* m = body.is_object() ? memberNoCase(body, "valorAbertura") : nullptr;
+    if (!m || m->is_null())
+        return std::nullopt;
+    static const char* const refusal = "Valor de abertura do caixa inválido: informe um valor de 0,00 ou mais.";
+    if (!m->is_number())
+        return Reply::error(400, refusal);
+    try {
+        amount = Currency::fromDouble(m->get<double>());
+    } catch (const CurrencyOverflow&) {
+        return Reply::error(400, refusal);
+    }
+    if (amount < Currency())
+        return Reply::error(400, refusal);
+    return std::nullopt;
+}
+
 Reply openCash(RequestContext& ctx)
 {
     std::int64_t user = 0;
     std::string number;
     if (auto refused = checkSessionPath(ctx, user, number))
+        return *refused;
+    Currency opening;
+    if (auto refused = openingAmount(ctx, opening))
         return *refused;
     if (auto open = openSession(ctx, user, number))
         return Reply::text("{id:" + std::to_string(integer(*open, "referencia")) + "}");
@@ -457,7 +486,8 @@ Reply openCash(RequestContext& ctx)
     const std::int64_t ref = ctx.server.records().insert(
         ctx.author(), tableNamed("FechamentoCaixa"),
         Json{{"aberto", "S"}, {"usuario_Ref", user}, {"dataHoraAbertura", RecordStore::nowRecord()}, {"nome", name},
-             {"status", "Ativo"}, {"numeroCaixa", number}, {"suprimento", 0}, {"sangria", 0}});
+             {"status", "Ativo"}, {"numeroCaixa", number}, {"suprimento", 0}, {"sangria", 0},
+             {"valorAbertura", opening.toDouble()}});
     return Reply::text("{id:" + std::to_string(ref) + "}");
 }
 

@@ -10,7 +10,9 @@
 //   POST ExecutarCheque/<id>/<company>   "executado" := "Sim" (refused when already so)
 //   POST RecuperarCheque/<id>/<company>  "executado" := "Não" (refused when not executed)
 //   PUT  FechamentoCaixaAbrirCaixa/<user>/<company>/<number|XXX>   opens the caller's session of
-//                                        that cash number, or answers the one already open
+//                                        that cash number with the body's change fund
+//                                        ({"valorAbertura": n}, 0 or more; none without a body),
+//                                        or answers the one already open (its amount kept)
 //   POST FechamentoCaixaFecharCaixa/<user>/<company>/<number|XXX>  closes it (400 when none is open)
 //   GET  FechamentoCaixaBuscarCaixa/usuario=U[&aberto=S][&numerocaixa=N]   the sessions, newest
 //                                        first, one row per kind of their takings ("tipoRegistro",

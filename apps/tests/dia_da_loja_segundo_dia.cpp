@@ -18,6 +18,7 @@
 #include "uDmGerarRelatorio.h"
 #include "uFrmDocumentoCompleto.h"
 #include "uFrmAtualizaPreco.h"
+#include "uFrmAberturaCaixa.h"
 #include "uFrmFechamentoCaixa.h"
 #include "uFrmImportacaoXml.h"
 #include "uFrmImportacaoXmlPagamentoFrame.h"
@@ -614,7 +615,12 @@ void DiaDaLoja::FechamentoDeCaixaImpresso()
     auto* caixa = AbrirMenu<TfrmFechamentoCaixa>("btnMenuCaixa");
     ASSERT_NE(caixa, nullptr);
     if (caixa->lblCaixa->text() == QStringLiteral("CAIXA FECHADO")) {
-        Clicar(caixa->btnAbrirCaixa.lbl);
+        // The opening asks the change fund put in the drawer.
+        const bool perguntou = NaJanela<TfrmAberturaCaixa>([&] { Clicar(caixa->btnAbrirCaixa.lbl); }, [&](TfrmAberturaCaixa* d) {
+            Digitar(d->edtValorAbertura, QStringLiteral("100,00"));
+            QTest::keyClick(d->edtValorAbertura, Qt::Key_Return);
+        });
+        ASSERT_TRUE(perguntou) << mensagens();
         ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA ABERTO") && !TLoading::Mostrado(); }, kLimite))
             << mensagens();
     }

@@ -1102,11 +1102,11 @@ void TfrmGridPadrao::btnGravarClick(QObject* Sender)
         if (t->state() != S::Edit) TExibirMensagem::Exibir(this, "Atenção : Status Edição não presente na gravação de registro");
     }
     if (isEmInsersao) {
-        if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente incluir um novo registro?") == mrSim)
+        if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente incluir um novo registro?") == mrSim)
             gravarInclusaoConfirmada();
     } else {
         std::string q = emitir ? "Confirma#Deseja realmente Emitir a NFe?" : "Confirma#Deseja realmente gravar este registro?";
-        if (TExibirMensagem::Exibir(this, q) == mrSim) gravarAlteracaoConfirmada();
+        if (TExibirMensagem::ConfirmarPedido(this, q) == mrSim) gravarAlteracaoConfirmada();
     }
 }
 

@@ -93,6 +93,27 @@ TEST(ExibirMensagem, ExibirDevolveARespostaDoApresentador)
     EXPECT_EQ(ms[3].Tipo, TTipoMensagem::Alerta);
 }
 
+TEST(ExibirMensagem, ConfirmacaoDoComandoPedidoTemSimComoPadrao)
+{
+    auto gravador = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo(gravador);
+    // Enter on the box answers its default: "Sim" for the command just pressed, "Não" otherwise.
+    EXPECT_EQ(TExibirMensagem::ConfirmarPedido(nullptr, "Confirma#Deseja realmente gravar <S1>?", {"este registro"}), mrSim);
+    EXPECT_EQ(TExibirMensagem::Exibir(nullptr, "Confirma#Deseja realmente gravar este registro?"), mrNao);
+    gravador->Responder(mrNao);
+    EXPECT_EQ(TExibirMensagem::ConfirmarPedido(nullptr, "Confirma#Deseja realmente fechar o caixa?"), mrNao);
+    // A message with nothing to answer keeps its "OK".
+    EXPECT_EQ(TExibirMensagem::ConfirmarPedido(nullptr, "Alerta#Gravado"), mrOk);
+    const auto ms = gravador->Mensagens();
+    ASSERT_EQ(ms.size(), 4u);
+    EXPECT_EQ(ms[0].Texto, "Deseja realmente gravar este registro?");
+    EXPECT_EQ(ms[0].Botoes, TBotoesMensagem::SimNao);
+    EXPECT_EQ(ms[0].BotaoPadrao, mrSim);
+    EXPECT_EQ(ms[1].BotaoPadrao, mrNao);
+    EXPECT_EQ(ms[3].Botoes, TBotoesMensagem::Ok);
+    EXPECT_EQ(ms[3].BotaoPadrao, mrOk);
+}
+
 TEST(ExibirMensagem, SemApresentadorDevolveZero)
 {
     TApresentadorNoEscopo escopo(nullptr);

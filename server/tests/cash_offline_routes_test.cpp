@@ -115,11 +115,40 @@ TEST_F(CashOfflineRoutes, AnOnlineSaleAndTheCashMovementsOfAnOpenSessionAreItsTa
     EXPECT_DOUBLE_EQ(sessions[0]["totalTipo"].get<double>(), 150.25);
 }
 
+TEST_F(CashOfflineRoutes, TheChangeFundOpensASessionOnlineOrOfflineAndAnOlderPacketKeepsIt)
+{
+    const std::string open = "FechamentoCaixaAbrirCaixa/" + std::to_string(demo_.userRef) + "/" +
+                             std::to_string(demo_.companyRef) + "/";
+    // Online: the body's amount, refused unless it is an amount of 0 or more.
+    for (const nlohmann::json& wrong : {nlohmann::json{{"valorAbertura", -0.01}}, nlohmann::json{{"valorAbertura", "100"}},
+                                        nlohmann::json{{"valorAbertura", 1e300}}}) {
+        Answer a = put(open + "02", wrong);
+        EXPECT_EQ(a.status, 400) << wrong.dump();
+        EXPECT_NE(a.text().find("Valor de abertura"), std::string::npos) << a.text();
+    }
+    EXPECT_EQ(rows("FechamentoCaixa"), 0u);
+    ASSERT_EQ(put(open + "02", nlohmann::json{{"valorAbertura", 100.0}}).status, 200);
+    // Offline: the packet's amount; a packet of an older point of sale, without it, keeps it.
+    nlohmann::json p = packet();
+    p["valorAbertura"] = 80.5;
+    Answer first = post(route_, p);
+    ASSERT_EQ(first.status, 200) << first.text();
+    const std::int64_t ref = first.json()["referencia"].get<std::int64_t>();
+    nlohmann::json older = packet(ref);
+    older.erase("valorAbertura");
+    ASSERT_EQ(post(route_, older).status, 200);
+    std::map<std::string, double> amounts;
+    for (const auto& s : get("FechamentoCaixaBuscarCaixa/usuario=" + std::to_string(demo_.userRef) + "&aberto=S").json())
+        amounts[s["numeroCaixa"].get<std::string>()] = s["valorAbertura"].get<double>();
+    EXPECT_EQ(amounts, (std::map<std::string, double>{{"01", 80.5}, {"02", 100.0}}));
+}
+
 TEST_F(CashOfflineRoutes, AMalformedPacketIsRefusedNamingTheMemberAndNothingIsStored)
 {
     const std::pair<const char*, nlohmann::json> cases[] = {
         {"usuarioRef", nullptr}, {"usuarioRef", "x1"}, {"itensJson", "{"}, {"movimentosJson", "[1]"},
-        {"dataHoraAbertura", "ontem"}, {"aberto", "T"}, {"numeroMaquina", 5}};
+        {"dataHoraAbertura", "ontem"}, {"aberto", "T"}, {"numeroMaquina", 5},
+        {"valorAbertura", -0.01}, {"valorAbertura", "100,00"}, {"valorAbertura", 1e300}};
     for (const auto& [member, value] : cases) {
         nlohmann::json p = packet();
         if (value.is_null())

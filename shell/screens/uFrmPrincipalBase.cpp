@@ -901,7 +901,7 @@ void TfrmPrincipalBase::esperar(int ms)
 void TfrmPrincipalBase::FormClose()
 {
     if (fechando_) return;
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente fechar o sistema?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente fechar o sistema?") != mrSim) return;
     fechando_ = true;
     FFecharSistema = true;
     // The window goes at once; what remains (the session release) runs without it.

@@ -187,7 +187,7 @@ bool TfrmFreteTipo::ExcluirRegistro() { return DmFreteTipo->Excluir(DataSet()->f
 
 void TfrmFreteTipo::btnCadastrarBairrosAusentesClick()
 {
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente cadastrar os bairros ausentes na tabela de frete?") != mrSim)
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente cadastrar os bairros ausentes na tabela de frete?") != mrSim)
         return;
     bool ok = false;
     try {

@@ -965,7 +965,7 @@ void TfrmOrdemCompraCompleto::lblbtnExecutarOrdemCompraClick()
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {recusa});
         return;
     }
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente executar a Ordem de Compra?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente executar a Ordem de Compra?") != mrSim) return;
     TelaRegistro()->ExecutarOrdemCompra(ref);
 }
 
@@ -1021,7 +1021,7 @@ void TfrmOrdemCompraCompleto::lblbtnEnviarEmailClick()
     qv::MemTable* t = LinhaValida();
     if (!t) return;
     AtualizarRegistroAtual();
-    if (TExibirMensagem::Exibir(this, "Confirma#Confirma o envio de Email da Ordem de Compra?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Confirma o envio de Email da Ordem de Compra?") != mrSim) return;
     try {
         // The supplier's main address ("Principal"), else its first one.
         TDmEmpresaEndereco enderecos;

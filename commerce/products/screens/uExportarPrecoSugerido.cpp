@@ -34,7 +34,7 @@ TExportacaoPrecoSugerido::TExportacaoPrecoSugerido()
 
 void TExportacaoPrecoSugerido::Executar(TfrmProduto& tela)
 {
-    if (TExibirMensagem::Exibir(&tela, "Confirma#Deseja realmente exportar o XML de Preço Sugerido?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(&tela, "Confirma#Deseja realmente exportar o XML de Preço Sugerido?") != mrSim) return;
     if (Exportar(tela))
         TExibirMensagem::Exibir(&tela, "Aviso#Exportação do XML de Preço Sugerido efetuada com sucesso");
     else

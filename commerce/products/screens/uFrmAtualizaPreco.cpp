@@ -230,7 +230,7 @@ void TFrmAtualizaPreco::Registro(const TfrmAtualizaPrecoFrame& l, TClassAtualiza
 void TFrmAtualizaPreco::btnGravarClick()
 {
     btnGravar.rtg->setEnabled(false);
-    if (TExibirMensagem::Exibir(this, "Confirma#Confirma a alteração dos preços?") != mrSim) {
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Confirma a alteração dos preços?") != mrSim) {
         // Nothing sent: the screen stays open and "Atualizar" can be used again.
         btnGravar.rtg->setEnabled(true);
         return;

@@ -162,7 +162,7 @@ void TfrmEstoque::btnGravarClick()
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {"Informe a descricao do estoque."});
         return;
     }
-    if (TExibirMensagem::Exibir(this, "Confirma#<S1>?", {"Gravar o cadastro do estoque"}) != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#<S1>?", {"Gravar o cadastro do estoque"}) != mrSim) return;
     TClassEstoque e;
     e.Referencia = FReferencia;
     e.Descricao = descricao;

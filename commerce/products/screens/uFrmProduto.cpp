@@ -1665,7 +1665,7 @@ void TfrmProduto::btnDuplicarClick()
 {
     const std::int32_t ref = ProdutoSelecionado();
     if (ref <= 0) return;
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente duplicar este produto?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente duplicar este produto?") != mrSim) return;
     if (!DmProduto->CopiarProduto(ref)) return;
     SetarRetornoPosicao(DmProduto->FRetornoId);
     btnBuscarNovoClick(nullptr);

@@ -257,7 +257,7 @@ void TComandosRegistro::lblbtnDuplicarRegistroClick()
         TExibirMensagem::Exibir(&tela_, "Alerta#Não é possível duplicar este registro, ele é a última parcela definida.");
         return;
     }
-    if (!sim(&tela_, "Confirma#Deseja realmente duplicar o registro?")) return;
+    if (TExibirMensagem::ConfirmarPedido(&tela_, "Confirma#Deseja realmente duplicar o registro?") != mrSim) return;
     if (tela_.DmRegistroCompleto->DuplicarRegistro(std::to_string(InteiroCampo(t, "Referencia"))))
         TExibirMensagem::Exibir(&tela_, "Alerta#Registro duplicado com sucesso.");
     else

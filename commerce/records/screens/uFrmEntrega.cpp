@@ -282,7 +282,7 @@ void TfrmEntrega::lblbtnEntregarClick()
         TExibirMensagem::Exibir(this, "Alerta#Nenhum produto foi definido com quantidade a entregar. Gravação Abortada.");
         return;
     }
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente gravar a Entrega?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente gravar a Entrega?") != mrSim) return;
     TClassEntregaCompleto e;
     TClassEntrega& c = e.ListaEntrega->Add();
     c.Descricao = edtDescricao->text().toStdString();

@@ -435,8 +435,8 @@ void TFrmOrdemEntrega::lblRepassarClick()
     for (const TLinhaEntrega& l : ListaEntregasFrame) possui = possui || l.Referencia > 0;
     if (avancar && !possui) {
         TExibirMensagem::Exibir(this, "Alerta#Nenhuma entrega foi incluída.\rOperação abortada.");
-    } else if (TExibirMensagem::Exibir(this, avancar ? "Confirma#Deseja realmente repassar a entrega?"
-                                                     : "Confirma#Deseja realmente voltar a fase da entrega?") == mrSim) {
+    } else if ((avancar ? TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente repassar a entrega?")
+                        : TExibirMensagem::Exibir(this, "Confirma#Deseja realmente voltar a fase da entrega?")) == mrSim) {
         mudarFase("Repassada", "DataSaida", avancar);
     }
     lblRepassar->setEnabled(true);
@@ -446,8 +446,8 @@ void TFrmOrdemEntrega::lblbtnEntregueClick()
 {
     lblbtnEntregue->setEnabled(false);
     const bool avancar = lblbtnEntregue->text() == QStringLiteral("Entregue");
-    if (TExibirMensagem::Exibir(this, avancar ? "Confirma#Deseja realmente efetivar a entrega?"
-                                              : "Confirma#Deseja realmente voltar a fase da entrega?") == mrSim)
+    if ((avancar ? TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente efetivar a entrega?")
+                 : TExibirMensagem::Exibir(this, "Confirma#Deseja realmente voltar a fase da entrega?")) == mrSim)
         mudarFase("Efetuada", "DataChegada", avancar);
     lblbtnEntregue->setEnabled(true);
 }

@@ -666,6 +666,37 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
 // An amount input takes digits and one comma as keys; a pasted amount with its thousands full
 // stops is kept (the bound field reads it without them); anything else pasted is refused and the
 // input keeps what it held. The sign only where the figure may be negative.
+// Enter on a question answers its default button: "Sim" on the confirmation of the command just
+// pressed, "Não" on any other question.
+TEST(ApresentadorQt, EnterNaConfirmacaoDoComandoPedidoRespondeSim)
+{
+    QWidget janela;
+    janela.show();
+    TApresentadorMensagemQt apresentador(&janela);
+    struct Caso {
+        TMensagemPreparada mensagem;
+        const char* padrao;
+        int resposta;
+    };
+    const Caso casos[] = {
+        {TExibirMensagem::PrepararConfirmacaoDoPedido(nullptr, "Confirma#Deseja realmente gravar este registro?"), "Sim", mrSim},
+        {TExibirMensagem::Preparar(nullptr, "Confirma#Deseja realmente excluir este registro?"), "Não", mrNao},
+    };
+    for (const Caso& c : casos) {
+        QString padrao;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa || !padrao.isEmpty()) return;
+            padrao = caixa->defaultButton() ? caixa->defaultButton()->text() : QStringLiteral("nenhum");
+            QTest::keyClick(caixa, Qt::Key_Return);
+        });
+        vigia.start(10);
+        EXPECT_EQ(apresentador.Apresentar(c.mensagem), c.resposta) << c.mensagem.Texto;
+        EXPECT_EQ(padrao, QString::fromUtf8(c.padrao)) << c.mensagem.Texto;
+    }
+}
+
 TEST(ValidadorValor, DigitadoEColado)
 {
     struct Caso {

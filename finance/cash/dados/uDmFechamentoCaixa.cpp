@@ -1,7 +1,9 @@
 #include "uDmFechamentoCaixa.h"
 
+#include <set>
 #include <stdexcept>
 
+#include "classAberturaCaixa.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesApoioSistema.h"
 #include "text.h"
@@ -96,7 +98,8 @@ void TDmFechamentoCaixa::posicionarLocal(std::int32_t ref)
     locais_->locate("referencia", qv::Value::integer(ref));
 }
 
-bool TDmFechamentoCaixa::abrirCaixaLocal(std::int32_t usuario, const std::string& numero, std::int32_t& ref)
+bool TDmFechamentoCaixa::abrirCaixaLocal(std::int32_t usuario, const std::string& numero, Currency abertura,
+                                         std::int32_t& ref)
 {
     auto t = linhasLocais();
     ref = localizarAbertoLocal(*t, usuario, numero);
@@ -119,6 +122,7 @@ bool TDmFechamentoCaixa::abrirCaixaLocal(std::int32_t usuario, const std::string
         linha.field("ultimaAlteracao").setAsDateTime(agora);
         linha.field("numeroCaixa").setAsString(numero);
         linha.field("numeroMaquina").setAsString(caixa::NumeroMaquinaLocal());
+        linha.field("valorAbertura").setAsCurrency(abertura);
         linha.post();
         gravarLocal(linha);
     }
@@ -187,28 +191,36 @@ int TDmFechamentoCaixa::SincronizarPendentes(int ALimite)
     }
 }
 
-bool TDmFechamentoCaixa::AbrirCaixa(std::int32_t vUsuario, const std::string& vNumeroCaixa, TProc sucesso, TProc erro)
+bool TDmFechamentoCaixa::AbrirCaixa(std::int32_t vUsuario, const std::string& vNumeroCaixa, Currency vValorAbertura,
+                                    TProc sucesso, TProc erro)
 {
     const std::string numero = caixa::NormalizarNumeroCaixa(vNumeroCaixa);
     consolidarLocais();
     bool ok = false;
     if (UsarCaixaLocal()) {
         std::int32_t ref = 0;
-        ok = abrirCaixaLocal(vUsuario, numero, ref);
+        ok = abrirCaixaLocal(vUsuario, numero, vValorAbertura, ref);
         if (ok) registrarEstado(ref, "aberto");
     } else {
         SincronizarPendentes(20);
         locais_.reset();
+        TClassAberturaCaixa abertura;
+        abertura.ValorAbertura = vValorAbertura;
         ok = AlterarPut("FechamentoCaixaAbrirCaixa/" + std::to_string(vUsuario) + "/" + std::to_string(refCliente()) +
                             "/" + caixa::NumeroCaixaRota(numero),
-                        nullptr, "Alerta#Erro ao Abrir Caixa. <S1>");
+                        &abertura, "Alerta#Erro ao Abrir Caixa. <S1>");
         if (ok) {
             Buscar("usuario=" + std::to_string(vUsuario) + "&aberto=S" + (numero.empty() ? "" : "&numerocaixa=" + numero));
             if (TFuncoesAdicionais::AppBaseLocal()) {
                 auto t = linhasLocais();
                 if (localizarAbertoLocal(*t, vUsuario, numero) == 0) {
+                    // The mirror keeps the server's amount: a session already open there is reused.
+                    qv::MemTable& servidor = Tabela();
+                    const Currency valor = servidor.active() && !servidor.eof() && servidor.fieldIndex("valorAbertura") >= 0
+                                               ? servidor.field("valorAbertura").asCurrency()
+                                               : vValorAbertura;
                     std::int32_t ref = 0;
-                    if (abrirCaixaLocal(vUsuario, numero, ref)) registrarEstado(ref);
+                    if (abrirCaixaLocal(vUsuario, numero, valor, ref)) registrarEstado(ref);
                     locais_.reset();   // slot 1 stays on the server's session
                 }
                 consolidarLocais();
@@ -296,6 +308,7 @@ bool TDmFechamentoCaixa::CalcularTotal(std::int32_t FUsuario, const std::string&
     qv::MemTable& t = Tabela();
     if (!t.active()) return true;
     caixa::TTotaisCaixa soma;
+    std::set<std::int64_t> sessoes;   // the opening amount is on every row of its session
     int linha = 0;
     try {
         for (t.first(); !t.eof(); t.next()) {
@@ -306,6 +319,7 @@ bool TDmFechamentoCaixa::CalcularTotal(std::int32_t FUsuario, const std::string&
                 return t.fieldIndex(campo) >= 0 ? t.field(campo).asCurrency() : Currency();
             };
             soma.Somar(tipo, dinheiro("totalTipo"), dinheiro("suprimento"), dinheiro("sangria"));
+            if (sessoes.insert(t.field("referencia").asInteger()).second) soma.Abertura += dinheiro("valorAbertura");
             soma.DataAbertura = t.field("dataHoraAbertura").asString();
             if (t.fieldIndex("nome") >= 0) soma.NomeUsuario = t.field("nome").asString();
         }

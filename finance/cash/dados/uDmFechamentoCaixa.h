@@ -27,14 +27,17 @@ public:
 
     explicit TDmFechamentoCaixa(QObject* parent = nullptr);
 
-    bool AbrirCaixa(std::int32_t vUsuario, const std::string& vNumeroCaixa, TProc FuncaoSucessoBusca = {},
-                    TProc FuncaoErroBusca = {});
+    // Opens the session with vValorAbertura as its change fund; an open session of the user and
+    // number is reused as it stands (its opening amount unchanged).
+    bool AbrirCaixa(std::int32_t vUsuario, const std::string& vNumeroCaixa, Currency vValorAbertura = {},
+                    TProc FuncaoSucessoBusca = {}, TProc FuncaoErroBusca = {});
     bool FecharCaixa(std::int32_t vUsuario, const std::string& vNumeroCaixa, TProc FuncaoSucessoBusca = {},
                      TProc FuncaoErroBusca = {});
     // Reads sessions into slot 1 ("usuario=<u>[&aberto=S][&numerocaixa=<n>]").
     bool Buscar(const std::string& Filtro, TProc FuncaoSucessoBusca = {}, TProc FuncaoErroBusca = {});
     bool VerificaCaixaAberto(std::int32_t FUsuario, const std::string& vNumeroCaixa);
-    // Adds the rows of the user's open session of slot 1 into Totais (zeroed first). A row that
+    // Adds the rows of the user's open session of slot 1 into Totais (zeroed first); the opening
+    // amount counts once per session, however many totalled rows the session has. A row that
     // cannot be read stops the sum: Totais is zeroed again, ErroTotal names the row and the
     // result is false.
     bool CalcularTotal(std::int32_t FUsuario, const std::string& vNumeroCaixa);
@@ -55,7 +58,7 @@ private:
     std::unique_ptr<qv::MemTable> linhasLocais();
     // The open local session of the user and number: its reference, 0 when none.
     std::int32_t localizarAbertoLocal(qv::MemTable& t, std::int32_t usuario, const std::string& numero);
-    bool abrirCaixaLocal(std::int32_t usuario, const std::string& numero, std::int32_t& ref);
+    bool abrirCaixaLocal(std::int32_t usuario, const std::string& numero, Currency abertura, std::int32_t& ref);
     bool fecharCaixaLocal(std::int32_t usuario, const std::string& numero, std::int32_t& ref);
     bool gravarLocal(qv::MemTable& linha);
     void posicionarLocal(std::int32_t ref);

@@ -375,7 +375,7 @@ void TfrmCheque::lblbtnExecRecupClick()
     if (!item || !t || !t->locate("referencia", qv::Value::integer(TListViewPadrao::TagItem(item)))) return;
     const std::string id = t->field("referencia").asString();
     if (t->field("executado").asString() == "Não") {
-        if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente executar este cheque?") != mrSim) return;
+        if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente executar este cheque?") != mrSim) return;
         if (DmCheque->ExecutarCheque(id)) TExibirMensagem::Exibir(this, "Aviso#Cheque executado com sucesso!");
     } else {
         if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente recuperar este cheque?") != mrSim) return;

@@ -303,7 +303,7 @@ void TfrmDREConfiguracao::aplicarLinha()
 
 void TfrmDREConfiguracao::btnAplicarLinhaClick()
 {
-    if (TExibirMensagem::Exibir(this, "Confirma#<S1>?",
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#<S1>?",
                                 {"Aplicar as alteracoes da linha selecionada agora e depois utilizar Gravar para salvar o modelo"}) !=
         mrSim)
         return;
@@ -318,7 +318,7 @@ void TfrmDREConfiguracao::btnSalvarClick()
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {"Informe a descricao do modelo da DRE."});
         return;
     }
-    if (TExibirMensagem::Exibir(this, "Confirma#Confirma a gravação para salvar o modelo?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Confirma a gravação para salvar o modelo?") != mrSim) return;
     try {
         aplicarLinha();
         TClassDREModelo modelo;

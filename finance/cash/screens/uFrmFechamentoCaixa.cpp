@@ -8,6 +8,7 @@
 #include "uConfigG.h"
 #include "uDmUsuario.h"
 #include "uExibirMensagem.h"
+#include "uFrmAberturaCaixa.h"
 #include "uFuncoesApoio.h"
 #include "uImpressaoFechamentoCaixa.h"
 
@@ -42,15 +43,16 @@ TfrmFechamentoCaixa::TfrmFechamentoCaixa(QWidget* owner) : TfrmPadrao(owner, TMo
     grade->addWidget(lblCaixa, 0, 0, 1, 2);
     lblDataAbertura = valor(corpo, "lblDataAbertura");
     lblUsuario = valor(corpo, "lblUsuario");
+    lblValorAbertura = valor(corpo, "lblValorAbertura");
     lblRecebido = valor(corpo, "lblRecebido");
     lblPago = valor(corpo, "lblPago");
     lblSuprimento = valor(corpo, "lblSuprimento");
     lblSangria = valor(corpo, "lblSangria");
     lblTotal = valor(corpo, "lblTotal");
     const std::pair<const char*, QLabel*> linhas[] = {
-        {"Data/Hora Abertura", lblDataAbertura}, {"Usuário", lblUsuario}, {"Valor Recebido", lblRecebido},
-        {"Valor Pago", lblPago}, {"Suprimento", lblSuprimento}, {"Sangria", lblSangria},
-        {"Saldo Total (ValorRecebido - Valor Pago + Suprimento - Sangria)", lblTotal}};
+        {"Data/Hora Abertura", lblDataAbertura}, {"Usuário", lblUsuario}, {"Valor Abertura", lblValorAbertura},
+        {"Valor Recebido", lblRecebido}, {"Valor Pago", lblPago}, {"Suprimento", lblSuprimento}, {"Sangria", lblSangria},
+        {"Saldo Total (Valor Abertura + Valor Recebido - Valor Pago + Suprimento - Sangria)", lblTotal}};
     int linha = 1;
     for (const auto& [titulo, l] : linhas) {
         auto* t = new QLabel(QString::fromUtf8(titulo), corpo);
@@ -128,7 +130,7 @@ TfrmFechamentoCaixa::TfrmFechamentoCaixa(QWidget* owner) : TfrmPadrao(owner, TMo
 
 std::vector<QLabel*> TfrmFechamentoCaixa::valores() const
 {
-    return {lblDataAbertura, lblUsuario, lblRecebido, lblPago, lblTotal, lblSuprimento, lblSangria};
+    return {lblDataAbertura, lblUsuario, lblValorAbertura, lblRecebido, lblPago, lblTotal, lblSuprimento, lblSangria};
 }
 
 std::string TfrmFechamentoCaixa::numero() const { return qv::trim(Std(edtNumeroCaixa->text())); }
@@ -146,6 +148,7 @@ void TfrmFechamentoCaixa::preencherTotais(std::int32_t usuario)
     const caixa::TTotaisCaixa& t = DmFechamentoCaixa->Totais;
     lblDataAbertura->setText(QStr(t.DataAbertura));
     lblUsuario->setText(QStr(t.NomeUsuario));
+    lblValorAbertura->setText(QStr(dinheiro(t.Abertura)));
     lblRecebido->setText(QStr(dinheiro(t.Recebido)));
     lblPago->setText(QStr(dinheiro(t.Pago)));
     lblSuprimento->setText(QStr(dinheiro(t.Suprimento)));
@@ -214,8 +217,10 @@ void TfrmFechamentoCaixa::lblbtnSelecionarUsuarioClick()
 
 void TfrmFechamentoCaixa::lblbtnAbrirCaixaClick()
 {
+    const auto abertura = TfrmAberturaCaixa::Perguntar(this);
+    if (!abertura) return;   // cancelled: nothing opened
     const TConfigG* c = GetConfig();
-    if (DmFechamentoCaixa->AbrirCaixa(c ? c->RefUsuario : 0, numero()))
+    if (DmFechamentoCaixa->AbrirCaixa(c ? c->RefUsuario : 0, numero(), *abertura))
         DepoisbtnBuscarClick();
     else
         TExibirMensagem::Exibir(this, "Nao foi possivel abrir o caixa. Consulte o log do servidor.");
@@ -223,7 +228,7 @@ void TfrmFechamentoCaixa::lblbtnAbrirCaixaClick()
 
 void TfrmFechamentoCaixa::lblbtnFecharCaixaClick()
 {
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente fechar o caixa?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente fechar o caixa?") != mrSim) return;
     const TConfigG* c = GetConfig();
     DmFechamentoCaixa->FecharCaixa(c ? c->RefUsuario : 0, numero());
     if (TExibirMensagem::Exibir(this, "Confirma#Deseja imprimir o fechamento de caixa?") == mrSim)

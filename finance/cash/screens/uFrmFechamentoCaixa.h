@@ -1,6 +1,7 @@
 // TfrmFechamentoCaixa ("Controle de Caixa"): whether the logged user's cash session is open,
-// with its opening moment, the user's name and the running totals (received, paid, supplies,
-// withdrawals, balance), and its opening, closing and printing. An administrator may also look
+// with its opening moment, the user's name and the running totals (opening amount, received,
+// paid, supplies, withdrawals, the cash expected in the drawer), and its opening (the opening
+// amount asked first), closing and printing. An administrator may also look
 // at another user's session, without opening or closing it.
 #pragma once
 
@@ -21,7 +22,8 @@ public:
 
     TDmFechamentoCaixa* DmFechamentoCaixa;
 
-    QLabel *lblCaixa, *lblDataAbertura, *lblUsuario, *lblRecebido, *lblPago, *lblTotal, *lblSuprimento, *lblSangria;
+    QLabel *lblCaixa, *lblDataAbertura, *lblUsuario, *lblValorAbertura, *lblRecebido, *lblPago, *lblTotal, *lblSuprimento,
+        *lblSangria;
     QLineEdit* edtNumeroCaixa;
     TBotaoComando btnAbrirCaixa, btnFecharCaixa, btnAtualizarValores, btnSelecionarNumeroCaixa, btnSelecionarUsuario;
     QComboBox* cbxSelecionarUsuario;

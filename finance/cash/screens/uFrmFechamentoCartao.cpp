@@ -272,7 +272,7 @@ void TFrmFechamentoCartao::habilitar(bool sim)
 
 void TFrmFechamentoCartao::btnExecutarRegistrosClick()
 {
-    if (TExibirMensagem::Exibir(this, "Confirma#Confirma a execução dos registros selecionados?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Confirma a execução dos registros selecionados?") != mrSim) return;
     habilitar(false);
     struct Reabilitar {
         TFrmFechamentoCartao* f;

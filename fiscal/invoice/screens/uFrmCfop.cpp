@@ -227,6 +227,15 @@ void TfrmCfop::LimparCodigo()
     edtCodigo->setEnabled(true);
 }
 
+void TfrmCfop::RecusarCodigo()
+{
+    // The code goes, the focus comes back to it before the message: the keys typed on after
+    // leaving it do not reach the next input, and the message is the modal box of any refusal.
+    LimparCodigo();
+    edtCodigo->setFocus(Qt::OtherFocusReason);
+    TExibirMensagem::Exibir(this, msgCodigoInvalido);
+}
+
 bool TfrmCfop::LerOperacao(const std::string& codigo)
 {
     if (!LerSemExcecao([&] { return DmCfop2->xBuscarOperacao("codigo=" + codigo + "-1&"); })) return false;
@@ -245,18 +254,12 @@ void TfrmCfop::edtCodigoExit()
     if (!edtCodigo->isEnabled()) return;
     const std::string digitos = TFuncoesApoio::SoNumero(edtCodigo->text().toStdString());
     if (digitos.empty()) return;
-    if (digitos.size() < 4) {
-        TExibirMensagem::Exibir(this, msgCodigoInvalido);
-        return LimparCodigo();
-    }
+    if (digitos.size() < 4) return RecusarCodigo();
     const std::string codigo = TFuncoesApoioTela::MascaraCfopTexto(digitos.substr(0, 4));   // "9.999"
     qv::MemTable* t = DataSet();
     if (t->state() == qv::MemTable::State::Browse) t->edit();
     t->field("Codigo").setAsString(codigo);
-    if (!LerOperacao(codigo)) {
-        TExibirMensagem::Exibir(this, msgCodigoInvalido);
-        return LimparCodigo();
-    }
+    if (!LerOperacao(codigo)) return RecusarCodigo();
     qv::MemTable& o = DmCfop2->TabelaOperacao();
     t->field("Descricao").setAsString(o.field("Descricao").asString());
     t->field("Emitente").setAsString(o.field("Emitente").asString());

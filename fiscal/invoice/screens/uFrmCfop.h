@@ -74,6 +74,8 @@ private:
     // Reads the official operation of `codigo` ("9.999"); false when there is none.
     bool LerOperacao(const std::string& codigo);
     void LimparCodigo();
+    // A typed code that names no operation: cleared, the focus back on it, then the message.
+    void RecusarCodigo();
     // Puts the pair <campo>_Ref/<campo>_Desc of the CFOP row.
     void DefinirPar(const char* campo, const std::string& referencia, const std::string& descricao);
     void FuncaoSucessoEmpresa();

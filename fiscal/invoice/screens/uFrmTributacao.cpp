@@ -703,7 +703,7 @@ void TfrmTributacao::btnDuplicarTributacaoClick()
         TExibirMensagem::Exibir(this, "Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.");
         return;
     }
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente duplicar esta tributação?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente duplicar esta tributação?") != mrSim) return;
     if (!DmTributacao->CopiarTributacao(static_cast<std::int32_t>(ref))) return;
     SetarRetornoPosicao(DmTributacao->FRetornoId);
     btnBuscarClick(nullptr);

@@ -25,6 +25,7 @@ std::string TOfflineFechamentoCaixaPackage::ParaJson() const
     j["dataHoraFechamento"] = MomentoPacote(FDataHoraFechamento);
     j["status"] = FStatus;
     j["ultimaAlteracao"] = MomentoPacote(FUltimaAlteracao);
+    j["valorAbertura"] = FValorAbertura.toDouble();
     j["itensJson"] = FItensJson;
     j["movimentosJson"] = FMovimentosJson;
     return j.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);

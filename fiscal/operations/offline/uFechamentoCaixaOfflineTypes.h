@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "currency.h"
 #include "datetime.h"
 
 class TOfflineFechamentoCaixaPackage {
@@ -20,11 +21,13 @@ public:
     TDateTime FDataHoraFechamento = 0;
     std::string FStatus;
     TDateTime FUltimaAlteracao = 0;
+    Currency FValorAbertura;   // the change fund put in the drawer at the opening
     std::string FItensJson = "[]";
     std::string FMovimentosJson = "[]";
 
-    // Record JSON: "refCliente" ... "movimentosJson", the moments as "yyyy-mm-ddThh:nn:ss.zzzZ"
-    // written from the stored value (no zone conversion), the two arrays as JSON strings.
+    // Record JSON: "refCliente" ... "ultimaAlteracao", "valorAbertura" (a number), "itensJson",
+    // "movimentosJson"; the moments as "yyyy-mm-ddThh:nn:ss.zzzZ" written from the stored value
+    // (no zone conversion), the two arrays as JSON strings.
     std::string ParaJson() const;
 };
 

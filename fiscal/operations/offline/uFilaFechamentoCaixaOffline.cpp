@@ -104,12 +104,13 @@ struct TFechamentoCaixaOfflineSync::TCaixaLocalInfo {
     TDateTime DataHoraAbertura = 0, DataHoraFechamento = 0;
     std::string Status;
     TDateTime UltimaAlteracao = 0;
+    Currency ValorAbertura;
 };
 
 namespace {
 
 constexpr const char* kColunasCaixa = "SELECT Referencia, Usuario_Ref, NumeroCaixa, NumeroMaquina, Aberto,"
-                                      " DataHoraAbertura, DataHoraFechamento, Status, UltimaAlteracao FROM ";
+                                      " DataHoraAbertura, DataHoraFechamento, Status, UltimaAlteracao, ValorAbertura FROM ";
 
 } // namespace
 
@@ -126,6 +127,7 @@ TFechamentoCaixaOfflineSync::TCaixaLocalInfo TFechamentoCaixaOfflineSync::lerCai
     c.DataHoraFechamento = momento(st, 6);
     c.Status = st.columnText(7);
     c.UltimaAlteracao = momento(st, 8);
+    c.ValorAbertura = st.isNull(9) ? Currency() : Currency::fromDouble(st.columnDouble(9));
     return c;
 }
 
@@ -185,6 +187,14 @@ TFechamentoCaixaOfflineSync::TFechamentoCaixaOfflineSync(qv::SqliteDatabase& con
             if (!espelho.TabelaLocalExiste(id))
                 throw std::runtime_error("Tabela local " + NomeTabelaLocal(id) + " nao pode ser criada.");
         }
+    // A session table made by an older version lacks the opening amount; the column is added
+    // (inside the caller's transaction when there is one).
+    bool temAbertura = false;
+    {
+        auto st = db_.prepare("PRAGMA table_info(" + tabela(kFechamentoCaixa) + ")");
+        while (st.step()) temAbertura = temAbertura || qv::toLowerAscii(st.columnText(1)) == "valorabertura";
+    }
+    if (!temAbertura) db_.execute(espelho.SqlAlterarTabelaSQLite(kFechamentoCaixa, "ValorAbertura").c_str());
 }
 
 TFechamentoCaixaOfflineSync::~TFechamentoCaixaOfflineSync() = default;
@@ -349,6 +359,7 @@ bool TFechamentoCaixaOfflineSync::MontarPacote(std::int32_t AFechamentoRef, std:
         p.FDataHoraFechamento = c.DataHoraFechamento;
         p.FStatus = c.Status;
         p.FUltimaAlteracao = c.UltimaAlteracao;
+        p.FValorAbertura = c.ValorAbertura;
         p.FItensJson = montarItensJson(AFechamentoRef);
         p.FMovimentosJson =
             montarMovimentosJson(p.FUsuarioRef, p.FNumeroCaixa, p.FDataHoraAbertura, p.FDataHoraFechamento);
@@ -687,6 +698,7 @@ int TFechamentoCaixaOfflineSync::ConsolidarDuplicadosLocais(std::int32_t ARefCli
             if (sai.DataHoraFechamento > fica.DataHoraFechamento) fica.DataHoraFechamento = sai.DataHoraFechamento;
             if (sai.UltimaAlteracao > fica.UltimaAlteracao) fica.UltimaAlteracao = sai.UltimaAlteracao;
             if (qv::trim(fica.NumeroMaquina).empty()) fica.NumeroMaquina = sai.NumeroMaquina;
+            if (fica.ValorAbertura == Currency()) fica.ValorAbertura = sai.ValorAbertura;
             if (qv::trim(fica.Status).empty()) fica.Status = sai.Status;
             if (qv::trim(fica.Status).empty()) fica.Status = "Ativo";
             if (fica.UltimaAlteracao <= 0) fica.UltimaAlteracao = agora;
@@ -705,7 +717,7 @@ int TFechamentoCaixaOfflineSync::ConsolidarDuplicadosLocais(std::int32_t ARefCli
                 {
                     auto st = db_.prepare("UPDATE " + tabela(kFechamentoCaixa) +
                                           " SET Aberto = ?, DataHoraAbertura = ?, DataHoraFechamento = ?, Status = ?,"
-                                          " UltimaAlteracao = ?, NumeroMaquina = ? WHERE Referencia = ?");
+                                          " UltimaAlteracao = ?, NumeroMaquina = ?, ValorAbertura = ? WHERE Referencia = ?");
                     st.bind(1, unido.Aberto);
                     st.bind(2, TextoMomento(unido.DataHoraAbertura));
                     if (unido.DataHoraFechamento > 0) st.bind(3, TextoMomento(unido.DataHoraFechamento));
@@ -713,7 +725,8 @@ int TFechamentoCaixaOfflineSync::ConsolidarDuplicadosLocais(std::int32_t ARefCli
                     st.bind(4, unido.Status);
                     st.bind(5, TextoMomento(unido.UltimaAlteracao));
                     st.bind(6, unido.NumeroMaquina);
-                    st.bind(7, unido.Referencia);
+                    st.bind(7, unido.ValorAbertura.toDouble());
+                    st.bind(8, unido.Referencia);
                     st.execute();
                 }
                 {

@@ -373,7 +373,7 @@ void TFrmCartaCorrecao::xxbtnGravarClick()
         return;
     }
     if (rtgDados->isEnabled()) {
-        if (TExibirMensagem::Exibir(this, "Confirma#Confirma a gravação da Carta de Correção?") != mrSim) return;
+        if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Confirma a gravação da Carta de Correção?") != mrSim) return;
         if (!GravarCarta()) return;
         const std::int32_t ref = referenciaMostrada();
         EnviarCarta(ref);
@@ -385,7 +385,7 @@ void TFrmCartaCorrecao::xxbtnGravarClick()
         perguntarImpressao(ref);
         return;
     }
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja reenviar a Carta de Correção?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja reenviar a Carta de Correção?") != mrSim) return;
     const std::int32_t ref = referenciaMostrada();
     EnviarCarta(ref);
     CarregarCarta(ref);

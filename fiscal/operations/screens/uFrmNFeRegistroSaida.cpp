@@ -301,8 +301,8 @@ void TFrmNFeRegistroSaida::xxbtnGravarClick()
 {
     if (statusAtual() == "AUTORIZADA") return;
     const bool existente = referenciaAtual() > 0;
-    if (TExibirMensagem::Exibir(this, existente ? "Confirma#Deseja reenviar a Data de Saida?"
-                                                : "Confirma#Confirma a gravação da Data de Saida?") != mrSim)
+    if (TExibirMensagem::ConfirmarPedido(this, existente ? "Confirma#Deseja reenviar a Data de Saida?"
+                                                         : "Confirma#Confirma a gravação da Data de Saida?") != mrSim)
         return;
     if (!GravarDataSaida()) return;
     const std::int32_t evento = referenciaAtual();

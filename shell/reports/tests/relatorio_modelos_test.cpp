@@ -79,6 +79,7 @@ TEST_F(RelatoriosModelo, TheCashClosingWithoutAPrinterIsItsPdfNamedAfterTheSessi
     caixa.addField("TotalTipo", qv::FieldType::Money);
     caixa.addField("Suprimento", qv::FieldType::Money);
     caixa.addField("Sangria", qv::FieldType::Money);
+    caixa.addField("ValorAbertura", qv::FieldType::Money);
     caixa.open();
     for (auto [t, v] : std::vector<std::pair<const char*, double>>{{"C", 1200}, {"D", 150.5}}) {
         caixa.append();
@@ -91,6 +92,7 @@ TEST_F(RelatoriosModelo, TheCashClosingWithoutAPrinterIsItsPdfNamedAfterTheSessi
         caixa.field("TotalTipo").setAsCurrency(Currency::fromDouble(v));
         caixa.field("Suprimento").setAsCurrency(Currency::fromDouble(20));
         caixa.field("Sangria").setAsCurrency(Currency::fromDouble(50));
+        caixa.field("ValorAbertura").setAsCurrency(Currency::fromDouble(100));
         caixa.post();
     }
     caixa.last();   // the screen's row may be any of the session's
@@ -105,7 +107,7 @@ TEST_F(RelatoriosModelo, TheCashClosingWithoutAPrinterIsItsPdfNamedAfterTheSessi
     ASSERT_EQ(abertos, std::vector<std::string>{pdf.string()});
     const std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(pdf.string()) + " -");
     for (const char* esperado : {"Caixa 01", "Usuário: Ana", "Abertura: 02/05/2024 08:30", "Fechamento: 02/05/2024 18:05", "1.200,00", "150,50",
-                                 "Suprimento: 20,00", "Sangria: 50,00"})
+                                 "Suprimento: 20,00", "Sangria: 50,00", "Abertura (fundo de troco): 100,00"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
     ASSERT_EQ(gravador->Mensagens().size(), 1u);
     EXPECT_EQ(gravador->Mensagens()[0].Texto,

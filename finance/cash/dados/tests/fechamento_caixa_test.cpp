@@ -10,6 +10,7 @@
 #include "uInstalarBaseLocal.h"
 #include "uServidorFinanceiroTeste.h"
 #include "uServidorStatus.h"
+#include "row_access.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(Caixa, OnlineSessionOpensTotalsAndCloses)
     const std::int32_t usuario = demo.userRef;
     EXPECT_FALSE(dm.VerificaCaixaAberto(usuario, "xxx"));
     int sucessos = 0;
-    ASSERT_TRUE(dm.AbrirCaixa(usuario, "xxx", [&] { ++sucessos; }));
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, "xxx", {}, [&] { ++sucessos; }));
     EXPECT_EQ(sucessos, 1);
     const std::int64_t sessao = dm.Tabela().field("referencia").asInteger();
     ASSERT_GT(sessao, 0);
@@ -107,6 +108,42 @@ TEST_F(Caixa, OnlineSessionOpensTotalsAndCloses)
     EXPECT_FALSE(dm.AbrirCaixa(usuario + 1000, "001"));   // another user's session is refused
 }
 
+TEST_F(Caixa, TheChangeFundIsStoredWithTheSessionAndCountedOnceInTheClosing)
+{
+    const std::int32_t usuario = demo.userRef;
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, "01", Currency::parse("100.00")));
+    const std::int64_t sessao = dm.Tabela().field("referencia").asInteger();
+    EXPECT_EQ(dm.Tabela().field("valorAbertura").asCurrency(), Currency::parse("100.00"));
+    // The open session is reused as it stands.
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, "01", Currency::parse("50.00")));
+    EXPECT_EQ(dm.Tabela().field("referencia").asInteger(), sessao);
+    auto guardada = servidor->records().get(demo.companyRef, *qv::server::findTable("FechamentoCaixa"), sessao);
+    ASSERT_TRUE(guardada);
+    EXPECT_EQ(qv::server::number(*guardada, "valorAbertura"), 100);
+
+    // One cash sale of 27,50: 100,00 + 27,50 expected in the drawer.
+    lancar(sessao, "C", "27.50");
+    const std::string filtro = "usuario=" + std::to_string(usuario) + "&aberto=S&numerocaixa=01";
+    ASSERT_TRUE(dm.Buscar(filtro));
+    ASSERT_TRUE(dm.CalcularTotal(usuario, "01"));
+    EXPECT_EQ(dm.Totais.Abertura, Currency::parse("100.00"));
+    EXPECT_EQ(dm.Totais.Total, Currency::parse("127.50"));
+    // A payment of 7,50 makes a second row of the session: the change fund still counts once.
+    lancar(sessao, "D", "7.50");
+    ASSERT_TRUE(dm.Buscar(filtro));
+    ASSERT_EQ(dm.Tabela().recordCount(), 2);
+    ASSERT_TRUE(dm.CalcularTotal(usuario, "01"));
+    EXPECT_EQ(dm.Totais.Abertura, Currency::parse("100.00"));
+    EXPECT_EQ(dm.Totais.Total, Currency::parse("120.00"));
+}
+
+TEST_F(Caixa, ANegativeOpeningAmountOpensNothing)
+{
+    EXPECT_FALSE(dm.AbrirCaixa(demo.userRef, "02", Currency::parse("-0.01")));
+    EXPECT_EQ(textos(), std::vector<std::string>{"Erro ao Abrir Caixa. "});
+    EXPECT_TRUE(servidor->records().read(demo.companyRef, *qv::server::findTable("FechamentoCaixa"), {}).empty());
+}
+
 TEST_F(Caixa, LocalSessionWhileTheServerIsDown)
 {
     BaseLocal base;
@@ -121,9 +158,12 @@ TEST_F(Caixa, LocalSessionWhileTheServerIsDown)
 
     const std::int32_t usuario = demo.userRef;
     ASSERT_TRUE(dm.UsarCaixaLocal());
-    ASSERT_TRUE(dm.AbrirCaixa(usuario, "001"));
-    ASSERT_TRUE(dm.AbrirCaixa(usuario, " 001 "));   // the open local session is reused
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, "001", Currency::parse("100.00")));
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, " 001 ", Currency::parse("50.00")));   // the open local session is reused
     EXPECT_EQ(dm.Tabela().recordCount(), 1);
+    EXPECT_EQ(dm.Tabela().field("valorAbertura").asCurrency(), Currency::parse("100.00"));
+    ASSERT_TRUE(dm.CalcularTotal(usuario, "001"));
+    EXPECT_EQ(dm.Totais.Total, Currency::parse("100.00"));
     EXPECT_EQ(dm.Tabela().field("referencia").asInteger(), 1);
     EXPECT_EQ(dm.Tabela().field("aberto").asString(), "S");
     EXPECT_EQ(dm.Tabela().field("numeroMaquina").asString(), caixa::NumeroMaquinaLocal());

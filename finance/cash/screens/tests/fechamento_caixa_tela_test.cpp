@@ -3,7 +3,11 @@
 
 #include <QTest>
 
+#include <QApplication>
+#include <QTimer>
+
 #include "uBindSource.h"
+#include "uFrmAberturaCaixa.h"
 #include "uFrmFechamentoCaixa.h"
 #include "uFrmPrincipal.h"
 #include "uImpressaoFechamentoCaixa.h"
@@ -28,6 +32,31 @@ public:
 class TelaCaixa : public ServidorFinanceiroTeste {
 protected:
     void clicar(TBotaoComando& b) { QTest::mouseClick(b.lbl, Qt::LeftButton); }
+    // "Abrir Caixa", then the steps on the opening question once it is shown; false when it
+    // never was.
+    bool abrir(TfrmFechamentoCaixa& tela, const std::function<void(TfrmAberturaCaixa&)>& passos)
+    {
+        bool visto = false;
+        QTimer vigia;
+        vigia.setInterval(10);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<TfrmAberturaCaixa*>(QApplication::activeModalWidget());
+            if (!d || visto) return;
+            visto = true;
+            vigia.stop();
+            passos(*d);
+            if (d->isVisible()) d->reject();   // a step that failed leaves no dialog behind
+        });
+        vigia.start();
+        clicar(tela.btnAbrirCaixa);
+        return visto;
+    }
+    static void digitar(QWidget* w, const QString& teclas) { QTest::keyClicks(w, teclas); }
+    static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    std::size_t sessoes() const
+    {
+        return servidor->records().read(demo.companyRef, *qv::server::findTable("FechamentoCaixa"), {}).size();
+    }
 };
 
 } // namespace
@@ -45,7 +74,7 @@ TEST_F(TelaCaixa, OpensTotalsClosesAndPrints)
     EXPECT_FALSE(tela.lblTotal->isVisibleTo(&tela));
 
     tela.edtNumeroCaixa->setText(" 01 ");
-    clicar(tela.btnAbrirCaixa);
+    ASSERT_TRUE(abrir(tela, [&](TfrmAberturaCaixa& d) { enter(d.edtValorAbertura); }));   // "0,00" as offered
     EXPECT_EQ(tela.lblCaixa->text(), "CAIXA ABERTO");
     EXPECT_FALSE(BotaoMostrado(tela.btnAbrirCaixa.rtg));
     EXPECT_TRUE(BotaoMostrado(tela.btnFecharCaixa.rtg));
@@ -67,6 +96,38 @@ TEST_F(TelaCaixa, OpensTotalsClosesAndPrints)
     EXPECT_GE(impressao->linhas, 1);
     EXPECT_EQ(tela.lblCaixa->text(), "CAIXA FECHADO");
     EXPECT_TRUE(BotaoMostrado(tela.btnAbrirCaixa.rtg));
+}
+
+TEST_F(TelaCaixa, TheOpeningAmountIsAskedRefusedUntilItIsAnAmountAndCounted)
+{
+    sessao.Administrador = false;
+    TfrmFechamentoCaixa tela;
+    tela.show();
+    tela.DepoisbtnBuscarClick();
+    // Esc: nothing opened.
+    ASSERT_TRUE(abrir(tela, [&](TfrmAberturaCaixa& d) { QTest::keyClick(d.edtValorAbertura, Qt::Key_Escape); }));
+    EXPECT_EQ(tela.lblCaixa->text(), "CAIXA FECHADO");
+    EXPECT_EQ(sessoes(), 0u);
+
+    bool recusou = false, focoDeVolta = false, continuouAberta = false;
+    ASSERT_TRUE(abrir(tela, [&](TfrmAberturaCaixa& d) {
+        // The offered "0,00" is selected: what the cashier types replaces it.
+        EXPECT_EQ(d.focusWidget(), d.edtValorAbertura);
+        digitar(d.edtValorAbertura, QStringLiteral("-5"));
+        enter(d.edtValorAbertura);
+        recusou = !textos().empty() && textos().back().find("Valor de abertura inválido") != std::string::npos;
+        continuouAberta = d.isVisible();
+        focoDeVolta = d.focusWidget() == d.edtValorAbertura && d.edtValorAbertura->selectedText() == QStringLiteral("-5");
+        digitar(d.edtValorAbertura, QStringLiteral("100,00"));
+        enter(d.edtValorAbertura);
+    }));
+    EXPECT_TRUE(recusou) << testing::PrintToString(textos());
+    EXPECT_TRUE(continuouAberta);
+    EXPECT_TRUE(focoDeVolta);
+    ASSERT_EQ(tela.lblCaixa->text(), "CAIXA ABERTO");
+    EXPECT_EQ(sessoes(), 1u);
+    EXPECT_EQ(tela.lblValorAbertura->text(), "100,00");
+    EXPECT_EQ(tela.lblTotal->text(), "100,00");   // nothing sold yet: the change fund is the drawer
 }
 
 TEST_F(TelaCaixa, AnAdministratorLooksAtAnotherUsersSessionOnly)

@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include "classTributacao.h"
+#include "uApresentadorMensagemQt.h"
 #include "fiscal_registry_routes.h"
 #include "uComputadorAutorizado.h"
 #include "uFrmCfop.h"
@@ -152,6 +155,62 @@ TEST_F(CfopTelaTest, CodigoDigitadoGanhaAProximaVariacao)
     Digitar("5102");
     EXPECT_TRUE(Mostrou("Cfop não pode conter mais de 9 variações. Inclusão cancelada.")) << Mensagens();
     EXPECT_EQ(Codigo(), "");
+}
+
+TEST_F(CfopTelaTest, CodigoRecusadoAoSairTomaOFocoDeVoltaEAsTeclasNaoVaoParaADescricao)
+{
+    AbrirCfop();
+    // The program's own presenter: a message box on screen, as the user sees it.
+    TApresentadorNoEscopo naTela(std::make_shared<TApresentadorMensagemQt>(cfop_.get()));
+    Clicar(cfop_->lblbtnInserir);
+    ASSERT_TRUE(cfop_->isEmInsersao);
+    cfop_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cfop_.get(), qv::teste::kLimiteEsperaMs));
+    QLineEdit* codigo = cfop_->edtCodigo;
+    QLineEdit* descricao = cfop_->edtDescricao;
+    codigo->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
+
+    // "510", Tab, and on with the description: the box comes up modal, the letters typed on
+    // reach nothing, Enter closes it and the focus is back on the code.
+    QString mostrado;
+    QWidget* focoSobACaixa = nullptr;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa || !mostrado.isEmpty()) return;
+        mostrado = caixa->text();
+        focoSobACaixa = cfop_->focusWidget();
+        // the box is the window with the keyboard while it is up
+        QTest::keyClicks(caixa, QStringLiteral("Venda"));
+        QTest::keyClick(caixa, Qt::Key_Return);
+    });
+    vigia.start(10);
+    QTest::keyClicks(codigo, QStringLiteral("510"));
+    // The refusal runs while the Tab is handled: a modal box is up and answered before it returns.
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    vigia.stop();
+    QApplication::processEvents();
+    ASSERT_FALSE(mostrado.isEmpty()) << "nenhuma caixa modal";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(mostrado, QStringLiteral("Código Natureza inválido. Preencha os 4 primeiros digitos de um código válido."));
+    EXPECT_EQ(focoSobACaixa, codigo);
+    // The window manager gives the window back the keyboard when the box closes (the offscreen
+    // platform does not): its input with the focus is the code.
+    cfop_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cfop_.get(), qv::teste::kLimiteEsperaMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
+    EXPECT_EQ(descricao->text(), QString());
+    EXPECT_EQ(codigo->text(), QString());
+    EXPECT_TRUE(cfop_->findChildren<QMessageBox*>().empty() || !cfop_->findChildren<QMessageBox*>().front()->isVisible());
+
+    // The code typed again where the keys now land.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5102"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(Codigo(), "5.102-1") << Mensagens();
+    EXPECT_EQ(descricao->text(), QStringLiteral("Venda de mercadoria adquirida ou recebida de terceiros"));
+    cfop_->btnCancelarClick(nullptr);
 }
 
 TEST_F(CfopTelaTest, RegraESerieConferidasComAOperacao)

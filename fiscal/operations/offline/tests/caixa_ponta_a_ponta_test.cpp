@@ -5,9 +5,12 @@
 
 #include "uDmFechamentoCaixa.h"
 #include "uDmRegistroCompleto.h"
+#include "uEnviadorFilaOffline.h"
 #include "uInstalarFiscalOffline.h"
 #include "uVendaOffline.h"
 #include "venda_exemplo.h"
+
+#include <QNetworkAccessManager>
 
 TEST_F(FilaCaixaTest, ASessionKeptOfflineReachesTheServerOnceWhenItAnswers)
 {
@@ -61,4 +64,44 @@ TEST_F(FilaCaixaTest, ASaleNamingItsRegisterSavesBeforeAnySessionTableExists)
     std::string erro;
     ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM TabelaDef_33"), 0);
+}
+
+TEST_F(FilaCaixaTest, TheChangeFundOfASessionOpenedOfflineCountsOnceInItsClosing)
+{
+    PrepararEstruturaLocalVenda(db());
+    InstalarFechamentoCaixaOffline();
+    struct Desinstalar {
+        ~Desinstalar() { DesinstalarFechamentoCaixaOffline(); }
+    } desinstalar;
+    TDmFechamentoCaixa caixa;
+    ServidorFora();
+    ASSERT_TRUE(caixa.AbrirCaixa(demo_.userRef, "01", Currency::parse("100.00"))) << Mensagens();
+    EXPECT_EQ(caixa.Tabela().field("valorAbertura").asCurrency(), Currency::parse("100.00"));
+    // One cash sale of 27,50 made while the server is away.
+    auto venda = NovaVenda(1, 1);
+    TClassRegistro& parcela = *(*venda->ListaRegistro)[0];
+    parcela.Caixa_NFCe = "01";
+    parcela.Valor = parcela.ValorTotal = Currency::parse("27.50");
+    std::int32_t ref = 0;
+    std::string erro;
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), venda.get(), ref, erro)) << erro;
+
+    ServidorDeVolta();
+    QNetworkAccessManager rede;
+    TAcessoServidor acesso{servidor_->baseUrl("Adm"), demo_.companyDatabase, demo_.token, 5000, 15000};
+    const TResultadoEnvio enviado = EnviarFilaOffline(db(), rede, acesso, demo_.companyRef);
+    ASSERT_EQ(enviado.Enviados, 1) << enviado.Erro;
+    // The read of the open session sends the session first; read twice, it is sent once.
+    const std::string filtro = "usuario=" + std::to_string(demo_.userRef) + "&aberto=S&numerocaixa=01";
+    ASSERT_TRUE(caixa.Buscar(filtro)) << Mensagens();
+    ASSERT_TRUE(caixa.Buscar(filtro)) << Mensagens();
+    const auto sessoes = NoServidor("FechamentoCaixa");
+    ASSERT_EQ(sessoes.size(), 1u);
+    EXPECT_EQ(qv::server::number(sessoes[0], "valorAbertura"), 100);
+    ASSERT_TRUE(caixa.VerificaCaixaAberto(demo_.userRef, "01"));
+    ASSERT_TRUE(caixa.CalcularTotal(demo_.userRef, "01")) << caixa.ErroTotal;
+    // 100,00 of change + 27,50 received in cash.
+    EXPECT_EQ(caixa.Totais.Abertura, Currency::parse("100.00"));
+    EXPECT_EQ(caixa.Totais.Recebido, Currency::parse("27.50"));
+    EXPECT_EQ(caixa.Totais.Total, Currency::parse("127.50"));
 }

@@ -436,3 +436,22 @@ TEST_F(FilaCaixaTest, WithAServerOfItsOwnReferencesThePacketTravelsThroughTheMap
     TNodeReferencias mapa(a.EnderecoAdm, demo_.companyRef);
     EXPECT_EQ(mapa.Remoto("fechamentocaixa", static_cast<std::int32_t>(ref)), std::to_string(ref));
 }
+
+TEST_F(FilaCaixaTest, ASessionTableOfAnOlderVersionGetsTheOpeningAmountColumn)
+{
+    Fila();
+    db().execute("DROP TABLE TabelaDef_32");
+    db().execute("CREATE TABLE TabelaDef_32 (Referencia INTEGER, Aberto VARCHAR(1), Usuario_Ref INTEGER,"
+                 " DataHoraAbertura DATETIME, DataHoraFechamento DATETIME, Status VARCHAR(30), UltimaAlteracao DATETIME,"
+                 " Suprimento DOUBLE, Sangria DOUBLE, NumeroCaixa VARCHAR(3), NumeroMaquina VARCHAR(100))");
+    AbrirSessao(3, agora_);   // the queue made anew over the older table
+    db().execute("UPDATE TabelaDef_32 SET ValorAbertura = 25.5 WHERE Referencia = 3");
+    std::string erro;
+    ASSERT_TRUE(Fila().RegistrarEstadoLocal(3, demo_.companyRef, erro)) << erro;
+    EXPECT_EQ(Payload(3)["valorAbertura"], 25.5);
+    // Merged with a duplicate opened within two seconds, the session keeps its change fund.
+    AbrirSessao(4, agora_ + Segundos(1));
+    EXPECT_EQ(Fila().ConsolidarDuplicadosLocais(demo_.companyRef, erro), 1) << erro;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM TabelaDef_32"), 1);
+    EXPECT_EQ(Texto("SELECT ValorAbertura FROM TabelaDef_32"), "25.5");
+}

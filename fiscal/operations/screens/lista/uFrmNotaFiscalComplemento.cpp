@@ -1108,7 +1108,7 @@ void TFrmNotaFiscalComplemento::lblEmitirNFClick()
         }
     } fim{this};
     rtgDadosAuxiliares->hide();
-    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente incluir um novo registro?") != mrSim) return;
+    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente incluir um novo registro?") != mrSim) return;
     IsEmissaoNF = true;
     rtgEmitirNF.rtg->setEnabled(false);
     if (GravarEmitirNota()) Fechar();
