@@ -586,10 +586,19 @@ Reply findCash(RequestContext& ctx)
             out.push_back(std::move(row));
             continue;
         }
+        // One row per kind of takings. The program adds up the supplies and withdrawals of every
+        // row it counts, so the session's own go on its first row only: on each row they would be
+        // counted once per kind.
+        bool first = true;
         for (const auto& [kind, total] : kinds->second) {
             Json row = s;
             row["tipoRegistro"] = kind;
             row["totalTipo"] = total.toDouble();
+            if (!first) {
+                row["suprimento"] = 0;
+                row["sangria"] = 0;
+            }
+            first = false;
             out.push_back(std::move(row));
         }
     }

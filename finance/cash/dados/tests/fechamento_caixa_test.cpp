@@ -97,8 +97,10 @@ TEST_F(Caixa, OnlineSessionOpensTotalsAndCloses)
     ASSERT_TRUE(dm.CalcularTotal(usuario, ""));
     EXPECT_EQ(dm.Totais.Recebido, Currency::parse("100.00"));
     EXPECT_EQ(dm.Totais.Pago, Currency::parse("30.00"));
-    EXPECT_EQ(dm.Totais.Suprimento, Currency::parse("30.00"));
-    EXPECT_EQ(dm.Totais.Total, Currency::parse("100.00"));
+    // The session's one supply of 10,00 counts once, whatever the number of kinds of takings:
+    // 100,00 received − 30,00 paid + 10,00 supplied.
+    EXPECT_EQ(dm.Totais.Suprimento, Currency::parse("10.00"));
+    EXPECT_EQ(dm.Totais.Total, Currency::parse("80.00"));
     EXPECT_FALSE(dm.Totais.NomeUsuario.empty());
 
     ASSERT_TRUE(dm.FecharCaixa(usuario, "XXX"));
