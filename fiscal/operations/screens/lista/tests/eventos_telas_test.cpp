@@ -262,7 +262,8 @@ TEST_F(Eventos, ALetterLongerThanAThousandCharactersOrEmptyStoresNothing)
         } else {
             Digitar(f, 10, QString(c.tamanho - prefixo, QChar('a')));
         }
-        f.xxbtnGravarClick();   // the confirmation, when asked, is answered "no"
+        mensagens_->Responder(mrNao);   // the confirmation, when asked, is answered "no"
+        f.xxbtnGravarClick();
         EXPECT_TRUE(Viu(c.mensagem)) << Mensagens();
         EXPECT_EQ(static_cast<int>(f.TextoCorrecao.size()), c.vazio ? static_cast<int>(std::string("Via de Transporte : ").size()) : c.tamanho);
         EXPECT_TRUE(Linhas("CartaCorrecao").empty());
