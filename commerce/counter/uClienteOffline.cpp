@@ -19,7 +19,6 @@
 #include "uFuncoesApoio.h"
 #include "uJsonRegistro.h"
 #include "uLocalRegistroStore.h"
-#include "uRespostaServidor.h"
 
 using qv::registro::CampoRegistro;
 using qv::registro::ListaObjetosBase;
@@ -264,17 +263,11 @@ bool TEnvioClientesOffline::EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAcc
                 if (qv::toLowerAscii(it.key()) == "referencialogin" && it->is_number_integer()) login = it->get<std::int64_t>();
         const std::string chave = std::to_string(login) + "-" + std::to_string(n);
         const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarClienteOffline/" + chave, corpo, parar);
-        std::int32_t referencia = 0;
         std::string motivo;
-        try {
-            if (r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo))
-                referencia = qv::resposta::ChaveInclusao(r.Conteudo);
-        } catch (const qv::resposta::EChaveForaDoIntervalo& e) {
-            motivo = e.what();
-        }
+        const std::int32_t referencia = ChaveRespostaEnvio(r, motivo);
         if (referencia <= 0) {
             // Customers go in number order: the rest waits for a later round.
-            erro = "Cliente local " + std::to_string(n) + " nao enviado: " + (motivo.empty() ? TextoRespostaEnvio(r) : motivo);
+            erro = "Cliente local " + std::to_string(n) + " nao enviado: " + motivo;
             return false;
         }
         conexao.transaction([&] {

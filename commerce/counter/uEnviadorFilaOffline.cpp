@@ -21,7 +21,6 @@
 #include "uInstalarBaseLocal.h"
 #include "uLocalRegistroStore.h"
 #include "uOfflineLocalQueue.h"
-#include "uRespostaServidor.h"
 #include "uVendaOffline.h"
 
 namespace {
@@ -204,17 +203,11 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
                 resultado.Interrompido = true;
                 break;
             }
-            std::int32_t chave = 0;
             std::string motivo;
-            try {
-                if (r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo))
-                    chave = qv::resposta::ChaveInclusao(r.Conteudo);
-            } catch (const qv::resposta::EChaveForaDoIntervalo& e) {
-                // Never stored as the sale's server key: the row waits in "Erro" with the reason.
-                motivo = e.what();
-            }
+            const std::int32_t chave = ChaveRespostaEnvio(r, motivo);
             if (chave <= 0) {
-                fila.MarcarErro(item.IdLocal, motivo.empty() ? TextoRespostaEnvio(r) : motivo);
+                // Never stored as the sale's server key: the row waits in "Erro" with the reason.
+                fila.MarcarErro(item.IdLocal, motivo);
                 ++resultado.Recusados;
                 continue;
             }

@@ -4,6 +4,7 @@
 
 #include "json_limits.h"
 #include "text.h"
+#include "uRespostaServidor.h"
 
 std::string TextoRespostaEnvio(const TRespostaHttp& r)
 {
@@ -28,4 +29,18 @@ std::string TextoRespostaEnvio(const TRespostaHttp& r)
     }
     if (!qv::trim(r.Conteudo).empty()) return r.Conteudo;
     return semResposta;
+}
+
+std::int32_t ChaveRespostaEnvio(const TRespostaHttp& r, std::string& motivo)
+{
+    std::int32_t chave = 0;
+    try {
+        if (r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo)) chave = qv::resposta::ChaveInclusao(r.Conteudo);
+    } catch (const qv::resposta::EChaveForaDoIntervalo& e) {
+        // Never stored as the server key: the caller keeps the row waiting with the reason.
+        motivo = e.what();
+        return 0;
+    }
+    if (chave <= 0) motivo = TextoRespostaEnvio(r);
+    return chave > 0 ? chave : 0;
 }
