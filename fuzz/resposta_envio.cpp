@@ -1,7 +1,9 @@
-// The text the offline senders keep for a server answer that was not a key (TextoRespostaEnvio):
-// the first byte is the status class, the rest the body.
+// The text the offline senders keep for a server answer that was not a key (TextoRespostaEnvio),
+// and the key they take from it (ChaveRespostaEnvio): the first byte is the status class, the
+// rest the body.
 // Promise: never raises; never blank; the error member of an answer object (or the string
-// answered) is the text unless it is blank, and any other body is kept as it came.
+// answered) is the text unless it is blank, and any other body is kept as it came; a key is
+// positive and taken from a 200 only, and no key always comes with its reason.
 #include "apoio_fuzz.h"
 
 #include <nlohmann/json.hpp>
@@ -24,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
         fuzz::ExcecaoInesperada(e);
     }
     fuzz::Exigir(!qv::trim(texto).empty(), "texto em branco");
+    std::string motivo;
+    std::int32_t chave = 0;
+    try {
+        chave = ChaveRespostaEnvio(r, motivo);
+    } catch (const std::exception& e) {
+        fuzz::ExcecaoInesperada(e);
+    }
+    fuzz::Exigir(chave >= 0 && (chave == 0 || r.Status == 200), "chave de uma resposta recusada");
+    fuzz::Exigir(chave > 0 || !qv::trim(motivo).empty(), "sem chave e sem motivo");
     const nlohmann::json j = qv::parseJsonOrDiscarded(r.Conteudo);
     bool mensagem = false;
     if (!j.is_discarded() && j.is_object())
