@@ -884,6 +884,11 @@ std::size_t Server::openConnections() const
     return http_ ? static_cast<const IntakeServer&>(*http_).openConnections() : 0;
 }
 
+std::size_t Server::bodyReaders() const
+{
+    return http_ ? static_cast<const IntakeServer&>(*http_).bodyReaders() : 0;
+}
+
 std::size_t connectionLimit(const ServerOptions& options)
 {
     if (options.maxConnections > 0)

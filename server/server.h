@@ -285,6 +285,8 @@ public:
     std::uint64_t acceptedConnections() const;
     std::uint64_t refusedConnections() const;
     std::size_t openConnections() const;
+    // Workers reading a request's body now (tests wait on it between callers' large sends).
+    std::size_t bodyReaders() const;
     // Request bytes the server has received in all (tests wait on it before driving the clock).
     std::uint64_t requestBytesReceived() const { return guard_ ? guard_->bytesReceived() : 0; }
     // Requests the server holds now (queued for a worker, checked, or their route running).

@@ -411,6 +411,14 @@ bool IntakeServer::process_and_close_socket(socket_t sock)
     return true;
 }
 
+std::size_t IntakeServer::bodyReaders() const
+{
+    std::lock_guard g(mutex_);
+    std::size_t n = 0;
+    for (const auto& [caller, readers] : bodyReaders_) n += readers;
+    return n;
+}
+
 void IntakeServer::admit(std::shared_ptr<Connection> c)
 {
     std::lock_guard g(mutex_);

@@ -91,6 +91,9 @@ public:
     std::uint64_t accepted() const { return accepted_.load(); }
     std::uint64_t refusedConnections() const { return refused_.load(); }
     std::size_t openConnections() const { return open_.load(); }
+    // Workers reading a body now, for all callers (a worker gives its place back once the
+    // request's answer is out).
+    std::size_t bodyReaders() const;
 
     // For the server's handlers, on the worker serving a request of an intake: the server works
     // on the request (its checks, its route), which the guard does not count against the caller;
@@ -127,7 +130,7 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     int epoll_ = -1;
     int wake_ = -1;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<int, std::shared_ptr<Connection>> waiting_;   // by descriptor
     std::set<int> serving_;
     std::map<std::string, std::size_t> bodyReaders_;        // workers reading bodies, by caller

@@ -442,6 +442,11 @@ TEST_F(CabecalhoSemFim, ARefusalOnTheHeadersComesBeforeTheBody)
         EXPECT_NE(resposta.find(c.trecho), std::string::npos) << resposta;
         EXPECT_NE(qv::toLowerAscii(resposta).find("connection: close"), std::string::npos) << resposta;
         ::close(s);
+        // The refused request's worker gives its place back once the answer is out, which the
+        // caller may read first: the next case, often the same caller, waits for it.
+        const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+        while (server_->bodyReaders() != 0 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+        ASSERT_EQ(server_->bodyReaders(), 0u);
     }
 }
 
