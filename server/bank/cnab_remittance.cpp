@@ -775,6 +775,8 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
         try {
             x.identification =
                 cnab240TitleIdentification(f.slip, BankSlipTitle{t.ourNumber, t.documentDate, t.dueDate, t.installment});
+        } catch (const BeneficiaryDocumentError&) {
+            throw;   // the company's document, in the slip's words
         } catch (const std::invalid_argument& e) {
             throw std::invalid_argument(x.who + ", nosso número: " + e.what());
         }

@@ -362,6 +362,44 @@ TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)
     }
 }
 
+// The own company's CNPJ failing its check digit, at the banks whose slip rules check it, is
+// refused naming the company's CNPJ in the slip's words, not a title's field.
+TEST(RemessaCnab240, ACompanyCnpjThatFailsItsCheckIsNamedAsTheCompanys)
+{
+    struct Caso {
+        const char *banco, *carteira, *agencia;
+    };
+    for (const Caso& c : {Caso{"033", "101", "1234"}, Caso{"756", "1/01", "3069"}, Caso{"748", "1", "0710"},
+                          Caso{"041", "1", "1102"}}) {
+        SCOPED_TRACE(c.banco);
+        CnabRemittance r;
+        r.bank = c.banco;
+        r.companyDocument = "11.222.333/0001-00";
+        r.agency = c.agencia;
+        r.account = "56789";
+        r.walletText = c.carteira;
+        r.codeInBank = "12345";
+        r.transmissionCode = "123400001234567";
+        r.date = "2027-02-11";
+        r.time = "101500";
+        CnabRemittanceTitle t;
+        t.ourNumber = "101";
+        t.documentDate = "2027-01-15";
+        t.dueDate = "2027-03-01";
+        t.value = Currency::parse("10");
+        t.payerDocument = "123.456.789-09";
+        t.payerPostcode = "80010-000";
+        r.titles = {t};
+        try {
+            writeCnab240Remittance(r);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "CNPJ da empresa 11.222.333/0001-00 (beneficiário dos boletos): CNPJ "
+                                             "inválido. Corrija-o no cadastro Minha Empresa.");
+        }
+    }
+}
+
 TEST(RemessaCnab240, ChargesOfTheSlipAreRegisteredInSegmentsPAndR)
 {
     CnabRemittance r;

@@ -254,3 +254,23 @@ TEST_F(LayoutsBancos, EachBanksRemittanceAsItsManualPlacesItAndItsPaidReturnSett
         }
     }
 }
+
+// A company CNPJ that fails its check digit stops the slip and the remittance of the same account
+// in the same words, naming the company's CNPJ and where to correct it (at the banks whose slip
+// rules check it).
+TEST_F(LayoutsBancos, ACompanyCnpjThatFailsItsCheckStopsTheSlipAndTheFileInTheSameWords)
+{
+    const std::string motivo = "CNPJ da empresa 11.222.333/0001-00 (beneficiário dos boletos): CNPJ inválido. "
+                               "Corrija-o no cadastro Minha Empresa.";
+    MudarConta(Santander({}));
+    MudarMinhaEmpresa({{"cnpjCpf", "11.222.333/0001-00"}});
+    const std::int32_t p = parcela("150.75");
+    ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 3, 1))) << testing::PrintToString(textos());
+    EXPECT_FALSE(dm.GerarPDFBoletoFSCNovo(std::to_string(p), false));
+    EXPECT_EQ(dm.MotivoFalhaPDF, motivo);
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(p)));
+    gravador->Limpar();
+    EXPECT_FALSE(dm.GerarRemessaBoletoFSC({dm.Tabela().field("referencia").asString()}));
+    ASSERT_FALSE(textos().empty());
+    EXPECT_NE(textos().back().find(motivo), std::string::npos) << testing::PrintToString(textos());
+}
