@@ -1,9 +1,11 @@
-// Writing remittance files: the FEBRABAN 240-position layout (file header, one lot of collection
-// with segments P and Q of each title, lot trailer, file trailer) for every bank, and the
+// Writing remittance files: the 240-position layout (file header, one lot of collection with
+// segments P and Q of each title, lot trailer, file trailer), FEBRABAN's or the bank's own
+// (Santander's, Itaú's), and the
 // 400-position layouts of Bradesco (237) and Itaú (341) (header, one detail record per title,
 // trailer, each record numbered in its last six positions). Lines end with CR LF. Texts are
 // written in the layouts' plain alphabet: upper case without accents, any character other than a
-// letter or a digit as a blank, cut or padded to their field. Interest, fine, discount and protest
+// letter or a digit as a blank, cut or padded to their field (the 400 payer's name with the
+// blanks punctuation left collapsed first). Interest, fine, discount and protest
 // go where each layout registers them: the 240 segment P (and an R for the fine), the 400 detail
 // (Bradesco's fine at 66-70, Itaú's in a type-2 record after the title's).
 #pragma once
@@ -58,7 +60,7 @@ struct CnabRemittance {
     std::string companyName;
     std::string beneficiary;        // beneficiary code in the bank (convênio)
     std::string agency, agencyDigit, account, accountDigit;
-    std::string wallet;             // carteira: its first position in the 240 layout, the whole number in the 400 ones
+    std::string wallet;             // carteira: the whole number in the 400 layouts (the 240 reads walletText)
     // What the bank's rules compose the title's number and the header's agreement from (240):
     std::string agreement;          // convênio
     std::string beneficiaryCode;    // code of the beneficiary in the bank (Caixa)
