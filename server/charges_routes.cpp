@@ -519,6 +519,8 @@ Reply makeRemittance(RequestContext& ctx)
             r.codeInBank = textNoCase(*account, "codigoNoBanco");
             r.subWallet = textNoCase(*account, "subcarteira");
             r.layout240 = integer(*account, "layoutBoleto") == 1;
+            r.transmissionCode = textNoCase(*account, "codigoTransmissao");
+            r.species = textNoCase(*account, "especieDocumento");
             r.agreement = textNoCase(*account, "convenio");
             r.beneficiaryCode = textNoCase(*account, "codigoNoBanco").empty() ? r.agreement
                                                                               : textNoCase(*account, "codigoNoBanco");

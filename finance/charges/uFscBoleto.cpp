@@ -42,6 +42,18 @@ void TFscCedente::setCNPJCPF(const std::string& valor)
     fCNPJCPF = cpf ? ValidarFormatarCPFCedente(R(doc, 11)) : ValidarFormatarCNPJCedente(R(doc, 14));
 }
 
+void DefinirDocumentoBeneficiario(TFscCedente& cedente, const std::string& documento)
+{
+    if (T(documento).empty()) return;
+    try {
+        cedente.setCNPJCPF(documento);
+    } catch (const std::exception& e) {
+        const bool cpf = cedente.TipoInscricao == TFscPessoa::pFisica || LetrasDigitos(documento).size() == 11;
+        throw EFscException(std::string(cpf ? "CPF" : "CNPJ") + " da empresa " + T(documento) +
+                            " (beneficiário dos boletos): " + e.what() + " Corrija-o no cadastro Minha Empresa.");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Title
 

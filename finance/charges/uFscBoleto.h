@@ -59,6 +59,13 @@ private:
     std::string fAgencia, fConta, fCNPJCPF;
 };
 
+// The beneficiary's CPF or CNPJ set from the own company's document (an empty one leaves it
+// empty). One that fails its check is raised as EFscException naming the company's document and
+// where to correct it, in the same words wherever the beneficiary is set (the slip, the
+// remittance files): "CNPJ da empresa 11.222.333/0001-00 (beneficiário dos boletos): CNPJ
+// inválido. Corrija-o no cadastro Minha Empresa."
+void DefinirDocumentoBeneficiario(TFscCedente& cedente, const std::string& documento);
+
 struct TFscSacadoAvalista {
     TFscPessoa Pessoa = TFscPessoa::pNenhum;
     std::string NomeAvalista, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP, Email,

@@ -177,192 +177,619 @@ void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c)
     t.discountDate = discount ? toIso(due - std::max(1, c.discountDays)) : std::string();
 }
 
-std::string writeCnab240Remittance(const CnabRemittance& r)
-{
-    std::vector<std::string> lines;
-    const std::string document = digitsOf(r.companyDocument);
-    if (document.size() != 11 && document.size() != 14)
-        throw std::invalid_argument("CPF/CNPJ do beneficiário: \"" + r.companyDocument + "\"");
-    const std::string cnpj = number(document, 14, "CNPJ do beneficiário");
-    const std::string inscription = document.size() == 11 ? "1" : "2";
-    const bool bancoDoBrasil = r.bank == "001", caixa = r.bank == "104";
-    const BankSlipAccount slipAccount = slipAccountOf(CnabSlipAccount{r.bank, r.agency, r.agencyDigit, r.account,
-                                                                      r.accountDigit, r.agreement, r.codeInBank,
-                                                                      r.walletText, r.subWallet, r.layout240,
-                                                                      r.companyDocument});
-    // The agreement field of the headers (20 positions): Banco do Brasil's convênio in nine digits,
-    // "0014" (collection by the beneficiary), the carteira and its variation; Caixa's are zeros, its
-    // beneficiary code going where the others put the account.
-    std::string agreementField = text(r.beneficiary, 20);
-    if (bancoDoBrasil) {
-        const std::size_t slash = r.walletText.find('/');
-        const std::string cart = digitsOf(r.walletText.substr(0, slash));
-        const std::string variation = slash == std::string::npos ? std::string() : digitsOf(r.walletText.substr(slash + 1));
-        agreementField = number(r.agreement, 9, "convênio") + "0014" + number(cart, 2, "carteira") +
-                         number(variation, 3, "variação da carteira") + "  ";
-    } else if (caixa) {
-        agreementField = std::string(20, '0');
-    }
-    const std::string caixaCode = caixa ? number(r.beneficiaryCode, 6, "código do beneficiário") : std::string();
+namespace {
 
+// A name in the layouts' alphabet with the blanks that punctuation left collapsed to one, so that
+// the field is cut from the name's words ("PABLO DIEGO JOSE FRANCISCO DE PAULA JUAN NEPOMUCENO"),
+// not from blanks.
+std::string name(const std::string& s, int width)
+{
+    std::string out;
+    for (char c : text(s, static_cast<int>(s.size())))
+        if (c != ' ' || (!out.empty() && out.back() != ' '))
+            out += c;
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    out.resize(static_cast<std::size_t>(width), ' ');
+    return out;
+}
+
+// A bank's table of document species: the abbreviation the account names, the bank's code.
+struct SpeciesCode {
+    std::string_view abbreviation, code;
+};
+
+// FEBRABAN's table of the 240 layout (Banco do Brasil, Caixa, Bradesco, Sicoob, Banrisul and the
+// banks without one of their own).
+constexpr SpeciesCode kFebrabanSpecies[] = {
+    {"CH", "01"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"},  {"LC", "07"},
+    {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},  {"NPR", "13"}, {"TM", "14"},
+    {"TS", "15"},  {"NS", "16"},  {"RC", "17"},  {"FAT", "18"}, {"ND", "19"},  {"AP", "20"},  {"ME", "21"},
+    {"PC", "22"},  {"NF", "23"},  {"DD", "24"},  {"CPR", "25"}, {"OU", "99"},
+};
+// Santander's (CNAB 240 collection manual).
+constexpr SpeciesCode kSantanderSpecies[] = {
+    {"DM", "02"}, {"DS", "04"}, {"LC", "07"}, {"NP", "12"}, {"NR", "13"},
+    {"RC", "17"}, {"AP", "20"}, {"CH", "97"}, {"ND", "98"},
+};
+// Itaú's (CNAB 240 and 400 collection manuals): its 01 is the duplicata mercantil, 02 the
+// promissory note.
+constexpr SpeciesCode kItauSpecies[] = {
+    {"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"ME", "04"}, {"RC", "05"}, {"CT", "06"}, {"CS", "07"}, {"DS", "08"},
+    {"LC", "09"}, {"ND", "13"}, {"DD", "15"}, {"EC", "16"}, {"CPS", "17"}, {"BDP", "18"}, {"OU", "99"},
+};
+// Bradesco's 400 (its CNAB 400 collection manual).
+constexpr SpeciesCode kBradesco400Species[] = {
+    {"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"CS", "04"}, {"RC", "05"}, {"LC", "10"},
+    {"ND", "11"}, {"DS", "12"}, {"CC", "31"}, {"BDP", "32"}, {"OU", "99"},
+};
+// Sicredi's 240 (its CNAB 240 manual): no 02; the mercantile and service duplicatas are registered
+// by indication (03, 05), so "DM" and "DS" name those.
+constexpr SpeciesCode kSicrediSpecies[] = {
+    {"DM", "03"}, {"DMI", "03"}, {"DS", "05"}, {"DSI", "05"}, {"DR", "06"}, {"LC", "07"}, {"NP", "12"},
+    {"NPR", "13"}, {"NS", "16"},  {"RC", "17"}, {"ND", "19"},  {"CC", "31"}, {"BDP", "32"}, {"OU", "99"},
+};
+
+template <std::size_t N>
+std::string_view speciesIn(const SpeciesCode (&table)[N], std::string_view abbreviation)
+{
+    for (const SpeciesCode& s : table)
+        if (s.abbreviation == abbreviation)
+            return s.code;
+    return {};
+}
+
+} // namespace
+
+std::string documentSpecies(const std::string& bank, bool layout400, const std::string& species)
+{
+    // The code before its description ("DM - DUPLICATA MERCANTIL"), as the slip prints it; none: DM.
+    std::string abbreviation = qv::toUpperAscii(qv::trim(qv::removeAccents(species.substr(0, species.find('-')))));
+    if (abbreviation.empty())
+        abbreviation = "DM";
+    if (abbreviation == "OUTROS")
+        abbreviation = "OU";
+    std::string_view code;
+    if (bank == "341")
+        code = speciesIn(kItauSpecies, abbreviation);
+    else if (bank == "237" && layout400)
+        code = speciesIn(kBradesco400Species, abbreviation);
+    else if (bank == "033")
+        code = speciesIn(kSantanderSpecies, abbreviation);
+    else if (bank == "748")
+        code = speciesIn(kSicrediSpecies, abbreviation);
+    else
+        code = speciesIn(kFebrabanSpecies, abbreviation);
+    if (code.empty())
+        throw std::invalid_argument("espécie do documento: \"" + qv::trim(species) + "\" não consta da tabela do banco " +
+                                    bank + "; escolha na conta bancária uma espécie que o banco aceita (DM, DS, NP...)");
+    return std::string(code);
+}
+
+std::string cnab240WalletCode(const std::string& bank, const std::string& wallet)
+{
+    const std::string cart = qv::trim(wallet.substr(0, wallet.find('/')));
+    // Banco do Brasil (CNAB 240 collection manual): 7 the carteira 17 (direct special), 4 the
+    // discounted 51, 1 the simple ones (11, 12, 15, 16, 18).
+    if (bank == "001") {
+        if (cart == "17")
+            return "7";
+        if (cart == "51")
+            return "4";
+        if (cart == "11" || cart == "12" || cart == "15" || cart == "16" || cart == "18")
+            return "1";
+    }
+    // Caixa (SIGCB 240): 1 simple collection, whether RG or SR; Bradesco: 1 simple, whatever its
+    // carteira's number (09, 26...).
+    if (bank == "104" || bank == "237")
+        return "1";
+    // Santander: 5 simple fast with registration (101), 4 without registration (102), 6 pledged
+    // fast (201), 1 simple electronic with registration (104); its one-digit codes as given.
+    if (bank == "033") {
+        if (cart == "101")
+            return "5";
+        if (cart == "102")
+            return "4";
+        if (cart == "201")
+            return "6";
+        if (cart == "104")
+            return "1";
+    }
+    // Otherwise the carteira's first position, as the bank's code (Sicoob's 1, Sicredi's...).
+    return text(cart.empty() ? std::string("1") : cart.substr(0, 1), 1);
+}
+
+namespace {
+
+// What every record of a 240 file reads: the remittance and what is worked out once from it.
+struct Cnab240File {
+    const CnabRemittance& r;
+    std::string inscription;     // 1 CPF, 2 CNPJ
+    std::string document;        // the beneficiary's CPF or CNPJ in 14 digits
+    BankSlipAccount slip;        // what the bank's rules compose the title's number from
+    std::string agreementField;  // the headers' 20 positions of the agreement (FEBRABAN layout)
+    std::string caixaCode;       // Caixa's beneficiary code in 6 digits
+    std::string walletCode;      // segment P 58 by the bank's table
+    std::string species;         // segment P 107-108 by the bank's table
+};
+
+// One title as its records read it.
+struct Cnab240Title {
+    const CnabRemittanceTitle& t;
+    std::string who;             // "título <n>", for the refusals
+    std::string movement;        // "01" entry, "02" write-off
+    std::string identification;  // the bank's 20 positions of 38-57
+};
+
+// The coded fields of segment P whose values a bank's manual fixes apart from the others'.
+struct Cnab240Codes {
+    char documentKind;           // 60: 1 traditional, 2 book-entry
+    char issuer;                 // 61: 2 the beneficiary issues the slip
+    char distribution;           // 62: who posts the slip (the beneficiary issues it, 61 "2")
+    char collectorDigit;         // 106: digit of the collecting agency
+    bool interestCode;           // 118 holds the interest's code (otherwise a zero)
+    char noProtest;              // 221 for a title not protested
+    char writeOff;               // 224: what the bank does with the title left unpaid
+    const char* writeOffDays;    // 225-227 (Santander: 226-227, 225 blank)
+    const char* currency;        // 228-229
+};
+
+// FEBRABAN: 1 traditional, 2 the beneficiary distributes, no instruction for the unpaid title.
+constexpr Cnab240Codes kFebrabanCodes{'1', '2', '2', ' ', true, '3', '0', "000", "09"};
+// Caixa (SIGCB 240 manual): 2 book-entry; 0 the beneficiary posts it; the agency digit 0; 2 do
+// not write off nor return.
+constexpr Cnab240Codes kCaixaCodes{'2', '2', '0', '0', true, '3', '2', "000", "09"};
+// Santander (CNAB 240 collection manual): 1 traditional, 61-62 blanks (the bank's); 0 not
+// protested (its 3 is "the beneficiary's profile"); 2 do not write off; currency "00".
+constexpr Cnab240Codes kSantanderCodes{'1', ' ', ' ', ' ', true, '0', '2', " 00", "00"};
+// Itaú (CNAB 240 collection manual): no interest code (118 zero), zeros from 224 to 239.
+constexpr Cnab240Codes kItauCodes{'1', '0', '0', ' ', false, '3', '0', "000", "00"};
+
+std::string detail(const Cnab240File& f, char segment, const Cnab240Title& x, int seq)
+{
+    std::string l = blankLine(f.r, "0001", '3');
+    put(l, 9, number(seq, 5, x.who));
+    l[13] = segment;
+    put(l, 16, x.movement);
+    return l;
+}
+
+// What the file headers share: the company's name at 73-102, the bank's at 103-132, "1" a
+// remittance at 143, the date at 144-151, the file's number at 158-163 and the layout's version
+// at 164-166.
+std::string fileHeaderFrame(const Cnab240File& f, const std::string& bankName, const char* version)
+{
+    const CnabRemittance& r = f.r;
     std::string h = blankLine(r, "0000", '0');
-    put(h, 18, inscription);
-    put(h, 19, cnpj);
-    put(h, 33, agreementField);
+    put(h, 73, text(r.companyName, 30));
+    put(h, 103, text(bankName, 30));
+    h[142] = '1';
+    put(h, 144, date(r.date, "data de geração"));
+    put(h, 158, number(r.number, 6, "número da remessa"));
+    put(h, 164, version);
+    return h;
+}
+
+// What the lot headers share: "R" a remittance, "01" collection, the lot layout's version at
+// 14-16, the inscription at 18-33, the company's name at 74-103, the number at 184-191 and the
+// date at 192-199.
+std::string lotHeaderFrame(const Cnab240File& f, const char* version)
+{
+    const CnabRemittance& r = f.r;
+    std::string hl = blankLine(r, "0001", '1');
+    hl[8] = 'R';
+    put(hl, 10, "01");
+    put(hl, 14, version);
+    put(hl, 18, f.inscription);
+    put(hl, 19, "0" + f.document);
+    put(hl, 74, text(r.companyName, 30));
+    put(hl, 184, number(r.number, 8, "número da remessa"));
+    put(hl, 192, date(r.date, "data de gravação"));
+    return hl;
+}
+
+// Positions 58-223 of segment P, which the layouts here share: the carteira's code, how the title
+// is registered and issued, document, due date, value, species, acceptance, emission, interest,
+// discount, IOF, abatement, the company's reference and protest. Itaú keeps 58-62 zeros and its
+// document in ten positions.
+void putTitleTerms(std::string& p, const Cnab240File& f, const Cnab240Title& x, const Cnab240Codes& c, bool itau)
+{
+    const CnabRemittanceTitle& t = x.t;
+    const std::string& who = x.who;
+    if (itau) {
+        put(p, 58, "00000");
+        put(p, 63, text(t.document, 10));
+    } else {
+        put(p, 58, f.walletCode);
+        p[58] = '1';   // registered title
+        p[59] = c.documentKind;
+        p[60] = c.issuer;
+        p[61] = c.distribution;
+        put(p, 63, text(t.document, 15));
+    }
+    put(p, 78, date(t.dueDate, who + ", vencimento"));
+    put(p, 86, cents(t.value, 15, who + ", valor"));
+    put(p, 101, "00000");
+    p[105] = c.collectorDigit;
+    put(p, 107, f.species);
+    p[108] = 'N';
+    put(p, 110, date(t.issueDate, who + ", emissão"));
+    // Interest: 1 an amount per day, 3 none.
+    const bool interest = t.interestPerDay > Currency();
+    p[117] = !c.interestCode ? '0' : interest ? '1' : '3';
+    put(p, 119, date(interest ? t.interestDate : std::string(), who + ", data dos juros"));
+    put(p, 127, cents(t.interestPerDay, 15, who + ", juros por dia"));
+    // Discount: 2 a percentage until the date, 5 a percentage per calendar day, 0 none.
+    const bool discount = t.discountPercent > Currency();
+    p[141] = !discount ? '0' : t.discountPerDay ? '5' : '2';
+    put(p, 143, date(discount ? t.discountDate : std::string(), who + ", data do desconto"));
+    put(p, 151, cents(t.discountPercent, 15, who + ", desconto"));
+    put(p, 166, std::string(15, '0'));
+    put(p, 181, std::string(15, '0'));
+    put(p, 196, text(t.document, 25));
+    // Protest: 1 after the calendar days given, else the bank's code for none.
+    if (t.protestDays < 0 || t.protestDays > 99)
+        throw std::invalid_argument(who + ", dias de protesto: " + std::to_string(t.protestDays));
+    p[220] = t.protestDays > 0 ? '1' : c.noProtest;
+    put(p, 222, number(t.protestDays, 2, who + ", dias de protesto"));
+}
+
+// Positions 224-240 of segment P: the instruction for the unpaid title, the currency, zeros.
+void putTitleTail(std::string& p, const Cnab240Codes& c, bool santander)
+{
+    p[223] = c.writeOff;
+    put(p, 225, c.writeOffDays);
+    put(p, 228, c.currency);
+    if (!santander)
+        put(p, 230, std::string(10, '0'));
+}
+
+// --- FEBRABAN's layout (every bank without one of its own; Banco do Brasil's and Caixa's fields) ---
+
+std::string febrabanFileHeader(const Cnab240File& f)
+{
+    const CnabRemittance& r = f.r;
+    const bool caixa = r.bank == "104";
+    std::string h = fileHeaderFrame(f, r.bankName, "101");
+    put(h, 18, f.inscription);
+    put(h, 19, f.document);
+    put(h, 33, f.agreementField);
     put(h, 53, number(r.agency, 5, "agência"));
     put(h, 58, text(r.agencyDigit, 1));
     if (caixa) {
-        put(h, 59, caixaCode + std::string(7, '0') + "0");
+        put(h, 59, f.caixaCode + std::string(7, '0') + "0");
     } else {
         put(h, 59, number(r.account, 12, "conta"));
         put(h, 71, text(r.accountDigit, 1));
     }
-    put(h, 73, text(r.companyName, 30));
-    put(h, 103, text(r.bankName, 30));
-    h[142] = '1';
-    put(h, 144, date(r.date, "data de geração"));
     put(h, 152, number(r.time, 6, "hora de geração"));
-    put(h, 158, number(r.number, 6, "número da remessa"));
-    put(h, 164, "101");
     put(h, 167, "00000");
-    lines.push_back(h);
+    return h;
+}
 
-    std::string hl = blankLine(r, "0001", '1');
-    hl[8] = 'R';
-    put(hl, 10, "01");
-    put(hl, 14, "060");
-    put(hl, 18, inscription);
-    put(hl, 19, "0" + cnpj);
-    put(hl, 34, caixa ? std::string(caixaCode).append(14, '0') : agreementField);
+std::string febrabanLotHeader(const Cnab240File& f)
+{
+    const CnabRemittance& r = f.r;
+    const bool caixa = r.bank == "104";
+    std::string hl = lotHeaderFrame(f, "060");
+    if (caixa)
+        put(hl, 12, "00");
+    put(hl, 34, caixa ? std::string(f.caixaCode).append(14, '0') : f.agreementField);
     put(hl, 54, number(r.agency, 5, "agência"));
     put(hl, 59, text(r.agencyDigit, 1));
     if (caixa) {
-        put(hl, 60, caixaCode + std::string(7, '0') + "0");
+        put(hl, 60, f.caixaCode + std::string(7, '0') + "0");
     } else {
         put(hl, 60, number(r.account, 12, "conta"));
         put(hl, 72, text(r.accountDigit, 1));
     }
-    put(hl, 74, text(r.companyName, 30));
-    put(hl, 184, number(r.number, 8, "número da remessa"));
-    put(hl, 192, date(r.date, "data de gravação"));
     put(hl, 200, "00000000");
-    lines.push_back(hl);
+    return hl;
+}
 
+std::string febrabanSegmentP(const Cnab240File& f, const Cnab240Title& x, int seq)
+{
+    const CnabRemittance& r = f.r;
+    const bool caixa = r.bank == "104";
+    std::string p = detail(f, 'P', x, seq);
+    put(p, 18, number(r.agency, 5, "agência"));
+    put(p, 23, text(r.agencyDigit, 1));
+    if (caixa) {
+        put(p, 24, f.caixaCode + std::string(8, '0'));
+    } else {
+        put(p, 24, number(r.account, 12, "conta"));
+        put(p, 36, text(r.accountDigit, 1));
+    }
+    put(p, 38, x.identification);
+    const Cnab240Codes& c = caixa ? kCaixaCodes : kFebrabanCodes;
+    putTitleTerms(p, f, x, c, false);
+    putTitleTail(p, c, false);
+    return p;
+}
+
+// The payer: inscription, name, address, district, postcode, city and state at 18-153; the name
+// in `nameWidth` positions (blanks up to 73).
+void putPayer(std::string& q, const Cnab240Title& x, int nameWidth)
+{
+    const CnabRemittanceTitle& t = x.t;
+    const std::string doc = digitsOf(t.payerDocument);
+    if (doc.size() != 11 && doc.size() != 14)
+        throw std::invalid_argument(x.who + ", CPF/CNPJ do pagador: \"" + t.payerDocument + "\"");
+    q[17] = doc.size() == 11 ? '1' : '2';
+    put(q, 19, number(doc, 15, x.who));
+    put(q, 34, text(t.payerName, nameWidth));
+    put(q, 74, text(t.payerAddress, 40));
+    put(q, 114, text(t.payerDistrict, 15));
+    const std::string cep = number(t.payerPostcode, 8, x.who + ", CEP");
+    put(q, 129, cep.substr(0, 5));
+    put(q, 134, cep.substr(5, 3));
+    put(q, 137, text(t.payerCity, 15));
+    put(q, 152, text(t.payerState, 2));
+}
+
+std::string febrabanSegmentQ(const Cnab240File& f, const Cnab240Title& x, int seq)
+{
+    std::string q = detail(f, 'Q', x, seq);
+    putPayer(q, x, 40);
+    q[153] = '0';
+    put(q, 155, std::string(15, '0'));
+    put(q, 210, "000");
+    return q;
+}
+
+// Segment R's discounts and fine (18-89): no second and third discounts; the fine, 2 a
+// percentage of the value, from its date.
+void putFine(std::string& rr, const Cnab240Title& x)
+{
+    const std::string noDiscount(1 + 8 + 15, '0');   // code, date and amount of none
+    put(rr, 18, noDiscount);
+    put(rr, 42, noDiscount);
+    rr[65] = '2';
+    put(rr, 67, date(x.t.fineDate, x.who + ", data da multa"));
+    put(rr, 75, cents(x.t.finePercent, 15, x.who + ", multa"));
+}
+
+std::string febrabanSegmentR(const Cnab240File& f, const Cnab240Title& x, int seq)
+{
+    std::string rr = detail(f, 'R', x, seq);
+    putFine(rr, x);
+    put(rr, 200, std::string(16, '0'));
+    put(rr, 217, std::string(12, '0'));
+    return rr;
+}
+
+// The lot's records (its header and trailer included), titles and their sum.
+std::string febrabanLotTrailer(const Cnab240File& f, std::int64_t records, std::int64_t titles, Currency total)
+{
+    std::string tl = blankLine(f.r, "0001", '5');
+    put(tl, 18, number(records, 6, "registros do lote"));
+    put(tl, 24, number(titles, 6, "títulos do lote"));
+    put(tl, 30, cents(total, 17, "total do lote"));
+    return tl;
+}
+
+std::string febrabanFileTrailer(const Cnab240File& f, std::int64_t records)
+{
+    std::string ta = blankLine(f.r, "9999", '9');
+    put(ta, 18, "000001");
+    put(ta, 24, number(records, 6, "registros do arquivo"));
+    put(ta, 30, "000000");
+    return ta;
+}
+
+// --- Santander's own layout (its CNAB 240 collection manual: file 040, lot 030) ---
+
+// The transmission code the bank gives the account, its 15 digits.
+std::string santanderTransmission(const CnabRemittance& r)
+{
+    const std::string code = digitsOf(r.transmissionCode);
+    if (code.empty())
+        throw std::invalid_argument("código de transmissão: vazio; informe na conta bancária o código de 15 dígitos que o "
+                                    "Santander deu para a remessa");
+    if (code.size() != qv::trim(r.transmissionCode).size())
+        throw std::invalid_argument("código de transmissão: \"" + r.transmissionCode + "\" deve ter só dígitos");
+    return number(code, 15, "código de transmissão");
+}
+
+std::string santanderFileHeader(const Cnab240File& f)
+{
+    std::string h = fileHeaderFrame(f, "BANCO SANTANDER", "040");
+    put(h, 17, f.inscription);
+    put(h, 18, "0" + f.document);
+    put(h, 33, santanderTransmission(f.r));
+    return h;
+}
+
+std::string santanderLotHeader(const Cnab240File& f)
+{
+    std::string hl = lotHeaderFrame(f, "030");
+    put(hl, 54, santanderTransmission(f.r));
+    return hl;
+}
+
+std::string santanderSegmentP(const Cnab240File& f, const Cnab240Title& x, int seq)
+{
+    const CnabRemittance& r = f.r;
+    std::string p = detail(f, 'P', x, seq);
+    // Agency (4) and digit, the current account (9) and digit, the collection account (9) and
+    // digit: the account's own.
+    const std::string account = number(r.account, 9, "conta") + number(r.accountDigit, 1, "dígito da conta");
+    put(p, 18, number(r.agency, 4, "agência"));
+    put(p, 22, number(r.agencyDigit, 1, "dígito da agência"));
+    put(p, 23, account);
+    put(p, 33, account);
+    // The nosso número and its digit in 45-57 (the composed 38-44 are blanks).
+    put(p, 45, x.identification.substr(7, 13));
+    putTitleTerms(p, f, x, kSantanderCodes, false);
+    putTitleTail(p, kSantanderCodes, true);
+    return p;
+}
+
+std::string santanderSegmentQ(const Cnab240File& f, const Cnab240Title& x, int seq)
+{
+    std::string q = detail(f, 'Q', x, seq);
+    putPayer(q, x, 40);
+    q[153] = '0';
+    put(q, 155, std::string(15, '0'));
+    // No booklet: its identifier, instalment, count and plan zeros.
+    put(q, 210, std::string(12, '0'));
+    return q;
+}
+
+std::string santanderSegmentR(const Cnab240File& f, const Cnab240Title& x, int seq)
+{
+    std::string rr = detail(f, 'R', x, seq);
+    putFine(rr, x);
+    return rr;
+}
+
+std::string santanderLotTrailer(const Cnab240File& f, std::int64_t records, std::int64_t, Currency)
+{
+    std::string tl = blankLine(f.r, "0001", '5');
+    put(tl, 18, number(records, 6, "registros do lote"));
+    return tl;
+}
+
+std::string santanderFileTrailer(const Cnab240File& f, std::int64_t records)
+{
+    std::string ta = blankLine(f.r, "9999", '9');
+    put(ta, 18, "000001");
+    put(ta, 24, number(records, 6, "registros do arquivo"));
+    return ta;
+}
+
+// --- Itaú's own layout (its CNAB 240 collection manual: file 040, lot 030) ---
+
+// Agency (zero and 4), blank, zeros and the account (5), blank, its check digit (DAC).
+std::string itauAccountBlock(const CnabRemittance& r)
+{
+    if (qv::trim(r.accountDigit).empty())
+        throw std::invalid_argument("dígito da conta: vazio; o Itaú o exige (DAC da conta)");
+    return "0" + number(r.agency, 4, "agência") + " " + std::string(7, '0') + number(r.account, 5, "conta") + " " +
+           number(r.accountDigit, 1, "dígito da conta");
+}
+
+std::string itauFileHeader(const Cnab240File& f)
+{
+    const CnabRemittance& r = f.r;
+    std::string h = fileHeaderFrame(f, "BANCO ITAU SA", "040");
+    put(h, 18, f.inscription);
+    put(h, 19, f.document);
+    put(h, 53, itauAccountBlock(r));
+    put(h, 152, number(r.time, 6, "hora de geração"));
+    put(h, 167, "00000");
+    return h;
+}
+
+std::string itauLotHeader(const Cnab240File& f)
+{
+    std::string hl = lotHeaderFrame(f, "030");
+    put(hl, 12, "00");
+    put(hl, 54, itauAccountBlock(f.r));
+    put(hl, 200, "00000000");
+    return hl;
+}
+
+std::string itauSegmentP(const Cnab240File& f, const Cnab240Title& x, int seq)
+{
+    std::string p = detail(f, 'P', x, seq);
+    put(p, 18, itauAccountBlock(f.r));
+    put(p, 38, x.identification);
+    putTitleTerms(p, f, x, kItauCodes, true);
+    putTitleTail(p, kItauCodes, false);
+    return p;
+}
+
+std::string itauSegmentQ(const Cnab240File& f, const Cnab240Title& x, int seq)
+{
+    std::string q = detail(f, 'Q', x, seq);
+    putPayer(q, x, 30);
+    q[153] = '0';
+    put(q, 155, std::string(15, '0'));
+    put(q, 210, "000");
+    return q;
+}
+
+// The records of one bank's 240 remittance.
+struct Cnab240RecordSet {
+    std::string (*fileHeader)(const Cnab240File&);
+    std::string (*lotHeader)(const Cnab240File&);
+    std::string (*segmentP)(const Cnab240File&, const Cnab240Title&, int);
+    std::string (*segmentQ)(const Cnab240File&, const Cnab240Title&, int);
+    std::string (*segmentR)(const Cnab240File&, const Cnab240Title&, int);
+    std::string (*lotTrailer)(const Cnab240File&, std::int64_t, std::int64_t, Currency);
+    std::string (*fileTrailer)(const Cnab240File&, std::int64_t);
+};
+
+constexpr Cnab240RecordSet kFebraban240{febrabanFileHeader, febrabanLotHeader, febrabanSegmentP, febrabanSegmentQ,
+                                        febrabanSegmentR,   febrabanLotTrailer, febrabanFileTrailer};
+constexpr Cnab240RecordSet kSantander240{santanderFileHeader, santanderLotHeader, santanderSegmentP, santanderSegmentQ,
+                                         santanderSegmentR,   santanderLotTrailer, santanderFileTrailer};
+constexpr Cnab240RecordSet kItau240{itauFileHeader,   itauLotHeader,      itauSegmentP,       itauSegmentQ,
+                                    febrabanSegmentR, febrabanLotTrailer, febrabanFileTrailer};
+
+const Cnab240RecordSet& recordSetOf(const std::string& bank)
+{
+    return bank == "033" ? kSantander240 : bank == "341" ? kItau240 : kFebraban240;
+}
+
+} // namespace
+
+std::string writeCnab240Remittance(const CnabRemittance& r)
+{
+    const std::string document = digitsOf(r.companyDocument);
+    if (document.size() != 11 && document.size() != 14)
+        throw std::invalid_argument("CPF/CNPJ do beneficiário: \"" + r.companyDocument + "\"");
+    Cnab240File f{r, document.size() == 11 ? "1" : "2", number(document, 14, "CNPJ do beneficiário"),
+                  slipAccountOf(CnabSlipAccount{r.bank, r.agency, r.agencyDigit, r.account, r.accountDigit, r.agreement,
+                                                r.codeInBank, r.walletText, r.subWallet, r.layout240, r.companyDocument}),
+                  text(r.beneficiary, 20), std::string(), cnab240WalletCode(r.bank, r.walletText),
+                  documentSpecies(r.bank, false, r.species)};
+    const bool bancoDoBrasil = r.bank == "001", caixa = r.bank == "104";
+    // The agreement field of the headers (20 positions): Banco do Brasil's convênio in nine digits,
+    // "0014" (collection by the beneficiary), the carteira and its variation; Caixa's are zeros, its
+    // beneficiary code going where the others put the account.
+    if (bancoDoBrasil) {
+        const std::size_t slash = r.walletText.find('/');
+        const std::string cart = digitsOf(r.walletText.substr(0, slash));
+        const std::string variation = slash == std::string::npos ? std::string() : digitsOf(r.walletText.substr(slash + 1));
+        f.agreementField = number(r.agreement, 9, "convênio") + "0014" + number(cart, 2, "carteira") +
+                           number(variation, 3, "variação da carteira") + "  ";
+    } else if (caixa) {
+        f.agreementField = std::string(20, '0');
+        f.caixaCode = number(r.beneficiaryCode, 6, "código do beneficiário");
+    }
+    const Cnab240RecordSet& set = recordSetOf(r.bank);
+
+    std::vector<std::string> lines;
+    lines.push_back(set.fileHeader(f));
+    lines.push_back(set.lotHeader(f));
     int seq = 0;
     Currency total;
     for (std::size_t i = 0; i < r.titles.size(); ++i) {
         const CnabRemittanceTitle& t = r.titles[i];
-        const std::string who = "título " + std::to_string(i + 1);
-        const std::string movement = t.writeOff ? "02" : "01";
-        std::string p = blankLine(r, "0001", '3');
-        put(p, 9, number(++seq, 5, who));
-        p[13] = 'P';
-        put(p, 16, movement);
-        put(p, 18, number(r.agency, 5, "agência"));
-        put(p, 23, text(r.agencyDigit, 1));
-        if (caixa) {
-            put(p, 24, caixaCode + std::string(8, '0'));
-        } else {
-            put(p, 24, number(r.account, 12, "conta"));
-            put(p, 36, text(r.accountDigit, 1));
-        }
+        Cnab240Title x{t, "título " + std::to_string(i + 1), t.writeOff ? "02" : "01", std::string()};
         if (digitsOf(t.ourNumber).empty() || digitsOf(t.ourNumber).size() > 20)
-            throw std::invalid_argument(who + ", nosso número: \"" + t.ourNumber + "\"");
+            throw std::invalid_argument(x.who + ", nosso número: \"" + t.ourNumber + "\"");
         // The number the slip prints, as the bank's layout places it.
         try {
-            put(p, 38, cnab240TitleIdentification(slipAccount, BankSlipTitle{t.ourNumber, t.documentDate, t.dueDate, t.installment}));
+            x.identification =
+                cnab240TitleIdentification(f.slip, BankSlipTitle{t.ourNumber, t.documentDate, t.dueDate, t.installment});
+        } catch (const BeneficiaryDocumentError&) {
+            throw;   // the company's document, in the slip's words
         } catch (const std::invalid_argument& e) {
-            throw std::invalid_argument(who + ", nosso número: " + e.what());
+            throw std::invalid_argument(x.who + ", nosso número: " + e.what());
         }
-        put(p, 58, text(r.wallet.empty() ? "1" : r.wallet, 1));
-        put(p, 59, "1");   // registered title
-        put(p, 60, "1");   // traditional document
-        put(p, 61, "2");   // the beneficiary issues the slip
-        put(p, 62, "2");   // the beneficiary distributes it
-        put(p, 63, text(t.document, 15));
-        put(p, 78, date(t.dueDate, who + ", vencimento"));
-        put(p, 86, cents(t.value, 15, who + ", valor"));
-        put(p, 101, "00000");
-        put(p, 107, "02");   // duplicata mercantil
-        p[108] = 'N';
-        put(p, 110, date(t.issueDate, who + ", emissão"));
-        // Interest: 1 an amount per day, 3 none.
-        const bool interest = t.interestPerDay > Currency();
-        p[117] = interest ? '1' : '3';
-        put(p, 119, date(interest ? t.interestDate : std::string(), who + ", data dos juros"));
-        put(p, 127, cents(t.interestPerDay, 15, who + ", juros por dia"));
-        // Discount: 2 a percentage until the date, 5 a percentage per calendar day, 0 none.
-        const bool discount = t.discountPercent > Currency();
-        p[141] = !discount ? '0' : t.discountPerDay ? '5' : '2';
-        put(p, 143, date(discount ? t.discountDate : std::string(), who + ", data do desconto"));
-        put(p, 151, cents(t.discountPercent, 15, who + ", desconto"));
-        put(p, 166, std::string(15, '0'));
-        put(p, 181, std::string(15, '0'));
-        put(p, 196, text(t.document, 25));
-        // Protest: 1 after the calendar days given, 3 not protested.
-        if (t.protestDays < 0 || t.protestDays > 99)
-            throw std::invalid_argument(who + ", dias de protesto: " + std::to_string(t.protestDays));
-        p[220] = t.protestDays > 0 ? '1' : '3';
-        put(p, 222, number(t.protestDays, 2, who + ", dias de protesto"));
-        p[223] = '0';
-        put(p, 225, "000");
-        put(p, 228, "09");   // real
-        put(p, 230, std::string(10, '0'));
-        lines.push_back(p);
-
-        std::string q = blankLine(r, "0001", '3');
-        put(q, 9, number(++seq, 5, who));
-        q[13] = 'Q';
-        put(q, 16, movement);
-        const std::string doc = digitsOf(t.payerDocument);
-        if (doc.size() != 11 && doc.size() != 14)
-            throw std::invalid_argument(who + ", CPF/CNPJ do pagador: \"" + t.payerDocument + "\"");
-        q[17] = doc.size() == 11 ? '1' : '2';
-        put(q, 19, number(doc, 15, who));
-        put(q, 34, text(t.payerName, 40));
-        put(q, 74, text(t.payerAddress, 40));
-        put(q, 114, text(t.payerDistrict, 15));
-        const std::string cep = number(t.payerPostcode, 8, who + ", CEP");
-        put(q, 129, cep.substr(0, 5));
-        put(q, 134, cep.substr(5, 3));
-        put(q, 137, text(t.payerCity, 15));
-        put(q, 152, text(t.payerState, 2));
-        q[153] = '0';
-        put(q, 155, std::string(15, '0'));
-        put(q, 210, "000");
-        lines.push_back(q);
-
-        // Segment R, only for a fine: 2 a percentage of the value, from its date.
-        if (t.finePercent > Currency()) {
-            std::string rr = blankLine(r, "0001", '3');
-            put(rr, 9, number(++seq, 5, who));
-            rr[13] = 'R';
-            put(rr, 16, movement);
-            const std::string noDiscount(1 + 8 + 15, '0');   // code, date and amount of none
-            put(rr, 18, noDiscount);   // no second discount
-            put(rr, 42, noDiscount);   // no third discount
-            rr[65] = '2';
-            put(rr, 67, date(t.fineDate, who + ", data da multa"));
-            put(rr, 75, cents(t.finePercent, 15, who + ", multa"));
-            put(rr, 200, std::string(16, '0'));
-            put(rr, 217, std::string(12, '0'));
-            lines.push_back(rr);
-        }
+        lines.push_back(set.segmentP(f, x, ++seq));
+        lines.push_back(set.segmentQ(f, x, ++seq));
+        // Segment R, only for a fine.
+        if (t.finePercent > Currency())
+            lines.push_back(set.segmentR(f, x, ++seq));
         total += t.value;
     }
-
-    std::string tl = blankLine(r, "0001", '5');
     // The lot's records, its header and trailer included: every line but the file header, plus the trailer.
-    put(tl, 18, number(static_cast<std::int64_t>(lines.size()), 6, "registros do lote"));
-    put(tl, 24, number(static_cast<std::int64_t>(r.titles.size()), 6, "títulos do lote"));
-    put(tl, 30, cents(total, 17, "total do lote"));
-    lines.push_back(tl);
-
-    std::string ta = blankLine(r, "9999", '9');
-    put(ta, 18, "000001");
-    put(ta, 24, number(static_cast<std::int64_t>(lines.size()) + 1, 6, "registros do arquivo"));
-    put(ta, 30, "000000");
-    lines.push_back(ta);
+    lines.push_back(set.lotTrailer(f, static_cast<std::int64_t>(lines.size()), static_cast<std::int64_t>(r.titles.size()), total));
+    lines.push_back(set.fileTrailer(f, static_cast<std::int64_t>(lines.size()) + 1));
 
     std::string out;
     for (const std::string& l : lines)
@@ -412,6 +839,7 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
     lines.push_back(h);
 
     const std::string cnpj = number(r.companyDocument, 14, "CNPJ do beneficiário");
+    const std::string species = documentSpecies(r.bank, true, r.species);
     for (std::size_t i = 0; i < r.titles.size(); ++i) {
         const CnabRemittanceTitle& t = r.titles[i];
         const std::string who = "título " + std::to_string(i + 1);
@@ -454,7 +882,7 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
         put(d, 127, cents(t.value, 13, who + ", valor"));
         put(d, 140, bradesco ? "000" : "341");
         put(d, 143, "00000");
-        put(d, 148, "01N");                       // duplicata mercantil, not accepted
+        put(d, 148, species + "N");               // the account's species, not accepted
         put(d, 151, shortDate(t.issueDate, who + ", emissão"));
         // Protest as the first instruction (Bradesco 06 with the days as the second; Itaú 09 with
         // the days at 392-393), none otherwise.
@@ -471,11 +899,11 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
         put(d, 219, doc.size() == 11 ? "01" : "02");
         put(d, 221, number(doc, 14, who));
         if (bradesco) {
-            put(d, 235, text(t.payerName, 40));
+            put(d, 235, name(t.payerName, 40));
             put(d, 275, text(t.payerAddress, 40));
             put(d, 327, cep);
         } else {
-            put(d, 235, text(t.payerName, 30));
+            put(d, 235, name(t.payerName, 30));
             put(d, 275, text(t.payerAddress, 40));
             put(d, 315, text(t.payerDistrict, 12));
             put(d, 327, cep);

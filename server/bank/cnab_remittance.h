@@ -1,9 +1,11 @@
-// Writing remittance files: the FEBRABAN 240-position layout (file header, one lot of collection
-// with segments P and Q of each title, lot trailer, file trailer) for every bank, and the
+// Writing remittance files: the 240-position layout (file header, one lot of collection with
+// segments P and Q of each title, lot trailer, file trailer), FEBRABAN's or the bank's own
+// (Santander's, Itaú's), and the
 // 400-position layouts of Bradesco (237) and Itaú (341) (header, one detail record per title,
 // trailer, each record numbered in its last six positions). Lines end with CR LF. Texts are
 // written in the layouts' plain alphabet: upper case without accents, any character other than a
-// letter or a digit as a blank, cut or padded to their field. Interest, fine, discount and protest
+// letter or a digit as a blank, cut or padded to their field (the 400 payer's name with the
+// blanks punctuation left collapsed first). Interest, fine, discount and protest
 // go where each layout registers them: the 240 segment P (and an R for the fine), the 400 detail
 // (Bradesco's fine at 66-70, Itaú's in a type-2 record after the title's).
 #pragma once
@@ -58,7 +60,7 @@ struct CnabRemittance {
     std::string companyName;
     std::string beneficiary;        // beneficiary code in the bank (convênio)
     std::string agency, agencyDigit, account, accountDigit;
-    std::string wallet;             // carteira: its first position in the 240 layout, the whole number in the 400 ones
+    std::string wallet;             // carteira: the whole number in the 400 layouts (the 240 reads walletText)
     // What the bank's rules compose the title's number and the header's agreement from (240):
     std::string agreement;          // convênio
     std::string beneficiaryCode;    // code of the beneficiary in the bank (Caixa)
@@ -66,13 +68,31 @@ struct CnabRemittance {
     std::string codeInBank;         // the account's code in the bank as kept ("codigoNoBanco")
     std::string subWallet;          // the account's sub-carteira (Sicoob)
     bool layout240 = false;         // the account's slips follow the 240 layout's rules ("layoutBoleto" 1)
+    std::string transmissionCode;   // the code the bank gives the account for its files ("codigoTransmissao", Santander)
+    std::string species;            // the account's document species ("especieDocumento": "DM - DUPLICATA MERCANTIL")
     std::int64_t number = 0;        // remittance number (NSA)
     std::string date;               // yyyy-mm-dd
     std::string time;               // hhmmss
     std::vector<CnabRemittanceTitle> titles;
 };
 
-// Throws std::invalid_argument naming the title and field that do not fit the layout.
+// The bank's code of the document species the account names (its abbreviation before a "-":
+// "DM", "DS", "NP"...; none is DM) in the bank's own table: FEBRABAN's (DM 02) for the 240 files
+// of the banks without one of their own, Santander's (DM 02, CH 97), Itaú's (DM 01, NP 02),
+// Sicredi's (DM and DS by indication, 03 and 05), Bradesco's 400 (DM 01). A species the bank's
+// table lacks is refused naming it.
+std::string documentSpecies(const std::string& bank, bool layout400, const std::string& species);
+
+// The carteira's code of the 240 segment P (position 58) by the bank's table, from the account's
+// carteira ("17", "RG", "101", "1/01"): Banco do Brasil 7 for 17, 4 for 51, 1 for its simple
+// ones; Caixa and Bradesco 1; Santander 5 for 101, 4 for 102, 6 for 201, 1 for 104; otherwise the
+// carteira's first position.
+std::string cnab240WalletCode(const std::string& bank, const std::string& wallet);
+
+// Throws std::invalid_argument naming the title and field that do not fit the layout. The 240
+// file follows FEBRABAN's layout, or the bank's own where it has one: Santander (033: its
+// transmission code in the headers, agency, account and collection account in segment P) and
+// Itaú (341: agency, account and check digit where its manual puts them, zeros where it asks them).
 std::string writeCnab240Remittance(const CnabRemittance& r);
 std::string writeCnab400Remittance(const CnabRemittance& r);
 

@@ -359,6 +359,8 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
     // segment T 24-29) and keeps 33-52 for itself.
     const bool caixa = expected.bank == "104";
     const bool bancoDoBrasil = expected.bank == "001";
+    // Santander's own layout places the beneficiary and the title's fields apart from FEBRABAN's.
+    const bool santander = expected.bank == "033";
 
     std::vector<CnabTitle> titles;
     titles.reserve(lines.size() / 2);
@@ -389,6 +391,16 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             if (l[142] != '2')
                 refuse(n, "código remessa/retorno", "não é um arquivo de retorno");
             digits<19, 32>(l, n, "inscrição da empresa");
+            if (santander) {
+                // Santander: agency and digit at 33-37, account and digit at 38-47, its code of
+                // the beneficiary at 53-61.
+                expectSame(field(l, 33, 36), agency, n, "agência");
+                expectSame(field(l, 38, 46), account, n, "conta");
+                if (!expected.beneficiary.empty() && withoutZeros(trimmed(field(l, 53, 61))) != withoutZeros(expected.beneficiary))
+                    refuse(n, "código do beneficiário", quoted(trimmed(field(l, 53, 61))) + " não é o da conta");
+                date<144>(l, n, "data de geração");
+                break;
+            }
             expectSame(field(l, 53, 57), agency, n, "agência");
             if (caixa) {
                 expectSame(field(l, 59, 64), beneficiary, n, "código do beneficiário");
@@ -426,22 +438,31 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 if (pending)
                     refuse(n, "segmento", "segmento T sem o U do título anterior");
                 const std::string_view movement = digits<16, 17>(l, n, "código de movimento");
-                expectSame(field(l, 18, 22), agency, n, "agência");
-                if (caixa)
-                    expectSame(field(l, 24, 29), beneficiary, n, "código do beneficiário");
-                else
-                    expectSame(field(l, 24, 35), account, n, "conta");
+                if (santander) {
+                    // Santander: agency (4) and digit, account (9) and digit at 18-32.
+                    expectSame(field(l, 18, 21), agency, n, "agência");
+                    expectSame(field(l, 23, 31), account, n, "conta");
+                } else {
+                    expectSame(field(l, 18, 22), agency, n, "agência");
+                    if (caixa)
+                        expectSame(field(l, 24, 29), beneficiary, n, "código do beneficiário");
+                    else
+                        expectSame(field(l, 24, 35), account, n, "conta");
+                }
                 // A detail that names no title (a bank tariff, a fee of the account) is kept with an
                 // empty nosso número: it settles nothing, and the file's titles are still read.
-                const std::string_view ourNumber = withoutZeros(trimmed(field(l, 38, 57)));
+                // Santander writes the number and its digit in 41-53.
+                const std::string_view ourNumber =
+                    withoutZeros(trimmed(santander ? field(l, 41, 53) : field(l, 38, 57)));
                 // A check digit the slip prints as a letter ends the number: Banco do Brasil's "X"
                 // after the number of a short convênio, the Bradesco family's "P".
                 const bool letterDigit = ourNumber.size() > 1 && (ourNumber.back() == 'X' || ourNumber.back() == 'P');
                 if (!allDigits(letterDigit ? ourNumber.substr(0, ourNumber.size() - 1) : ourNumber))
                     refuse(n, "nosso número", "não numérico (" + quoted(ourNumber) + ")");
-                const IsoDate due = date<74>(l, n, "vencimento");
-                const Currency value = amount<82, 96>(l, n, "valor do título");
-                const Currency fee = amount<199, 213>(l, n, "tarifa");
+                // Santander: due date at 70-77, value at 78-92, the fee at 194-208.
+                const IsoDate due = santander ? date<70>(l, n, "vencimento") : date<74>(l, n, "vencimento");
+                const Currency value = santander ? amount<78, 92>(l, n, "valor do título") : amount<82, 96>(l, n, "valor do título");
+                const Currency fee = santander ? amount<194, 208>(l, n, "tarifa") : amount<199, 213>(l, n, "tarifa");
                 // A new title's texts are empty: appending to them is the cheaper call.
                 CnabTitle& t = titles.emplace_back();
                 t.line = n;

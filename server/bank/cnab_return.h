@@ -4,7 +4,10 @@
 // every line has exactly its layout's positions and a known record type, numeric fields hold
 // digits, the records are numbered in order (400), the header and details name the expected bank,
 // agency, account and beneficiary code (Caixa's 240 files name the beneficiary code where the
-// others put the account, and no account), and the trailers' counts and sums agree. A file that fails
+// others put the account, and no account; Santander's own layout its agency and account at header
+// 33-46 and its beneficiary code at 53-61, and in segment T the agency and account at 18-31, the
+// nosso número and its digit at 41-53, the due date at 70-77, the value at 78-92 and the fee at
+// 194-208), and the trailers' counts and sums agree. A file that fails
 // any check is refused naming its line and field; nothing of it is used. The banks' optional
 // records (Bradesco's and Itaú's PIX records of the 400 layouts) are passed over, and a 240 detail
 // that names no title (a bank tariff) is kept as such, so that the rest of the file is read.

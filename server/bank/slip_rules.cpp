@@ -185,8 +185,11 @@ std::string slipPrintedOurNumber(const BankSlipAccount& a, const BankSlipTitle& 
         }
         ced.TipoInscricao = digitsOf(a.companyDocument).size() == 14 ? TFscPessoa::pJuridica : TFscPessoa::pFisica;
         ced.ResponEmissao = TFscResponEmissao::tbCliEmite;
-        if (!qv::trim(a.companyDocument).empty())
-            ced.setCNPJCPF(a.companyDocument);
+        try {
+            DefinirDocumentoBeneficiario(ced, a.companyDocument);
+        } catch (const std::exception& e) {
+            throw BeneficiaryDocumentError(e.what());
+        }
         TFscTitulo& t = boleto.CriarTituloNaLista();
         t.setCarteira(a.wallet.substr(0, slash));
         t.setNossoNumero(title.ourNumber);
@@ -194,9 +197,11 @@ std::string slipPrintedOurNumber(const BankSlipAccount& a, const BankSlipTitle& 
         t.setVencimento(dateOf(title.dueDate));
         t.Parcela = std::max(1, title.installment);
         return boleto.Banco().MontarCampoNossoNumero(t);
+    } catch (const BeneficiaryDocumentError&) {
+        throw;   // the company's, not the title's
     } catch (const std::exception& e) {
-        // The slip library's refusal (EFscBoleto, a conversion error, the document's check) is
-        // the bank's: the caller names the title and reports it.
+        // The slip library's refusal (EFscBoleto, a conversion error) is the bank's: the caller
+        // names the title and reports it.
         throw std::invalid_argument(e.what());
     }
 }

@@ -4,12 +4,21 @@
 // their carteira in front), and, for every other bank, the number its slip prints, composed by the
 // client's slip library (finance/charges) from the account's and the title's fields. Each throws
 // std::invalid_argument with the bank's refusal ("Tamanho Máximo do Nosso Número é: 11",
-// "Carteira Inválida. ...") when the settings or the number do not fit its rules.
+// "Carteira Inválida. ...") when the settings or the number do not fit its rules, and
+// BeneficiaryDocumentError when the slip's rules check the own company's document and it fails.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace qv::server {
+
+// The own company's CPF or CNPJ refused by the slip's check, in the slip's own words (it names
+// the company's document, not a title's field).
+class BeneficiaryDocumentError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
 
 // The digits of a text, in order (account, agency, document and postcode fields of the slips).
 std::string digitsOf(const std::string& text);

@@ -155,6 +155,36 @@ TEST(RemessaCnab400, ItauIsWrittenAsItsLayoutPlacesEachField)
         {5, 1, "9" + Brancos(393) + "000005"}});
 }
 
+// The payer's name is cut to its field from its words: the blanks its punctuation leaves are
+// collapsed first (Itaú's 30 positions at 235-264, Bradesco's 40). The species is the account's,
+// in each bank's own table: Itaú's promissory note is 02 (its 01 the duplicata mercantil),
+// Bradesco's service duplicata 12.
+TEST(RemessaCnab400, PayerNameFromItsWordsAndTheBanksSpecies)
+{
+    struct Caso {
+        const char* banco;
+        const char* especie;
+        const char* nome;
+        const char* codigo;
+    };
+    const char* const nome = "Pablo Diego José Francisco (...) de Paula, Juan - Nepomuceno";
+    for (const Caso& c : {Caso{"341", "NP - Nota Promissória", "PABLO DIEGO JOSE FRANCISCO DE ", "02"},
+                          Caso{"237", "DS", "PABLO DIEGO JOSE FRANCISCO DE PAULA JUAN", "12"},
+                          Caso{"341", "", "PABLO DIEGO JOSE FRANCISCO DE ", "01"}}) {
+        SCOPED_TRACE(c.banco + std::string(" ") + c.especie);
+        CnabRemittance r = Remessa(c.banco);
+        r.species = c.especie;
+        r.titles[0].payerName = nome;
+        const std::vector<std::string> l = Linhas(writeCnab400Remittance(r));
+        const std::string nomeNoArquivo = c.banco == std::string("341") ? l[1].substr(234, 30) : l[1].substr(234, 40);
+        EXPECT_EQ(nomeNoArquivo, c.nome);
+        EXPECT_EQ(l[1].substr(147, 3), c.codigo + std::string("N"));
+    }
+    CnabRemittance r = Remessa("341");
+    r.species = "XX";
+    EXPECT_THROW(writeCnab400Remittance(r), std::invalid_argument);
+}
+
 TEST(RemessaCnab400, WhatDoesNotFitTheLayoutIsRefusedNamingTheField)
 {
     struct Caso {

@@ -35,6 +35,16 @@ Arquivo Exemplo()
 
 const CnabAccount kConta{"001", "1234", "56789", "1234567"};
 
+// A sample file of the tests' data folder, whole.
+bool Amostra(const std::string& nome, std::string& texto)
+{
+    std::ifstream f(std::string(QUORVEL_TEST_DATA) + nome, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    texto = s.str();
+    return static_cast<bool>(f);
+}
+
 } // namespace
 
 TEST(RetornoCnab240, AGoodFileIsReadExactly)
@@ -173,12 +183,9 @@ TEST(RetornoCnab240, MalformedOrForeignFilesAreRefusedNamingLineAndField)
 TEST(RetornoCnab240, TheFuzzTargetsSeedIsAGoodReturn)
 {
     // The fuzzer starts from this file (a liquidation, a tariff without a title, a liquidation).
-    std::ifstream f(std::string(QUORVEL_TEST_DATA) + "/../../fuzz/sementes/retorno_cnab240/retorno_001_tarifa.ret",
-                    std::ios::binary);
-    ASSERT_TRUE(f);
-    std::ostringstream s;
-    s << f.rdbuf();
-    const auto titulos = readCnab240Return(s.str(), kConta);
+    std::string s;
+    ASSERT_TRUE(Amostra("/../../fuzz/sementes/retorno_cnab240/retorno_001_tarifa.ret", s));
+    const auto titulos = readCnab240Return(s, kConta);
     ASSERT_EQ(titulos.size(), 3u);
     EXPECT_EQ(titulos[1].ourNumber, "");
 }
@@ -223,12 +230,10 @@ TEST(RetornoCnab240, NossoNumeroAsTheBankComposesIt)
 // apart.
 TEST(RetornoCnab240, ACaixaFileOfTheBanksShape)
 {
-    std::ifstream f(std::string(QUORVEL_TEST_DATA) + "/dados/retorno_104.ret", std::ios::binary);
-    ASSERT_TRUE(f);
-    std::ostringstream s;
-    s << f.rdbuf();
+    std::string s;
+    ASSERT_TRUE(Amostra("/dados/retorno_104.ret", s));
     const CnabAccount caixa{"104", "1234", "56789", "123456"};
-    const auto titulos = readCnab240Return(s.str(), caixa);
+    const auto titulos = readCnab240Return(s, caixa);
     ASSERT_EQ(titulos.size(), 3u);
     EXPECT_EQ(titulos[0].ourNumber, "140000000000001010");
     EXPECT_EQ(titulos[0].payerPaid, Currency::parse("80.00"));
@@ -239,10 +244,58 @@ TEST(RetornoCnab240, ACaixaFileOfTheBanksShape)
     EXPECT_EQ(titulos[2].movement, "02");
     const CnabAccount outroCodigo{"104", "1234", "56789", "654321"};
     try {
-        readCnab240Return(s.str(), outroCodigo);
+        readCnab240Return(s, outroCodigo);
         ADD_FAILURE() << "accepted";
     } catch (const CnabError& e) {
         EXPECT_NE(std::string(e.what()).find("Linha 1, campo código do beneficiário"), std::string::npos) << e.what();
+    }
+}
+
+// A Santander return of its manual's layout (dados/retorno_033.ret, made field by field at the
+// positions of its CNAB 240 collection manual, file 040, lot 030): header agency 33-36 and digit,
+// account 38-46 and digit, beneficiary code 53-61; segment T agency 18-21, account 23-31, the nosso
+// número and its digit at 41-53, due date 70-77, value 78-92, fee 194-208; U as FEBRABAN's. Read in
+// the FEBRABAN positions its first title's due date would be "20260000".
+TEST(RetornoCnab240, ASantanderFileOfItsManualsLayout)
+{
+    std::string s;
+    ASSERT_TRUE(Amostra("/dados/retorno_033.ret", s));
+    const CnabAccount santander{"033", "3456", "13001234", "7654321"};
+    const auto titulos = readCnab240Return(s, santander);
+    ASSERT_EQ(titulos.size(), 3u);
+    EXPECT_EQ(titulos[0].line, 3);
+    EXPECT_EQ(titulos[0].movement, "06");
+    EXPECT_EQ(titulos[0].ourNumber, "12343");   // 1234 and its digit 3 (module 11, 2 to 9: 30, 11 - 8)
+    EXPECT_EQ(titulos[0].dueDate, "2026-03-15");
+    EXPECT_EQ(titulos[0].value, Currency::parse("250.00"));
+    EXPECT_EQ(titulos[0].fee, Currency::parse("3.50"));
+    EXPECT_EQ(titulos[0].interest, Currency::parse("1.25"));
+    EXPECT_EQ(titulos[0].payerPaid, Currency::parse("251.25"));
+    EXPECT_EQ(titulos[0].paid, Currency::parse("247.75"));
+    EXPECT_EQ(titulos[0].paymentDate, "2026-03-13");
+    EXPECT_EQ(titulos[1].movement, "02");
+    EXPECT_EQ(titulos[1].ourNumber, "12351");
+    EXPECT_EQ(titulos[1].dueDate, "2026-04-30");
+    EXPECT_EQ(titulos[1].value, Currency::parse("89.90"));
+    EXPECT_EQ(titulos[2].movement, "09");
+    EXPECT_EQ(titulos[2].ourNumber, "12360");
+    EXPECT_EQ(titulos[2].value, Currency::parse("150.75"));
+    EXPECT_EQ(cnab240Movement(titulos[2].movement), CnabMovement::WriteOff);
+
+    // Another account's agency, account or code is refused where Santander writes them.
+    struct Caso {
+        CnabAccount conta;
+        const char* erro;
+    };
+    for (const Caso& c : {Caso{{"033", "3457", "13001234", "7654321"}, "Linha 1, campo agência"},
+                          Caso{{"033", "3456", "13001235", "7654321"}, "Linha 1, campo conta"},
+                          Caso{{"033", "3456", "13001234", "7654322"}, "Linha 1, campo código do beneficiário"}}) {
+        try {
+            readCnab240Return(s, c.conta);
+            ADD_FAILURE() << "accepted: " << c.erro;
+        } catch (const CnabError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
+        }
     }
 }
 
@@ -283,7 +336,21 @@ TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)
              {[](CnabRemittance& r) { r.titles[0].ourNumber = std::string(21, '9'); }, "título 1, nosso número"},
              {[](CnabRemittance& r) { r.titles[0].value = Currency::parse("-1"); }, "título 1, valor: valor negativo"},
              {[](CnabRemittance& r) { r.titles[0].dueDate = "01/03/2027"; }, "título 1, vencimento"},
-             {[](CnabRemittance& r) { r.account = "1234567890123"; }, "conta"}}) {
+             {[](CnabRemittance& r) { r.account = "1234567890123"; }, "conta"},
+             // A species the bank's table lacks, named as the account keeps it.
+             {[](CnabRemittance& r) { r.species = "XX - Outra"; }, "espécie do documento: \"XX - Outra\" não consta da tabela do banco 756"},
+             {[](CnabRemittance& r) { r.bank = "033"; r.walletText = "101"; r.transmissionCode = "123400001234567"; r.species = "NS"; },
+              "espécie do documento: \"NS\" não consta da tabela do banco 033"},
+             // Santander's files need the transmission code the bank gave: 15 digits.
+             {[](CnabRemittance& r) { r.bank = "033"; r.walletText = "101"; }, "código de transmissão: vazio"},
+             {[](CnabRemittance& r) { r.bank = "033"; r.walletText = "101"; r.transmissionCode = "1234000012345678"; },
+              "código de transmissão: \"1234000012345678\" não cabe em 15 posições"},
+             {[](CnabRemittance& r) { r.bank = "033"; r.walletText = "101"; r.transmissionCode = "1234-0000"; },
+              "código de transmissão: \"1234-0000\" deve ter só dígitos"},
+             // Itaú's files carry the account's check digit and its five positions.
+             {[](CnabRemittance& r) { r.bank = "341"; r.walletText = "109"; r.accountDigit = ""; }, "dígito da conta: vazio"},
+             {[](CnabRemittance& r) { r.bank = "341"; r.walletText = "109"; r.accountDigit = "1"; r.account = "123456"; },
+              "conta: \"123456\" não cabe em 5 posições"}}) {
         CnabRemittance r = remessa();
         c.estragar(r);
         try {
@@ -291,6 +358,44 @@ TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)
             ADD_FAILURE() << c.mensagem << ": accepted";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The own company's CNPJ failing its check digit, at the banks whose slip rules check it, is
+// refused naming the company's CNPJ in the slip's words, not a title's field.
+TEST(RemessaCnab240, ACompanyCnpjThatFailsItsCheckIsNamedAsTheCompanys)
+{
+    struct Caso {
+        const char *banco, *carteira, *agencia;
+    };
+    for (const Caso& c : {Caso{"033", "101", "1234"}, Caso{"756", "1/01", "3069"}, Caso{"748", "1", "0710"},
+                          Caso{"041", "1", "1102"}}) {
+        SCOPED_TRACE(c.banco);
+        CnabRemittance r;
+        r.bank = c.banco;
+        r.companyDocument = "11.222.333/0001-00";
+        r.agency = c.agencia;
+        r.account = "56789";
+        r.walletText = c.carteira;
+        r.codeInBank = "12345";
+        r.transmissionCode = "123400001234567";
+        r.date = "2027-02-11";
+        r.time = "101500";
+        CnabRemittanceTitle t;
+        t.ourNumber = "101";
+        t.documentDate = "2027-01-15";
+        t.dueDate = "2027-03-01";
+        t.value = Currency::parse("10");
+        t.payerDocument = "123.456.789-09";
+        t.payerPostcode = "80010-000";
+        r.titles = {t};
+        try {
+            writeCnab240Remittance(r);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "CNPJ da empresa 11.222.333/0001-00 (beneficiário dos boletos): CNPJ "
+                                             "inválido. Corrija-o no cadastro Minha Empresa.");
         }
     }
 }

@@ -632,7 +632,7 @@ void TDmBoleto::ConfigurarFSC(TFscBoleto& c)
     ced.ResponEmissao = TFscResponEmissao::tbCliEmite;
     ced.CaracTitulo = TFscCaracTitulo::tcSimplesRapComReg;
     ced.TipoCarteira = TFscTipoCarteira::tctRegistrada;
-    if (!qv::trim(documento).empty()) ced.setCNPJCPF(documento);
+    DefinirDocumentoBeneficiario(ced, documento);
     ced.Nome = Texto(minha, "RazaoSocial");
     ced.FantasiaCedente = Texto(minha, "NomeFantasia");
     ced.Logradouro = Texto(minha, "Logradouro");

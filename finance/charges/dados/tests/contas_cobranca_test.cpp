@@ -17,14 +17,7 @@
 
 namespace {
 
-class ContasCobranca : public BoletosTeste {
-protected:
-    nlohmann::json DadosConta() const override
-    {
-        return {{"descricao", "Conta de cobrança"}, {"numero", "001"}, {"agencia", "1234"}, {"conta", "56789"},
-                {"layoutBoleto", "1"}};
-    }
-};
+class ContasCobranca : public Conta240Teste {};
 
 struct Conta {
     const char* nome;
@@ -134,22 +127,19 @@ const Conta kContas[] = {
      "00000000100-P", "00000000100P        ", "                    ", '2', "", ""},
 };
 
-std::string Campo(const std::string& linha, int de, int ate)
-{
-    return linha.substr(static_cast<std::size_t>(de - 1), static_cast<std::size_t>(ate - de + 1));
-}
-
 } // namespace
 
 TEST_F(ContasCobranca, TheRemittanceAndTheReturnCarryTheNumberTheSlipPrints)
 {
-    const auto remessa = lugares.root() / "remessa.rem";
-    TDmBoleto::EscolherArquivoRemessa = [&](const std::string&, const std::string&) { return remessa.string(); };
     for (const Conta& c : kContas) {
         SCOPED_TRACE(c.nome);
+        // Santander's files carry the transmission code the bank gives, Itaú's the account's check digit.
+        const bool santander = std::string(c.banco) == "033";
         MudarConta({{"numero", c.banco}, {"convenio", c.convenio}, {"codigoNoBanco", c.codigo}, {"carteira", c.carteira},
                     {"agencia", c.agencia}, {"conta", c.conta}, {"nossoNumero", c.ultimoNosso},
-                    {"subcarteira", c.subcarteira}, {"digitoAgencia", c.digitoAgencia}});
+                    {"subcarteira", c.subcarteira}, {"digitoAgencia", c.digitoAgencia},
+                    {"codigoTransmissao", santander ? "123400001234567" : ""},
+                    {"digitoConta", std::string(c.banco) == "341" ? "8" : ""}});
         MudarMinhaEmpresa({{"cnpjCpf", c.documento}});
         std::vector<const char*> valores(static_cast<std::size_t>(c.parcela), "10");
         valores.back() = "150.75";
@@ -181,17 +171,28 @@ TEST_F(ContasCobranca, TheRemittanceAndTheReturnCarryTheNumberTheSlipPrints)
         ASSERT_GE(arquivo.size(), 3u * 242u);
         const std::string header = arquivo.substr(0, 240), lote = arquivo.substr(242, 240), p1 = arquivo.substr(484, 240);
         EXPECT_EQ(Campo(p1, 14, 14), "P");
-        EXPECT_EQ(Campo(p1, 38, 57), c.segmentoP);
-        EXPECT_EQ(Campo(header, 18, 18), std::string(1, c.inscricao));
         EXPECT_EQ(Campo(lote, 18, 18), std::string(1, c.inscricao));
-        EXPECT_EQ(Campo(header, 33, 52), c.convenioHeader);
+        if (santander) {
+            // Santander's own layout: the inscription type at 17, its transmission code at 33-47
+            // and lot 54-68; agency, account and collection account at 18-42, the number at 45-57
+            // (the layout's other positions are checked in layouts_bancos_test).
+            EXPECT_EQ(Campo(header, 17, 17), std::string(1, c.inscricao));
+            EXPECT_EQ(Campo(header, 33, 47), "123400001234567");
+            EXPECT_EQ(Campo(lote, 54, 68), "123400001234567");
+            EXPECT_EQ(Campo(p1, 23, 31), "000056789");
+            EXPECT_EQ(Campo(p1, 45, 57), std::string(c.segmentoP).substr(7));
+        } else {
+            EXPECT_EQ(Campo(p1, 38, 57), c.segmentoP);
+            EXPECT_EQ(Campo(header, 18, 18), std::string(1, c.inscricao));
+            EXPECT_EQ(Campo(header, 33, 52), c.convenioHeader);
+        }
         if (std::string(c.banco) == "104") {
             // Caixa's beneficiary code where the other banks write the account.
             EXPECT_EQ(Campo(header, 59, 64), "123456");
             EXPECT_EQ(Campo(lote, 34, 39), "123456");
             EXPECT_EQ(Campo(p1, 24, 40), "123456" "00000000" "000");
             EXPECT_EQ(Campo(p1, 41, 42), "14");
-        } else {
+        } else if (!santander) {
             EXPECT_EQ(Campo(lote, 34, 53), c.convenioHeader);
             EXPECT_EQ(Campo(p1, 24, 35), std::string(12 - std::string(c.conta).size(), '0') + c.conta);
         }
@@ -204,8 +205,14 @@ TEST_F(ContasCobranca, TheRemittanceAndTheReturnCarryTheNumberTheSlipPrints)
         ret.conta = std::string(c.banco) == "104" ? std::string("123456") + "000000"   // Caixa's code in 59-64 and T 24-29
                                                   : std::string(12 - std::string(c.conta).size(), '0') + c.conta;
         ret.titulos = {cnab_teste::TituloPago("06", c.segmentoP, 15075)};
+        if (santander) {
+            // Santander's return in its own positions: the agency in 4, the account in 9, the number in 13.
+            ret.agencia = c.agencia;
+            ret.conta = std::string(9 - std::string(c.conta).size(), '0') + c.conta;
+            ret.titulos = {cnab_teste::TituloPago("06", qv::trim(c.segmentoP).c_str(), 15075)};
+        }
         const auto retorno = lugares.root() / "retorno.ret";
-        qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(ret)));
+        qv::writeFileAtomically(retorno, cnab_teste::Texto(santander ? cnab_teste::LinhasSantander(ret) : cnab_teste::Linhas(ret)));
         ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0))
             << testing::PrintToString(textos());
         qv::MemTable& t = dm.TabelaRetorno();

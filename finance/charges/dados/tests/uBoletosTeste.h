@@ -96,3 +96,26 @@ protected:
     std::int64_t pagador = 0;
     TDmBoleto dm;
 };
+
+// An account of the 240 layout whose bank and other fields each test sets (MudarConta); the
+// remittances the data module saves go to `remessa` (its save dialog answered).
+class Conta240Teste : public BoletosTeste {
+protected:
+    nlohmann::json DadosConta() const override
+    {
+        return {{"descricao", "Conta de cobrança"}, {"numero", "001"}, {"agencia", "1234"}, {"conta", "56789"},
+                {"layoutBoleto", "1"}};
+    }
+    void SetUp() override
+    {
+        BoletosTeste::SetUp();
+        remessa = (lugares.root() / "remessa.rem").string();
+        TDmBoleto::EscolherArquivoRemessa = [this](const std::string&, const std::string&) { return remessa; };
+    }
+    // Positions from 1, inclusive, of a record.
+    static std::string Campo(const std::string& linha, int de, int ate)
+    {
+        return linha.substr(static_cast<std::size_t>(de - 1), static_cast<std::size_t>(ate - de + 1));
+    }
+    std::string remessa;
+};
