@@ -273,9 +273,14 @@ std::int32_t chaveDoTexto(std::string_view T)
     if (digitos.empty() || digitos.find_first_not_of("0123456789") != std::string_view::npos) return 0;
     const auto chave = qv::parseInt32(std::string(digitos));
     if (!chave) {
+        // The member is named when it is a plain name ("id"); any other text before the ":" is not
+        // repeated into the message.
         const auto abre = T.rfind('{', a);
-        chaveForaDoIntervalo(abre == std::string_view::npos ? std::string_view() : aparar(T.substr(abre + 1, a - abre - 1)),
-                             std::string(digitos));
+        std::string_view membro = abre == std::string_view::npos ? std::string_view() : aparar(T.substr(abre + 1, a - abre - 1));
+        const bool nome = !membro.empty() && membro.size() <= 40 &&
+                          membro.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
+                              std::string_view::npos;
+        chaveForaDoIntervalo(nome ? membro : std::string_view(), std::string(digitos));
     }
     return *chave;
 }

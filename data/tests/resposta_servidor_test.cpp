@@ -133,6 +133,7 @@ TEST(Classificacao, KeysOutOfRangeRefusedNamingTheMember)
         {"4294967297", "o número traz 4294967297"},
         {"{id:4294967297}", "\"id\" traz 4294967297"},          // the text form, as the JSON one
         {"\"{id:99999999999}\"", "\"id\" traz 99999999999"},
+        {"{a b:4294967297}", "o número traz 4294967297"},   // no plain name: not repeated
     };
     for (const Caso& c : casos) {
         try {
