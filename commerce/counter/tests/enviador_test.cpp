@@ -439,7 +439,11 @@ TEST_F(EnviadorBaseDanificada, DamagedSaleIsSetAsideNamedOnceAndTheOthersGo)
     ASSERT_TRUE(base_->Refeita().has_value());
     EXPECT_EQ(base_->Refeita()->Resgate.VendasRecuperadas, 0);
     EXPECT_FALSE(base_->Refeita()->Resgate.Completo);
-    EXPECT_NE(TextoBaseRefeita(*base_->Refeita()).find(base_->Refeita()->Guardada.string()), std::string::npos);
+    const std::string aviso = TextoBaseRefeita(*base_->Refeita());
+    EXPECT_NE(aviso.find(base_->Refeita()->Guardada.string()), std::string::npos);
+    // Two of the three were sent: the notice does not say none could be read.
+    EXPECT_EQ(aviso.find("Não foi possível ler"), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find("as que já tinham chegado ao servidor estão nele"), std::string::npos) << aviso;
     EXPECT_FALSE(std::filesystem::exists(arquivo.string() + ".verificar"));
     // Opened again, the new base is sound.
     fechar();
