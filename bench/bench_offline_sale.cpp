@@ -6,13 +6,25 @@
 // over the items, the save's paths to the local base and its queue) against the offline save of
 // the same record alone: "ratio_gravar" = save path / offline save (the screen's reading of its
 // tabs into the record is not measured).
+// Then a day offline drained: a queue of 1,000 and of 10,000 such sales sent by one round of the
+// queue's sender (each sale's local copy marked in the same step) to a loopback server that takes
+// each at once, against the same packages sent bare, one request after the other with no queue: "ms_venda" per sale sent each way, "ratio" = drained / bare, and for 10,000
+// "crescimento" = time per sale drained with 10,000 queued / with 1,000 (near 1 when a sale
+// costs the same however long the queue behind it).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include <httplib.h>
+
+#include <QNetworkAccessManager>
+
+#include "bench_ambiente.h"
 #include "classCpr.h"
 #include "classEntradaSaida.h"
 #include "classRegistroCompleto.h"
@@ -20,6 +32,7 @@
 #include "text.h"
 #include "uConfigG.h"
 #include "uEspelhoLocal.h"
+#include "uEnviadorFilaOffline.h"
 #include "uGravacaoVendaPDV.h"
 #include "uOfflineTipos.h"
 #include "uVendaOffline.h"
@@ -219,9 +232,99 @@ void BM_GravarSemServidor(benchmark::State& state)
     if (tempoVenda > 0) state.counters["ratio_gravar"] = tempo / tempoVenda;
 }
 
+// A server that takes every sale at once and answers it a new key: what the drain costs beyond
+// the bare sends is the queue's own work per sale (its reads and writes of the local base).
+struct ServidorQueAceita {
+    httplib::Server http;
+    std::thread laco;
+    std::atomic<int> chave{0};
+    std::string endereco;
+    ServidorQueAceita()
+    {
+        http.set_tcp_nodelay(true);   // the answer's head and body in one turn, as a server in production does
+        http.Put(".*ImportarRegistroOffline", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{id:" + std::to_string(++chave) + "}", "text/plain");
+        });
+        const int porta = http.bind_to_any_port("127.0.0.1");   // listening from here on
+        endereco = "http://127.0.0.1:" + std::to_string(porta) + "/api/Adm/";
+        laco = std::thread([this] { http.listen_after_bind(); });
+    }
+    ~ServidorQueAceita()
+    {
+        http.stop();
+        laco.join();
+    }
+};
+
+double porVendaDrenada1000 = 0;
+
+// A queue of `n` sales drained against the same packages sent bare; a new base each.
+void BM_FilaDrenada(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    AplicacaoBench("bench_offline_sale");
+    qv::paths::ScopedPlacesOverride lugares;
+    SessaoBench sessao;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ServidorQueAceita servidor;
+        TAcessoServidor acesso;
+        acesso.BaseUrl = servidor.endereco;
+        acesso.Usuario = "empresa";
+        acesso.Senha = "token";
+        acesso.TempoConexaoMs = 5000;
+        acesso.TempoLeituraMs = 60000;
+        QNetworkAccessManager rede;
+        auto db = novaBase(n == 1000 ? "fila1000" : "fila");
+        {
+            // Filling is not measured: without waiting for the disk, then durable again.
+            db.execute("PRAGMA synchronous = OFF");
+            TVendaOffline salvar(db);
+            for (int i = 0; i < n; ++i) {
+                auto v = venda();
+                std::int32_t ref = 0;
+                std::string erro;
+                if (!salvar.Salvar(v.get(), ref, erro)) {
+                    state.SkipWithError(erro.c_str());
+                    return;
+                }
+            }
+            db.execute("PRAGMA synchronous = FULL");
+        }
+        std::vector<std::string> pacotes;
+        {
+            auto st = db.prepare("SELECT payload FROM OfflineSyncQueue ORDER BY idlocal");
+            while (st.step()) pacotes.push_back(st.columnText(0));
+        }
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        for (const std::string& p : pacotes) {
+            const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarRegistroOffline", p);
+            if (r.Status != 200) {
+                state.SkipWithError(("envio cru recusado: " + std::to_string(r.Status) + " " + r.Erro).c_str());
+                return;
+            }
+        }
+        const double cru = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+        t0 = std::chrono::steady_clock::now();
+        const TResultadoEnvio r = EnviarFilaOffline(db, rede, acesso, sessao.c.RefCliente);
+        const double fila = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+        if (r.Enviados != n) {
+            state.SkipWithError(("fila não drenada: " + std::to_string(r.Enviados) + " enviadas; " + r.Erro).c_str());
+            return;
+        }
+        state.counters["ms_venda"] = fila * 1000;
+        state.counters["ms_venda_crua"] = cru * 1000;
+        state.counters["ratio"] = fila / cru;
+        if (n == 1000) porVendaDrenada1000 = fila;
+        else if (porVendaDrenada1000 > 0) state.counters["crescimento"] = fila / porVendaDrenada1000;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_InsercaoCrua)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_VendaOffline)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_GravarSemServidor)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_FilaDrenada)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -58,14 +58,17 @@ double numeroTexto(const std::string& s)
 
 // A key of the answer: a whole number that fits a 32-bit key. A number outside that range (or
 // a text of digits beyond it) is refused naming the member, never cut down to another key.
+[[noreturn]] void chaveForaDoIntervalo(std::string_view membro, const std::string& lido)
+{
+    throw EChaveForaDoIntervalo("Resposta do servidor recusada: " +
+                                (membro.empty() ? std::string("o número") : "o membro \"" + std::string(membro) + "\"") +
+                                " traz " + lido + ", fora do intervalo de uma chave (até " +
+                                std::to_string(std::numeric_limits<std::int32_t>::max()) + ").");
+}
+
 std::int32_t inteiroDe(const json& v, std::string_view membro)
 {
-    auto foraDoIntervalo = [&](const std::string& lido) {
-        throw EChaveForaDoIntervalo("Resposta do servidor recusada: " +
-                                    (membro.empty() ? std::string("o número") : "o membro \"" + std::string(membro) + "\"") +
-                                    " traz " + lido + ", fora do intervalo de uma chave (até " +
-                                    std::to_string(std::numeric_limits<std::int32_t>::max()) + ").");
-    };
+    auto foraDoIntervalo = [&](const std::string& lido) { chaveForaDoIntervalo(membro, lido); };
     constexpr std::int64_t kMenor = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kMaior = std::numeric_limits<std::int32_t>::max();
     if (v.is_number_unsigned()) {
@@ -115,19 +118,38 @@ qv::Value valorParaCampo(const json& v, const qv::FieldDef& def)
     using qv::Value;
     if (v.is_null()) return Value();
     switch (def.type) {
-    case FieldType::Integer:
+    case FieldType::Integer: {
+        // Outside a 64-bit whole number the value has none: refused, never cut down to another.
+        auto foraDoIntervalo = [](const std::string& lido) {
+            return std::invalid_argument(lido + " fora do intervalo de um número inteiro");
+        };
+        if (v.is_number_unsigned()) {
+            if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                throw foraDoIntervalo(v.dump());
+            return Value::integer(static_cast<std::int64_t>(v.get<std::uint64_t>()));
+        }
         if (v.is_number_integer()) return Value::integer(v.get<std::int64_t>());
-        if (v.is_number()) return Value::integer(static_cast<std::int64_t>(v.get<double>()));
+        if (v.is_number()) {
+            const double d = v.get<double>();
+            // 2^63 is the first double past the range; -2^63 is in it.
+            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) throw foraDoIntervalo(v.dump());
+            return Value::integer(static_cast<std::int64_t>(d));
+        }
         if (v.is_boolean()) return Value::integer(v.get<bool>() ? 1 : 0);
         if (v.is_string()) {
             const std::string& s = v.get_ref<const std::string&>();
             if (aparar(s).empty()) return Value();
-            std::size_t pos = 0;
-            long long n = std::stoll(s, &pos);
-            if (pos != s.size()) throw std::invalid_argument("'" + s + "' não é um número inteiro");
+            long long n = 0;
+            const char* fim = s.data() + s.size();
+            const char* inicio = s.data() + s.find_first_not_of(" \t\r\n\f\v");
+            if (*inicio == '+' && inicio + 1 < fim && inicio[1] != '-') ++inicio;
+            const auto [p, erro] = std::from_chars(inicio, fim, n);
+            if (erro == std::errc::result_out_of_range) throw foraDoIntervalo("'" + s + "'");
+            if (erro != std::errc() || p != fim) throw std::invalid_argument("'" + s + "' não é um número inteiro");
             return Value::integer(n);
         }
         break;
+    }
     case FieldType::Money:
         if (v.is_number()) return Value::money(Currency::fromDouble(v.get<double>()));
         if (v.is_string()) return Value::money(Currency::fromDouble(numeroTexto(v.get_ref<const std::string&>())));
@@ -237,10 +259,38 @@ std::int32_t NumeroEntreDoisPontosEChave(std::string_view T)
     return TFuncoesAdicionais::STR_INT(std::string(T.substr(a + 1, b - a - 1)));
 }
 
+namespace {
+
+// The key of a text answer "{id:<n>}": plain digits between the first ":" and the first "}";
+// anything else there (a fraction, blanks, a sign, separators) is no key, never another one.
+// Digits beyond a key's range are refused naming the member, as in a JSON answer.
+std::int32_t chaveDoTexto(std::string_view T)
+{
+    const auto a = T.find(':');
+    const auto b = T.find('}');
+    if (a == std::string_view::npos || b == std::string_view::npos || b <= a) return 0;
+    const std::string_view digitos = T.substr(a + 1, b - a - 1);
+    if (digitos.empty() || digitos.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    const auto chave = qv::parseInt32(std::string(digitos));
+    if (!chave) {
+        // The member is named when it is a plain name ("id"); any other text before the ":" is not
+        // repeated into the message.
+        const auto abre = T.rfind('{', a);
+        std::string_view membro = abre == std::string_view::npos ? std::string_view() : aparar(T.substr(abre + 1, a - abre - 1));
+        const bool nome = !membro.empty() && membro.size() <= 40 &&
+                          membro.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
+                              std::string_view::npos;
+        chaveForaDoIntervalo(nome ? membro : std::string_view(), std::string(digitos));
+    }
+    return *chave;
+}
+
+} // namespace
+
 std::int32_t ChaveInclusao(std::string_view T)
 {
     json j = qv::parseOrderedJsonOrDiscarded(T);
-    if (j.is_discarded()) return NumeroEntreDoisPontosEChave(T);
+    if (j.is_discarded()) return chaveDoTexto(T);
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
             if (igualSemCaixa(it.key(), "referencia") || igualSemCaixa(it.key(), "id")) return inteiroDe(it.value(), it.key());
@@ -250,7 +300,7 @@ std::int32_t ChaveInclusao(std::string_view T)
         return 0;
     }
     if (j.is_number()) return inteiroDe(j, {});
-    if (j.is_string()) return NumeroEntreDoisPontosEChave(j.get_ref<const std::string&>());
+    if (j.is_string()) return chaveDoTexto(j.get_ref<const std::string&>());
     return 0;
 }
 

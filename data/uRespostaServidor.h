@@ -55,7 +55,8 @@ public:
 
 // The key of an accepted insert: from an object, its member "referencia" or "id" (letter case
 // ignored), else its only member, else its first whole-number member; from a string answer or
-// a bare number, NumeroEntreDoisPontosEChave or the number; 0 when none. Raises
+// a bare number, the plain digits between its first ":" and first "}" (nothing else there: a
+// fraction or blanks are no key) or the number; 0 when none. Raises
 // EChaveForaDoIntervalo for a whole number out of range (never read as another key).
 std::int32_t ChaveInclusao(std::string_view T);
 

@@ -139,7 +139,7 @@ void TExtrairTalvora::TimerTimer()
     } catch (const std::exception& e) {
         fs::remove(arquivoTemporario, ec);
         registrar(std::string("erro:") + e.what());
-        TExibirMensagem::Exibir(this, "Erro#erro:" + MensagemFalhaInstalacao(e, pasta));
+        TExibirMensagem::Exibir(this, "Erro#erro: " + MensagemFalhaInstalacao(e, pasta));
     }
 
     // A shortcut only for a program that is installed (by this run or an earlier one): a failed

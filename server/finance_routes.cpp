@@ -401,6 +401,22 @@ std::string moment(const Json& row, const char* name)
     return t;
 }
 
+// The user's session of that cash number open at `at` ("yyyy-mm-ddThh:nn:ss"): opened then or
+// before and not closed before; the newest such, 0 when none.
+std::int64_t sessionOpenAtRef(RecordStore& store, std::int32_t company, std::int64_t user, const std::string& number,
+                              const std::string& at)
+{
+    std::int64_t found = 0;
+    for (const Json& row : liveRows(store, company, tableNamed("FechamentoCaixa"), {})) {
+        const std::string opened = moment(row, "dataHoraAbertura"), closed = moment(row, "dataHoraFechamento");
+        if (integer(row, "usuario_Ref") != user || !sameCashNumber(textNoCase(row, "numeroCaixa"), number) ||
+            opened.empty() || opened > at || (!closed.empty() && closed < at))
+            continue;
+        found = std::max(found, integer(row, "referencia"));
+    }
+    return found;
+}
+
 // A cash movement ("Registro_Caixa"): a supply when its amount is positive, a withdrawal when negative.
 struct CashMovement {
     std::int64_t user = 0;
@@ -708,6 +724,23 @@ Reply executeCardInstallment(RequestContext& ctx)
 }
 
 } // namespace
+
+void linkSaleToSessionOpenAt(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber,
+                             const std::string& when)
+{
+    if (sale <= 0)
+        return;
+    const TableInfo& items = tableNamed("FechamentoCaixa_Itens");
+    if (!liveRows(store, author.company, items, {equalsInteger(dictionaryMember(items, "Cpr_Ref"), sale)}).empty())
+        return;   // a session already counts it (its offline session's packet named it)
+    std::string at = qv::trim(when).substr(0, 19);
+    if (at.size() == 19)
+        at[10] = 'T';
+    if (at.size() != 19 || at.compare(0, 4, "1900") < 0)
+        return linkSaleToOpenSession(store, author, sale, cashNumber);
+    if (const std::int64_t session = sessionOpenAtRef(store, author.company, author.user, cashNumber, at); session > 0)
+        linkSaleToSession(store, author, session, sale);
+}
 
 void linkSaleToOpenSession(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber)
 {

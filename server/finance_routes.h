@@ -41,5 +41,11 @@ void registerFinanceRoutes(Server& server);
 // A sale stored online (its first installment's reference) becomes an item of its author's open
 // cash session of that cash number (empty: the session without a number), when one is open.
 void linkSaleToOpenSession(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber);
+// A sale that reached the server after it was made (an offline sale) becomes an item of the
+// session its author had open, of that cash number, at `when`, the moment it was made (the
+// sessions' own local "yyyy-mm-ddThh:nn:ss"; none given: the session open now), unless a
+// session already names it. A closed session still takes a sale made while it was open.
+void linkSaleToSessionOpenAt(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber,
+                             const std::string& when);
 
 } // namespace qv::server

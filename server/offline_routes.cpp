@@ -4,6 +4,7 @@
 #include "json_limits.h"
 
 #include "cash_offline_routes.h"
+#include "finance_routes.h"
 #include "record_aggregate.h"
 #include "row_access.h"
 #include "settlement_routes.h"
@@ -40,13 +41,24 @@ Reply importRecord(RequestContext& ctx)
         const std::string key = textMember(aggregate, "chaveVenda");
         if (key.empty())
             throw AggregateError("Chave da venda não informada: chaveVenda");
+        // The cash number its first installment carries (the point of sale's: none).
+        std::string cashNumber;
+        for (const nlohmann::json& installment : listItems(aggregate, "listaClassregistro")) {
+            cashNumber = textNoCase(installment, "caixa_NFCe");
+            break;
+        }
+        const std::string madeAt = package.contains("dataEmissao") && package["dataEmissao"].is_string()
+                                       ? package["dataEmissao"].get<std::string>()
+                                       : std::string();
         AggregateResult r = storeRecordAggregate(ctx.server.records(), ctx.author(), aggregate, key);
-        // Links of cash sessions that arrived before this sale; its payments settled as their
-        // forms ask.
+        // Links of cash sessions that arrived before this sale; a new sale joins the session its
+        // cashier had open when it was made; its payments settled as their forms ask.
         ctx.server.records().batch([&] {
             resolvePendingCashLinks(ctx.server.records(), ctx.author());
-            if (!r.repeated)
+            if (!r.repeated) {
+                linkSaleToSessionOpenAt(ctx.server.records(), ctx.author(), r.ref, cashNumber, madeAt);
                 settleAutomatically(ctx.server.records(), ctx.author(), r.ref);
+            }
         });
         return Reply::text("{id:" + std::to_string(r.ref) + "}");
     } catch (const AggregateError& e) {

@@ -1145,6 +1145,22 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             ctx.rawSegments.push_back(raw[i]);
             ctx.segments.push_back(percentDecode(raw[i]));
         }
+        // A path whose bytes, once decoded, are no UTF-8 text names nothing here: refused before
+        // any route keeps it (a cash number, a filter) in a record.
+        bool caminhoTexto = qv::isValidUtf8(ctx.name);
+        for (const std::string& seg : ctx.segments) caminhoTexto = caminhoTexto && qv::isValidUtf8(seg);
+        for (const auto& [k, v] : req.params) caminhoTexto = caminhoTexto && qv::isValidUtf8(k) && qv::isValidUtf8(v);
+        if (!caminhoTexto) {
+            std::string caminho;   // as sent, any byte outside printable ASCII written %XX
+            for (unsigned char c : routePath) {
+                static const char hex[] = "0123456789ABCDEF";
+                if (c > 0x20 && c < 0x7F) caminho += static_cast<char>(c);
+                else caminho += {'%', hex[c >> 4], hex[c & 15]};
+            }
+            send(Reply::error(400, "Caminho da requisição com bytes que não formam texto UTF-8: " + caminho +
+                                       ". Corrija o endereço e envie de novo."));
+            return;
+        }
         // A trailing slash leaves one empty segment: "Log/" is "Log" with an empty filter.
         if (!ctx.rawSegments.empty() && ctx.rawSegments.back().empty() && ctx.rawSegments.size() > 1) {
             ctx.rawSegments.pop_back();

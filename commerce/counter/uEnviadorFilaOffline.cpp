@@ -25,21 +25,13 @@
 
 namespace {
 
-bool temColuna(qv::SqliteDatabase& db, const std::string& tabela, const char* coluna)
-{
-    auto st = db.prepare("PRAGMA table_info(" + qv::quoteIdentifier(tabela) + ")");
-    while (st.step())
-        if (qv::toLowerAscii(st.columnText(st.columnIndex("name"))) == coluna) return true;
-    return false;
-}
-
 // The local copy of a sale the server took: its rows marked deleted, so that the lists (which
 // leave deleted rows out) show the server's copy once the mirror brings it.
 void marcarCopiaLocal(qv::SqliteDatabase& db, std::int64_t refLocal)
 {
     auto marcar = [&](std::int32_t tabela, const std::string& condicao) {
         const std::string nome = NomeTabelaLocal(tabela);
-        if (!temColuna(db, nome, "status")) return;
+        if (!TemColunaLocal(db, nome, "status")) return;
         auto st = db.prepare("UPDATE " + qv::quoteIdentifier(nome) + " SET status = 'Excluido' WHERE " + condicao);
         st.bind(1, refLocal);
         st.execute();
@@ -88,11 +80,11 @@ bool danificada(const std::exception& e)
 
 // Whether a newer row of the queue carries the same local number: then the local rows under that
 // number are that newer sale's (a base rescued before the numbering kept the rescued numbers).
-bool copiaLocalDeOutraVenda(qv::SqliteDatabase& db, std::int64_t idLocal, const std::string& refLocal)
+// Keyed on the indexed number: the cost per sale sent does not grow with the queue behind it.
+bool copiaLocalDeOutraVenda(qv::SqliteDatabase& db, std::int64_t idLocal, std::int64_t refLocal)
 {
-    auto st = db.prepare("SELECT 1 FROM OfflineSyncQueue WHERE idlocal > ? AND tabela = ? AND"
-                         " CASE WHEN json_valid(payload) THEN json_extract(payload, '$.idLocal') END = ? LIMIT 1");
-    st.bindAll(idLocal, kTabelaRegistroOffline, refLocal);
+    auto st = db.prepare("SELECT 1 FROM OfflineSyncQueue WHERE referenciavenda = ? AND idlocal > ? AND tabela = ? LIMIT 1");
+    st.bindAll(refLocal, idLocal, kTabelaRegistroOffline);
     return st.step();
 }
 
@@ -214,7 +206,7 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
             const std::int64_t refLocal = std::atoll(pacote.IdLocal.c_str());
             conexao.transaction([&] {
                 fila.MarcarSincronizado(item.IdLocal, chave);
-                if (refLocal > 0 && !copiaLocalDeOutraVenda(conexao, item.IdLocal, pacote.IdLocal))
+                if (refLocal > 0 && !copiaLocalDeOutraVenda(conexao, item.IdLocal, refLocal))
                     marcarCopiaLocal(conexao, refLocal);
             });
             ++resultado.Enviados;

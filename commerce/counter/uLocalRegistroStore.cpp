@@ -406,7 +406,9 @@ bool TLocalRegistroStore::salvarDentro(TClassRegistroCompleto& r, std::int32_t& 
                 c->Registro_Ref = ref;
                 gravar(kCentroCusto, *c, refLinha);
             }
-    if (primeira && !qv::trim(primeira->Caixa_NFCe).empty()) {
+    // The sale joins its cashier's open local session of its cash number (the point of sale's
+    // carry none: the session without a number), as it would have on the server.
+    if (primeira) {
         const TConfigG* sessao = GetConfig();
         std::string e;
         if (!VinculoVendaCaixaLocal().VincularVendaLocal(db_, sessao ? sessao->RefUsuario : 0,

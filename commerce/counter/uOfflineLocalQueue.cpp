@@ -6,6 +6,7 @@
 #include "named_mutex.h"
 #include "text.h"
 #include "uEspelhoLocal.h"
+#include "uVendaOffline.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void lerLinha(qv::SqliteStatement& st, TOfflineQueueItem& item)
     item.Tabela = st.columnText(st.columnIndex("tabela"));
     item.ReferenciaLocal = static_cast<std::int32_t>(st.columnInt64(st.columnIndex("referencialocal")));
     item.ReferenciaServidor = static_cast<std::int32_t>(st.columnInt64(st.columnIndex("referenciaservidor")));
+    item.ReferenciaVenda = st.columnInt64(st.columnIndex("referenciavenda"));
     item.PayloadJson = st.columnText(st.columnIndex("payload"));
     item.Status = StrToOfflineStatus(st.columnText(st.columnIndex("status")));
     item.Tentativas = static_cast<std::int32_t>(st.columnInt64(st.columnIndex("tentativas")));
@@ -52,17 +54,30 @@ void TOfflineLocalQueue::CriarEstrutura()
                 " tentativas INTEGER,"
                 " ultimoerro TEXT,"
                 " datacadastro DATETIME,"
-                " dataultimatentativa DATETIME)");
+                " dataultimatentativa DATETIME,"
+                " referenciavenda INTEGER)");
     db_.execute("CREATE INDEX IF NOT EXISTS idx_offlinesync_status ON OfflineSyncQueue(status)");
+    if (!TemColunaLocal(db_, "OfflineSyncQueue", "referenciavenda")) {
+        // A queue of an earlier version: the sales' local numbers read once from their packages.
+        db_.transaction([&] {
+            db_.execute("ALTER TABLE OfflineSyncQueue ADD COLUMN referenciavenda INTEGER");
+            auto st = db_.prepare("UPDATE OfflineSyncQueue SET referenciavenda = CAST(json_extract(payload, '$.idLocal') AS INTEGER)"
+                                  " WHERE tabela = ? AND json_valid(payload)");
+            st.bind(1, kTabelaRegistroOffline);
+            st.execute();
+        });
+    }
+    db_.execute("CREATE INDEX IF NOT EXISTS idx_offlinesync_venda ON OfflineSyncQueue(referenciavenda)");
 }
 
 std::int64_t TOfflineLocalQueue::Enfileirar(const TOfflineQueueItem& AItem)
 {
     auto st = db_.prepare("INSERT INTO OfflineSyncQueue (operacao, tabela, referencialocal, referenciaservidor, payload,"
-                          " status, tentativas, ultimoerro, datacadastro, dataultimatentativa)"
-                          " VALUES (?, ?, ?, ?, ?, ?, 0, '', ?, ?)");
+                          " status, tentativas, ultimoerro, datacadastro, dataultimatentativa, referenciavenda)"
+                          " VALUES (?, ?, ?, ?, ?, ?, 0, '', ?, ?, ?)");
     st.bindAll(OfflineOperacaoToStr(AItem.Operacao), AItem.Tabela, AItem.ReferenciaLocal, AItem.ReferenciaServidor,
-               AItem.PayloadJson, OfflineStatusToStr(TOfflineStatus::osPendente), agora(), TextoMomento(0));
+               AItem.PayloadJson, OfflineStatusToStr(TOfflineStatus::osPendente), agora(), TextoMomento(0),
+               AItem.ReferenciaVenda);
     st.execute();
     return db_.lastInsertRowId();
 }

@@ -29,6 +29,9 @@ struct TOfflineQueueItem {
     std::string Tabela;
     std::int32_t ReferenciaLocal = 0;
     std::int32_t ReferenciaServidor = 0;
+    // The local number of the rows the payload stands for (a sale's "idLocal"; 0 for none),
+    // indexed: the sender finds a newer row of the same number without reading payloads.
+    std::int64_t ReferenciaVenda = 0;
     std::string PayloadJson;
     TOfflineStatus Status = TOfflineStatus::osPendente;
     std::int32_t Tentativas = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,12 +120,14 @@ TResgateBaseLocal ResgatarFilaOffline(const std::filesystem::path& guardada, qv:
     // A row whose package no longer reads (a damaged page read back as zeros) is not carried:
     // sent, it would only fail; the kept file has it, and the message names that file.
     std::int64_t maiorLocal = 0;
+    std::map<std::int64_t, std::int64_t> numeroVenda;   // queue row -> its sale's local number
     std::erase_if(fila, [&](const TLinhaFila& l) {
         const TOfflineStatus status = StrToOfflineStatus(l.Status);
         if (status == TOfflineStatus::osSincronizado || (l.Tabela != kTabelaRegistroOffline && l.Tabela != kTabelaNFCeOffline))
             return false;
         try {
             const TOfflineRegistroPackage pacote = TOfflineRegistroPackage::DeJson(l.Payload);
+            if (l.Tabela == kTabelaRegistroOffline) numeroVenda[l.IdLocal] = std::atoll(pacote.IdLocal.c_str());
             maiorLocal = std::max({maiorLocal, l.ReferenciaLocal, static_cast<std::int64_t>(pacote.ReferenciaLocal),
                                    static_cast<std::int64_t>(std::atoll(pacote.IdLocal.c_str()))});
             return false;
@@ -149,15 +152,16 @@ TResgateBaseLocal ResgatarFilaOffline(const std::filesystem::path& guardada, qv:
             piso.execute();
         }
         auto ins = nova.prepare("INSERT INTO OfflineSyncQueue (operacao, tabela, referencialocal, referenciaservidor,"
-                                " payload, status, tentativas, ultimoerro, datacadastro, dataultimatentativa)"
-                                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                " payload, status, tentativas, ultimoerro, datacadastro, dataultimatentativa,"
+                                " referenciavenda) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const TLinhaFila& l : fila) {
             TOfflineStatus status = StrToOfflineStatus(l.Status);
             if (status == TOfflineStatus::osSincronizado) continue;
             if (status == TOfflineStatus::osEnviando) status = TOfflineStatus::osPendente;
             ins.reset();
             ins.bindAll(l.Operacao, l.Tabela, l.ReferenciaLocal, l.ReferenciaServidor, l.Payload,
-                        OfflineStatusToStr(status), l.Tentativas, l.UltimoErro, l.DataCadastro, l.DataUltimaTentativa);
+                        OfflineStatusToStr(status), l.Tentativas, l.UltimoErro, l.DataCadastro, l.DataUltimaTentativa,
+                        numeroVenda.count(l.IdLocal) ? numeroVenda.at(l.IdLocal) : std::int64_t{0});
             ins.execute();
             ++r.VendasRecuperadas;
         }

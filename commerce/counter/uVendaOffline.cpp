@@ -39,7 +39,36 @@ bool estruturaPresente(qv::SqliteDatabase& db)
     return db.tableExists(NomeTabelaLocal(TLocalRegistroStore::kRegistro)) && db.tableExists("OfflineSyncQueue");
 }
 
+// The columns by which the sender marks a sent sale's local copy (its installments by the sale's
+// number, the rest by their installment): indexed, so marking one sale reads only its rows.
+struct ColunaCopiaLocal {
+    std::int32_t tabela;
+    const char* coluna;
+};
+constexpr ColunaCopiaLocal kColunasCopiaLocal[] = {
+    {TLocalRegistroStore::kRegistro, "parcela_ref"},       {TLocalRegistroStore::kRegistroItem, "registro_ref"},
+    {TLocalRegistroStore::kNotaFiscal, "registro_ref"},    {TLocalRegistroStore::kCupomDesconto, "registro_ref"},
+    {TLocalRegistroStore::kCentroCusto, "registro_ref"},   {TLocalRegistroStore::kCpr, "registro_ref"},
+    {TLocalRegistroStore::kEntradaSaida, "registro_ref"},
+};
+
+void indexarCopiaLocal(qv::SqliteDatabase& db, const ColunaCopiaLocal& c)
+{
+    const std::string tabela = NomeTabelaLocal(c.tabela);
+    if (!TemColunaLocal(db, tabela, c.coluna)) return;
+    db.execute(("CREATE INDEX IF NOT EXISTS " + qv::quoteIdentifier(tabela + "_" + c.coluna) + " ON " +
+                qv::quoteIdentifier(tabela) + " (" + qv::quoteIdentifier(c.coluna) + ")")
+                   .c_str());
+}
+
 } // namespace
+
+bool TemColunaLocal(qv::SqliteDatabase& conexao, const std::string& tabela, std::string_view coluna)
+{
+    auto st = conexao.prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
+    st.bindAll(tabela, coluna);
+    return st.step();
+}
 
 void PrepararEstruturaLocalVenda(qv::SqliteDatabase& conexao)
 {
@@ -59,6 +88,7 @@ void PrepararEstruturaLocalVenda(qv::SqliteDatabase& conexao)
         if (!falha.empty() || !espelho.TabelaLocalExiste(t.id))
             throw std::runtime_error("Tabela local " + NomeTabelaLocal(t.id) + ": " + (falha.empty() ? "nao criada" : falha));
     }
+    for (const ColunaCopiaLocal& c : kColunasCopiaLocal) indexarCopiaLocal(conexao, c);
     TOfflineLocalQueue(conexao).CriarEstrutura();
     std::lock_guard g(preparadasMutex);
     if (!arquivo.empty()) preparadas.insert(arquivo);
@@ -182,6 +212,7 @@ bool TVendaOffline::Salvar(TClassRegistroCompleto* ARegistro, std::int32_t& ARef
         item.Operacao = TOfflineOperacao::ooImportarRegistro;
         item.Tabela = kTabelaRegistroOffline;
         item.ReferenciaLocal = ARegistro->ReferenciaLocal;
+        item.ReferenciaVenda = AReferencia;
         item.PayloadJson = pacote.ParaJson();
         const std::int64_t id = TOfflineLocalQueue(conexao).Enfileirar(item);
         if (id <= 0) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "classRegistroCompleto.h"
 #include "sqlite_db.h"
@@ -13,6 +14,8 @@
 // The mirror tables a sale needs, and the outbound queue, on the connection (made or upgraded
 // from the table dictionary once per base and run). Raises the first database error.
 void PrepararEstruturaLocalVenda(qv::SqliteDatabase& conexao);
+// Whether the table of the local base has the column (letter case ignored).
+bool TemColunaLocal(qv::SqliteDatabase& conexao, const std::string& tabela, std::string_view coluna);
 
 // Why an offline save failed when the disk has no room left.
 inline constexpr const char* kTextoVendaDiscoCheio =

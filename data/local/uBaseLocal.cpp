@@ -170,8 +170,10 @@ std::string TextoBaseRefeita(const TBaseRefeita& r)
     }
     if (!r.ComResgate || !r.Resgate.Completo) {
         if (r.ComResgate)
-            t += n > 0 ? " Parte das vendas guardadas não pôde ser lida."
-                       : " Não foi possível ler as vendas feitas sem o servidor que esperavam envio.";
+            t += n > 0              ? " Parte das vendas guardadas não pôde ser lida."
+                 : r.Resgate.NadaLido ? " Não foi possível ler as vendas feitas sem o servidor que esperavam envio."
+                                      : " Nenhuma venda que esperava envio pôde ser recuperada da parte danificada (as "
+                                        "que já tinham chegado ao servidor estão nele).";
         t += " O arquivo danificado foi guardado em \"";
         t += r.Guardada.string();
         t += "\": não o apague e entregue-o ao suporte para recuperar o que faltar.";
@@ -304,7 +306,7 @@ void TBaseLocal::refazer(const std::string& motivo)
             r.Resgate = resgate(r.Guardada, *conexao_);
         } catch (const std::exception& e) {
             // Nothing could be read: the kept file is all there is, and the message says where.
-            r.Resgate = TResgateBaseLocal{0, false};
+            r.Resgate = TResgateBaseLocal{0, false, true};
             TFuncoesApoio::GravarLogLocal("Base local danificada: resgate impossivel: " + std::string(e.what()));
         }
     }

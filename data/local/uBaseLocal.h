@@ -20,6 +20,7 @@
 struct TResgateBaseLocal {
     int VendasRecuperadas = 0;   // queued sales (not yet on the server) now queued in the new base
     bool Completo = true;        // false: part of what waited in the damaged file could not be read
+    bool NadaLido = false;       // the kept file could not be read at all
 };
 
 // Carries the work still waiting in a damaged base (kept at `guardada`, never written) into the

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -148,7 +149,13 @@ public:
     bool end_object()
     {
         nivel_ = 1;
-        if (erro_) return true;
+        if (!erro_ && !errosLinha_.empty()) erro_ = errosLinha_.begin()->second;
+        errosLinha_.clear();
+        if (erro_) {
+            for (const int f : tocados_) nomes_[static_cast<std::size_t>(f)] = nullptr;
+            tocados_.clear();
+            return true;
+        }
         try {
             t_.append();
             for (const int f : tocados_) {
@@ -210,6 +217,7 @@ private:
         const std::size_t i = static_cast<std::size_t>(f);
         try {
             qv::Value convertido = converterMembro(t_.fieldDef(f).type, chave_->first);
+            errosLinha_.erase(chave_->first);   // a name given again: its last value counts
             if (!nomes_[i]) {
                 tocados_.push_back(f);
             } else if (chave_->first < *nomes_[i]) {
@@ -218,7 +226,7 @@ private:
             valores_[i] = std::move(convertido);
             nomes_[i] = &chave_->first;
         } catch (...) {
-            erro_ = std::current_exception();
+            errosLinha_[chave_->first] = std::current_exception();
         }
         return true;
     }
@@ -230,6 +238,9 @@ private:
     std::vector<const std::string*> nomes_;          // the name that gave it (null: none yet)
     std::vector<int> tocados_;                       // the fields the row gave, in order
     std::exception_ptr erro_;
+    // The row's members whose value does not fit their field, by name: the row's error is that
+    // of the first name in the document's order, the one its refill meets first.
+    std::map<std::string, std::exception_ptr> errosLinha_;
     int nivel_ = 0;
     std::size_t elementos_ = 0;
     bool lista_ = false;

@@ -131,6 +131,9 @@ TEST(Classificacao, KeysOutOfRangeRefusedNamingTheMember)
         {"{\"novo\":\"99999999999\"}", "\"novo\" traz \"99999999999\""},
         {"{\"status\":\"ok\",\"codigo\":18446744073709551615}", "\"codigo\" traz 18446744073709551615"},
         {"4294967297", "o número traz 4294967297"},
+        {"{id:4294967297}", "\"id\" traz 4294967297"},          // the text form, as the JSON one
+        {"\"{id:99999999999}\"", "\"id\" traz 99999999999"},
+        {"{a b:4294967297}", "o número traz 4294967297"},   // no plain name: not repeated
     };
     for (const Caso& c : casos) {
         try {
@@ -140,6 +143,12 @@ TEST(Classificacao, KeysOutOfRangeRefusedNamingTheMember)
             EXPECT_NE(std::string(e.what()).find(c.membro), std::string::npos) << e.what();
         }
     }
+    // In the text form only plain digits are a key: a fraction, blanks, a sign or separators
+    // there are no key (never 15 for 1.5).
+    for (const char* semChave : {"{id:1.5}", "{id: 42 }", "\"{id:1.5}\"", "{id:-3}", "{id:+7}", "{id:1.234}", "{id:}",
+                                 "{id:12a}"})
+        EXPECT_EQ(ChaveInclusao(semChave), 0) << semChave;
+    EXPECT_EQ(ChaveInclusao("{id:2147483647}"), 2147483647);
     // The ends of the range are keys.
     EXPECT_EQ(ChaveInclusao("{\"referencia\":2147483647}"), 2147483647);
     EXPECT_EQ(ChaveInclusao("{\"id\":2147483647.0}"), 2147483647);
@@ -178,6 +187,30 @@ TEST(Adaptador, LoadsRowsByColumnNameAndType)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("referencia"), std::string::npos);
     }
+    // A whole number no 64-bit field holds is refused naming its member, never cut to another.
+    for (const char* fora : {R"([{"referencia":12345678901234567890123456789012345678901}])",
+                             R"([{"referencia":1e300}])", R"([{"referencia":18446744073709551615}])",
+                             R"([{"referencia":"99999999999999999999"}])", R"([{"referencia":-9.3e18}])"})
+        for (bool direto : {false, true}) {
+            SCOPED_TRACE(std::string(fora) + (direto ? " (lido do texto)" : " (documento)"));
+            qv::MemTable u;
+            u.addField("referencia", qv::FieldType::Integer);
+            try {
+                if (direto) TCorpoLeitura(fora).CarregarEm(u);
+                else CarregarJsonEmTabela(fora, u);
+                ADD_FAILURE() << "sem erro";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("\"referencia\""), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("fora do intervalo"), std::string::npos) << e.what();
+            }
+        }
+    CarregarJsonEmTabela(R"([{"referencia":9223372036854775807},{"referencia":" -12"},{"referencia":-9.2e18}])", t);
+    t.first();
+    EXPECT_EQ(t.field("referencia").asInteger(), 9223372036854775807);
+    t.next();
+    EXPECT_EQ(t.field("referencia").asInteger(), -12);
+    t.next();
+    EXPECT_EQ(t.field("referencia").asInteger(), -9200000000000000000);
 
     // Numbers sent as text: a full stop is the decimal mark whatever the process locale; a text
     // with anything after the number does not fit.

@@ -287,7 +287,7 @@ TEST_F(Instalador, FailuresLeaveTheEarlierInstallationWholeAndStillMakeTheShortc
 
         ASSERT_EQ(apresentador->mensagens.size(), 1u);
         const std::string& m = apresentador->mensagens[0];
-        EXPECT_EQ(m.rfind("erro:", 0), 0u) << m;
+        EXPECT_EQ(m.rfind("erro: ", 0), 0u) << m;   // the text after a space
         EXPECT_NE(m.find(c.causa), std::string::npos) << m;
         EXPECT_TRUE(emPortugues(m)) << m;
         EXPECT_NE(m.find("novamente"), std::string::npos) << m;   // says what to do
@@ -380,7 +380,7 @@ TEST_F(Instalador, DamagedOrMissingPayloadIsNamed)
     fs::remove(instalador());
     instalar();
     ASSERT_EQ(apresentador->mensagens.size(), 1u);
-    EXPECT_EQ(apresentador->mensagens[0], "erro:não foi possível ler o instalador: baixe o instalador novamente e execute-o outra vez.");
+    EXPECT_EQ(apresentador->mensagens[0], "erro: não foi possível ler o instalador: baixe o instalador novamente e execute-o outra vez.");
     EXPECT_NE(lerLogs().find(instalador().string()), std::string::npos);   // the technical cause is logged
     EXPECT_TRUE(conteudo(pasta()).empty());
     EXPECT_FALSE(fs::exists(qv::paths::desktopDir() / "PDV Quorvel.desktop"));
@@ -510,7 +510,7 @@ TEST_F(Instalador, AReadOnlyInstallFolderKeepsTheEarlierInstallation)
     instalar();
     ::chmod(pasta().c_str(), 0755);
     ASSERT_EQ(apresentador->mensagens.size(), 1u);
-    EXPECT_EQ(apresentador->mensagens[0].rfind("erro:sem permissão para gravar em " + pasta().string(), 0), 0u)
+    EXPECT_EQ(apresentador->mensagens[0].rfind("erro: sem permissão para gravar em " + pasta().string(), 0), 0u)
         << apresentador->mensagens[0];
     EXPECT_EQ(instalado("Quorvel"), "#!/bin/sh\necho retaguarda 1\n");
 }
@@ -527,7 +527,7 @@ TEST_F(Instalador, AFirstInstallWhoseFolderCannotBeMadeSaysWhyAndWhoToAsk)
     ::chmod(acima.c_str(), 0755);
     ASSERT_EQ(apresentador->mensagens.size(), 1u);
     EXPECT_EQ(apresentador->mensagens[0],
-              "erro:não foi possível criar a pasta " + pasta().string() + ": sem permissão para gravar em " +
+              "erro: não foi possível criar a pasta " + pasta().string() + ": sem permissão para gravar em " +
                   acima.string() +
                   ": peça a quem administra o computador a permissão de gravar nessa pasta e execute o instalador "
                   "novamente.");

@@ -115,6 +115,47 @@ TEST_F(CashOfflineRoutes, AnOnlineSaleAndTheCashMovementsOfAnOpenSessionAreItsTa
     EXPECT_DOUBLE_EQ(sessions[0]["totalTipo"].get<double>(), 150.25);
 }
 
+// A sale made offline while its cashier's session was open belongs to that session once the
+// queue sends it, counted once however often it arrives, even when the session closed meanwhile;
+// one made before the opening or after the closing does not.
+TEST_F(CashOfflineRoutes, AnOfflineSaleJoinsTheSessionOpenWhenItWasMade)
+{
+    const std::string user = std::to_string(demo_.userRef), company = std::to_string(demo_.companyRef);
+    ASSERT_EQ(put("FechamentoCaixaAbrirCaixa/" + user + "/" + company + "/XXX", nlohmann::json{{"valorAbertura", 150.0}}).status,
+              200);
+    auto venda = [&](const std::string& key, double valor) {
+        nlohmann::json s = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
+        s["listaClassregistro"] = nlohmann::json::array(
+            {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", valor}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+              {"caixa_NFCe", ""}, {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+        return s;
+    };
+    auto offline = [&](const std::string& key, double valor, const std::string& feitaEm) {
+        return put("ImportarRegistroOffline", {{"idLocal", "1000000001"}, {"refCliente", demo_.companyRef},
+                                               {"registroCompletoJson", venda(key, valor).dump()}, {"dataEmissao", feitaEm}});
+    };
+    auto total = [&] {
+        const auto sessions = get("FechamentoCaixaBuscarCaixa/usuario=" + user).json();
+        EXPECT_EQ(sessions.size(), 1u) << sessions.dump();
+        return sessions.empty() ? -1.0 : sessions[0]["totalTipo"].get<double>();
+    };
+    ASSERT_EQ(put("RegistroCompleto", venda("online-1", 249.80)).status, 200);
+    ASSERT_EQ(put("RegistroCompleto", venda("online-2", 24.95)).status, 200);
+    const std::string agora = RecordStore::nowRecord() + "Z";
+    ASSERT_EQ(offline("offline-1", 24.95, agora).status, 200);
+    EXPECT_DOUBLE_EQ(total(), 299.70);   // with the opening's 150,00: 449,70 in the drawer
+    ASSERT_EQ(offline("offline-1", 24.95, agora).status, 200);   // its answer lost, sent again
+    EXPECT_DOUBLE_EQ(total(), 299.70);
+    // Made before the opening: no session of that moment.
+    ASSERT_EQ(offline("offline-antes", 7.0, "2001-05-01T10:00:00.000Z").status, 200);
+    ASSERT_EQ(post("FechamentoCaixaFecharCaixa/" + user + "/" + company + "/XXX", nlohmann::json::object()).status, 200);
+    // Made while it was open, arriving after the closing: still its sale; made after: none.
+    ASSERT_EQ(offline("offline-2", 10.0, agora).status, 200);
+    ASSERT_EQ(offline("offline-depois", 5.0, "2999-01-01T10:00:00.000Z").status, 200);
+    EXPECT_DOUBLE_EQ(total(), 309.70);
+    EXPECT_EQ(rows("FechamentoCaixa_Itens"), 4u);
+}
+
 TEST_F(CashOfflineRoutes, TheChangeFundOpensASessionOnlineOrOfflineAndAnOlderPacketKeepsIt)
 {
     const std::string open = "FechamentoCaixaAbrirCaixa/" + std::to_string(demo_.userRef) + "/" +

@@ -25,6 +25,7 @@
 #include "product_routes.h"
 #include "secret_members.h"
 #include "server_fixture.h"
+#include "text.h"
 #include "shell_routes.h"
 #include "limite_espera.h"
 
@@ -124,6 +125,25 @@ TEST_F(Hardening, DeepOrOversizedJsonIsRefusedBeforeAnythingIsStoredAndTheServer
     EXPECT_EQ(get("produto/").status, 200);
     // A record at a sane depth still goes in.
     EXPECT_EQ(put("produto", {{"descricao", "Normal"}, {"grupos", {{{"a", {1, 2}}}}}}).status, 200);
+}
+
+// A path whose decoded bytes are no UTF-8 text is refused with a 400 naming the path, before
+// any route keeps a piece of it in a record (the cash number of an opening, a filter, a query).
+TEST_F(Hardening, PathBytesThatAreNoTextAreRefusedNamingThePath)
+{
+    const std::size_t antes = server_->records().read(demo_.companyRef, *findTable("FechamentoCaixa"), {}).size();
+    for (const char* caminho : {"FechamentoCaixaAbrirCaixa/1/1/01%08%84%FF?valorAbertura=1", "produto%C3/",
+                                "produto/descricao=%E9", "produto/?x=%C0%AF"}) {
+        SCOPED_TRACE(caminho);
+        Answer a = call(std::string(caminho).rfind("Fechamento", 0) == 0 ? "PUT" : "GET", "Adm", caminho);
+        EXPECT_EQ(a.status, 400) << a.body.substr(0, 300);
+        EXPECT_NE(a.body.find("não formam texto UTF-8"), std::string::npos) << a.body.substr(0, 300);
+        EXPECT_EQ(a.body.find("Erro interno"), std::string::npos) << a.body.substr(0, 300);
+        EXPECT_TRUE(qv::isValidUtf8(a.body));
+    }
+    EXPECT_EQ(server_->records().read(demo_.companyRef, *findTable("FechamentoCaixa"), {}).size(), antes);
+    // Accented text, percent-encoded as UTF-8, still goes through.
+    EXPECT_EQ(get("produto/descricao=Ma%C3%A7%C3%A3").status, 200);
 }
 
 TEST_F(Hardening, ABodyWithoutCredentialsOrBeyondTheLimitIsAnsweredOnItsHeaders)

@@ -155,7 +155,7 @@ std::string TRelatorio::ArquivoFechamentoCaixa(qv::MemTable* DSFechamento)
     return (TFuncoesApoioSistema::PastaUsuario() / "Relatorio" / nome).string();
 }
 
-bool TRelatorio::FechamentoCaixa(qv::MemTable* DSFechamento)
+bool TRelatorio::FechamentoCaixa(qv::MemTable* DSFechamento, Currency esperado)
 {
     vinculos_["frxDataSet_1"] = DSFechamento;
     auto r = CarregarRelatorioFr3("FechamentoCaixa");
@@ -165,6 +165,7 @@ bool TRelatorio::FechamentoCaixa(qv::MemTable* DSFechamento)
     }
     for (auto& [nome, tabela] : vinculos_)
         if (tabela) r->setDataset(nome, tabela);
+    r->setVariable("TotalEsperado", qv::Value::money(esperado));
     qv::print::PreparedReport folhas;
     try {
         folhas = r->prepare();

@@ -43,7 +43,8 @@ public:
     // Printed on the default printer; without one (or when it refuses) written to
     // ArquivoFechamentoCaixa and opened (TDmGerarRelatorio::ImprimirOuGravarPdf). False after
     // "Nenhum arquivo configurado..." without the template, or after the message of what failed.
-    bool FechamentoCaixa(qv::MemTable* DSFechamento);
+    // `esperado`: the cash expected in the drawer, printed as "Total esperado em caixa".
+    bool FechamentoCaixa(qv::MemTable* DSFechamento, Currency esperado);
     // "<profile>/.Brenvik/Relatorio/FechamentoCaixa_<session>.pdf": the session's reference (the
     // first row's "Referencia"), "FechamentoCaixa.pdf" without one.
     static std::string ArquivoFechamentoCaixa(qv::MemTable* DSFechamento);

@@ -4,6 +4,10 @@
 
 #include <QNetworkAccessManager>
 
+#include <functional>
+
+#include <sqlite3.h>
+
 #include <nlohmann/json.hpp>
 
 #include "cliente_exemplo.h"
@@ -109,6 +113,47 @@ TEST_F(Enviador, SendsEverySaleOnceInOrderAndMarksTheLocalCopy)
     // A round with nothing to send does nothing.
     EXPECT_EQ(rodada().Enviados, 0);
     EXPECT_EQ(registrosNoServidor().size(), 3u);
+}
+
+// The steps SQLite's engine takes on this connection (each row read or written is a few) while
+// `f` runs: a count, the same on any machine.
+std::int64_t PassosSql(qv::SqliteDatabase& db, const std::function<void()>& f)
+{
+    std::int64_t passos = 0;
+    auto contar = [](unsigned, void* ctx, void* stmt, void*) -> int {
+        const int n = sqlite3_stmt_status(static_cast<sqlite3_stmt*>(stmt), SQLITE_STMTSTATUS_VM_STEP, 1);
+        *static_cast<std::int64_t*>(ctx) += n;
+        return 0;
+    };
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_PROFILE, contar, &passos);
+    try {
+        f();
+    } catch (...) {
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    return passos;
+}
+
+// A sale sent costs the same steps of the local base whether 10 or 300 sales wait behind it: its
+// local copy and a newer row of its number are found by index, no payload or table is read whole.
+TEST_F(Enviador, SendingASaleReadsAsMuchWithALongQueueBehindIt)
+{
+    std::vector<double> porVenda;
+    for (int n : {10, 100}) {
+        for (int i = 0; i < n; ++i) {   // sales of one size: only the queue's length changes
+            auto v = NovaVenda(2, 3);
+            std::int32_t ref = 0;
+            std::string erro;
+            ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
+        }
+        TResultadoEnvio r;
+        const std::int64_t passos = PassosSql(db(), [&] { r = rodada(); });
+        ASSERT_EQ(r.Enviados, n) << r.Erro;
+        porVenda.push_back(static_cast<double>(passos) / n);
+    }
+    EXPECT_LT(porVenda[1], porVenda[0] * 1.2) << porVenda[0] << " / " << porVenda[1];
 }
 
 TEST_F(Enviador, FailuresOnTheWayNeverMakeTwoRecordsNorChangeTheOrder)
@@ -394,7 +439,11 @@ TEST_F(EnviadorBaseDanificada, DamagedSaleIsSetAsideNamedOnceAndTheOthersGo)
     ASSERT_TRUE(base_->Refeita().has_value());
     EXPECT_EQ(base_->Refeita()->Resgate.VendasRecuperadas, 0);
     EXPECT_FALSE(base_->Refeita()->Resgate.Completo);
-    EXPECT_NE(TextoBaseRefeita(*base_->Refeita()).find(base_->Refeita()->Guardada.string()), std::string::npos);
+    const std::string aviso = TextoBaseRefeita(*base_->Refeita());
+    EXPECT_NE(aviso.find(base_->Refeita()->Guardada.string()), std::string::npos);
+    // Two of the three were sent: the notice does not say none could be read.
+    EXPECT_EQ(aviso.find("Não foi possível ler"), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find("as que já tinham chegado ao servidor estão nele"), std::string::npos) << aviso;
     EXPECT_FALSE(std::filesystem::exists(arquivo.string() + ".verificar"));
     // Opened again, the new base is sound.
     fechar();

@@ -137,3 +137,44 @@ TEST_F(Fila, ReopenTheFiscalRowOfARecord)
 }
 
 } // namespace
+
+namespace {
+
+// A queue of the earlier layout (no column of the sale's local number) is upgraded at the first
+// opening: each sale row takes the number its package carries; other rows and unreadable
+// packages get none, and the rows themselves are left as they were.
+TEST_F(Fila, EarlierQueueTakesEachSalesLocalNumberFromItsPackage)
+{
+    qv::SqliteDatabase& db = this->db();
+    db.execute("DROP TABLE OfflineSyncQueue");
+    db.execute("CREATE TABLE OfflineSyncQueue (idlocal INTEGER PRIMARY KEY AUTOINCREMENT, operacao VARCHAR(50),"
+               " tabela VARCHAR(80), referencialocal INTEGER, referenciaservidor INTEGER, payload TEXT,"
+               " status VARCHAR(20), tentativas INTEGER, ultimoerro TEXT, datacadastro DATETIME,"
+               " dataultimatentativa DATETIME)");
+    auto inserir = [&](const char* tabela, const std::string& payload) {
+        auto st = db.prepare("INSERT INTO OfflineSyncQueue (operacao, tabela, referencialocal, payload, status)"
+                             " VALUES ('ImportarRegistro', ?, 7, ?, 'Pendente')");
+        st.bindAll(tabela, payload);
+        st.execute();
+        return db.lastInsertRowId();
+    };
+    TOfflineRegistroPackage p;
+    p.IdLocal = "1000000005";
+    const std::int64_t venda = inserir(kTabelaRegistroOffline, p.ParaJson());
+    const std::int64_t ilegivel = inserir(kTabelaRegistroOffline, "{\"idLocal\":");
+    const std::int64_t nfce = inserir(kTabelaNFCeOffline, p.ParaJson());
+    fila_->CriarEstrutura();
+    EXPECT_EQ(ler(venda).ReferenciaVenda, 1000000005);
+    EXPECT_EQ(ler(ilegivel).ReferenciaVenda, 0);
+    EXPECT_EQ(ler(nfce).ReferenciaVenda, 0);
+    EXPECT_EQ(ler(venda).ReferenciaLocal, 7);
+    EXPECT_EQ(ler(venda).PayloadJson, p.ParaJson());
+    // A sale queued now carries its number itself.
+    TOfflineQueueItem nova;
+    nova.Tabela = kTabelaRegistroOffline;
+    nova.ReferenciaVenda = 1000000006;
+    nova.PayloadJson = "{}";
+    EXPECT_EQ(ler(fila_->Enfileirar(nova)).ReferenciaVenda, 1000000006);
+}
+
+} // namespace

@@ -62,6 +62,13 @@ TEST(RespostaJsonEmTabela, EveryShapeOfAnswerFillsTheTableAsItsDocumentDoes)
         R"([{"referencia":13,"preco":"doze"},{"referencia":14}])",
         R"([{"referencia":15,"ultimaAlteracao":"ontem"}])",
         R"([{"referencia":16,"foto":"%%%"}])",
+        // two members that do not fit: the refusal names the first in the names' order, whatever
+        // the text's order
+        R"([{"ultimaAlteracao":"2024-50-31T10:00:00","preco":"12.>0"}])",
+        R"([{"referencia":17},{"Peso":"x","Ativo":true,"Preco":"y"}])",
+        // a name given again: only its last value counts
+        R"([{"preco":"x","preco":"1.5"}])",
+        R"([{"preco":"1.5","preco":"x"}])",
     };
     for (const std::string& texto : textos) {
         SCOPED_TRACE(texto);
@@ -82,15 +89,26 @@ TEST(RespostaJsonEmTabela, EveryShapeOfAnswerFillsTheTableAsItsDocumentDoes)
         EXPECT_EQ(r.objeto, !j.is_discarded() && j.is_object());
         EXPECT_EQ(r.listaVazia, !j.is_discarded() && j.is_array() && j.empty());
         bool recusou = false;
+        std::string recusa;
         if (r.temJson) {
             try {
                 PreencherTabelaJson(documento, j);
-            } catch (const std::invalid_argument&) {
+            } catch (const std::invalid_argument& e) {
                 recusou = true;
+                recusa = e.what();
             }
             EXPECT_EQ(static_cast<bool>(r.erro), recusou);
-            if (r.erro) EXPECT_THROW(std::rethrow_exception(r.erro), std::invalid_argument);
-            else EXPECT_EQ(linhas(lida), linhas(documento));
+            if (r.erro) {
+                try {
+                    std::rethrow_exception(r.erro);
+                } catch (const std::invalid_argument& e) {
+                    EXPECT_EQ(std::string(e.what()), recusa);   // one answer, one message
+                } catch (...) {
+                    ADD_FAILURE() << "recusa de outro tipo";
+                }
+            } else {
+                EXPECT_EQ(linhas(lida), linhas(documento));
+            }
         } else {
             EXPECT_FALSE(r.erro);
         }

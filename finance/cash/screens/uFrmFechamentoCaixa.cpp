@@ -232,6 +232,6 @@ void TfrmFechamentoCaixa::lblbtnFecharCaixaClick()
     const TConfigG* c = GetConfig();
     DmFechamentoCaixa->FecharCaixa(c ? c->RefUsuario : 0, numero());
     if (TExibirMensagem::Exibir(this, "Confirma#Deseja imprimir o fechamento de caixa?") == mrSim)
-        ImpressaoFechamentoCaixa().Imprimir(DmFechamentoCaixa->Tabela());
+        ImpressaoFechamentoCaixa().Imprimir(DmFechamentoCaixa->Tabela(), DmFechamentoCaixa->Totais.Total);
     DepoisbtnBuscarClick();
 }

@@ -9,7 +9,7 @@ namespace {
 
 class TImpressaoIndisponivel : public IImpressaoFechamentoCaixa {
 public:
-    bool Imprimir(qv::MemTable&) override
+    bool Imprimir(qv::MemTable&, Currency) override
     {
         TExibirMensagem::Exibir(nullptr, "Alerta#A impressão do fechamento de caixa ainda não está disponível.");
         return false;

@@ -5,13 +5,16 @@
 
 #include <memory>
 
+#include "currency.h"
 #include "mem_table.h"
 
 class IImpressaoFechamentoCaixa {
 public:
     virtual ~IImpressaoFechamentoCaixa() = default;
-    // Prints the closing of the session rows; false (after its own message) when it could not.
-    virtual bool Imprimir(qv::MemTable& sessao) = 0;
+    // Prints the closing of the session rows with the cash expected in the drawer (opening amount
+    // + received - paid + supplies - withdrawals, as the screen showed it); false (after its own
+    // message) when it could not.
+    virtual bool Imprimir(qv::MemTable& sessao, Currency esperado) = 0;
 };
 
 IImpressaoFechamentoCaixa& ImpressaoFechamentoCaixa();

@@ -42,10 +42,10 @@ public:
 // session rows.
 class TImpressaoFechamentoCaixaRelatorio : public IImpressaoFechamentoCaixa {
 public:
-    bool Imprimir(qv::MemTable& sessao) override
+    bool Imprimir(qv::MemTable& sessao, Currency esperado) override
     {
         TRelatorio relatorio(new TDmRelatorio);
-        return relatorio.FechamentoCaixa(&sessao);
+        return relatorio.FechamentoCaixa(&sessao, esperado);
     }
 };
 

@@ -98,7 +98,7 @@ TEST_F(RelatoriosModelo, TheCashClosingWithoutAPrinterIsItsPdfNamedAfterTheSessi
     caixa.last();   // the screen's row may be any of the session's
     {
         TRelatorio r(new TDmRelatorio);
-        EXPECT_TRUE(r.FechamentoCaixa(&caixa));
+        EXPECT_TRUE(r.FechamentoCaixa(&caixa, Currency::parse("1119.50")));
     }
     TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
     EXPECT_EQ(vezes, 0);   // no preview in the way
@@ -107,7 +107,8 @@ TEST_F(RelatoriosModelo, TheCashClosingWithoutAPrinterIsItsPdfNamedAfterTheSessi
     ASSERT_EQ(abertos, std::vector<std::string>{pdf.string()});
     const std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(pdf.string()) + " -");
     for (const char* esperado : {"Caixa 01", "Usuário: Ana", "Abertura: 02/05/2024 08:30", "Fechamento: 02/05/2024 18:05", "1.200,00", "150,50",
-                                 "Suprimento: 20,00", "Sangria: 50,00", "Abertura (fundo de troco): 100,00"})
+                                 "Suprimento: 20,00", "Sangria: 50,00", "Abertura (fundo de troco): 100,00",
+                                 "Total esperado em caixa: 1.119,50"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
     ASSERT_EQ(gravador->Mensagens().size(), 1u);
     EXPECT_EQ(gravador->Mensagens()[0].Texto,
@@ -126,7 +127,7 @@ TEST_F(RelatoriosModelo, TheCashClosingWithoutAPrinterIsItsPdfNamedAfterTheSessi
     { std::ofstream(TFuncoesApoioSistema::PastaUsuario() / "Relatorio") << "um arquivo no lugar da pasta"; }
     {
         TRelatorio r(new TDmRelatorio);
-        EXPECT_FALSE(r.FechamentoCaixa(&caixa));
+        EXPECT_FALSE(r.FechamentoCaixa(&caixa, Currency()));
     }
     fs::remove(TFuncoesApoioSistema::PastaUsuario() / "Relatorio");
     EXPECT_TRUE(abertos.empty());

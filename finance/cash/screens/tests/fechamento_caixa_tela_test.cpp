@@ -20,13 +20,15 @@ namespace {
 
 class Impressao : public IImpressaoFechamentoCaixa {
 public:
-    bool Imprimir(qv::MemTable& sessao) override
+    bool Imprimir(qv::MemTable& sessao, Currency total) override
     {
         linhas = sessao.recordCount();
+        esperado = total;
         ++vezes;
         return true;
     }
     int vezes = 0, linhas = -1;
+    Currency esperado = Currency::fromDouble(-1);
 };
 
 class TelaCaixa : public ServidorFinanceiroTeste {
@@ -94,6 +96,7 @@ TEST_F(TelaCaixa, OpensTotalsClosesAndPrints)
     DefinirImpressaoFechamentoCaixa(nullptr);
     EXPECT_EQ(impressao->vezes, 1);
     EXPECT_GE(impressao->linhas, 1);
+    EXPECT_EQ(impressao->esperado, Currency());   // the "0,00" the screen showed
     EXPECT_EQ(tela.lblCaixa->text(), "CAIXA FECHADO");
     EXPECT_TRUE(BotaoMostrado(tela.btnAbrirCaixa.rtg));
 }

@@ -246,6 +246,30 @@ TEST_F(FilaCaixaTest, SalesLinkInsideTheirTransactionAndReachTheServerSessionWhe
     EXPECT_EQ(NoServidor("FechamentoCaixa_Itens").size(), 1u);
 }
 
+// A sale of the point of sale carries no cash number: saved offline, it joins its cashier's open
+// local session without a number, and no session of another number.
+TEST_F(FilaCaixaTest, ASaleWithoutACashNumberJoinsTheOpenSessionWithoutOne)
+{
+    InstalarFechamentoCaixaOffline();
+    struct Desinstalar {
+        ~Desinstalar() { DesinstalarFechamentoCaixaOffline(); }
+    } desinstalar;
+    AbrirSessao(5, agora_, "");
+    AbrirSessao(6, agora_, "01");
+    auto v = NovaVenda(1, 2);
+    (*v->ListaRegistro)[0]->Caixa_NFCe.clear();
+    std::int32_t ref = 0;
+    std::string e;
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, e)) << e;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM TabelaDef_33"), 1);
+    EXPECT_EQ(Contar("SELECT FechamentoCaixa_Ref FROM TabelaDef_33"), 5);
+    // Without an open session of its user, a sale is saved unlinked.
+    db().execute("UPDATE TabelaDef_32 SET Aberto = 'N'");
+    auto outra = NovaVenda(1, 1);
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), outra.get(), ref, e)) << e;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM TabelaDef_33"), 1);
+}
+
 TEST_F(FilaCaixaTest, MovementsTravelWithTheirSessionAndAreStoredOnce)
 {
     AbrirSessao(1, agora_, "01");
