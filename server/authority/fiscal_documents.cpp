@@ -195,6 +195,8 @@ struct Tax {
     bool sharing = false;   // some item carries the group ICMSUFDest
     Currency vBCIBSCBS, vDifIBSUF, vIBSUF, vDifIBSMun, vIBSMun, vDifCBS, vCBS;
     bool ibsCbs = false;    // some item carries the group gIBSCBS
+    // The ICMS credit a Simples Nacional seller passes on to the buyer, by the rate it is taken at.
+    std::map<Currency, Currency> simplesCredit;
 };
 
 // The item's IBS and CBS (group IBSCBS), as the invoice computation wrote them into the item
@@ -228,10 +230,14 @@ void writeIbsCbs(XmlWriter& w, const Json& item, Tax& tax)
         const Decimal deferral = Decimal::of(moneyOf(item, deferralMember));
         const Decimal reduced = reduction.sign() > 0 ? Decimal::of(base) * (Decimal::ofInteger(1) - reduction.percent())
                                                      : Decimal::of(base);
-        const Currency value = cents(moneyOf(item, valueMember));
+        Currency value = cents(moneyOf(item, valueMember));
         w.open(group).leaf(rateTag, rateText(rate));
         if (deferral.sign() > 0) {
-            const Currency deferred = (reduced * rate.percent() * deferral.percent()).cents();
+            const Decimal deferredExact = reduced * rate.percent() * deferral.percent();
+            const Currency deferred = deferredExact.cents();
+            // What is due is the tax less what is deferred, each to the cent: the row holds the
+            // due part unrounded, so the tax is that part with the deferred one put back.
+            value = (Decimal::of(moneyOf(item, valueMember)) + deferredExact).cents() - deferred;
             w.open("gDif").leaf("pDif", rateText(deferral)).leaf("vDif", money(deferred)).close();
             deferredTotal += deferred;
         }
@@ -337,7 +343,33 @@ IcmsSituation icmsSituationOf(const Json& item, int crt)
     return {code, origin};
 }
 
-void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
+// The credit of ICMS that a Simples Nacional seller's sale gives the buyer (LC 123/2006, art.
+// 23): the rate of the seller's band on the operation's value, to the cent.
+void writeSimplesCredit(XmlWriter& w, const Json& item, Currency operationValue, Tax& tax)
+{
+    const double rate = number(item, "aliqAproveitamento");
+    const Currency pCred = std::isfinite(rate) && rate > 0 ? Currency::fromDouble(rate) : Currency();
+    const Currency credit = (Decimal::of(operationValue) * Decimal::of(pCred).percent()).cents();
+    w.leaf("pCredSN", decimals(pCred.toDouble(), 4)).leaf("vCredICMSSN", money(credit));
+    if (positive(credit))
+        tax.simplesCredit[pCred] += credit;
+}
+
+// The text the document of a Simples Nacional seller carries for each rate of credit it gives.
+std::string simplesCreditText(const Tax& tax)
+{
+    std::string text;
+    for (const auto& [rate, credit] : tax.simplesCredit) {
+        if (!text.empty())
+            text += " ";
+        text += "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ " + qv::formatNumber(credit.toDouble(), 2) +
+                "; CORRESPONDENTE À ALÍQUOTA DE " + qv::formatNumber(rate.toDouble(), 2) +
+                "%, NOS TERMOS DO ART. 23 DA LC 123/2006";
+    }
+    return text;
+}
+
+void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue, Tax& tax)
 {
     const bool simples = crt == 1 || crt == 4;
     const IcmsSituation situation = icmsSituationOf(item, crt);
@@ -393,11 +425,11 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         const std::string csosn = group == "ICMSSN900" ? "900" : code;
         w.open(group).leaf("orig", orig).leaf("CSOSN", csosn);
         if (group == "ICMSSN101") {
-            w.leaf("pCredSN", decimals(number(item, "aliqAproveitamento"), 4)).leaf("vCredICMSSN", money(Currency()));
+            writeSimplesCredit(w, item, operationValue, tax);
         } else if (group == "ICMSSN201" || group == "ICMSSN202") {
             substitution();
             if (group == "ICMSSN201")
-                w.leaf("pCredSN", decimals(number(item, "aliqAproveitamento"), 4)).leaf("vCredICMSSN", money(Currency()));
+                writeSimplesCredit(w, item, operationValue, tax);
         } else if (group == "ICMSSN900" && positive(amount("baseCalculo_Icms"))) {
             own(false);
         }
@@ -1083,7 +1115,8 @@ NFeOutput buildNFe(const NFeInput& in)
             inf.leaf("vOutro", money(vOutro));
         inf.leaf("indTot", "1").close();
         inf.open("imposto");
-        writeIcms(inf, item, is.crt, tax);
+        // The operation's value of the goods: what the buyer pays for them, IPI and ST apart.
+        writeIcms(inf, item, is.crt, vProd - vDesc + vFrete + vOutro, tax);
         if (!nfce)
             writeIpi(inf, item, tax);
         writeContribution(inf, item, "PIS", "cst_Pis", "pis", tax.vPIS);
@@ -1207,6 +1240,9 @@ NFeOutput buildNFe(const NFeInput& in)
         std::size_t end = obs.find(']', m);
         obs.erase(m, end == std::string::npos ? std::string::npos : end - m + 1);
     }
+    const std::string credit = simplesCreditText(tax);
+    if (!credit.empty())
+        obs = credit + " " + obs;   // first, so that no long note cuts it off
     obs = layoutText(obs, 5000);
     if (!obs.empty())
         inf.open("infAdic").leaf("infCpl", obs).close();

@@ -158,8 +158,8 @@ TEST_F(FiscalTest, NFCeWithIbsCbsRowsPassesTheSchema)
     for (auto [table, row] : fiscalSaleRows(record, "65", 2, "", false)) {
         if (table == "registro_item" && ++line == 1) {
             // Base 22,50; state IBS 0,1 % with its base reduced by 40 %: 13,50 x 0,1 % = 0,0135;
-            // municipal IBS 0,05 % half deferred: 22,50 x 0,05 % = 0,01125, 0,005625 deferred;
-            // CBS 0,9 %: 0,2025.
+            // municipal IBS 0,05 % half deferred: 22,50 x 0,05 % = 0,01125 (0,01), 0,005625 deferred
+            // (0,01), due 0,01 - 0,01 = 0,00; CBS 0,9 %: 0,2025.
             row.update({{"classTrib", "000001"}, {"valor_Base_IBS_CBS", 22.5}, {"aliquotaIBS_Estado", 0.1},
                         {"reducaoBaseIBS_Estado", 40}, {"valor_IBS_Estado", 0.0135}, {"aliquotaIBS_Municipio", 0.05},
                         {"diferimentoIBS_Municipio", 50}, {"valor_IBS_Municipio", 0.0056}, {"aliquota_CBS", 0.9},
@@ -176,14 +176,14 @@ TEST_F(FiscalTest, NFCeWithIbsCbsRowsPassesTheSchema)
     EXPECT_NE(proc.find("<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>22.50</vBC><gIBSUF>"
                         "<pIBSUF>0.1000</pIBSUF><gRed><pRedAliq>40.0000</pRedAliq><pAliqEfet>0.0600</pAliqEfet></gRed>"
                         "<vIBSUF>0.01</vIBSUF></gIBSUF><gIBSMun><pIBSMun>0.0500</pIBSMun><gDif><pDif>50.0000</pDif>"
-                        "<vDif>0.01</vDif></gDif><vIBSMun>0.01</vIBSMun></gIBSMun><vIBS>0.02</vIBS><gCBS>"
+                        "<vDif>0.01</vDif></gDif><vIBSMun>0.00</vIBSMun></gIBSMun><vIBS>0.01</vIBS><gCBS>"
                         "<pCBS>0.9000</pCBS><vCBS>0.20</vCBS></gCBS></gIBSCBS></IBSCBS>"),
               std::string::npos)
         << proc;
     EXPECT_NE(proc.find("<IBSCBS><CST>410</CST><cClassTrib>410001</cClassTrib></IBSCBS>"), std::string::npos);
     EXPECT_NE(proc.find("<IBSCBSTot><vBCIBSCBS>22.50</vBCIBSCBS><gIBS><gIBSUF><vDif>0.00</vDif><vDevTrib>0.00</vDevTrib>"
                         "<vIBSUF>0.01</vIBSUF></gIBSUF><gIBSMun><vDif>0.01</vDif><vDevTrib>0.00</vDevTrib>"
-                        "<vIBSMun>0.01</vIBSMun></gIBSMun><vIBS>0.02</vIBS>"),
+                        "<vIBSMun>0.00</vIBSMun></gIBSMun><vIBS>0.01</vIBS>"),
               std::string::npos)
         << proc;
 }
@@ -1269,6 +1269,79 @@ TEST_F(FiscalRulesTest, InterstateSaleToANonContributingConsumerNeedsTheSharingG
                   std::string::npos)
             << proc;
     }
+}
+
+// A Simples Nacional seller's sale states the ICMS credit it gives the buyer: the rate of its
+// band on the operation's value (LC 123/2006, art. 23), in the item and in the document's text.
+TEST_F(FiscalRulesTest, ASimplesSellersCreditIsStatedInTheItemAndTheText)
+{
+    Json own = get("minhaempresa/").json().at(0);
+    own.update({{"regime", "Simples Nacional"}});
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    struct Case {
+        const char* name;
+        double quantity, unit, rate;
+        const char* obs;
+        const char* group;    // the item's ICMS group as written
+        const char* text;     // infCpl
+    };
+    const Case cases[] = {
+        // 10 x 100,00 = 1.000,00 at 2,56 %: 25,60.
+        {"CSOSN 101", 10, 100, 2.56, "",
+         "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>2.5600</pCredSN><vCredICMSSN>25.60</vCredICMSSN></ICMSSN101>",
+         "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ 25,60; CORRESPONDENTE À ALÍQUOTA DE 2,56%, NOS "
+         "TERMOS DO ART. 23 DA LC 123/2006"},
+        // 3 x 33,33 = 99,99 at 1,25 %: 1,249875, to the cent 1,25; the shop's own note follows.
+        {"CSOSN 101 com observacao", 3, 33.33, 1.25, "Pedido 12",
+         "<pCredSN>1.2500</pCredSN><vCredICMSSN>1.25</vCredICMSSN>",
+         "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ 1,25; CORRESPONDENTE À ALÍQUOTA DE 1,25%, NOS "
+         "TERMOS DO ART. 23 DA LC 123/2006 Pedido 12"},
+        // 1.234 x 10,00 = 12.340,00 at 3,95 %: 487,43.
+        {"credito acima de mil", 1234, 10, 3.95, "",
+         "<pCredSN>3.9500</pCredSN><vCredICMSSN>487.43</vCredICMSSN>",
+         "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ 487,43; CORRESPONDENTE À ALÍQUOTA DE 3,95%, NOS "
+         "TERMOS DO ART. 23 DA LC 123/2006"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double total = std::round(c.quantity * c.unit * 100) / 100;
+        const std::int64_t record = recordWith(
+            "55",
+            {{"quantidade", c.quantity}, {"valorUnitario", c.unit}, {"valorTotal", total}, {"cst_Icms", "0101"},
+             {"aliqAproveitamento", c.rate}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0},
+             {"valor_Base_PIS_COFINS", total}},
+            {{{"valorTotal", total}}});
+        changeInvoice(record, {{"obs", c.obs}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
+        EXPECT_EQ(firstText(proc, "infCpl"), c.text);
+    }
+}
+
+// An amount of IBS or CBS partly deferred: what is due is the tax less the deferred part, each to
+// the cent, so the two never add to more than the tax.
+TEST_F(FiscalRulesTest, DeferredIbsCbsLeavesDueTheTaxLessTheDeferredPart)
+{
+    // 10,00 at CBS 0,9 % = 0,09, half deferred: 0,045 to the cent 0,05 deferred, 0,09 - 0,05 = 0,04
+    // due (the row holds 0,045 due, unrounded).
+    const std::int64_t record = recordWith(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 10.0}, {"valorTotal", 10.0}, {"baseCalculo_Icms", 10.0}, {"valor_Icms", 1.8},
+         {"valor_Base_PIS_COFINS", 10.0}, {"classTrib", "000001"}, {"valor_Base_IBS_CBS", 10.0}, {"aliquota_CBS", 0.9},
+         {"diferimento_CBS", 50}, {"valor_CBS", 0.045}},
+        {{{"valorTotal", 10.0}}});
+    ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+    const std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(proc.find("<gCBS><pCBS>0.9000</pCBS><gDif><pDif>50.0000</pDif><vDif>0.05</vDif></gDif><vCBS>0.04</vCBS>"
+                        "</gCBS>"),
+              std::string::npos)
+        << proc;
+    const std::string totals = proc.substr(proc.find("<IBSCBSTot>"));
+    EXPECT_NE(totals.find("<gCBS><vDif>0.05</vDif><vDevTrib>0.00</vDevTrib><vCBS>0.04</vCBS>"), std::string::npos)
+        << totals;
 }
 
 // The digest in the signature is the one a verifier computes: over the canonical form of the

@@ -328,9 +328,10 @@ TEST_F(DinheiroDaLoja, NotaComIbsECbsLevaOsGruposDaReforma)
         // 10 x 100,00 at ICMS 18 %: from 2027 to 2032 the base is the value less the ICMS (the
         // PIS and COFINS stay in it): 1.000,00 - 180,00 = 820,00. IBS 0,1 % = 0,82; CBS 0,9 % = 7,38.
         {"aliquotas cheias", 0, 0, "820.00", "0.82", "7.38", "", ""},
-        // The CBS base reduced by 60 %: 328,00 x 0,9 % = 2,952, half deferred (1,476): 1,48 due
-        // and 1,48 deferred; the effective rate 0,9 % x 40 % = 0,36 %.
-        {"CBS reduzida e diferida", 60, 50, "820.00", "0.82", "1.48", "1.48", "0.3600"},
+        // The CBS base reduced by 60 %: 328,00 x 0,9 % = 2,952 -> 2,95, half deferred (1,476 ->
+        // 1,48): due is the CBS less the deferred part, 2,95 - 1,48 = 1,47; the effective rate
+        // 0,9 % x 40 % = 0,36 %.
+        {"CBS reduzida e diferida", 60, 50, "820.00", "0.82", "1.47", "1.48", "0.3600"},
     };
     Cadastrar(kRevendedorSP);
     std::int64_t registro = 980;
