@@ -797,14 +797,16 @@ namespace {
 // loses the discount (as far as the base reduction keeps it) and gains the freight, and its ICMS
 // follows; the PIS/COFINS base gains freight and expenses and loses the discount, and also the
 // added ICMS when the stored base shows the ICMS taken out of it.
-void addSharesToBases(Json& item, Currency discount, Currency freight, Currency expenses)
+void addSharesToBases(Json& item, Currency discount, Currency freight, Currency expenses, Currency insurance)
 {
     const Currency oldBase = moneyOf(item, "baseCalculo_Icms"), oldIcms = moneyOf(item, "valor_Icms");
     Currency icms = oldIcms;
     if (positive(oldBase)) {
+        // As the invoice computes it: the goods with the insurance and other charges the buyer
+        // pays, kept by the base's reduction, and the freight whole.
         const double reduction = number(item, "reducaoBase");
         const Currency kept = Currency(100) - (std::isfinite(reduction) ? Currency::fromDouble(reduction) : Currency());
-        const Currency base = oldBase + freight - qv::percentOf(discount, kept);
+        const Currency base = oldBase + freight + qv::percentOf(expenses + insurance - discount, kept);
         const double rate = number(item, "icms");
         icms = std::isfinite(rate) ? qv::percentOf(base, rate) : oldIcms;
         item["baseCalculo_Icms"] = base.toDouble();
@@ -812,9 +814,10 @@ void addSharesToBases(Json& item, Currency discount, Currency freight, Currency 
     }
     const Currency pisBase = moneyOf(item, "valor_Base_PIS_COFINS");
     if (positive(pisBase)) {
-        const Currency gross = moneyOf(item, "valorTotal") + moneyOf(item, "rateio_Frete") + moneyOf(item, "rateio_Despesa");
+        const Currency gross = moneyOf(item, "valorTotal") + moneyOf(item, "rateio_Frete") + moneyOf(item, "rateio_Despesa") +
+                               moneyOf(item, "rateio_Seguro");
         const bool icmsTakenOut = positive(oldIcms) && pisBase + oldIcms == gross;
-        Currency base = pisBase + freight + expenses - discount;
+        Currency base = pisBase + freight + expenses + insurance - discount;
         if (icmsTakenOut)
             base -= icms - oldIcms;
         item["valor_Base_PIS_COFINS"] = std::max(base, Currency()).toDouble();
@@ -827,7 +830,7 @@ namespace {
 
 // The record's discount, freight and other expenses, as its installment rows carry them.
 struct HeaderAmounts {
-    Currency discount, freight, expenses;
+    Currency discount, freight, expenses, insurance;
 };
 HeaderAmounts headerAmountsOf(const std::vector<Json>& installments)
 {
@@ -836,6 +839,7 @@ HeaderAmounts headerAmountsOf(const std::vector<Json>& installments)
         h.discount += moneyOf(row, "desconto");
         h.freight += moneyOf(row, "frete");
         h.expenses += moneyOf(row, "despesa");
+        h.insurance += moneyOf(row, "seguro");
     }
     return h;
 }
@@ -845,17 +849,20 @@ HeaderAmounts headerAmountsOf(const std::vector<Json>& installments)
 void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& installments)
 {
     const HeaderAmounts header = headerAmountsOf(installments);
-    if (!positive(header.discount) && !positive(header.freight) && !positive(header.expenses))
+    if (!positive(header.discount) && !positive(header.freight) && !positive(header.expenses) &&
+        !positive(header.insurance))
         return;
-    Currency discounted, freighted, charged;
+    Currency discounted, freighted, charged, insured;
     for (const Json& item : items) {
         discounted += moneyOf(item, "desconto");
         freighted += moneyOf(item, "rateio_Frete");
         charged += moneyOf(item, "rateio_Despesa");
+        insured += moneyOf(item, "rateio_Seguro");
     }
     const bool missing = (positive(header.discount) && discounted == Currency()) ||
                          (positive(header.freight) && freighted == Currency()) ||
-                         (positive(header.expenses) && charged == Currency());
+                         (positive(header.expenses) && charged == Currency()) ||
+                         (positive(header.insurance) && insured == Currency());
     if (!missing)
         return;
     // A line of a product with a value takes part: the discount by the value it comes with
@@ -883,15 +890,17 @@ void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& i
         net[i] = takesPart[i] ? gross[i] - discounts[i] - moneyOf(items[i], "descontoItem") : Currency();
     const std::vector<Currency> freights = apportionCents(header.freight, net);
     const std::vector<Currency> expenses = apportionCents(std::max(header.expenses, Currency()), net);
+    const std::vector<Currency> insurances = apportionCents(std::max(header.insurance, Currency()), net);
     for (std::size_t i = 0; i < n; ++i) {
         Json& item = items[i];
         if (!takesPart[i])
             continue;
         addSharesToBases(item, discounts[i] - moneyOf(item, "desconto"), freights[i] - moneyOf(item, "rateio_Frete"),
-                         expenses[i] - moneyOf(item, "rateio_Despesa"));
+                         expenses[i] - moneyOf(item, "rateio_Despesa"), insurances[i] - moneyOf(item, "rateio_Seguro"));
         item["desconto"] = discounts[i].toDouble();
         item["rateio_Frete"] = freights[i].toDouble();
         item["rateio_Despesa"] = expenses[i].toDouble();
+        item["rateio_Seguro"] = insurances[i].toDouble();
         item["valorTotal"] = net[i].toDouble();
     }
 }
@@ -1052,7 +1061,7 @@ NFeOutput buildNFe(const NFeInput& in)
     // sharing of the ICMS with the destination state (its DIFAL and FCP).
     const bool interstateToConsumer = idDest == 2 && finalConsumer && indIEDest == 9 && tpNF == 1 && finNFe == 1;
     Tax tax;
-    Currency vProdT, vFreteT, vDescT, vOutroT, lineDiscounts, lineSurcharges;
+    Currency vProdT, vFreteT, vSegT, vDescT, vOutroT, lineDiscounts, lineSurcharges;
     int n = 0;
     for (const Json& item : in.items) {
         ++n;
@@ -1072,6 +1081,7 @@ NFeOutput buildNFe(const NFeInput& in)
         }
         const Currency vProd = qv::productCentsOfReadDoubles(q, unit);
         const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));
+        const Currency vSeg = cents(moneyOf(item, "rateio_Seguro"));
         const Currency vDesc = cents(moneyOf(item, "desconto") + moneyOf(item, "descontoItem"));
         const Currency vOutro = cents(moneyOf(item, "rateio_Despesa") + moneyOf(item, "acressimoItem"));
         std::string ean = digitsOnly(textNoCase(item, "ean"));
@@ -1109,6 +1119,8 @@ NFeOutput buildNFe(const NFeInput& in)
             .leaf("vUnTrib", decimals(unit, 10));
         if (positive(vFrete))
             inf.leaf("vFrete", money(vFrete));
+        if (positive(vSeg))
+            inf.leaf("vSeg", money(vSeg));
         if (positive(vDesc))
             inf.leaf("vDesc", money(vDesc));
         if (positive(vOutro))
@@ -1116,7 +1128,7 @@ NFeOutput buildNFe(const NFeInput& in)
         inf.leaf("indTot", "1").close();
         inf.open("imposto");
         // The operation's value of the goods: what the buyer pays for them, IPI and ST apart.
-        writeIcms(inf, item, is.crt, vProd - vDesc + vFrete + vOutro, tax);
+        writeIcms(inf, item, is.crt, vProd - vDesc + vFrete + vSeg + vOutro, tax);
         if (!nfce)
             writeIpi(inf, item, tax);
         writeContribution(inf, item, "PIS", "cst_Pis", "pis", tax.vPIS);
@@ -1130,6 +1142,7 @@ NFeOutput buildNFe(const NFeInput& in)
         inf.close();
         vProdT += vProd;
         vFreteT += vFrete;
+        vSegT += vSeg;
         vDescT += vDesc;
         vOutroT += vOutro;
         lineDiscounts += cents(moneyOf(item, "descontoItem"));
@@ -1145,7 +1158,9 @@ NFeOutput buildNFe(const NFeInput& in)
         vDescT = cents(header.discount) + lineDiscounts;
     if (positive(header.expenses))
         vOutroT = cents(header.expenses) + lineSurcharges;
-    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vOutroT + tax.vIPI;
+    if (positive(header.insurance))
+        vSegT = cents(header.insurance);
+    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vSegT + vOutroT + tax.vIPI;
     out.total = vNF;
     inf.open("total").open("ICMSTot")
         .leaf("vBC", money(tax.vBC)).leaf("vICMS", money(tax.vICMS)).leaf("vICMSDeson", "0.00");
@@ -1154,7 +1169,7 @@ NFeOutput buildNFe(const NFeInput& in)
             .leaf("vICMSUFRemet", money(tax.vICMSUFRemet));
     inf.leaf("vFCP", money(tax.vFCP)).leaf("vBCST", money(tax.vBCST)).leaf("vST", money(tax.vST))
         .leaf("vFCPST", money(tax.vFCPST)).leaf("vFCPSTRet", "0.00").leaf("vProd", money(vProdT))
-        .leaf("vFrete", money(vFreteT)).leaf("vSeg", "0.00").leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
+        .leaf("vFrete", money(vFreteT)).leaf("vSeg", money(vSegT)).leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
         .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", "0.00").leaf("vPIS", money(tax.vPIS))
         .leaf("vCOFINS", money(tax.vCOFINS)).leaf("vOutro", money(vOutroT)).leaf("vNF", money(vNF))
         .close();

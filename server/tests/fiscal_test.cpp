@@ -1175,6 +1175,49 @@ TEST_F(FiscalRulesTest, SharesThatMissTheRecordsAmountsAreRefused)
     }
 }
 
+// The record's other expenses, shared over the items by the stand-in, enter their ICMS bases as
+// the invoice puts them there (the buyer pays them), as the freight does; the insurance an item
+// carries is written in the item and in the totals.
+TEST_F(FiscalRulesTest, SharedExpensesEnterTheIcmsBaseAndTheInsuranceIsWritten)
+{
+    const std::int64_t record = recordWith(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 37.02}, {"valorTotal", 37.02}, {"baseCalculo_Icms", 37.02},
+         {"valor_Icms", 6.66}, {"valor_Base_PIS_COFINS", 37.02}},
+        {{{"valorTotal", 50.95}, {"despesa", 7.0}}});
+    insert("registro_item", {{"registro_Ref", record}, {"itemSequencial", 2}, {"produto_Ref", 8}, {"produto_Desc", "Fita"},
+                             {"quantidade", 1}, {"valorUnitario", 6.93}, {"valorTotal", 6.93}, {"unidade", "UN"},
+                             {"ncm", "48191000"}, {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+                             {"baseCalculo_Icms", 6.93}, {"valor_Icms", 1.25}, {"cst_Pis", "01"}, {"pis", 1.65},
+                             {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 6.93}});
+    ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+    std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    // 7,00 by the items' 43,95: x 37,02 = 5,8963 -> 5,90 and 1,10. Bases 42,92 and 8,03; 18 %:
+    // 7,7256 -> 7,73 and 1,4454 -> 1,45; 9,18 in all (not 6,66 + 1,25 = 7,91).
+    EXPECT_NE(proc.find("<vOutro>5.90</vOutro>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<vOutro>1.10</vOutro>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<vBC>42.92</vBC><pICMS>18.0000</pICMS><vICMS>7.73</vICMS>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<vBC>8.03</vBC><pICMS>18.0000</pICMS><vICMS>1.45</vICMS>"), std::string::npos) << proc;
+    std::string totals = proc.substr(proc.find("<ICMSTot>"));
+    for (const auto& [tag, value] : std::vector<std::pair<std::string, std::string>>{
+             {"vBC", "50.95"}, {"vICMS", "9.18"}, {"vOutro", "7.00"}, {"vNF", "50.95"}})
+        EXPECT_EQ(firstText(totals, tag), value) << tag;
+
+    // 27,96 with 10,00 of insurance: the ICMS base 37,96 at 18 % = 6,8328 -> 6,83, and vSeg 10,00 in
+    // the item, in the totals and in vNF, 37,96.
+    const std::int64_t insured = recordWith(
+        "55", {{"rateio_Seguro", 10.0}, {"baseCalculo_Icms", 37.96}, {"valor_Icms", 6.83}, {"valor_Base_PIS_COFINS", 37.96}},
+        {{{"valorTotal", 37.96}}});
+    ASSERT_EQ(issue(insured), "Nota Fiscal enviada com sucesso");
+    proc = xmlOf(insured, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(proc.find("<vSeg>10.00</vSeg>"), std::string::npos) << proc;
+    totals = proc.substr(proc.find("<ICMSTot>"));
+    EXPECT_EQ(firstText(totals, "vSeg"), "10.00");
+    EXPECT_EQ(firstText(totals, "vNF"), "37.96");
+}
+
 // Amounts of half a cent are written rounded item by item, and the totals are the sums of what
 // the items say (never the rounding of the unrounded sum), so the authority takes them.
 TEST_F(FiscalRulesTest, TotalsAddTheItemsAmountsAsWritten)
