@@ -190,7 +190,7 @@ int firstDigit(const std::string& text, int fallback)
 }
 
 struct Tax {
-    Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vIPI, vPIS, vCOFINS;
+    Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vIPI, vPIS, vCOFINS;
     Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
     bool sharing = false;   // some item carries the group ICMSUFDest
     Currency vBCIBSCBS, vDifIBSUF, vIBSUF, vDifIBSMun, vIBSMun, vDifCBS, vCBS;
@@ -399,7 +399,13 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
     auto substitution = [&] {
         const Currency stBase = amount("baseCalculo_Icms_St"), st = amount("valor_Icms_St");
         const double mva = number(item, "mva"), stReduction = number(item, "reducaoBaseST");
-        w.leaf("modBCST", "4");
+        // How the ST base was reached, as the invoice computed it: the suggested price (0), the
+        // margin (4), the list price of a base or of an amount (5), else the operation's value (6).
+        const char* method = positive(amount("precoSugerido"))                                          ? "0"
+                             : std::isfinite(mva) && mva > 0                                             ? "4"
+                             : positive(amount("base_ST_Pauta")) || positive(amount("valor_ST_Pauta")) ? "5"
+                                                                                                       : "6";
+        w.leaf("modBCST", method);
         if (std::isfinite(mva) && mva > 0)
             w.leaf("pMVAST", decimals(mva, 4));
         if (std::isfinite(stReduction) && stReduction > 0)
@@ -412,6 +418,39 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
             w.leaf("vBCFCPST", money(amount("baseCalculo_Fcp_St"))).leaf("pFCPST", rate("fcp_St")).leaf("vFCPST", money(fcpSt));
             tax.vFCPST += cents(fcpSt);
         }
+    };
+    // The ST retained before on goods sold by the substituted seller (CST 60, CSOSN 500), as the
+    // product carries it: base, rate (with the FCP), the substitute's own ICMS and the ST retained.
+    auto retained = [&] {
+        const Currency base = amount("bC_ST_Ret"), st = amount("iCMS_ST_Ret");
+        if (positive(base) || positive(st))
+            w.leaf("vBCSTRet", money(base)).leaf("pST", rate("aliq_ST_Ret"))
+                .leaf("vICMSSubstituto", money(amount("iCMS_Substituto"))).leaf("vICMSSTRet", money(st));
+        const Currency fcpSt = amount("fCP_ST_Ret");
+        if (positive(fcpSt)) {
+            w.leaf("vBCFCPSTRet", money(amount("bC_FCP_ST_Ret"))).leaf("pFCPSTRet", rate("aliq_FCP_ST_Ret"))
+                .leaf("vFCPSTRet", money(fcpSt));
+            tax.vFCPSTRet += cents(fcpSt);
+        }
+    };
+    // A deferral (CST 51): the operation's ICMS, the share deferred and what is left due (vICMS,
+    // as the invoice computed it: the operation's ICMS less the deferred part).
+    auto deferred = [&] {
+        const Currency base = amount("baseCalculo_Icms"), value = amount("valor_Icms");
+        const double share = number(item, "diferimento");
+        w.leaf("modBC", "3");
+        if (positive(amount("reducaoBase")))
+            w.leaf("pRedBC", rate("reducaoBase"));
+        w.leaf("vBC", money(base)).leaf("pICMS", rate("icms"));
+        if (std::isfinite(share) && share > 0) {
+            const double icmsRate = number(item, "icms");
+            const Currency operation = qv::percentOf(cents(base), std::isfinite(icmsRate) ? icmsRate : 0.0);
+            const Currency deferral = qv::percentOf(operation, share);
+            w.leaf("vICMSOp", money(operation)).leaf("pDif", decimals(share, 4)).leaf("vICMSDif", money(deferral));
+        }
+        w.leaf("vICMS", money(value));
+        tax.vBC += cents(base);
+        tax.vICMS += cents(value);
     };
     const std::string orig = std::to_string(origin);
     w.open("ICMS");
@@ -430,6 +469,8 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
             substitution();
             if (group == "ICMSSN201")
                 writeSimplesCredit(w, item, operationValue, tax);
+        } else if (group == "ICMSSN500") {
+            retained();
         } else if (group == "ICMSSN900" && positive(amount("baseCalculo_Icms"))) {
             own(false);
         }
@@ -459,7 +500,9 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
             substitution();
         } else if (group == "ICMS51") {
             if (positive(amount("baseCalculo_Icms")))
-                own(false);
+                deferred();
+        } else if (group == "ICMS60") {
+            retained();
         } else if (group == "ICMS70") {
             own(true);
             ownFcp(true);
@@ -1168,7 +1211,7 @@ NFeOutput buildNFe(const NFeInput& in)
         inf.leaf("vFCPUFDest", money(tax.vFCPUFDest)).leaf("vICMSUFDest", money(tax.vICMSUFDest))
             .leaf("vICMSUFRemet", money(tax.vICMSUFRemet));
     inf.leaf("vFCP", money(tax.vFCP)).leaf("vBCST", money(tax.vBCST)).leaf("vST", money(tax.vST))
-        .leaf("vFCPST", money(tax.vFCPST)).leaf("vFCPSTRet", "0.00").leaf("vProd", money(vProdT))
+        .leaf("vFCPST", money(tax.vFCPST)).leaf("vFCPSTRet", money(tax.vFCPSTRet)).leaf("vProd", money(vProdT))
         .leaf("vFrete", money(vFreteT)).leaf("vSeg", money(vSegT)).leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
         .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", "0.00").leaf("vPIS", money(tax.vPIS))
         .leaf("vCOFINS", money(tax.vCOFINS)).leaf("vOutro", money(vOutroT)).leaf("vNF", money(vNF))

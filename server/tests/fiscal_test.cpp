@@ -1218,6 +1218,66 @@ TEST_F(FiscalRulesTest, SharedExpensesEnterTheIcmsBaseAndTheInsuranceIsWritten)
     EXPECT_EQ(firstText(totals, "vNF"), "37.96");
 }
 
+// The groups of the layout for a deferral, for ST retained before and for how the ST base was
+// reached, read back from the authorised XML, which the schema takes.
+TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
+{
+    struct Case {
+        const char* name;
+        bool simples;
+        Json item;
+        const char* group;   // the item's ICMS group as written
+    };
+    const Case cases[] = {
+        // CST 51, 1.000,00 at 18 % = 180,00, 33,33 % deferred: 59,994 -> 59,99; due 120,01 (as the
+        // invoice computed it).
+        {"diferimento CST 51", false,
+         {{"quantidade", 10}, {"valorUnitario", 100.0}, {"valorTotal", 1000.0}, {"cst_Icms", "051"},
+          {"baseCalculo_Icms", 1000.0}, {"valor_Icms", 120.01}, {"diferimento", 33.33}, {"valor_Base_PIS_COFINS", 1000.0}},
+         "<ICMS51><orig>0</orig><CST>51</CST><modBC>3</modBC><vBC>1000.00</vBC><pICMS>18.0000</pICMS>"
+         "<vICMSOp>180.00</vICMSOp><pDif>33.3300</pDif><vICMSDif>59.99</vICMSDif><vICMS>120.01</vICMS></ICMS51>"},
+        // CST 60: the product's ST retained before, base 35,00 at 18 % = 6,30 less the substitute's
+        // own 3,60: 2,70.
+        {"ST retida CST 60", false,
+         {{"cst_Icms", "060"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 35.0},
+          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 3.6}, {"iCMS_ST_Ret", 2.7}},
+         "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>35.00</vBCSTRet><pST>18.0000</pST>"
+         "<vICMSSubstituto>3.60</vICMSSubstituto><vICMSSTRet>2.70</vICMSSTRet></ICMS60>"},
+        {"ST retida CSOSN 500", true,
+         {{"cst_Icms", "0500"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 35.0},
+          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 3.6}, {"iCMS_ST_Ret", 2.7}},
+         "<ICMSSN500><orig>0</orig><CSOSN>500</CSOSN><vBCSTRet>35.00</vBCSTRet><pST>18.0000</pST>"
+         "<vICMSSubstituto>3.60</vICMSSubstituto><vICMSSTRet>2.70</vICMSSTRet></ICMSSN500>"},
+        // CST 10 with the ST base from the suggested price: 2 x 20,00 = 40,00, 18 % = 7,20 less the
+        // own 5,03: 2,17; modBCST 0, not the margin's 4.
+        {"ST pelo preco sugerido", false,
+         {{"cst_Icms", "010"}, {"precoSugerido", 20.0}, {"icms_St", 18}, {"baseCalculo_Icms_St", 40.0},
+          {"valor_Icms_St", 2.17}},
+         "<modBCST>0</modBCST><vBCST>40.00</vBCST><pICMSST>18.0000</pICMSST><vICMSST>2.17</vICMSST>"},
+        // The list price of the base (pauta): modBCST 5.
+        {"ST pela pauta", false,
+         {{"cst_Icms", "010"}, {"base_ST_Pauta", 20.0}, {"icms_St", 18}, {"baseCalculo_Icms_St", 40.0},
+          {"valor_Icms_St", 2.17}},
+         "<modBCST>5</modBCST><vBCST>40.00</vBCST>"},
+        {"ST pela margem", false,
+         {{"cst_Icms", "010"}, {"mva", 40}, {"icms_St", 18}, {"baseCalculo_Icms_St", 39.14}, {"valor_Icms_St", 2.02}},
+         "<modBCST>4</modBCST><pMVAST>40.0000</pMVAST><vBCST>39.14</vBCST>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json own = get("minhaempresa/").json().at(0);
+        own.update({{"regime", c.simples ? "Simples Nacional" : "Regime Normal"}});
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+        const double value = c.item.value("valorTotal", 27.96);
+        const double st = c.item.value("valor_Icms_St", 0.0);
+        const std::int64_t record = recordWith("55", c.item, {{{"valorTotal", value + st}}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
+    }
+}
+
 // Amounts of half a cent are written rounded item by item, and the totals are the sums of what
 // the items say (never the rounding of the unrounded sum), so the authority takes them.
 TEST_F(FiscalRulesTest, TotalsAddTheItemsAmountsAsWritten)
