@@ -8,6 +8,7 @@
 
 #include "decimal.h"
 #include "fiscal_documents.h"
+#include "number_format.h"
 #include "xml_reader.h"
 
 namespace qv::server::fiscal {
@@ -411,6 +412,35 @@ void checkTotals(const XmlNode& document)
         }
         if (!withoutPayment && paid < amount(t, "vNF"))
             throw reject(865);
+    }
+}
+
+void checkReturnWithinSale(const XmlNode& returnDocument, const std::string& saleXml)
+{
+    const XmlDocument sale = XmlDocument::parse(saleXml);
+    auto totals = [](const XmlNode& document) {
+        const XmlNode inf = document.localName() == "infNFe" ? document : document.descendant("infNFe");
+        const XmlNode total = inf ? inf.child("total") : XmlNode();
+        return total ? total.child("ICMSTot") : XmlNode();
+    };
+    const XmlNode returned = totals(returnDocument), sold = totals(sale.root());
+    if (!returned || !sold)
+        return;   // the schema and the totals' check refuse a document without them
+    struct Tax {
+        const char* name;
+        std::vector<const char*> elements;
+    };
+    const Tax taxes[] = {{"ICMS", {"vICMS"}}, {"ICMS-ST", {"vST"}}, {"FCP-ST", {"vFCPST"}}, {"IPI", {"vIPI", "vIPIDevol"}}};
+    for (const Tax& t : taxes) {
+        Currency r, s;
+        for (const char* e : t.elements) {
+            r += amount(returned, e);
+            s += amount(sold, e);
+        }
+        if (s < r)
+            throw Rejection(999, std::string("Rejeição: a devolução declara ") + t.name + " de R$ " + qv::formatNumber(r.toDouble(), 2) +
+                                     ", mais que os R$ " + qv::formatNumber(s.toDouble(), 2) + " da NF-e de venda que devolve. Refaça os "
+                                     "impostos da devolução pelos da venda, na proporção da quantidade devolvida");
     }
 }
 

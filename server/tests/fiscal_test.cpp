@@ -1278,6 +1278,50 @@ TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
     }
 }
 
+// A return of a sale's goods states no more tax than the sale it returns: the whole return or a
+// part of it passes, a return charging more ICMS than the sale is refused, naming it.
+TEST_F(FiscalRulesTest, AReturnStatesNoMoreTaxThanTheSaleItReturns)
+{
+    // The sale: 2 x 13,98 = 27,96 at 18 %: 5,03.
+    const std::int64_t sale = recordWith("55", Json::object(), {{{"valorTotal", 27.96}}});
+    ASSERT_EQ(issue(sale), "Nota Fiscal enviada com sucesso");
+    const std::int64_t saleInvoice = invoiceOf(sale).value("referencia", 0LL);
+    struct Case {
+        const char* name;
+        Json item;
+        const char* refusal;   // "" authorised
+    };
+    const Case cases[] = {
+        {"devolucao de tudo", Json::object(), ""},
+        // One of the two: 13,98 at 18 % = 2,5164 -> 2,52.
+        {"devolucao de metade",
+         {{"quantidade", 1}, {"valorTotal", 13.98}, {"baseCalculo_Icms", 13.98}, {"valor_Icms", 2.52},
+          {"valor_Base_PIS_COFINS", 13.98}},
+         ""},
+        // Three units where two were sold: 41,94 at 18 % = 7,55, more than the sale's 5,03.
+        {"devolucao acima da venda",
+         {{"quantidade", 3}, {"valorTotal", 41.94}, {"baseCalculo_Icms", 41.94}, {"valor_Icms", 7.55},
+          {"valor_Base_PIS_COFINS", 41.94}},
+         "Rejeição: a devolução declara ICMS de R$ 7,55, mais que os R$ 5,03 da NF-e de venda que devolve"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t record = recordWith("55", c.item, {{{"valorTotal", 27.96}}});
+        changeInvoice(record, {{"devolucao_Ref", saleInvoice}, {"finalidade", "4 - Devolução"},
+                               {"cfop_Desc", "5.202 - Devolucao"}});
+        const std::string answer = issue(record);
+        if (!*c.refusal) {
+            ASSERT_EQ(answer, "Nota Fiscal enviada com sucesso");
+            EXPECT_EQ(schemaErrors(xmlOf(record, "Retorno_NFE"), "procNFe_v4.00.xsd"), "");
+            continue;
+        }
+        EXPECT_EQ(answer.rfind(c.refusal, 0), 0u) << answer;
+        EXPECT_NE(answer.find("Refaça os impostos da devolução"), std::string::npos) << answer;
+        EXPECT_EQ(invoiceOf(record).value("status", ""), "Rejeitada");
+        EXPECT_EQ(invoiceOf(record).value("numero", 0), 0);
+    }
+}
+
 // Amounts of half a cent are written rounded item by item, and the totals are the sums of what
 // the items say (never the rounding of the unrounded sum), so the authority takes them.
 TEST_F(FiscalRulesTest, TotalsAddTheItemsAmountsAsWritten)
