@@ -190,7 +190,7 @@ int firstDigit(const std::string& text, int fallback)
 }
 
 struct Tax {
-    Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vIPI, vPIS, vCOFINS;
+    Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vIPI, vIPIDevol, vPIS, vCOFINS;
     Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
     bool sharing = false;   // some item carries the group ICMSUFDest
     Currency vBCIBSCBS, vDifIBSUF, vIBSUF, vDifIBSMun, vIBSMun, vDifCBS, vCBS;
@@ -520,24 +520,41 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
     w.close();
 }
 
-void writeIpi(XmlWriter& w, const Json& item, Tax& tax)
+// The item's IPI situation in two digits ("" when it has none).
+std::string ipiSituationOf(const Json& item)
 {
     std::string cst = digitsOnly(textNoCase(item, "cst_Ipi"));
     if (cst.empty())
-        return;
+        return cst;
     if (cst.size() == 1)
         cst = "0" + cst;
-    cst = cst.substr(cst.size() - 2);
+    return cst.substr(cst.size() - 2);
+}
+
+// The situations in which the issuer charges the IPI of the item itself (group IPITrib).
+bool ipiCharged(const std::string& cst)
+{
+    return cst == "00" || cst == "49" || cst == "50" || cst == "99";
+}
+
+// An item of a return whose issuer does not charge the IPI (no IPI situation, or one that does
+// not tax) but which carries the IPI paid on the goods: that IPI is returned (group impostoDevol),
+// not charged.
+bool ipiReturned(const Json& item)
+{
+    return positive(cents(moneyOf(item, "valor_Ipi"))) && !ipiCharged(ipiSituationOf(item));
+}
+
+void writeIpi(XmlWriter& w, const Json& item, Tax& tax)
+{
+    const std::string cst = ipiSituationOf(item);
+    if (cst.empty())
+        return;
     std::string enq = digitsOnly(textNoCase(item, "cEnq_IPI"));
     if (enq.empty())
         enq = "999";
     w.open("IPI").leaf("cEnq", pad(std::stoll(enq), 3).substr(0, 3));
-    static const std::array<const char*, 6> taxed{"00", "49", "50", "99", nullptr, nullptr};
-    bool trib = false;
-    for (const char* c : taxed)
-        if (c && cst == c)
-            trib = true;
-    if (trib) {
+    if (ipiCharged(cst)) {
         const Currency value = moneyOf(item, "valor_Ipi");
         w.open("IPITrib")
             .leaf("CST", cst)
@@ -1180,6 +1197,13 @@ NFeOutput buildNFe(const NFeInput& in)
             writeSharing(inf, item, n, icmsSituationOf(item, is.crt).code, cfop, tax);
         writeIbsCbs(inf, item, tax);
         inf.close();
+        // A return by an issuer who does not charge the IPI states the IPI paid on the goods as
+        // returned, of the whole of them (the item is the goods returned).
+        if (finNFe == 4 && !nfce && ipiReturned(item)) {
+            const Currency returned = cents(moneyOf(item, "valor_Ipi"));
+            inf.open("impostoDevol").leaf("pDevol", "100.00").open("IPI").leaf("vIPIDevol", money(returned)).close().close();
+            tax.vIPIDevol += returned;
+        }
         const std::string note = layoutText(textNoCase(item, "obs"), 500);
         inf.leafIfAny("infAdProd", note);
         inf.close();
@@ -1203,7 +1227,7 @@ NFeOutput buildNFe(const NFeInput& in)
         vOutroT = cents(header.expenses) + lineSurcharges;
     if (positive(header.insurance))
         vSegT = cents(header.insurance);
-    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vSegT + vOutroT + tax.vIPI;
+    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vSegT + vOutroT + tax.vIPI + tax.vIPIDevol;
     out.total = vNF;
     inf.open("total").open("ICMSTot")
         .leaf("vBC", money(tax.vBC)).leaf("vICMS", money(tax.vICMS)).leaf("vICMSDeson", "0.00");
@@ -1213,7 +1237,7 @@ NFeOutput buildNFe(const NFeInput& in)
     inf.leaf("vFCP", money(tax.vFCP)).leaf("vBCST", money(tax.vBCST)).leaf("vST", money(tax.vST))
         .leaf("vFCPST", money(tax.vFCPST)).leaf("vFCPSTRet", money(tax.vFCPSTRet)).leaf("vProd", money(vProdT))
         .leaf("vFrete", money(vFreteT)).leaf("vSeg", money(vSegT)).leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
-        .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", "0.00").leaf("vPIS", money(tax.vPIS))
+        .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", money(tax.vIPIDevol)).leaf("vPIS", money(tax.vPIS))
         .leaf("vCOFINS", money(tax.vCOFINS)).leaf("vOutro", money(vOutroT)).leaf("vNF", money(vNF))
         .close();
     if (tax.ibsCbs)

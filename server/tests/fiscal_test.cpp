@@ -1322,6 +1322,50 @@ TEST_F(FiscalRulesTest, AReturnStatesNoMoreTaxThanTheSaleItReturns)
     }
 }
 
+// A return by a shop that does not charge the IPI (its item has no taxing IPI situation) states
+// the IPI paid on the goods it returns in impostoDevol and the total vIPIDevol, in vNF, never as
+// an IPI it charges; a shop that charges it (CST 50) writes it in IPITrib as before.
+TEST_F(FiscalRulesTest, AReturnByAShopThatDoesNotChargeTheIpiStatesItAsReturned)
+{
+    struct Case {
+        const char* name;
+        const char* cst;
+        const char* finalidade;
+        bool returned;
+    };
+    const Case cases[] = {
+        {"devolucao sem IPI proprio", "53", "4 - Devolução", true},
+        {"devolucao sem situacao de IPI", "", "4 - Devolução", true},
+        {"devolucao de quem cobra o IPI", "50", "4 - Devolução", false},
+        {"venda de quem cobra o IPI", "50", "1 - Normal", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 27,96 with the 10 % of IPI paid on it, 2,80: vNF 30,76 either way.
+        const std::int64_t record = recordWith(
+            "55", {{"cst_Ipi", c.cst}, {"ipi", 10}, {"baseCalculo_Ipi", 27.96}, {"valor_Ipi", 2.8}}, {{{"valorTotal", 30.76}}});
+        changeInvoice(record, {{"finalidade", c.finalidade}, {"cfop_Desc", "5.202 - Devolucao"}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        const std::string totals = proc.substr(proc.find("<ICMSTot>"));
+        EXPECT_EQ(firstText(totals, "vNF"), "30.76");
+        if (c.returned) {
+            EXPECT_NE(proc.find("</imposto><impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>2.80</vIPIDevol></IPI>"
+                                "</impostoDevol>"),
+                      std::string::npos)
+                << proc;
+            EXPECT_EQ(proc.find("<IPITrib>"), std::string::npos) << proc;
+            EXPECT_EQ(firstText(totals, "vIPI"), "0.00");
+            EXPECT_EQ(firstText(totals, "vIPIDevol"), "2.80");
+        } else {
+            EXPECT_NE(proc.find("<vIPI>2.80</vIPI></IPITrib>"), std::string::npos) << proc;
+            EXPECT_EQ(proc.find("<impostoDevol>"), std::string::npos) << proc;
+            EXPECT_EQ(firstText(totals, "vIPIDevol"), "0.00");
+        }
+    }
+}
+
 // Amounts of half a cent are written rounded item by item, and the totals are the sums of what
 // the items say (never the rounding of the unrounded sum), so the authority takes them.
 TEST_F(FiscalRulesTest, TotalsAddTheItemsAmountsAsWritten)
