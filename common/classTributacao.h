@@ -60,6 +60,8 @@ public:
     Currency Ir;
     Currency Csll;
     std::string BaseDupla;  // the asked state's row: "Sim" when its DIFAL goes by the double base
+    std::string DifalSimples;  // the asked state's row: "Sim" when it charges a Simples seller's DIFAL
+    std::string MvaOriginal;   // the asked state's row: "Sim" when its margin is the published one
 
     QV_REGISTRO(TClassTributacao, TClassCadastro,
         QV_CAMPO(Descricao),
@@ -110,5 +112,7 @@ public:
         QV_CAMPO(Inss),
         QV_CAMPO(Ir),
         QV_CAMPO(Csll),
-        QV_CAMPO(BaseDupla))
+        QV_CAMPO(BaseDupla),
+        QV_CAMPO(DifalSimples),
+        QV_CAMPO(MvaOriginal))
 };

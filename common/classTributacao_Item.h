@@ -35,6 +35,12 @@ public:
     // value without the interstate ICMS, grossed up by the internal rate with FCP); empty or
     // "Não": the single base (the operation's value).
     std::string BaseDupla;
+    // "Sim": the state's own law charges the DIFAL of a Simples Nacional seller; empty or "Não":
+    // none is charged (what a row saved before the choice keeps).
+    std::string DifalSimples;
+    // "Sim": the margin typed is the published (original) one, adjusted for interstate sales;
+    // empty or "Não": the margin is used as typed (already adjusted).
+    std::string MvaOriginal;
 
     QV_REGISTRO(TClassTributacao_Item, TClassCadastro,
         QV_CAMPO(Estado),
@@ -58,5 +64,7 @@ public:
         QV_CAMPO(CBenef),
         QV_CAMPO(CBenef_Nao_Contribuinte),
         QV_CAMPO(Diferimento),
-        QV_CAMPO(BaseDupla))
+        QV_CAMPO(BaseDupla),
+        QV_CAMPO(DifalSimples),
+        QV_CAMPO(MvaOriginal))
 };

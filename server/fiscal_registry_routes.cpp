@@ -97,7 +97,8 @@ std::vector<FieldPair> icmsFields()
     for (const char* f : {"Cst_Icms", "Icms", "Aliquota_Icms_Interna", "Aliquota_Fcp_Interna", "Mva", "Icms_St", "Fcp",
                           "Fcp_St", "AliquotaAproveitamento", "cst_ICMS_Nao_Contribuinte", "icms_Nao_Contribuinte",
                           "base_ST_Pauta", "valor_ST_Pauta", "ReducaoBase", "ReducaoBaseST", "CBenef",
-                          "CBenef_Nao_Contribuinte", "Diferimento", "BaseDupla"})
+                          "CBenef_Nao_Contribuinte", "Diferimento", "BaseDupla", "DifalSimples",
+                          "MvaOriginal"})
         out.emplace_back(f, f);
     return out;
 }

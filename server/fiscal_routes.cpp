@@ -619,6 +619,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         // the goods of a sale) names it by its access key; only an authorised invoice can be
         // referred to.
         std::vector<std::string> referencedKeys;
+        std::string returnedSale;   // the authorised document of the sale whose goods return
         for (const char* link : {"complemento_Ref", "devolucao_Ref"}) {
             const std::int64_t referenced = integer(nf, link);
             if (referenced <= 0)
@@ -629,6 +630,9 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
                 throw Rejection(999, "Rejeição: NF-e referenciada não autorizada: " + std::to_string(referenced));
             if (std::find(referencedKeys.begin(), referencedKeys.end(), key) == referencedKeys.end())
                 referencedKeys.push_back(key);
+            if (std::string(link) == "devolucao_Ref")
+                if (auto sold = latestXml(company, referenced, "Retorno_NFE"))
+                    returnedSale = textNoCase(*sold, "xml");
         }
 
         fiscal::apportionHeaderAmounts(items, installments);
@@ -648,6 +652,8 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.document, "nfe_v4.00.xsd");
         fiscal::checkTotals(out.document.root());
+        if (!returnedSale.empty())
+            fiscal::checkReturnWithinSale(out.document.root(), returnedSale);
         out.document = qv::XmlDocument();   // read: its memory serves the storing that follows
         refuseDuplicate(company, ref, model, series, number, out.key);
         catchUpSeries(ctx, model, series, number);

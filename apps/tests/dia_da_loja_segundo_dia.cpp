@@ -401,8 +401,12 @@ void DiaDaLoja::VendaInterestadualComDifal()
     EXPECT_EQ(TagXml(xml, "CFOP"), "6102");
     EXPECT_EQ(TagXml(xml, "vBCUFDest"), "55.00") << xml;
     EXPECT_EQ(TagXml(xml, "pICMSInter"), "12.00");
-    EXPECT_EQ(TagXml(xml, "vICMSUFDest"), "4.40") << xml;
-    EXPECT_EQ(TagXml(xml, "vFCPUFDest"), "1.10") << xml;
+    // The shop is in the Simples Nacional: it owes RJ no DIFAL nor its FCP (ADI 5464 struck down
+    // the clause that charged it; the shop's RJ row does not say RJ's law charges it), where a
+    // shop of the normal regime would owe (20 - 12) % = 4,40 and 2 % = 1,10 of the 55,00.
+    EXPECT_EQ(TagXml(xml, "CRT"), "1");
+    EXPECT_EQ(TagXml(xml, "vICMSUFDest"), "0.00") << xml;
+    EXPECT_EQ(TagXml(xml, "vFCPUFDest"), "0.00") << xml;
     EXPECT_EQ(TagXml(xml, "vNF"), "55.00");
 
     // "Registros": the first instalment, "Executar Pgto": the whole instalment is paid, its

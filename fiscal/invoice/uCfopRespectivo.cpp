@@ -80,6 +80,8 @@ struct Situacao {
     bool contribuinte = false;
     std::string modelo;
     bool forcar5405 = false;
+    // The goods' ST was retained before (CST 60, CSOSN 500): the seller is the substituted one.
+    bool stRetido = false;
 
     // N / S choice.
     std::string ST(const std::string& n, const std::string& s) const
@@ -119,7 +121,7 @@ std::string TabelaVenda(const Situacao& s, Classe c, Venda v)
             return revenda ? "5.104" : "5.103";
         }
         if (revenda) {
-            const std::string stDentro = s.consumidorFinal ? "5.405"
+            const std::string stDentro = s.consumidorFinal || s.stRetido ? "5.405"
                 : (s.modelo == "55" && s.forcar5405) ? "5.405" : "5.403";
             return s.ST(naoContrib ? "5.108" : "5.102", stDentro);
         }
@@ -133,7 +135,7 @@ std::string TabelaVenda(const Situacao& s, Classe c, Venda v)
     // Interstate.
     if (revenda) {
         if (s.combustivel) return "6.667";
-        return s.ST(naoContrib ? "6.108" : "6.102", v == Venda::STAnterior ? "6.404" : "6.403");
+        return s.ST(naoContrib ? "6.108" : "6.102", v == Venda::STAnterior || s.stRetido ? "6.404" : "6.403");
     }
     if (s.combustivel) return "6.653";
     std::string normal = s.contribuinte ? "6.101" : "6.107";
@@ -324,6 +326,7 @@ TResultadoCfop CfopRespectivo(const std::string& Cst, const std::string& CodAnp,
                      && !Aparar(ctx.InscEstadualCliente).empty();
     s.modelo = ctx.ModeloNF;
     s.forcar5405 = ctx.NFeForcarCFOP5405ST;
+    s.stRetido = s.cst == "60" || s.cst == "500";
 
     auto debito = [&](const char* tipo) {
         r.Finalidade = "6 - Débito";
@@ -397,5 +400,14 @@ TResultadoCfop CfopRespectivo(const std::string& Cst, const std::string& CodAnp,
     r.Cfop = CfopSelecionarOpcoes(cfop + ";", ctx, ListaCfopMensagem, r);
     if (tabelaVenda && ctx.ModeloNF == "65")
         r.Cfop = TrocarPor405(r.Cfop);
+    // A sale of goods whose ST was retained before takes the substituted seller's CFOP and keeps
+    // the goods' own tax code: another CFOP would bring its own rule (a credit on ST goods).
+    const std::string pedido = tabelaVenda && ctx.ModeloNF == "65" ? TrocarPor405(cfop) : cfop;
+    if (tabelaVenda && s.stRetido && (pedido == "5.405" || pedido == "6.404")
+        && CfopSomenteDigitos(r.Cfop) != CfopSomenteDigitos(pedido))
+        r.Recusa = "O produto " + Produto + " tem o ICMS-ST retido anteriormente (CST/CSOSN " + s.cst
+                   + ") e a venda dele pede o CFOP " + pedido + ", que não está cadastrado para este modelo de nota. "
+                   "Cadastre o CFOP " + pedido + " com a tributação da mercadoria já substituída e calcule de novo: "
+                   "outro CFOP trocaria a tributação do item.";
     return r;
 }

@@ -40,6 +40,9 @@ struct TResultadoCfop {
     std::optional<std::string> Finalidade;  // purpose selector item to select, e.g. "6 - Débito"
     std::optional<std::string> TipoDebito;  // debit-kind selector item to select
     std::optional<std::string> LinhaLog;    // diagnostic line for the local log
+    // Why the item cannot take a CFOP (the shop's words, what to do): goods whose ST was retained
+    // before need the substituted one's CFOP, and another would change the item's tax code.
+    std::optional<std::string> Recusa;
 };
 
 // The first four digits of the text ("5.102 - Venda" gives "5102").

@@ -41,6 +41,10 @@ struct Somas {
 
 struct Contexto {
     bool Saida = false;
+    // The bases are those of a sale: an exit note, or the return of a sale, which repeats the
+    // bases and amounts of the sale it returns (the IPI in the ST base and in a final consumer's
+    // ICMS base, the seller's regime deciding the freight).
+    bool BasesDeVenda = false;
     bool SimplesEmitente = false;
     bool SimplesDestinatario = false;
     bool Servico = false;
@@ -189,7 +193,7 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         : qv::Decimal::ofInteger(1);
     const double K = Kx.toDouble();
     const bool importacao = ComecaCom(it.Operacao, '3');
-    const bool saidaConsumidorFinal = c.ConsumidorFinal && c.Saida;
+    const bool saidaConsumidorFinal = c.ConsumidorFinal && c.BasesDeVenda;
     // 5.
     it.Valor_Base_PIS_COFINS = (it.PIS == 0 && it.COFINS == 0)
         ? 0.0
@@ -198,7 +202,7 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     it.Valor_Base_IPI = 0;
     w.ValorICMS = 0;
     // 6. IPI.
-    if (it.IPI_Por_Unidade > 0 && c.Saida) {
+    if (it.IPI_Por_Unidade > 0 && c.BasesDeVenda) {
         it.Valor_IPI = it.IPI_Por_Unidade * it.Quantidade;
         it.IPI.assign(1, '*');
         it.Valor_Base_IPI = 0;
@@ -206,8 +210,14 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         const double aliquota = fiscal::LerAliquotaTexto(
             it.IPI, "A alíquota de IPI do item " + std::to_string(it.Referencia) +
                         (it.Descricao.empty() ? std::string() : " (" + it.Descricao + ")"));
-        it.Valor_IPI = Arredondar2Aliquota(V, aliquota);
-        it.Valor_Base_IPI = V;
+        // The value of the operation the IPI is charged on: the goods with the freight, insurance
+        // and other charges the buyer pays (RIPI art. 190); an import's is its customs value.
+        const double baseIpi = importacao
+            ? V
+            : (Exato(V) + Exato(it.Rateamento_Frete) + Exato(it.Rateamento_Seguro)
+               + Exato(it.Rateamento_Despesas_Acessorias)).cents().toDouble();
+        it.Valor_IPI = Arredondar2Aliquota(baseIpi, aliquota);
+        it.Valor_Base_IPI = baseIpi;
     }
     // 7./8. ICMS base. Beside it, what the ST starts from: the operation's base before any
     // reduction, with the freight, insurance and other charges the buyer pays, whatever the
@@ -240,7 +250,7 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         // A rate of 100 % or more leaves no base (the division has no meaning).
         if (fatorx.sign() > 0 && bx.sign() > 0)
             inicioST = qv::Decimal::of((bx + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).cents());
-        if (c.ConsumidorNormal && c.Saida) inicioST = inicioST + Exato(it.Valor_IPI);
+        if (c.ConsumidorNormal && c.BasesDeVenda) inicioST = inicioST + Exato(it.Valor_IPI);
         if (fatorx.sign() > 0 && reduzida.sign() > 0) {
             it.Valor_Base_ICMS = (reduzida + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
@@ -250,10 +260,10 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         }
     } else {
         inicioST = Exato(V) + qv::Decimal::of(Ex) + Exato(it.Rateamento_Frete);
-        if (c.Saida && (c.ConsumidorNormal || c.ConsumidorFinal)) inicioST = inicioST + Exato(it.Valor_IPI);
+        if (c.BasesDeVenda && (c.ConsumidorNormal || c.ConsumidorFinal)) inicioST = inicioST + Exato(it.Valor_IPI);
         const bool semFrete =
-            (c.Saida && c.SimplesEmitente && !cst90)
-            || (!c.Saida && c.SimplesDestinatario && !ComecaCom(nf.Operacao, '3'));
+            (c.BasesDeVenda && c.SimplesEmitente && !cst90)
+            || (!c.BasesDeVenda && c.SimplesDestinatario && !ComecaCom(nf.Operacao, '3'));
         if (semFrete) {
             it.Valor_Base_ICMS = reduzidaPropria.cents().toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
@@ -410,6 +420,33 @@ void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Conte
 
 } // namespace
 
+bool DevolucaoDeVenda(const std::string& cfop)
+{
+    static const char* const kDevolucoes[] = {"1201", "1202", "1203", "1204", "1410", "1411", "2201", "2202",
+                                              "2203", "2204", "2410", "2411", "3201", "3202"};
+    std::string d;
+    for (char ch : cfop) {
+        if (ch >= '0' && ch <= '9') d += ch;
+        else if (ch != '.') break;
+        if (d.size() == 4) break;
+    }
+    for (const char* k : kDevolucoes)
+        if (d == k) return true;
+    return false;
+}
+
+Currency MvaAjustada(Currency mva, Currency interestadual, Currency interna)
+{
+    if (!(mva > Currency()) || !(interna > interestadual) || !(interna < Currency(100)))
+        return mva;
+    const qv::Decimal um = qv::Decimal::ofInteger(1);
+    const qv::Decimal fator = (um + qv::Decimal::of(mva).percent()) * (um - qv::Decimal::of(interestadual).percent());
+    const qv::Decimal ajustada = fator.dividedBy(um - qv::Decimal::of(interna).percent(), 10) - um;
+    return (ajustada * qv::Decimal::ofInteger(100)).cents();
+}
+
+bool isMvaOriginal(const std::string& t) { return Maiusculas(Aparar(t)) == "SIM"; }
+
 bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& ModeloNF,
                                     const std::string& TipoConsumidor, bool RetirarIcmsBasePisCofins)
 {
@@ -418,6 +455,7 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
         Contexto c;
         const char op = Primeiro(nf.Operacao);
         c.Saida = !(op == '1' || op == '2' || op == '3');
+        c.BasesDeVenda = c.Saida || (nf.Is_NF_Devolucao || DevolucaoDeVenda(nf.Operacao));
         c.SimplesEmitente = Maiusculas(nf.Simples_Nacional_Emitente) == "SIM";
         c.SimplesDestinatario = Maiusculas(nf.Simples_Nacional_Destinatario) == "SIM";
         c.Servico = ModeloNF == "SE";

@@ -32,6 +32,19 @@ public:
 // accountant chose keeps them out.
 bool IncluirDespesaNaBaseIcms(const std::string& TextoCfop);
 
+// The CFOP (text, "1.202 - ..." or digits) is the entry of goods a customer returns from a sale.
+bool DevolucaoDeVenda(const std::string& Cfop);
+
+// The margin of an interstate sale with ST from the published (original) one, as the ST
+// agreements prescribe: [(1 + MVA) x (1 - interstate rate) / (1 - internal rate)] - 1, in
+// percent to two places. A margin of zero, or an internal rate not above the interstate one (or
+// of 100 % or more), keeps the margin as it is.
+Currency MvaAjustada(Currency MvaOriginal, Currency AliquotaInterestadual, Currency AliquotaInterna);
+
+// The taxation rule's "MVA Original" text: "Sim" (any letter case) means the margin typed is the
+// published one, to adjust for interstate sales; empty, "Não" or anything else keeps it as typed.
+bool isMvaOriginal(const std::string& Texto);
+
 // The thirteen amounts from which the IBS/CBS base of an item is made.
 struct TComponentesBaseIBSCBS {
     Currency ValorBrutoProdutos;      // 1 gross product value

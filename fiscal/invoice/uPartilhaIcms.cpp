@@ -58,6 +58,8 @@ void CalcularBaseDupla(Currency B, TResultadoPartilhaIcms& r)
 
 bool isBaseDuplaDifal(const std::string& t) { return Maiusculas(Aparar(t)) == "SIM"; }
 
+bool isDifalSimples(const std::string& t) { return Maiusculas(Aparar(t)) == "SIM"; }
+
 bool isPartilhaAplicavel(const TContextoPartilhaIcms& c)
 {
     const char presenca = Primeiro(c.PresencaConsumidor);
@@ -133,6 +135,14 @@ std::vector<TResultadoPartilhaIcms> CalcularPartilhaIcms(const TContextoPartilha
             r.ICMS_UF_DESTINO = it.Icms - r.FCP_UF_DESTINO;
         r.VALOR_FCP_UF_DESTINO = qv::percentOf(B, r.FCP_UF_DESTINO);
 
+        if (simples && !it.DifalSimples) {
+            r.BC_UF_DESTINO = B;
+            r.VALOR_FCP_UF_DESTINO = Currency();
+            r.VALOR_ICMS_UF_DESTINO = Currency();
+            r.VALOR_ICMS_UF_REMETENTE = Currency();
+            r.isICMSPartilhaItem = "Sim";
+            continue;
+        }
         if (it.BaseDupla) {
             CalcularBaseDupla(B, r);
             continue;

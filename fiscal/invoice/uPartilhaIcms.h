@@ -37,11 +37,18 @@ struct TItemPartilhaIcms {
     Currency ICMSESTADO;     // destination internal ICMS rate from the taxation rule
     // The destination state's row of the taxation rule charges by the double base (below).
     bool BaseDupla = false;
+    // The destination state's row of the taxation rule charges the DIFAL of a Simples Nacional
+    // seller too, by the state's own law; without it a Simples seller owes none (below).
+    bool DifalSimples = false;
 };
 
 // The taxation rule's "Base dupla" text: "Sim" (any letter case) is the double base; empty, "Não"
 // or anything else the single base, so a rule saved before the choice keeps its amounts.
 bool isBaseDuplaDifal(const std::string& Texto);
+
+// The taxation rule's "DIFAL do Simples" text: "Sim" (any letter case) charges a Simples Nacional
+// seller's DIFAL; empty, "Não" or anything else charges none.
+bool isDifalSimples(const std::string& Texto);
 
 // The nine sharing fields written into an item row.
 struct TResultadoPartilhaIcms {
@@ -76,6 +83,9 @@ bool isDifalItem(const TContextoPartilhaIcms& Contexto, const TItemPartilhaIcms&
 // to the cent, and the destination is owed base x internal rate - B x interstate rate, its FCP
 // base x FCP rate; "BC_UF_DESTINO" is then that base. A difference below zero is nothing due (never
 // the negated amount): the interstate rate above the internal one leaves no DIFAL by law.
+// A Simples Nacional seller owes no DIFAL (the Supreme Court, ADI 5464, struck down the clause
+// that charged it) unless the destination's row says its law charges it: the item then carries
+// the sharing with the base and rates and no amounts.
 // One result per item, in order: the computed sharing, or zeros and "Não" when the invoice or
 // the item does not share.
 std::vector<TResultadoPartilhaIcms> CalcularPartilhaIcms(const TContextoPartilhaIcms& Contexto,

@@ -190,11 +190,13 @@ int firstDigit(const std::string& text, int fallback)
 }
 
 struct Tax {
-    Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vIPI, vPIS, vCOFINS;
+    Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vIPI, vIPIDevol, vPIS, vCOFINS;
     Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
     bool sharing = false;   // some item carries the group ICMSUFDest
     Currency vBCIBSCBS, vDifIBSUF, vIBSUF, vDifIBSMun, vIBSMun, vDifCBS, vCBS;
     bool ibsCbs = false;    // some item carries the group gIBSCBS
+    // The ICMS credit a Simples Nacional seller passes on to the buyer, by the rate it is taken at.
+    std::map<Currency, Currency> simplesCredit;
 };
 
 // The item's IBS and CBS (group IBSCBS), as the invoice computation wrote them into the item
@@ -228,10 +230,14 @@ void writeIbsCbs(XmlWriter& w, const Json& item, Tax& tax)
         const Decimal deferral = Decimal::of(moneyOf(item, deferralMember));
         const Decimal reduced = reduction.sign() > 0 ? Decimal::of(base) * (Decimal::ofInteger(1) - reduction.percent())
                                                      : Decimal::of(base);
-        const Currency value = cents(moneyOf(item, valueMember));
+        Currency value = cents(moneyOf(item, valueMember));
         w.open(group).leaf(rateTag, rateText(rate));
         if (deferral.sign() > 0) {
-            const Currency deferred = (reduced * rate.percent() * deferral.percent()).cents();
+            const Decimal deferredExact = reduced * rate.percent() * deferral.percent();
+            const Currency deferred = deferredExact.cents();
+            // What is due is the tax less what is deferred, each to the cent: the row holds the
+            // due part unrounded, so the tax is that part with the deferred one put back.
+            value = (Decimal::of(moneyOf(item, valueMember)) + deferredExact).cents() - deferred;
             w.open("gDif").leaf("pDif", rateText(deferral)).leaf("vDif", money(deferred)).close();
             deferredTotal += deferred;
         }
@@ -337,7 +343,33 @@ IcmsSituation icmsSituationOf(const Json& item, int crt)
     return {code, origin};
 }
 
-void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
+// The credit of ICMS that a Simples Nacional seller's sale gives the buyer (LC 123/2006, art.
+// 23): the rate of the seller's band on the operation's value, to the cent.
+void writeSimplesCredit(XmlWriter& w, const Json& item, Currency operationValue, Tax& tax)
+{
+    const double rate = number(item, "aliqAproveitamento");
+    const Currency pCred = std::isfinite(rate) && rate > 0 ? Currency::fromDouble(rate) : Currency();
+    const Currency credit = (Decimal::of(operationValue) * Decimal::of(pCred).percent()).cents();
+    w.leaf("pCredSN", decimals(pCred.toDouble(), 4)).leaf("vCredICMSSN", money(credit));
+    if (positive(credit))
+        tax.simplesCredit[pCred] += credit;
+}
+
+// The text the document of a Simples Nacional seller carries for each rate of credit it gives.
+std::string simplesCreditText(const Tax& tax)
+{
+    std::string text;
+    for (const auto& [rate, credit] : tax.simplesCredit) {
+        if (!text.empty())
+            text += " ";
+        text += "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ " + qv::formatNumber(credit.toDouble(), 2) +
+                "; CORRESPONDENTE À ALÍQUOTA DE " + qv::formatNumber(rate.toDouble(), 2) +
+                "%, NOS TERMOS DO ART. 23 DA LC 123/2006";
+    }
+    return text;
+}
+
+void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue, Tax& tax)
 {
     const bool simples = crt == 1 || crt == 4;
     const IcmsSituation situation = icmsSituationOf(item, crt);
@@ -367,7 +399,13 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
     auto substitution = [&] {
         const Currency stBase = amount("baseCalculo_Icms_St"), st = amount("valor_Icms_St");
         const double mva = number(item, "mva"), stReduction = number(item, "reducaoBaseST");
-        w.leaf("modBCST", "4");
+        // How the ST base was reached, as the invoice computed it: the suggested price (0), the
+        // margin (4), the list price of a base or of an amount (5), else the operation's value (6).
+        const char* method = positive(amount("precoSugerido"))                                          ? "0"
+                             : std::isfinite(mva) && mva > 0                                             ? "4"
+                             : positive(amount("base_ST_Pauta")) || positive(amount("valor_ST_Pauta")) ? "5"
+                                                                                                       : "6";
+        w.leaf("modBCST", method);
         if (std::isfinite(mva) && mva > 0)
             w.leaf("pMVAST", decimals(mva, 4));
         if (std::isfinite(stReduction) && stReduction > 0)
@@ -381,6 +419,39 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
             tax.vFCPST += cents(fcpSt);
         }
     };
+    // The ST retained before on goods sold by the substituted seller (CST 60, CSOSN 500), as the
+    // product carries it: base, rate (with the FCP), the substitute's own ICMS and the ST retained.
+    auto retained = [&] {
+        const Currency base = amount("bC_ST_Ret"), st = amount("iCMS_ST_Ret");
+        if (positive(base) || positive(st))
+            w.leaf("vBCSTRet", money(base)).leaf("pST", rate("aliq_ST_Ret"))
+                .leaf("vICMSSubstituto", money(amount("iCMS_Substituto"))).leaf("vICMSSTRet", money(st));
+        const Currency fcpSt = amount("fCP_ST_Ret");
+        if (positive(fcpSt)) {
+            w.leaf("vBCFCPSTRet", money(amount("bC_FCP_ST_Ret"))).leaf("pFCPSTRet", rate("aliq_FCP_ST_Ret"))
+                .leaf("vFCPSTRet", money(fcpSt));
+            tax.vFCPSTRet += cents(fcpSt);
+        }
+    };
+    // A deferral (CST 51): the operation's ICMS, the share deferred and what is left due (vICMS,
+    // as the invoice computed it: the operation's ICMS less the deferred part).
+    auto deferred = [&] {
+        const Currency base = amount("baseCalculo_Icms"), value = amount("valor_Icms");
+        const double share = number(item, "diferimento");
+        w.leaf("modBC", "3");
+        if (positive(amount("reducaoBase")))
+            w.leaf("pRedBC", rate("reducaoBase"));
+        w.leaf("vBC", money(base)).leaf("pICMS", rate("icms"));
+        if (std::isfinite(share) && share > 0) {
+            const double icmsRate = number(item, "icms");
+            const Currency operation = qv::percentOf(cents(base), std::isfinite(icmsRate) ? icmsRate : 0.0);
+            const Currency deferral = qv::percentOf(operation, share);
+            w.leaf("vICMSOp", money(operation)).leaf("pDif", decimals(share, 4)).leaf("vICMSDif", money(deferral));
+        }
+        w.leaf("vICMS", money(value));
+        tax.vBC += cents(base);
+        tax.vICMS += cents(value);
+    };
     const std::string orig = std::to_string(origin);
     w.open("ICMS");
     if (simples) {
@@ -393,11 +464,13 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         const std::string csosn = group == "ICMSSN900" ? "900" : code;
         w.open(group).leaf("orig", orig).leaf("CSOSN", csosn);
         if (group == "ICMSSN101") {
-            w.leaf("pCredSN", decimals(number(item, "aliqAproveitamento"), 4)).leaf("vCredICMSSN", money(Currency()));
+            writeSimplesCredit(w, item, operationValue, tax);
         } else if (group == "ICMSSN201" || group == "ICMSSN202") {
             substitution();
             if (group == "ICMSSN201")
-                w.leaf("pCredSN", decimals(number(item, "aliqAproveitamento"), 4)).leaf("vCredICMSSN", money(Currency()));
+                writeSimplesCredit(w, item, operationValue, tax);
+        } else if (group == "ICMSSN500") {
+            retained();
         } else if (group == "ICMSSN900" && positive(amount("baseCalculo_Icms"))) {
             own(false);
         }
@@ -427,7 +500,9 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
             substitution();
         } else if (group == "ICMS51") {
             if (positive(amount("baseCalculo_Icms")))
-                own(false);
+                deferred();
+        } else if (group == "ICMS60") {
+            retained();
         } else if (group == "ICMS70") {
             own(true);
             ownFcp(true);
@@ -445,24 +520,41 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
     w.close();
 }
 
-void writeIpi(XmlWriter& w, const Json& item, Tax& tax)
+// The item's IPI situation in two digits ("" when it has none).
+std::string ipiSituationOf(const Json& item)
 {
     std::string cst = digitsOnly(textNoCase(item, "cst_Ipi"));
     if (cst.empty())
-        return;
+        return cst;
     if (cst.size() == 1)
         cst = "0" + cst;
-    cst = cst.substr(cst.size() - 2);
+    return cst.substr(cst.size() - 2);
+}
+
+// The situations in which the issuer charges the IPI of the item itself (group IPITrib).
+bool ipiCharged(const std::string& cst)
+{
+    return cst == "00" || cst == "49" || cst == "50" || cst == "99";
+}
+
+// An item of a return whose issuer does not charge the IPI (no IPI situation, or one that does
+// not tax) but which carries the IPI paid on the goods: that IPI is returned (group impostoDevol),
+// not charged.
+bool ipiReturned(const Json& item)
+{
+    return positive(cents(moneyOf(item, "valor_Ipi"))) && !ipiCharged(ipiSituationOf(item));
+}
+
+void writeIpi(XmlWriter& w, const Json& item, Tax& tax)
+{
+    const std::string cst = ipiSituationOf(item);
+    if (cst.empty())
+        return;
     std::string enq = digitsOnly(textNoCase(item, "cEnq_IPI"));
     if (enq.empty())
         enq = "999";
     w.open("IPI").leaf("cEnq", pad(std::stoll(enq), 3).substr(0, 3));
-    static const std::array<const char*, 6> taxed{"00", "49", "50", "99", nullptr, nullptr};
-    bool trib = false;
-    for (const char* c : taxed)
-        if (c && cst == c)
-            trib = true;
-    if (trib) {
+    if (ipiCharged(cst)) {
         const Currency value = moneyOf(item, "valor_Ipi");
         w.open("IPITrib")
             .leaf("CST", cst)
@@ -765,14 +857,16 @@ namespace {
 // loses the discount (as far as the base reduction keeps it) and gains the freight, and its ICMS
 // follows; the PIS/COFINS base gains freight and expenses and loses the discount, and also the
 // added ICMS when the stored base shows the ICMS taken out of it.
-void addSharesToBases(Json& item, Currency discount, Currency freight, Currency expenses)
+void addSharesToBases(Json& item, Currency discount, Currency freight, Currency expenses, Currency insurance)
 {
     const Currency oldBase = moneyOf(item, "baseCalculo_Icms"), oldIcms = moneyOf(item, "valor_Icms");
     Currency icms = oldIcms;
     if (positive(oldBase)) {
+        // As the invoice computes it: the goods with the insurance and other charges the buyer
+        // pays, kept by the base's reduction, and the freight whole.
         const double reduction = number(item, "reducaoBase");
         const Currency kept = Currency(100) - (std::isfinite(reduction) ? Currency::fromDouble(reduction) : Currency());
-        const Currency base = oldBase + freight - qv::percentOf(discount, kept);
+        const Currency base = oldBase + freight + qv::percentOf(expenses + insurance - discount, kept);
         const double rate = number(item, "icms");
         icms = std::isfinite(rate) ? qv::percentOf(base, rate) : oldIcms;
         item["baseCalculo_Icms"] = base.toDouble();
@@ -780,9 +874,10 @@ void addSharesToBases(Json& item, Currency discount, Currency freight, Currency 
     }
     const Currency pisBase = moneyOf(item, "valor_Base_PIS_COFINS");
     if (positive(pisBase)) {
-        const Currency gross = moneyOf(item, "valorTotal") + moneyOf(item, "rateio_Frete") + moneyOf(item, "rateio_Despesa");
+        const Currency gross = moneyOf(item, "valorTotal") + moneyOf(item, "rateio_Frete") + moneyOf(item, "rateio_Despesa") +
+                               moneyOf(item, "rateio_Seguro");
         const bool icmsTakenOut = positive(oldIcms) && pisBase + oldIcms == gross;
-        Currency base = pisBase + freight + expenses - discount;
+        Currency base = pisBase + freight + expenses + insurance - discount;
         if (icmsTakenOut)
             base -= icms - oldIcms;
         item["valor_Base_PIS_COFINS"] = std::max(base, Currency()).toDouble();
@@ -795,7 +890,7 @@ namespace {
 
 // The record's discount, freight and other expenses, as its installment rows carry them.
 struct HeaderAmounts {
-    Currency discount, freight, expenses;
+    Currency discount, freight, expenses, insurance;
 };
 HeaderAmounts headerAmountsOf(const std::vector<Json>& installments)
 {
@@ -804,6 +899,7 @@ HeaderAmounts headerAmountsOf(const std::vector<Json>& installments)
         h.discount += moneyOf(row, "desconto");
         h.freight += moneyOf(row, "frete");
         h.expenses += moneyOf(row, "despesa");
+        h.insurance += moneyOf(row, "seguro");
     }
     return h;
 }
@@ -813,17 +909,20 @@ HeaderAmounts headerAmountsOf(const std::vector<Json>& installments)
 void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& installments)
 {
     const HeaderAmounts header = headerAmountsOf(installments);
-    if (!positive(header.discount) && !positive(header.freight) && !positive(header.expenses))
+    if (!positive(header.discount) && !positive(header.freight) && !positive(header.expenses) &&
+        !positive(header.insurance))
         return;
-    Currency discounted, freighted, charged;
+    Currency discounted, freighted, charged, insured;
     for (const Json& item : items) {
         discounted += moneyOf(item, "desconto");
         freighted += moneyOf(item, "rateio_Frete");
         charged += moneyOf(item, "rateio_Despesa");
+        insured += moneyOf(item, "rateio_Seguro");
     }
     const bool missing = (positive(header.discount) && discounted == Currency()) ||
                          (positive(header.freight) && freighted == Currency()) ||
-                         (positive(header.expenses) && charged == Currency());
+                         (positive(header.expenses) && charged == Currency()) ||
+                         (positive(header.insurance) && insured == Currency());
     if (!missing)
         return;
     // A line of a product with a value takes part: the discount by the value it comes with
@@ -851,15 +950,17 @@ void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& i
         net[i] = takesPart[i] ? gross[i] - discounts[i] - moneyOf(items[i], "descontoItem") : Currency();
     const std::vector<Currency> freights = apportionCents(header.freight, net);
     const std::vector<Currency> expenses = apportionCents(std::max(header.expenses, Currency()), net);
+    const std::vector<Currency> insurances = apportionCents(std::max(header.insurance, Currency()), net);
     for (std::size_t i = 0; i < n; ++i) {
         Json& item = items[i];
         if (!takesPart[i])
             continue;
         addSharesToBases(item, discounts[i] - moneyOf(item, "desconto"), freights[i] - moneyOf(item, "rateio_Frete"),
-                         expenses[i] - moneyOf(item, "rateio_Despesa"));
+                         expenses[i] - moneyOf(item, "rateio_Despesa"), insurances[i] - moneyOf(item, "rateio_Seguro"));
         item["desconto"] = discounts[i].toDouble();
         item["rateio_Frete"] = freights[i].toDouble();
         item["rateio_Despesa"] = expenses[i].toDouble();
+        item["rateio_Seguro"] = insurances[i].toDouble();
         item["valorTotal"] = net[i].toDouble();
     }
 }
@@ -1020,7 +1121,7 @@ NFeOutput buildNFe(const NFeInput& in)
     // sharing of the ICMS with the destination state (its DIFAL and FCP).
     const bool interstateToConsumer = idDest == 2 && finalConsumer && indIEDest == 9 && tpNF == 1 && finNFe == 1;
     Tax tax;
-    Currency vProdT, vFreteT, vDescT, vOutroT, lineDiscounts, lineSurcharges;
+    Currency vProdT, vFreteT, vSegT, vDescT, vOutroT, lineDiscounts, lineSurcharges;
     int n = 0;
     for (const Json& item : in.items) {
         ++n;
@@ -1040,6 +1141,7 @@ NFeOutput buildNFe(const NFeInput& in)
         }
         const Currency vProd = qv::productCentsOfReadDoubles(q, unit);
         const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));
+        const Currency vSeg = cents(moneyOf(item, "rateio_Seguro"));
         const Currency vDesc = cents(moneyOf(item, "desconto") + moneyOf(item, "descontoItem"));
         const Currency vOutro = cents(moneyOf(item, "rateio_Despesa") + moneyOf(item, "acressimoItem"));
         std::string ean = digitsOnly(textNoCase(item, "ean"));
@@ -1077,13 +1179,16 @@ NFeOutput buildNFe(const NFeInput& in)
             .leaf("vUnTrib", decimals(unit, 10));
         if (positive(vFrete))
             inf.leaf("vFrete", money(vFrete));
+        if (positive(vSeg))
+            inf.leaf("vSeg", money(vSeg));
         if (positive(vDesc))
             inf.leaf("vDesc", money(vDesc));
         if (positive(vOutro))
             inf.leaf("vOutro", money(vOutro));
         inf.leaf("indTot", "1").close();
         inf.open("imposto");
-        writeIcms(inf, item, is.crt, tax);
+        // The operation's value of the goods: what the buyer pays for them, IPI and ST apart.
+        writeIcms(inf, item, is.crt, vProd - vDesc + vFrete + vSeg + vOutro, tax);
         if (!nfce)
             writeIpi(inf, item, tax);
         writeContribution(inf, item, "PIS", "cst_Pis", "pis", tax.vPIS);
@@ -1092,11 +1197,19 @@ NFeOutput buildNFe(const NFeInput& in)
             writeSharing(inf, item, n, icmsSituationOf(item, is.crt).code, cfop, tax);
         writeIbsCbs(inf, item, tax);
         inf.close();
+        // A return by an issuer who does not charge the IPI states the IPI paid on the goods as
+        // returned, of the whole of them (the item is the goods returned).
+        if (finNFe == 4 && !nfce && ipiReturned(item)) {
+            const Currency returned = cents(moneyOf(item, "valor_Ipi"));
+            inf.open("impostoDevol").leaf("pDevol", "100.00").open("IPI").leaf("vIPIDevol", money(returned)).close().close();
+            tax.vIPIDevol += returned;
+        }
         const std::string note = layoutText(textNoCase(item, "obs"), 500);
         inf.leafIfAny("infAdProd", note);
         inf.close();
         vProdT += vProd;
         vFreteT += vFrete;
+        vSegT += vSeg;
         vDescT += vDesc;
         vOutroT += vOutro;
         lineDiscounts += cents(moneyOf(item, "descontoItem"));
@@ -1112,7 +1225,9 @@ NFeOutput buildNFe(const NFeInput& in)
         vDescT = cents(header.discount) + lineDiscounts;
     if (positive(header.expenses))
         vOutroT = cents(header.expenses) + lineSurcharges;
-    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vOutroT + tax.vIPI;
+    if (positive(header.insurance))
+        vSegT = cents(header.insurance);
+    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vSegT + vOutroT + tax.vIPI + tax.vIPIDevol;
     out.total = vNF;
     inf.open("total").open("ICMSTot")
         .leaf("vBC", money(tax.vBC)).leaf("vICMS", money(tax.vICMS)).leaf("vICMSDeson", "0.00");
@@ -1120,9 +1235,9 @@ NFeOutput buildNFe(const NFeInput& in)
         inf.leaf("vFCPUFDest", money(tax.vFCPUFDest)).leaf("vICMSUFDest", money(tax.vICMSUFDest))
             .leaf("vICMSUFRemet", money(tax.vICMSUFRemet));
     inf.leaf("vFCP", money(tax.vFCP)).leaf("vBCST", money(tax.vBCST)).leaf("vST", money(tax.vST))
-        .leaf("vFCPST", money(tax.vFCPST)).leaf("vFCPSTRet", "0.00").leaf("vProd", money(vProdT))
-        .leaf("vFrete", money(vFreteT)).leaf("vSeg", "0.00").leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
-        .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", "0.00").leaf("vPIS", money(tax.vPIS))
+        .leaf("vFCPST", money(tax.vFCPST)).leaf("vFCPSTRet", money(tax.vFCPSTRet)).leaf("vProd", money(vProdT))
+        .leaf("vFrete", money(vFreteT)).leaf("vSeg", money(vSegT)).leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
+        .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", money(tax.vIPIDevol)).leaf("vPIS", money(tax.vPIS))
         .leaf("vCOFINS", money(tax.vCOFINS)).leaf("vOutro", money(vOutroT)).leaf("vNF", money(vNF))
         .close();
     if (tax.ibsCbs)
@@ -1207,6 +1322,9 @@ NFeOutput buildNFe(const NFeInput& in)
         std::size_t end = obs.find(']', m);
         obs.erase(m, end == std::string::npos ? std::string::npos : end - m + 1);
     }
+    const std::string credit = simplesCreditText(tax);
+    if (!credit.empty())
+        obs = credit + " " + obs;   // first, so that no long note cuts it off
     obs = layoutText(obs, 5000);
     if (!obs.empty())
         inf.open("infAdic").leaf("infCpl", obs).close();

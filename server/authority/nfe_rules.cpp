@@ -8,6 +8,7 @@
 
 #include "decimal.h"
 #include "fiscal_documents.h"
+#include "number_format.h"
 #include "xml_reader.h"
 
 namespace qv::server::fiscal {
@@ -220,7 +221,10 @@ void checkOwnIcms(const XmlNode& icms, int nItem)
 // ICMS grossed up by the internal rate and its FCP, and the difference is vBCUFDest x
 // pICMSUFDest less the interstate ICMS of the value. That ICMS is vBCUFDest x (1 - pICMSUFDest
 // - pFCPUFDest) x pICMSInter / (1 - pICMSInter), which the double base's own definition gives.
-void checkSharing(const XmlNode& sharing, int nItem)
+// A destination whose internal rate is below the interstate one is owed nothing (the difference
+// is never negative): its amount is 0,00. A Simples Nacional seller (CRT 1 or 4) may state none
+// at all: no DIFAL is due from it unless the destination's own law charges it.
+void checkSharing(const XmlNode& sharing, int nItem, bool simplesIssuer)
 {
     const auto base = exact(sharing, "vBCUFDest"), internal = exact(sharing, "pICMSUFDest"),
                interstate = exact(sharing, "pICMSInter"), share = exact(sharing, "pICMSInterPart"),
@@ -228,21 +232,24 @@ void checkSharing(const XmlNode& sharing, int nItem)
     if (!base || !internal || !interstate || !share || !value)
         return;   // the schema requires them
     const Decimal fcp = exact(sharing, "pFCPUFDest").value_or(Decimal());
+    if (simplesIssuer && value->sign() == 0)
+        return;
     const Decimal one = Decimal::ofInteger(1);
-    const Decimal single = (*base * internal->percent() - *base * interstate->percent()) * share->percent();
+    auto owed = [](const Decimal& difference) { return difference.sign() < 0 ? Decimal() : difference; };
+    const Decimal single = owed((*base * internal->percent() - *base * interstate->percent()) * share->percent());
     if (withinOneCent(*value, single))
         return;
     if (interstate->percent() < one) {
         const Decimal interstateIcms =
             (*base * (one - internal->percent() - fcp.percent()) * interstate->percent()).dividedBy(one - interstate->percent(), 10);
-        const Decimal doubled = (*base * internal->percent() - interstateIcms) * share->percent();
+        const Decimal doubled = owed((*base * internal->percent() - interstateIcms) * share->percent());
         if (withinOneCent(*value, doubled))
             return;
     }
     throw itemRejection(kDestinationIcmsComputed, nItem);
 }
 
-void checkItem(const XmlNode& det, int nItem, Sums& s)
+void checkItem(const XmlNode& det, int nItem, bool simplesIssuer, Sums& s)
 {
     const XmlNode prod = det.child("prod");
     const Currency vProd = amount(prod, "vProd");
@@ -278,7 +285,7 @@ void checkItem(const XmlNode& det, int nItem, Sums& s)
         s.vFCPSTRet += amount(icms, "vFCPSTRet");
     }
     if (const XmlNode sharing = tax.child("ICMSUFDest")) {
-        checkSharing(sharing, nItem);
+        checkSharing(sharing, nItem, simplesIssuer);
         s.vFCPUFDest += amount(sharing, "vFCPUFDest");
         s.vICMSUFDest += amount(sharing, "vICMSUFDest");
         s.vICMSUFRemet += amount(sharing, "vICMSUFRemet");
@@ -344,8 +351,11 @@ void checkTotals(const XmlNode& document)
         throw reject(225);
     Sums s;
     int nItem = 0;
+    const XmlNode emit = inf.child("emit");
+    const std::string crt = emit ? std::string(emit.readText("CRT")) : std::string();
+    const bool simplesIssuer = crt == "1" || crt == "4";
     for (const XmlNode& det : inf.children("det"))
-        checkItem(det, ++nItem, s);
+        checkItem(det, ++nItem, simplesIssuer, s);
 
     const XmlNode total = inf.child("total");
     const XmlNode t = total ? total.child("ICMSTot") : XmlNode();
@@ -402,6 +412,35 @@ void checkTotals(const XmlNode& document)
         }
         if (!withoutPayment && paid < amount(t, "vNF"))
             throw reject(865);
+    }
+}
+
+void checkReturnWithinSale(const XmlNode& returnDocument, const std::string& saleXml)
+{
+    const XmlDocument sale = XmlDocument::parse(saleXml);
+    auto totals = [](const XmlNode& document) {
+        const XmlNode inf = document.localName() == "infNFe" ? document : document.descendant("infNFe");
+        const XmlNode total = inf ? inf.child("total") : XmlNode();
+        return total ? total.child("ICMSTot") : XmlNode();
+    };
+    const XmlNode returned = totals(returnDocument), sold = totals(sale.root());
+    if (!returned || !sold)
+        return;   // the schema and the totals' check refuse a document without them
+    struct Tax {
+        const char* name;
+        std::vector<const char*> elements;
+    };
+    const Tax taxes[] = {{"ICMS", {"vICMS"}}, {"ICMS-ST", {"vST"}}, {"FCP-ST", {"vFCPST"}}, {"IPI", {"vIPI", "vIPIDevol"}}};
+    for (const Tax& t : taxes) {
+        Currency r, s;
+        for (const char* e : t.elements) {
+            r += amount(returned, e);
+            s += amount(sold, e);
+        }
+        if (s < r)
+            throw Rejection(999, std::string("Rejeição: a devolução declara ") + t.name + " de R$ " + qv::formatNumber(r.toDouble(), 2) +
+                                     ", mais que os R$ " + qv::formatNumber(s.toDouble(), 2) + " da NF-e de venda que devolve. Refaça os "
+                                     "impostos da devolução pelos da venda, na proporção da quantidade devolvida");
     }
 }
 

@@ -48,6 +48,11 @@ bool itemWithoutSharing(std::string_view icmsSituation, std::string_view cfop, s
 // 999 with the total's name for IBSCBSTot, 865 payments below vNF when none is tPag 90), the
 // item named where one is at fault.
 void checkTotals(const XmlNode& document);
+// A return of the goods of a sale states no more tax than the sale it returns (its share of it):
+// each of the ICMS, ST, FCP-ST and IPI totals of `returnDocument` is at most the one of the
+// authorised `saleXml`; a refusal names the total and what to do.
+void checkReturnWithinSale(const XmlNode& returnDocument, const std::string& saleXml);
+
 void checkTotals(const std::string& documentXml);
 
 } // namespace qv::server::fiscal

@@ -158,8 +158,8 @@ TEST_F(FiscalTest, NFCeWithIbsCbsRowsPassesTheSchema)
     for (auto [table, row] : fiscalSaleRows(record, "65", 2, "", false)) {
         if (table == "registro_item" && ++line == 1) {
             // Base 22,50; state IBS 0,1 % with its base reduced by 40 %: 13,50 x 0,1 % = 0,0135;
-            // municipal IBS 0,05 % half deferred: 22,50 x 0,05 % = 0,01125, 0,005625 deferred;
-            // CBS 0,9 %: 0,2025.
+            // municipal IBS 0,05 % half deferred: 22,50 x 0,05 % = 0,01125 (0,01), 0,005625 deferred
+            // (0,01), due 0,01 - 0,01 = 0,00; CBS 0,9 %: 0,2025.
             row.update({{"classTrib", "000001"}, {"valor_Base_IBS_CBS", 22.5}, {"aliquotaIBS_Estado", 0.1},
                         {"reducaoBaseIBS_Estado", 40}, {"valor_IBS_Estado", 0.0135}, {"aliquotaIBS_Municipio", 0.05},
                         {"diferimentoIBS_Municipio", 50}, {"valor_IBS_Municipio", 0.0056}, {"aliquota_CBS", 0.9},
@@ -176,14 +176,14 @@ TEST_F(FiscalTest, NFCeWithIbsCbsRowsPassesTheSchema)
     EXPECT_NE(proc.find("<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>22.50</vBC><gIBSUF>"
                         "<pIBSUF>0.1000</pIBSUF><gRed><pRedAliq>40.0000</pRedAliq><pAliqEfet>0.0600</pAliqEfet></gRed>"
                         "<vIBSUF>0.01</vIBSUF></gIBSUF><gIBSMun><pIBSMun>0.0500</pIBSMun><gDif><pDif>50.0000</pDif>"
-                        "<vDif>0.01</vDif></gDif><vIBSMun>0.01</vIBSMun></gIBSMun><vIBS>0.02</vIBS><gCBS>"
+                        "<vDif>0.01</vDif></gDif><vIBSMun>0.00</vIBSMun></gIBSMun><vIBS>0.01</vIBS><gCBS>"
                         "<pCBS>0.9000</pCBS><vCBS>0.20</vCBS></gCBS></gIBSCBS></IBSCBS>"),
               std::string::npos)
         << proc;
     EXPECT_NE(proc.find("<IBSCBS><CST>410</CST><cClassTrib>410001</cClassTrib></IBSCBS>"), std::string::npos);
     EXPECT_NE(proc.find("<IBSCBSTot><vBCIBSCBS>22.50</vBCIBSCBS><gIBS><gIBSUF><vDif>0.00</vDif><vDevTrib>0.00</vDevTrib>"
                         "<vIBSUF>0.01</vIBSUF></gIBSUF><gIBSMun><vDif>0.01</vDif><vDevTrib>0.00</vDevTrib>"
-                        "<vIBSMun>0.01</vIBSMun></gIBSMun><vIBS>0.02</vIBS>"),
+                        "<vIBSMun>0.00</vIBSMun></gIBSMun><vIBS>0.01</vIBS>"),
               std::string::npos)
         << proc;
 }
@@ -1175,6 +1175,197 @@ TEST_F(FiscalRulesTest, SharesThatMissTheRecordsAmountsAreRefused)
     }
 }
 
+// The record's other expenses, shared over the items by the stand-in, enter their ICMS bases as
+// the invoice puts them there (the buyer pays them), as the freight does; the insurance an item
+// carries is written in the item and in the totals.
+TEST_F(FiscalRulesTest, SharedExpensesEnterTheIcmsBaseAndTheInsuranceIsWritten)
+{
+    const std::int64_t record = recordWith(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 37.02}, {"valorTotal", 37.02}, {"baseCalculo_Icms", 37.02},
+         {"valor_Icms", 6.66}, {"valor_Base_PIS_COFINS", 37.02}},
+        {{{"valorTotal", 50.95}, {"despesa", 7.0}}});
+    insert("registro_item", {{"registro_Ref", record}, {"itemSequencial", 2}, {"produto_Ref", 8}, {"produto_Desc", "Fita"},
+                             {"quantidade", 1}, {"valorUnitario", 6.93}, {"valorTotal", 6.93}, {"unidade", "UN"},
+                             {"ncm", "48191000"}, {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+                             {"baseCalculo_Icms", 6.93}, {"valor_Icms", 1.25}, {"cst_Pis", "01"}, {"pis", 1.65},
+                             {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 6.93}});
+    ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+    std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    // 7,00 by the items' 43,95: x 37,02 = 5,8963 -> 5,90 and 1,10. Bases 42,92 and 8,03; 18 %:
+    // 7,7256 -> 7,73 and 1,4454 -> 1,45; 9,18 in all (not 6,66 + 1,25 = 7,91).
+    EXPECT_NE(proc.find("<vOutro>5.90</vOutro>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<vOutro>1.10</vOutro>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<vBC>42.92</vBC><pICMS>18.0000</pICMS><vICMS>7.73</vICMS>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<vBC>8.03</vBC><pICMS>18.0000</pICMS><vICMS>1.45</vICMS>"), std::string::npos) << proc;
+    std::string totals = proc.substr(proc.find("<ICMSTot>"));
+    for (const auto& [tag, value] : std::vector<std::pair<std::string, std::string>>{
+             {"vBC", "50.95"}, {"vICMS", "9.18"}, {"vOutro", "7.00"}, {"vNF", "50.95"}})
+        EXPECT_EQ(firstText(totals, tag), value) << tag;
+
+    // 27,96 with 10,00 of insurance: the ICMS base 37,96 at 18 % = 6,8328 -> 6,83, and vSeg 10,00 in
+    // the item, in the totals and in vNF, 37,96.
+    const std::int64_t insured = recordWith(
+        "55", {{"rateio_Seguro", 10.0}, {"baseCalculo_Icms", 37.96}, {"valor_Icms", 6.83}, {"valor_Base_PIS_COFINS", 37.96}},
+        {{{"valorTotal", 37.96}}});
+    ASSERT_EQ(issue(insured), "Nota Fiscal enviada com sucesso");
+    proc = xmlOf(insured, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(proc.find("<vSeg>10.00</vSeg>"), std::string::npos) << proc;
+    totals = proc.substr(proc.find("<ICMSTot>"));
+    EXPECT_EQ(firstText(totals, "vSeg"), "10.00");
+    EXPECT_EQ(firstText(totals, "vNF"), "37.96");
+}
+
+// The groups of the layout for a deferral, for ST retained before and for how the ST base was
+// reached, read back from the authorised XML, which the schema takes.
+TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
+{
+    struct Case {
+        const char* name;
+        bool simples;
+        Json item;
+        const char* group;   // the item's ICMS group as written
+    };
+    const Case cases[] = {
+        // CST 51, 1.000,00 at 18 % = 180,00, 33,33 % deferred: 59,994 -> 59,99; due 120,01 (as the
+        // invoice computed it).
+        {"diferimento CST 51", false,
+         {{"quantidade", 10}, {"valorUnitario", 100.0}, {"valorTotal", 1000.0}, {"cst_Icms", "051"},
+          {"baseCalculo_Icms", 1000.0}, {"valor_Icms", 120.01}, {"diferimento", 33.33}, {"valor_Base_PIS_COFINS", 1000.0}},
+         "<ICMS51><orig>0</orig><CST>51</CST><modBC>3</modBC><vBC>1000.00</vBC><pICMS>18.0000</pICMS>"
+         "<vICMSOp>180.00</vICMSOp><pDif>33.3300</pDif><vICMSDif>59.99</vICMSDif><vICMS>120.01</vICMS></ICMS51>"},
+        // CST 60: the product's ST retained before, base 35,00 at 18 % = 6,30 less the substitute's
+        // own 3,60: 2,70.
+        {"ST retida CST 60", false,
+         {{"cst_Icms", "060"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 35.0},
+          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 3.6}, {"iCMS_ST_Ret", 2.7}},
+         "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>35.00</vBCSTRet><pST>18.0000</pST>"
+         "<vICMSSubstituto>3.60</vICMSSubstituto><vICMSSTRet>2.70</vICMSSTRet></ICMS60>"},
+        {"ST retida CSOSN 500", true,
+         {{"cst_Icms", "0500"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 35.0},
+          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 3.6}, {"iCMS_ST_Ret", 2.7}},
+         "<ICMSSN500><orig>0</orig><CSOSN>500</CSOSN><vBCSTRet>35.00</vBCSTRet><pST>18.0000</pST>"
+         "<vICMSSubstituto>3.60</vICMSSubstituto><vICMSSTRet>2.70</vICMSSTRet></ICMSSN500>"},
+        // CST 10 with the ST base from the suggested price: 2 x 20,00 = 40,00, 18 % = 7,20 less the
+        // own 5,03: 2,17; modBCST 0, not the margin's 4.
+        {"ST pelo preco sugerido", false,
+         {{"cst_Icms", "010"}, {"precoSugerido", 20.0}, {"icms_St", 18}, {"baseCalculo_Icms_St", 40.0},
+          {"valor_Icms_St", 2.17}},
+         "<modBCST>0</modBCST><vBCST>40.00</vBCST><pICMSST>18.0000</pICMSST><vICMSST>2.17</vICMSST>"},
+        // The list price of the base (pauta): modBCST 5.
+        {"ST pela pauta", false,
+         {{"cst_Icms", "010"}, {"base_ST_Pauta", 20.0}, {"icms_St", 18}, {"baseCalculo_Icms_St", 40.0},
+          {"valor_Icms_St", 2.17}},
+         "<modBCST>5</modBCST><vBCST>40.00</vBCST>"},
+        {"ST pela margem", false,
+         {{"cst_Icms", "010"}, {"mva", 40}, {"icms_St", 18}, {"baseCalculo_Icms_St", 39.14}, {"valor_Icms_St", 2.02}},
+         "<modBCST>4</modBCST><pMVAST>40.0000</pMVAST><vBCST>39.14</vBCST>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json own = get("minhaempresa/").json().at(0);
+        own.update({{"regime", c.simples ? "Simples Nacional" : "Regime Normal"}});
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+        const double value = c.item.value("valorTotal", 27.96);
+        const double st = c.item.value("valor_Icms_St", 0.0);
+        const std::int64_t record = recordWith("55", c.item, {{{"valorTotal", value + st}}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
+    }
+}
+
+// A return of a sale's goods states no more tax than the sale it returns: the whole return or a
+// part of it passes, a return charging more ICMS than the sale is refused, naming it.
+TEST_F(FiscalRulesTest, AReturnStatesNoMoreTaxThanTheSaleItReturns)
+{
+    // The sale: 2 x 13,98 = 27,96 at 18 %: 5,03.
+    const std::int64_t sale = recordWith("55", Json::object(), {{{"valorTotal", 27.96}}});
+    ASSERT_EQ(issue(sale), "Nota Fiscal enviada com sucesso");
+    const std::int64_t saleInvoice = invoiceOf(sale).value("referencia", 0LL);
+    struct Case {
+        const char* name;
+        Json item;
+        const char* refusal;   // "" authorised
+    };
+    const Case cases[] = {
+        {"devolucao de tudo", Json::object(), ""},
+        // One of the two: 13,98 at 18 % = 2,5164 -> 2,52.
+        {"devolucao de metade",
+         {{"quantidade", 1}, {"valorTotal", 13.98}, {"baseCalculo_Icms", 13.98}, {"valor_Icms", 2.52},
+          {"valor_Base_PIS_COFINS", 13.98}},
+         ""},
+        // Three units where two were sold: 41,94 at 18 % = 7,55, more than the sale's 5,03.
+        {"devolucao acima da venda",
+         {{"quantidade", 3}, {"valorTotal", 41.94}, {"baseCalculo_Icms", 41.94}, {"valor_Icms", 7.55},
+          {"valor_Base_PIS_COFINS", 41.94}},
+         "Rejeição: a devolução declara ICMS de R$ 7,55, mais que os R$ 5,03 da NF-e de venda que devolve"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t record = recordWith("55", c.item, {{{"valorTotal", 27.96}}});
+        changeInvoice(record, {{"devolucao_Ref", saleInvoice}, {"finalidade", "4 - Devolução"},
+                               {"cfop_Desc", "5.202 - Devolucao"}});
+        const std::string answer = issue(record);
+        if (!*c.refusal) {
+            ASSERT_EQ(answer, "Nota Fiscal enviada com sucesso");
+            EXPECT_EQ(schemaErrors(xmlOf(record, "Retorno_NFE"), "procNFe_v4.00.xsd"), "");
+            continue;
+        }
+        EXPECT_EQ(answer.rfind(c.refusal, 0), 0u) << answer;
+        EXPECT_NE(answer.find("Refaça os impostos da devolução"), std::string::npos) << answer;
+        EXPECT_EQ(invoiceOf(record).value("status", ""), "Rejeitada");
+        EXPECT_EQ(invoiceOf(record).value("numero", 0), 0);
+    }
+}
+
+// A return by a shop that does not charge the IPI (its item has no taxing IPI situation) states
+// the IPI paid on the goods it returns in impostoDevol and the total vIPIDevol, in vNF, never as
+// an IPI it charges; a shop that charges it (CST 50) writes it in IPITrib as before.
+TEST_F(FiscalRulesTest, AReturnByAShopThatDoesNotChargeTheIpiStatesItAsReturned)
+{
+    struct Case {
+        const char* name;
+        const char* cst;
+        const char* finalidade;
+        bool returned;
+    };
+    const Case cases[] = {
+        {"devolucao sem IPI proprio", "53", "4 - Devolução", true},
+        {"devolucao sem situacao de IPI", "", "4 - Devolução", true},
+        {"devolucao de quem cobra o IPI", "50", "4 - Devolução", false},
+        {"venda de quem cobra o IPI", "50", "1 - Normal", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 27,96 with the 10 % of IPI paid on it, 2,80: vNF 30,76 either way.
+        const std::int64_t record = recordWith(
+            "55", {{"cst_Ipi", c.cst}, {"ipi", 10}, {"baseCalculo_Ipi", 27.96}, {"valor_Ipi", 2.8}}, {{{"valorTotal", 30.76}}});
+        changeInvoice(record, {{"finalidade", c.finalidade}, {"cfop_Desc", "5.202 - Devolucao"}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        const std::string totals = proc.substr(proc.find("<ICMSTot>"));
+        EXPECT_EQ(firstText(totals, "vNF"), "30.76");
+        if (c.returned) {
+            EXPECT_NE(proc.find("</imposto><impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>2.80</vIPIDevol></IPI>"
+                                "</impostoDevol>"),
+                      std::string::npos)
+                << proc;
+            EXPECT_EQ(proc.find("<IPITrib>"), std::string::npos) << proc;
+            EXPECT_EQ(firstText(totals, "vIPI"), "0.00");
+            EXPECT_EQ(firstText(totals, "vIPIDevol"), "2.80");
+        } else {
+            EXPECT_NE(proc.find("<vIPI>2.80</vIPI></IPITrib>"), std::string::npos) << proc;
+            EXPECT_EQ(proc.find("<impostoDevol>"), std::string::npos) << proc;
+            EXPECT_EQ(firstText(totals, "vIPIDevol"), "0.00");
+        }
+    }
+}
+
 // Amounts of half a cent are written rounded item by item, and the totals are the sums of what
 // the items say (never the rounding of the unrounded sum), so the authority takes them.
 TEST_F(FiscalRulesTest, TotalsAddTheItemsAmountsAsWritten)
@@ -1269,6 +1460,79 @@ TEST_F(FiscalRulesTest, InterstateSaleToANonContributingConsumerNeedsTheSharingG
                   std::string::npos)
             << proc;
     }
+}
+
+// A Simples Nacional seller's sale states the ICMS credit it gives the buyer: the rate of its
+// band on the operation's value (LC 123/2006, art. 23), in the item and in the document's text.
+TEST_F(FiscalRulesTest, ASimplesSellersCreditIsStatedInTheItemAndTheText)
+{
+    Json own = get("minhaempresa/").json().at(0);
+    own.update({{"regime", "Simples Nacional"}});
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    struct Case {
+        const char* name;
+        double quantity, unit, rate;
+        const char* obs;
+        const char* group;    // the item's ICMS group as written
+        const char* text;     // infCpl
+    };
+    const Case cases[] = {
+        // 10 x 100,00 = 1.000,00 at 2,56 %: 25,60.
+        {"CSOSN 101", 10, 100, 2.56, "",
+         "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>2.5600</pCredSN><vCredICMSSN>25.60</vCredICMSSN></ICMSSN101>",
+         "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ 25,60; CORRESPONDENTE À ALÍQUOTA DE 2,56%, NOS "
+         "TERMOS DO ART. 23 DA LC 123/2006"},
+        // 3 x 33,33 = 99,99 at 1,25 %: 1,249875, to the cent 1,25; the shop's own note follows.
+        {"CSOSN 101 com observacao", 3, 33.33, 1.25, "Pedido 12",
+         "<pCredSN>1.2500</pCredSN><vCredICMSSN>1.25</vCredICMSSN>",
+         "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ 1,25; CORRESPONDENTE À ALÍQUOTA DE 1,25%, NOS "
+         "TERMOS DO ART. 23 DA LC 123/2006 Pedido 12"},
+        // 1.234 x 10,00 = 12.340,00 at 3,95 %: 487,43.
+        {"credito acima de mil", 1234, 10, 3.95, "",
+         "<pCredSN>3.9500</pCredSN><vCredICMSSN>487.43</vCredICMSSN>",
+         "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ 487,43; CORRESPONDENTE À ALÍQUOTA DE 3,95%, NOS "
+         "TERMOS DO ART. 23 DA LC 123/2006"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double total = std::round(c.quantity * c.unit * 100) / 100;
+        const std::int64_t record = recordWith(
+            "55",
+            {{"quantidade", c.quantity}, {"valorUnitario", c.unit}, {"valorTotal", total}, {"cst_Icms", "0101"},
+             {"aliqAproveitamento", c.rate}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0},
+             {"valor_Base_PIS_COFINS", total}},
+            {{{"valorTotal", total}}});
+        changeInvoice(record, {{"obs", c.obs}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
+        EXPECT_EQ(firstText(proc, "infCpl"), c.text);
+    }
+}
+
+// An amount of IBS or CBS partly deferred: what is due is the tax less the deferred part, each to
+// the cent, so the two never add to more than the tax.
+TEST_F(FiscalRulesTest, DeferredIbsCbsLeavesDueTheTaxLessTheDeferredPart)
+{
+    // 10,00 at CBS 0,9 % = 0,09, half deferred: 0,045 to the cent 0,05 deferred, 0,09 - 0,05 = 0,04
+    // due (the row holds 0,045 due, unrounded).
+    const std::int64_t record = recordWith(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 10.0}, {"valorTotal", 10.0}, {"baseCalculo_Icms", 10.0}, {"valor_Icms", 1.8},
+         {"valor_Base_PIS_COFINS", 10.0}, {"classTrib", "000001"}, {"valor_Base_IBS_CBS", 10.0}, {"aliquota_CBS", 0.9},
+         {"diferimento_CBS", 50}, {"valor_CBS", 0.045}},
+        {{{"valorTotal", 10.0}}});
+    ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+    const std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(proc.find("<gCBS><pCBS>0.9000</pCBS><gDif><pDif>50.0000</pDif><vDif>0.05</vDif></gDif><vCBS>0.04</vCBS>"
+                        "</gCBS>"),
+              std::string::npos)
+        << proc;
+    const std::string totals = proc.substr(proc.find("<IBSCBSTot>"));
+    EXPECT_NE(totals.find("<gCBS><vDif>0.05</vDif><vDevTrib>0.00</vDevTrib><vCBS>0.04</vCBS>"), std::string::npos)
+        << totals;
 }
 
 // The digest in the signature is the one a verifier computes: over the canonical form of the

@@ -102,11 +102,13 @@ struct Document {
     std::string tvBC = "232.96", tvICMS = "41.93", tvBCST = "250.00", tvST = "8.64", tvProd = "227.96";
     std::string tvFrete = "10.00", tvSeg = "0.00", tvDesc = "5.00", tvIPI = "1.00", tvPIS = "3.84", tvOutro = "0.00";
     std::string tvNF = "242.60";
+    std::string crt;   // the issuer's regime (no <emit> when empty)
 
     std::string xml() const
     {
         std::ostringstream x;
         x << "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe1\">"
+          << (crt.empty() ? std::string() : "<emit><CRT>" + crt + "</CRT></emit>") <<
                "<det nItem=\"1\"><prod><qCom>" << qCom1 << "</qCom><vUnCom>" << vUnCom1 << "</vUnCom><vProd>" << vProd1 <<
                "</vProd><vFrete>" << vFrete1 << "</vFrete><vDesc>" << vDesc1 << "</vDesc><indTot>1</indTot></prod>"
                "<imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>" << vBC1 << "</vBC><pICMS>18.0000</pICMS><vICMS>" <<
@@ -380,6 +382,44 @@ TEST(NFeRules, TheAuthorityRefusesAnIcmsPaymentsOrDestinationShareTheRulesDoNotG
              p.sharingTotals = sharingTotals("24.00", "176.00", "0.00");
          },
          0},
+        // Goods of a reduced internal rate: the destination's 7 % is below the interstate 12 %, so
+        // the difference, 55,00 x (7 % - 12 %), is no debt and nothing is due (0,00); any amount
+        // is refused, and so is the negative one the difference would give (-2,75).
+        {"DIFAL zero com aliquota interna abaixo da interestadual",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "", "7.0000", "12.00", "", "0.00");
+             p.sharingTotals = sharingTotals("0.00", "0.00", "0.00");
+         },
+         0},
+        {"DIFAL positivo com aliquota interna abaixo da interestadual",
+         [](Pieces& p) {
+             p.sharing1 = sharing("55.00", "", "7.0000", "12.00", "", "2.75");
+             p.sharingTotals = sharingTotals("0.00", "2.75", "0.00");
+         },
+         797},
+        // A Simples Nacional seller owes no DIFAL unless the destination's law charges it: 0,00
+        // or the difference, 4,40, both stand; any other regime owes the 4,40.
+        {"Simples sem DIFAL",
+         [](Pieces& p) {
+             p.d.crt = "1";
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "0.00", "0.00");
+             p.sharingTotals = sharingTotals("0.00", "0.00", "0.00");
+         },
+         0},
+        {"Simples com o DIFAL que o estado cobra",
+         [](Pieces& p) {
+             p.d.crt = "1";
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "4.40");
+             p.sharingTotals = sharingTotals("1.10", "4.40", "0.00");
+         },
+         0},
+        {"regime normal sem DIFAL",
+         [](Pieces& p) {
+             p.d.crt = "3";
+             p.sharing1 = sharing("55.00", "2.0000", "20.0000", "12.00", "1.10", "0.00");
+             p.sharingTotals = sharingTotals("1.10", "0.00", "0.00");
+         },
+         797},
         {"BA com base dupla e DIFAL que nenhuma base da",
          [](Pieces& p) {
              p.sharing1 = sharing("1200.00", "2.0000", "20.5000", "7.00", "24.00", "170.00");

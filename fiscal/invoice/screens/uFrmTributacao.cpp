@@ -183,16 +183,42 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     for (const std::string& uf : qv::tributacao::Estados()) cbxTributacao_ItemEstado->addItem(QString::fromStdString(uf));
     estado->addWidget(new QLabel(QStringLiteral("Estado"), grupoItens));
     estado->addWidget(cbxTributacao_ItemEstado);
+    // A choice "Não" / "Sim" of the state's row, "Não" being what a row saved before it keeps.
+    auto escolha = [](QWidget* pai, const char* nome, const QString& dica) {
+        auto* c = new QComboBox(pai);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->addItems({QStringLiteral("Não"), QStringLiteral("Sim")});
+        SetHint(c, dica);
+        return c;
+    };
+    // The state's choices beside it, on the row the state selector leaves free: the rule's form
+    // keeps to a 720-pixel display.
+    // Whether the state's own law charges the DIFAL of a Simples Nacional seller; "Não" (what a
+    // row saved before the choice keeps) charges none.
+    cbxTributacao_ItemDifalSimples = escolha(grupoItens, "cbxTributacao_ItemDifalSimples",
+            QStringLiteral("DIFAL do Simples Nacional: o STF (ADI 5464) afastou a cláusula nona do Convênio ICMS "
+                           "93/2015, que cobrava do Simples o DIFAL da venda a não contribuinte de outro estado; "
+                           "\"Não\": nada é cobrado. \"Sim\" só para o estado cuja própria lei, posterior à LC "
+                           "190/2022, ainda o cobra do Simples."));
+    estado->addSpacing(12);
+    estado->addWidget(new QLabel(QStringLiteral("DIFAL do Simples"), grupoItens));
+    estado->addWidget(cbxTributacao_ItemDifalSimples);
+    // Whether the margin typed is the published (original) one, adjusted for interstate sales;
+    // "Não" (what a row saved before the choice keeps) takes it as typed, already adjusted.
+    cbxTributacao_ItemMvaOriginal = escolha(grupoItens, "cbxTributacao_ItemMvaOriginal",
+            QStringLiteral("\"Sim\": a MVA digitada é a original (publicada) e, na venda interestadual, é ajustada: "
+                           "MVA ajustada = [(1 + MVA original) x (1 - ALQ interestadual) / (1 - ALQ interna)] - 1. "
+                           "\"Não\": a MVA é usada como digitada (já ajustada)."));
+    estado->addSpacing(12);
+    estado->addWidget(new QLabel(QStringLiteral("MVA Original"), grupoItens));
+    estado->addWidget(cbxTributacao_ItemMvaOriginal);
     estado->addStretch(1);
     itens->addLayout(estado);
     auto* gradeItem = new QWidget(grupoItens);
     QGridLayout* grade = Grade(gradeItem, camposItem, "Tributacao_Item", kColunasItem);
     // How the state charges the DIFAL of a sale to a non-contributor: "Não" (the single base,
     // what a row saved before the choice existed keeps) or "Sim" (the double base).
-    cbxTributacao_ItemBaseDupla = new QComboBox(gradeItem);
-    cbxTributacao_ItemBaseDupla->setObjectName(QStringLiteral("cbxTributacao_ItemBaseDupla"));
-    cbxTributacao_ItemBaseDupla->addItems({QStringLiteral("Não"), QStringLiteral("Sim")});
-    SetHint(cbxTributacao_ItemBaseDupla,
+    cbxTributacao_ItemBaseDupla = escolha(gradeItem, "cbxTributacao_ItemBaseDupla",
             QStringLiteral("DIFAL por base dupla (LC 190/2022 e a lei do estado de destino): base = (valor - ICMS "
                            "interestadual) / (1 - alíquota interna com FCP); DIFAL = base x alíquota interna - ICMS "
                            "interestadual. \"Não\": base única, o valor da operação."));

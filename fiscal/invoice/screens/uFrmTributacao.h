@@ -30,7 +30,8 @@ public:
     std::unique_ptr<TDmTributacao_Item> DmTributacao_Item;
     std::unique_ptr<TValidacaoFiscal> FValidacaoFiscal;
 
-    QComboBox *cbxTipoTributacao, *cbxTributacao_ItemEstado, *cbxTributacao_ItemBaseDupla;
+    QComboBox *cbxTipoTributacao, *cbxTributacao_ItemEstado, *cbxTributacao_ItemBaseDupla, *cbxTributacao_ItemDifalSimples,
+        *cbxTributacao_ItemMvaOriginal;
     QLineEdit* edtDescricao;
     QTableView* lvwTributacao_Item;
     QWidget *lytProduto, *lytServico;

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "uArredondamentoFiscal.h"
 #include "uFuncoesApoioSistema.h"
 #include "uCamposAba.h"
 #include "uConfigG.h"
@@ -668,6 +669,14 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
         const double sugerido = Numero(produto, "PrecoSugerido");
         GravarNumero(item, "PrecoSugerido", sugerido);
         if (sugerido > 0) GravarNumero(item, "Mva", 0);
+        // A published margin on an interstate sale becomes the adjusted one, from the interstate
+        // rate of the sale and the destination's internal rate (its ST rate).
+        const std::string ufEmitente = Maiusc(Aparar(Estado.vUFEmpresaEmitente));
+        if (sugerido <= 0 && isMvaOriginal(Rt("MvaOriginal")) && !ufEmitente.empty() && ufEmitente != ufCalculo) {
+            const double interna = Rn("Icms_St") > 0 ? Rn("Icms_St") : Rn("Aliquota_Icms_Interna");
+            GravarNumero(item, "Mva", MvaAjustada(fiscal::Moeda(Rn("Mva")), fiscal::Moeda(Rn("Icms")),
+                                                  fiscal::Moeda(interna)).toDouble());
+        }
     }
 
     // 10. IPI.
@@ -708,6 +717,7 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
     GravarNumero(item, "FCPESTADO", Rn("Aliquota_Fcp_Interna"));
     GravarNumero(item, "ICMSESTADO", Rn("Aliquota_Icms_Interna"));
     GravarTexto(item, "BASEDUPLAESTADO", Rt("BaseDupla"));
+    GravarTexto(item, "DIFALSIMPLESESTADO", Rt("DifalSimples"));
     GravarNumero(item, "Diferimento", Rn("Diferimento"));
     GravarTexto(item, "TipoItemSped", Texto(produto, "TipoItemSped"));
     for (const char* c : {"TipoTributacao", "CodigoListaServico", "CodigoTributacao", "Nbs", "CstPisServico", "CstCofinsServico"})

@@ -593,6 +593,7 @@ void TRegistroNotaFiscal::CalcularPartilhaIcms()
         i.FCPESTADO = Moeda(&r, "FCPESTADO");
         i.ICMSESTADO = Moeda(&r, "ICMSESTADO");
         i.BaseDupla = isBaseDuplaDifal(Texto(&r, "BASEDUPLAESTADO"));
+        i.DifalSimples = isDifalSimples(Texto(&r, "DIFALSIMPLESESTADO"));
         itens.push_back(i);
     }
     const std::vector<TResultadoPartilhaIcms> res = ::CalcularPartilhaIcms(c, itens);

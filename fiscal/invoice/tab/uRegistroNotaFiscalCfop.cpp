@@ -260,6 +260,7 @@ std::string TRegistroNotaFiscal::CfopRespectivo(const std::string& Cst, const st
     const TContextoCfop contexto = ContextoCfop();
     TResultadoCfop r = ::CfopRespectivo(Cst, CodAnp, TipoMercadoria, Produto, TipoNotaFiscal, TipoOperacao, Icms_St, contexto,
                                         Estado.ListaCfopMensagem);
+    if (r.Recusa) throw std::runtime_error(*r.Recusa);
     for (const std::string& a : r.Alertas) Estado.Alertas.push_back(a);
     if (r.LinhaLog) TFuncoesApoioSistema::GravarLogLocal(*r.LinhaLog);
     if (r.Finalidade && Estado.cbxFinalidade.Selecionar(*r.Finalidade)) cbxFinalidadeChangeTracking();

@@ -56,11 +56,16 @@ const std::string N = "0 - Normal", F = "1 - Consumidor Final";
 TEST(Cfop, TabelasDeVenda)
 {
     const Caso casos[] = {
-        {"revenda CST 60 sem ST, interna", "060", "", "00 - Revenda", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", "5.403"},
+        // ST retained before (CST 60, CSOSN 500): the seller is the substituted one, 5.405 inside
+        // the state and 6.404 to another, never the substitute's 5.403 / 6.403.
+        {"revenda CST 60 sem ST, interna", "060", "", "00 - Revenda", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", "5.405"},
+        {"revenda CST 60 interestadual", "060", "", "00", "Venda", "000", "0", "SP", "RJ", P2, N, "1", "C", "6.404"},
+        {"CSOSN 500 interestadual", "0500", "", "00", "Venda", "000", "0", "MG", "SP", P2, N, "1", "C", "6.404"},
+        {"revenda CST 10 interna, substituto", "010", "", "00", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", "5.403"},
         {"revenda CST 00 com ST: lista decide", "000", "", "00", "Venda", "000", "5", "SP", "SP", P2, N, "1", "C", "5.102"},
         {"revenda CST 90 com ST: valor decide", "090", "", "00", "Venda", "000", "5", "SP", "SP", P2, N, "1", "C", "5.403"},
         {"revenda CST 90 sem ST", "090", "", "00", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", "5.102"},
-        {"CSOSN 500 na lista com ST", "0500", "", "00", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", "5.403"},
+        {"CSOSN 500 na lista com ST", "0500", "", "00", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", "5.405"},
         {"CSOSN 900 pelo valor", "0900", "", "00", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", "5.102"},
         {"CST desconhecido com ST", "099", "", "00", "Venda", "000", "1", "SP", "SP", P2, N, "1", "C", "5.403"},
         {"ST interna a consumidor final", "060", "", "00", "Venda", "000", "0", "SP", "SP", P2, F, "1", "C", "5.405"},
@@ -88,7 +93,7 @@ TEST(Cfop, TabelasDeVenda)
         {"nao contribuinte isento, revenda", "000", "", "00", "Venda", "022", "0", "SP", "SP", P2, N, "Isento", "C", "5.108"},
         {"mesma revenda na operacao 000", "000", "", "00", "Venda", "000", "0", "SP", "SP", P2, N, "Isento", "C", "5.102"},
         {"nao contribuinte interestadual", "000", "", "00", "Venda", "022", "0", "SP", "RJ", P2, N, "Não Contribuinte", "C", "6.108"},
-        {"nao contribuinte com ST mantem ST", "060", "", "00", "Venda", "022", "0", "SP", "SP", P2, N, "Isento", "C", "5.403"},
+        {"nao contribuinte com ST mantem ST", "060", "", "00", "Venda", "022", "0", "SP", "SP", P2, N, "Isento", "C", "5.405"},
         {"022 contribuinte sem mudanca", "000", "", "04", "Venda", "022", "0", "SP", "SP", P2, N, "123", "C", "5.101"},
         {"outra saida", "000", "", "00", "Venda", "001", "0", "SP", "RJ", P2, N, "1", "C", "6.949"},
         {"outra saida presencial", "000", "", "00", "Venda", "001", "0", "SP", "RJ", P1, N, "1", "C", "5.949"},
@@ -100,12 +105,46 @@ TEST(Cfop, TabelasDeVenda)
 
 TEST(Cfop, StInternaPorModeloEConfiguracao)
 {
-    const Caso k{"ST interna", "060", "", "00", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", ""};
+    const Caso k{"ST interna", "010", "", "00", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", ""};
     EXPECT_EQ(Decidir(k, "55", false), "5.403");
     EXPECT_EQ(Decidir(k, "55", true), "5.405");
     EXPECT_EQ(Decidir(k, "65", false), "5.405");
     const Caso interestadual{"producao ST", "010", "", "04", "Venda", "000", "0", "SP", "SP", P2, N, "1", "C", ""};
     EXPECT_EQ(Decidir(interestadual, "65"), "5.405"); // 5.401 becomes 5.405 on NFC-e
+}
+
+// Goods whose ST was retained before, with no 5.405 / 6.404 registered: the item is refused,
+// saying which CFOP to register, instead of taking the available CFOP and its rule (a CSOSN 101
+// with a credit on ST goods).
+TEST(Cfop, StRetidaSemOCfopDoSubstituidoERecusada)
+{
+    struct Linha {
+        const char* cst;
+        const char* dest;
+        const char* pedido;
+    };
+    for (const Linha& l : {Linha{"0500", "MG", "5.405"}, Linha{"060", "MG", "5.405"}, Linha{"0500", "SP", "6.404"}}) {
+        SCOPED_TRACE(std::string(l.cst) + " para " + l.dest);
+        auto c = Contexto("MG", l.dest);
+        c.CfopsDisponiveis = {"5.102 - Venda de mercadoria", "6.102 - Venda de mercadoria"};
+        std::set<std::string> lista;
+        auto r = CfopRespectivo(l.cst, "", "00", "P1", "Venda", "000", Currency(), c, lista);
+        ASSERT_TRUE(r.Recusa.has_value());
+        EXPECT_NE(r.Recusa->find("Cadastre o CFOP " + std::string(l.pedido)), std::string::npos) << *r.Recusa;
+        EXPECT_NE(r.Recusa->find("P1"), std::string::npos) << *r.Recusa;
+    }
+    // With the CFOP registered it is taken, with no refusal; goods without retained ST fall
+    // back to the available CFOP as before (with the alert).
+    auto c = Contexto("MG", "MG");
+    c.CfopsDisponiveis = {"5.102 - Venda de mercadoria", "5.405 - Venda de mercadoria substituida"};
+    std::set<std::string> lista;
+    auto r = CfopRespectivo("0500", "", "00", "P1", "Venda", "000", Currency(), c, lista);
+    EXPECT_FALSE(r.Recusa.has_value());
+    EXPECT_EQ(r.Cfop, "5.405");
+    c.CfopsDisponiveis = {"5.102 - Venda de mercadoria"};
+    r = CfopRespectivo("0201", "", "00", "P1", "Venda", "000", Currency(18), c, lista);
+    EXPECT_FALSE(r.Recusa.has_value());
+    EXPECT_EQ(r.Cfop, "5.102");
 }
 
 TEST(Cfop, CompraDevolucaoTransferenciaEPerda)

@@ -124,8 +124,9 @@ TEST(MotorProduto, ExemploCompletoDeSaida)
     nf.Itens.push_back(it);
     ASSERT_TRUE(Calcular(nf));
     const auto& r = nf.Itens[0];
-    EXPECT_DOUBLE_EQ(r.Valor_IPI, 10);
-    EXPECT_DOUBLE_EQ(r.Valor_Base_IPI, 100);
+    // The IPI is charged on the goods and the freight the buyer pays: 10 % of 110,00.
+    EXPECT_DOUBLE_EQ(r.Valor_IPI, 11);
+    EXPECT_DOUBLE_EQ(r.Valor_Base_IPI, 110);
     EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS, 110);
     EXPECT_DOUBLE_EQ(r.Valor_ICMS, 19.8);
     EXPECT_DOUBLE_EQ(r.Reducao_Base, -10);
@@ -135,11 +136,11 @@ TEST(MotorProduto, ExemploCompletoDeSaida)
     EXPECT_EQ(r.Valor_Base_IBS_CBS, Currency(100));
     EXPECT_EQ(r.Valor_IBS_Estado, Currency());
     EXPECT_DOUBLE_EQ(nf.Valor_Total_Produtos, 100);
-    EXPECT_DOUBLE_EQ(nf.Valor_Total_NF, 120);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_NF, 121);
     EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS, 110);
     EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS, 19.8);
-    EXPECT_DOUBLE_EQ(nf.Valor_Total_IPI, 10);
-    EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_IPI, 100);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_IPI, 11);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_IPI, 110);
 }
 
 TEST(MotorProduto, ReducaoDeBaseDoIcms)
@@ -227,14 +228,16 @@ TEST(MotorProduto, SeguroEOutrasDespesasNaBaseDoIcms)
         double base, icms;
     };
     const Caso casos[] = {
-        // 1.000,00 + IPI 100,00 (final consumer) + freight 50,00 + insurance 10,00 + other 20,00
-        // = 1.180,00; 18 % = 212,40.
-        {nullptr, 1180, 212.4},
-        {"", 1180, 212.4},
-        {"Sim", 1180, 212.4},
-        // Kept out by the accountant's choice: 1.000 + 100 + 50 = 1.150,00; 18 % = 207,00.
-        {"Não", 1150, 207},
-        {"NAO", 1150, 207},
+        // The IPI is charged on the operation's value (RIPI art. 190): 10 % of 1.000,00 + freight
+        // 50,00 + insurance 10,00 + other 20,00 = 108,00. ICMS base: 1.000,00 + IPI 108,00 (final
+        // consumer) + 50,00 + 10,00 + 20,00 = 1.188,00; 18 % = 213,84.
+        {nullptr, 1188, 213.84},
+        {"", 1188, 213.84},
+        {"Sim", 1188, 213.84},
+        // Kept out of the ICMS base by the accountant's choice (not out of the IPI's): 1.000 +
+        // 108 + 50 = 1.158,00; 18 % = 208,44.
+        {"Não", 1158, 208.44},
+        {"NAO", 1158, 208.44},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cfop ? c.cfop : "nota nova");
@@ -251,7 +254,22 @@ TEST(MotorProduto, SeguroEOutrasDespesasNaBaseDoIcms)
         EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, c.base);
         EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, c.icms);
         EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS, c.base);
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_IPI, 1080);
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_IPI, 108);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_IPI, 108);
     }
+    // An import's IPI is on its customs value, the item's value: 10 % of 1.000,00, whatever the
+    // freight of the note.
+    auto nf = NotaSaida();
+    nf.Operacao = "3.102";
+    auto it = Item(10, 100);
+    it.Operacao = "3.102";
+    it.IPI = "10";
+    it.Rateamento_Frete = 50;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_IPI, 1000);
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_IPI, 100);
 }
 
 TEST(MotorProduto, ImportacaoPorDentro)
@@ -337,19 +355,21 @@ TEST(MotorProduto, SubstituicaoTributariaPorMetodo)
         {"valor de pauta", "0 - Normal", 0, 0, 0, 2.5, 14, 0, 140, 25},
         {"base de pauta", "0 - Normal", 0, 0, 18, 0, 14, 0, 140, 7.2},
         {"nenhum metodo", "0 - Normal", 0, 0, 0, 0, 0, 0, 0, 0},
-        // Freight 5 charged to the buyer enters the own ICMS the ST deducts: own base 105,
-        // own ICMS 18,90; ST base (105 + IPI 10) x 1,40 = 161, ST 28,98 - 18,90.
-        {"margem com frete, comprador normal", "0 - Normal", 0, 40, 18, 0, 0, 0, 161, 10.08, 5},
-        // Final consumer: own base 100 + IPI 10 + freight 5 = 115, own ICMS 20,70; ST base
-        // 115 x 1,40 = 161, ST 28,98 - 20,70.
-        {"margem com frete, consumidor final", "1 - Consumidor Final", 0, 40, 18, 0, 0, 0, 161, 8.28, 5},
+        // Freight 5 charged to the buyer enters the own ICMS the ST deducts and the IPI's base
+        // (10 % of 105 = 10,50): own base 105, own ICMS 18,90; ST base (105 + 10,50) x 1,40 =
+        // 161,70, ST 29,106 -> 29,11 - 18,90.
+        {"margem com frete, comprador normal", "0 - Normal", 0, 40, 18, 0, 0, 0, 161.7, 10.21, 5},
+        // Final consumer: own base 100 + IPI 10,50 + freight 5 = 115,50, own ICMS 20,79; ST base
+        // 115,50 x 1,40 = 161,70, ST 29,11 - 20,79.
+        {"margem com frete, consumidor final", "1 - Consumidor Final", 0, 40, 18, 0, 0, 0, 161.7, 8.32, 5},
         // Suggested price 15 x 10 = 150, ST 27,00 less the own 18 % of 105.
         {"preco sugerido com frete", "0 - Normal", 15, 0, 18, 0, 0, 0, 150, 8.1, 5},
         // The rows below: 10 x 100,00 = 1.000,00, IPI 10 % = 100,00, MVA 40 %, ICMS and ST 18 %.
         // Simples seller (CSOSN 201), freight 50,00 paid by the buyer: the ST base includes the
-        // freight whatever the seller's regime: (1.000 + 100 + 50) x 1,40 = 1.610,00; ST 18 % =
-        // 289,80 less the own ICMS on the operation, (1.000 + 50) x 18 % = 189,00: 100,80.
-        {"Simples, CSOSN 201, com frete", "0 - Normal", 0, 40, 18, 0, 0, 0, 1610, 100.8, 50, true, 0, 100, "0201"},
+        // freight whatever the seller's regime, and so does the IPI's (10 % of 1.050,00 =
+        // 105,00): (1.000 + 105 + 50) x 1,40 = 1.617,00; ST 18 % = 291,06 less the own ICMS on
+        // the operation, (1.000 + 50) x 18 % = 189,00: 102,06.
+        {"Simples, CSOSN 201, com frete", "0 - Normal", 0, 40, 18, 0, 0, 0, 1617, 102.06, 50, true, 0, 100, "0201"},
         // CST 70, both bases reduced by 33,33 %: own base 1.000 x 66,67 % = 666,70, own ICMS
         // 120,006 -> 120,01; ST base (1.000 + 100) x 1,40 = 1.540,00 x 66,67 % = 1.026,718 ->
         // 1.026,72; ST 184,8096 -> 184,81 less 120,01 = 64,80.
@@ -381,6 +401,130 @@ TEST(MotorProduto, SubstituicaoTributariaPorMetodo)
         EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS_ST, c.valorSt) << c.nome;
         EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS_ST, c.baseSt) << c.nome;
     }
+}
+
+// Interstate ST from the published margin: MVA ajustada = [(1 + MVA) x (1 - ALQ inter) /
+// (1 - ALQ intra)] - 1, to two places, then the margin method on it. Each row: 10 x 100,00, IPI
+// 10 %, own ICMS at the interstate rate.
+TEST(MotorProduto, MargemAjustadaDaVendaInterestadual)
+{
+    struct Caso {
+        const char* nome;
+        const char* mva;
+        const char* inter;
+        const char* intra;
+        const char* ajustada;
+        double baseSt, valorSt;
+    };
+    const Caso casos[] = {
+        // SP -> MG: 1,40 x 0,88 / 0,82 - 1 = 50,2439 % -> 50,24 %; (1.000 + 100) x 1,5024 =
+        // 1.652,64; 18 % = 297,4752 -> 297,48 less the own 12 % of 1.000,00 (120,00) = 177,48.
+        {"SP para MG", "40", "12", "18", "50.24", 1652.64, 177.48},
+        // Goods from the South to the North at 7 %, internal 17 %: 1,35 x 0,93 / 0,83 - 1 =
+        // 51,2650... % -> 51,27 %; 1.100 x 1,5127 = 1.663,97; 17 % = 282,8749 -> 282,87 less 70,00
+        // = 212,87.
+        {"7 % para 17 %", "35", "7", "17", "51.27", 1663.97, 212.87},
+        // Imported goods at 4 %, internal 20 %: 1,50 x 0,96 / 0,80 - 1 = 80 %; 1.100 x 1,80 =
+        // 1.980,00; 20 % = 396,00 less 40,00 = 356,00.
+        {"importado a 4 %", "50", "4", "20", "80", 1980, 356},
+        // An internal rate not above the interstate one leaves the margin as published: 40 %;
+        // 1.100 x 1,40 = 1.540,00; 12 % = 184,80 less 120,00 = 64,80.
+        {"interna igual a interestadual", "40", "12", "12", "40", 1540, 64.8},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Currency inter = Currency::parse(c.inter), intra = Currency::parse(c.intra);
+        const Currency mva = MvaAjustada(Currency::parse(c.mva), inter, intra);
+        EXPECT_EQ(mva, Currency::parse(c.ajustada));
+        auto nf = NotaSaida();
+        nf.Operacao = "6.102";
+        auto it = Item(10, 100);
+        it.Operacao = "6.102";
+        it.CST = "010";
+        it.ICMS = inter.toDouble();
+        it.IPI = "10";
+        it.MVA = mva.toDouble();
+        it.ICMS_ST = intra.toDouble();
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf));
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS_ST, c.baseSt);
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS_ST, c.valorSt);
+    }
+    EXPECT_EQ(MvaAjustada(Currency(), Currency(12), Currency(18)), Currency());
+    EXPECT_TRUE(isMvaOriginal("Sim"));
+    EXPECT_FALSE(isMvaOriginal(""));
+    EXPECT_FALSE(isMvaOriginal("Não"));
+}
+
+// A customer's return of goods repeats the taxes of the sale it returns, in proportion to the
+// quantity returned: the IPI stays in the ST base and in a final consumer's ICMS base, and the
+// seller's regime decides the freight, as on the sale.
+TEST(MotorProduto, DevolucaoRepeteOsImpostosDaVenda)
+{
+    struct Caso {
+        const char* nome;
+        const char* cfop;        // the note's CFOP
+        bool devolucao;          // the record is a return
+        std::string consumidor;
+        double qtd, frete;
+        double mva;
+        double baseIcms, icms, ipi, baseSt, st;
+    };
+    const Caso casos[] = {
+        // 10 x 100,00, freight 50,00, IPI 10 % of 1.050,00 = 105,00, ICMS 18 %, MVA 40 %: own base
+        // 1.050,00, ICMS 189,00; ST base (1.000 + 105 + 50) x 1,40 = 1.617,00; ST 291,06 - 189,00 =
+        // 102,06. The sale and its return (by the record or by the CFOP alone) alike.
+        {"venda", "5.102", false, "0 - Normal", 10, 50, 40, 1050, 189, 105, 1617, 102.06},
+        {"devolucao 1.202", "1.202", true, "0 - Normal", 10, 50, 40, 1050, 189, 105, 1617, 102.06},
+        {"devolucao 1.411 pelo CFOP", "1.411", false, "0 - Normal", 10, 50, 40, 1050, 189, 105, 1617, 102.06},
+        {"devolucao interestadual 2.202", "2.202", true, "0 - Normal", 10, 50, 40, 1050, 189, 105, 1617, 102.06},
+        // Half returned, the freight's share with it: IPI 10 % of 525,00 = 52,50; own base
+        // 525,00, ICMS 94,50; ST base (500 + 52,50 + 25) x 1,40 = 808,50; ST 145,53 - 94,50 = 51,03.
+        {"metade devolvida", "1.202", true, "0 - Normal", 5, 25, 40, 525, 94.5, 52.5, 808.5, 51.03},
+        // A final consumer's sale and return, no ST: base 1.000 + IPI 105 + 50 = 1.155,00, ICMS
+        // 207,90.
+        {"venda a consumidor final", "5.102", false, "1 - Consumidor Final", 10, 50, 0, 1155, 207.9, 105, 0, 0},
+        {"devolucao de consumidor final", "1.202", true, "1 - Consumidor Final", 10, 50, 0, 1155, 207.9, 105, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto nf = NotaSaida();
+        nf.Operacao = c.cfop;
+        nf.Is_NF_Devolucao = c.devolucao;
+        auto it = Item(c.qtd, 100);
+        it.Operacao = c.cfop;
+        it.ICMS = 18;
+        it.IPI = "10";
+        it.MVA = c.mva;
+        it.ICMS_ST = c.mva > 0 ? 18 : 0;
+        it.Rateamento_Frete = c.frete;
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf, c.consumidor));
+        const auto& r = nf.Itens[0];
+        EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS, c.baseIcms);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS, c.icms);
+        EXPECT_DOUBLE_EQ(r.Valor_IPI, c.ipi);
+        EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS_ST, c.baseSt);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS_ST, c.st);
+    }
+    // An entry that is no return (a purchase) keeps the IPI out of the ST base: (1.000 + 50) x
+    // 1,40 = 1.470,00.
+    auto compra = NotaSaida();
+    compra.Operacao = "1.102";
+    auto it = Item(10, 100);
+    it.Operacao = "1.102";
+    it.ICMS = 18;
+    it.IPI = "10";
+    it.MVA = 40;
+    it.ICMS_ST = 18;
+    it.Rateamento_Frete = 50;
+    compra.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(compra));
+    EXPECT_DOUBLE_EQ(compra.Itens[0].Valor_Base_ICMS_ST, 1470);
+    EXPECT_TRUE(DevolucaoDeVenda("1.202 - Devolucao de venda"));
+    EXPECT_TRUE(DevolucaoDeVenda("2411"));
+    EXPECT_FALSE(DevolucaoDeVenda("1.102"));
+    EXPECT_FALSE(DevolucaoDeVenda("5.202"));
 }
 
 TEST(MotorProduto, FcpStDescontaOFcpProprioENuncaFicaNegativo)

@@ -149,12 +149,54 @@ TEST(Partilha, InscricaoEstadualExigeForcarDifal)
     }
 }
 
+// A Simples Nacional seller owes no DIFAL (ADI 5464 struck down the clause that charged it): the
+// item carries the sharing with its base and rates and no amounts, unless the destination's row
+// says the state's own law charges it.
+TEST(Partilha, EmitenteSimplesSoPagaDifalQuandoOEstadoCobra)
+{
+    auto ctx = ContextoSPBA();
+    ctx.UFEmitente = "MG";
+    ctx.UFDestinatario = "SP";
+    ctx.RegimeEmitente = "Simples Nacional";
+    auto it = ItemBase100();
+    it.Quantidade = Currency(1);
+    it.ValorUnitario = 120;
+    it.Desconto = Currency();
+    it.DescontoItem = Currency();
+    it.BaseCalculo_Icms = Currency();
+    it.Icms = Currency(12);
+    it.ICMSESTADO = Currency(18);
+    it.FCPESTADO = Currency(2);
+    for (bool cobra : {false, true}) {
+        SCOPED_TRACE(cobra ? "estado cobra" : "sem cobranca");
+        it.DifalSimples = cobra;
+        auto r = CalcularPartilhaIcms(ctx, {it});
+        EXPECT_EQ(r[0].isICMSPartilhaItem, "Sim");
+        EXPECT_EQ(r[0].BC_UF_DESTINO, Currency(120));
+        EXPECT_EQ(r[0].ICMS_INTERESTADUAL, Currency(12));   // MG -> SP
+        EXPECT_EQ(r[0].ICMS_UF_DESTINO, Currency(18));
+        // Charged: 120,00 x (18 - 12) % = 7,20, FCP 2 % = 2,40; otherwise nothing.
+        EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, cobra ? Currency::parse("7.20") : Currency());
+        EXPECT_EQ(r[0].VALOR_FCP_UF_DESTINO, cobra ? Currency::parse("2.40") : Currency());
+        EXPECT_EQ(r[0].VALOR_ICMS_UF_REMETENTE, Currency());
+    }
+    // A seller outside the Simples pays it whatever the choice: 100,00 x (18 - 12) % = 6,00.
+    ctx.RegimeEmitente = "Lucro Presumido";
+    it.DifalSimples = false;
+    it.BaseCalculo_Icms = Currency(100);
+    EXPECT_EQ(CalcularPartilhaIcms(ctx, {it})[0].VALOR_ICMS_UF_DESTINO, Currency(6));
+    EXPECT_TRUE(isDifalSimples(" sim "));
+    EXPECT_FALSE(isDifalSimples(""));
+    EXPECT_FALSE(isDifalSimples("Não"));
+}
+
 TEST(Partilha, EmitenteSimplesUsaValorDoItem)
 {
     auto ctx = ContextoSPBA();
     ctx.RegimeEmitente = "Simples Nacional";
     auto it = ItemBase100();
     it.BaseCalculo_Icms = Currency();
+    it.DifalSimples = true;   // a destination whose law charges it
     auto r = CalcularPartilhaIcms(ctx, {it});
     // 2 x 60 - 10 - 5 = 105
     EXPECT_EQ(r[0].BC_UF_DESTINO, Currency(105));
@@ -233,6 +275,7 @@ TEST(Partilha, ParcelasNoValorExato)
         it.DescontoItem = Currency();
         it.FCPESTADO = Currency::parse(caso.fcp);
         it.BaseDupla = caso.baseDupla;
+        it.DifalSimples = true;   // the Simples rows: a destination whose law charges it
         auto r = CalcularPartilhaIcms(c, {it});
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].BC_UF_DESTINO, Currency::parse(caso.bcDestino)) << caso.nome;

@@ -193,6 +193,14 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_NE(tela_->cbxTributacao_ItemBaseDupla->toolTip().indexOf(QStringLiteral("LC 190/2022")), -1);
     tela_->cbxTributacao_ItemBaseDupla->setCurrentText(QStringLiteral("Sim"));
     EXPECT_EQ(tela_->Itens().field("BaseDupla").asString(), "Sim");
+    // SP's law charging a Simples seller's DIFAL and its margin typed as the published one: the
+    // hints say which law and which formula.
+    EXPECT_NE(tela_->cbxTributacao_ItemDifalSimples->toolTip().indexOf(QStringLiteral("ADI 5464")), -1);
+    EXPECT_NE(tela_->cbxTributacao_ItemMvaOriginal->toolTip().indexOf(QStringLiteral("(1 - ALQ interestadual)")), -1);
+    tela_->cbxTributacao_ItemDifalSimples->setCurrentText(QStringLiteral("Sim"));
+    tela_->cbxTributacao_ItemMvaOriginal->setCurrentText(QStringLiteral("Sim"));
+    EXPECT_EQ(tela_->Itens().field("DifalSimples").asString(), "Sim");
+    EXPECT_EQ(tela_->Itens().field("MvaOriginal").asString(), "Sim");
     Gravar();
     ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
     const std::int64_t ref = tela_->DataSet()->field("Referencia").asInteger();
@@ -209,8 +217,12 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_EQ(regras.Tabela().field("Mva").asCurrency(), Currency::fromDouble(40));
     EXPECT_EQ(regras.Tabela().field("Cst_Ipi").asString(), "50");
     EXPECT_EQ(regras.Tabela().field("BaseDupla").asString(), "Sim");
+    EXPECT_EQ(regras.Tabela().field("DifalSimples").asString(), "Sim");
+    EXPECT_EQ(regras.Tabela().field("MvaOriginal").asString(), "Sim");
     ASSERT_TRUE(regras.Buscar("uf=MG&id=" + std::to_string(ref) + "&"));
     EXPECT_NE(regras.Tabela().field("BaseDupla").asString(), "Sim");   // MG kept the single base
+    EXPECT_NE(regras.Tabela().field("DifalSimples").asString(), "Sim");
+    EXPECT_NE(regras.Tabela().field("MvaOriginal").asString(), "Sim");
 
     // Duplication copies the rule with both states and selects the copy.
     mensagens_->Limpar();

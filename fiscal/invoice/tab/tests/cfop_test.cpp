@@ -433,3 +433,32 @@ TEST_F(CfopTeste, CfopCompativelPorTipoModeloSerieESituacao)
         EXPECT_EQ(a.isCfopCompativel(), c.compativel);
     }
 }
+
+// Goods whose ST was retained before (CST 60) sold to another state take the substituted
+// seller's 6.404 (not the substitute's 6.403) and keep their code; with 6.404 not among the sales
+// CFOPs the set-up stops, saying which CFOP to register.
+TEST_F(CfopTeste, MercadoriaComStRetidaPedeOCfopDoSubstituido)
+{
+    NovoRegistro("C", "IT", 100);
+    Item(103, 1, 100);
+    ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+    EXPECT_EQ(ItemTexto(1, "Operacao"), "6.404");
+    EXPECT_EQ(ItemTexto(1, "Cst_Icms"), "060");
+
+    std::int64_t cfop6404 = 0;
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("cfop"), {})) {
+        const Json j = Json::parse(linha);
+        if (j.value("codigo", "") == "6.404") cfop6404 = j.at("referencia").get<std::int64_t>();
+    }
+    ASSERT_GT(cfop6404, 0);
+    Atualizar("cfop", cfop6404, {{"tipoNotaFiscal", "Compra;"}});
+    aba_.reset();
+    NovoRegistro("C", "IT", 100);
+    Item(103, 1, 100);
+    TRegistroNotaFiscal& a = Aba();
+    a.ConfigurarNotaFiscal("C", "IT", "55", "");
+    a.ConfigurarEmpresa(kCliente, 0);
+    const std::string erro = Erro([&] { a.ConfigurarTributacaoProduto(); });
+    EXPECT_NE(erro.find("Cadastre o CFOP 6.404"), std::string::npos) << erro;
+    EXPECT_NE(erro.find("ICMS-ST retido anteriormente"), std::string::npos) << erro;
+}

@@ -254,10 +254,11 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         {"desconto e frete do cabecalho", kConsumidorRJ, {{201, 1, 300}, {202, 1, 200}}, "50", "10", "2", "6102",
          {{"276.00", "33.12", "22.08", "5.52", "0.00", "", "6.00"},
           {"184.00", "22.08", "14.72", "3.68", "0.00", "", "4.00"}}},
-        // 10 x 100,00 with freight 50,00: own base 1.050,00, ICMS 18 % = 189,00; ST base
-        // (1.050,00 + IPI 100,00) x 1,40 = 1.610,00, ST 18 % = 289,80 less the own 189,00 = 100,80.
+        // 10 x 100,00 with freight 50,00: own base 1.050,00, ICMS 18 % = 189,00; the IPI on the
+        // operation's value with its freight (RIPI art. 190), 10 % of 1.050,00 = 105,00; ST base
+        // (1.050,00 + 105,00) x 1,40 = 1.617,00, ST 18 % = 291,06 less the own 189,00 = 102,06.
         {"ST com frete", kRevendedorSP, {{203, 10, 100}}, "0", "50", "1", "5403",
-         {{"1050.00", "189.00", "", "", "", "100.80", "50.00"}}},
+         {{"1050.00", "189.00", "", "", "", "102.06", "50.00", "105.00"}}},
         // 3 x 100,00 to a reseller: IPI 16,01 % of 300,00 = 48,03 (not 1.601 % nor 1,601 %),
         // ICMS 18 % of 300,00 = 54,00.
         {"IPI com centavos na aliquota", kRevendedorSP, {{204, 3, 100}}, "0", "0", "1", "5102",
@@ -328,9 +329,10 @@ TEST_F(DinheiroDaLoja, NotaComIbsECbsLevaOsGruposDaReforma)
         // 10 x 100,00 at ICMS 18 %: from 2027 to 2032 the base is the value less the ICMS (the
         // PIS and COFINS stay in it): 1.000,00 - 180,00 = 820,00. IBS 0,1 % = 0,82; CBS 0,9 % = 7,38.
         {"aliquotas cheias", 0, 0, "820.00", "0.82", "7.38", "", ""},
-        // The CBS base reduced by 60 %: 328,00 x 0,9 % = 2,952, half deferred (1,476): 1,48 due
-        // and 1,48 deferred; the effective rate 0,9 % x 40 % = 0,36 %.
-        {"CBS reduzida e diferida", 60, 50, "820.00", "0.82", "1.48", "1.48", "0.3600"},
+        // The CBS base reduced by 60 %: 328,00 x 0,9 % = 2,952 -> 2,95, half deferred (1,476 ->
+        // 1,48): due is the CBS less the deferred part, 2,95 - 1,48 = 1,47; the effective rate
+        // 0,9 % x 40 % = 0,36 %.
+        {"CBS reduzida e diferida", 60, 50, "820.00", "0.82", "1.47", "1.48", "0.3600"},
     };
     Cadastrar(kRevendedorSP);
     std::int64_t registro = 980;

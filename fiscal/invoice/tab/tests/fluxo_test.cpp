@@ -93,6 +93,63 @@ TEST_F(AbaNotaFiscalTeste, EstadoDeBaseDuplaCobraODifalPelaBaseDupla)
     EXPECT_EQ(ItemTexto(1, "isICMSPartilhaItem"), "Sim");
 }
 
+// A Simples Nacional seller owes no DIFAL to the consumer's state (ADI 5464) unless that state's
+// row says its own law charges it; either way the item carries the sharing group.
+TEST_F(AbaNotaFiscalTeste, EmitenteDoSimplesSoPagaDifalQuandoOEstadoCobra)
+{
+    auto linhas = servidor_->records().read(demo_.companyRef, *qv::server::findTable("minhaempresa"), {});
+    Atualizar("minhaempresa", Json::parse(linhas.at(0)).at("referencia").get<std::int64_t>(),
+              {{"regime", "Simples Nacional"}});
+    for (const char* cobra : {"", "Sim"}) {
+        SCOPED_TRACE(*cobra ? "BA cobra" : "sem cobranca");
+        if (*cobra)
+            Inserir("tributacao_Item", {{"tributacao_Ref", trib000_}, {"estado", "BA"}, {"cst_Icms", "000"}, {"icms", 7},
+                                        {"cst_ICMS_Nao_Contribuinte", ""}, {"icms_Nao_Contribuinte", 0},
+                                        {"aliquota_Icms_Interna", 20.5}, {"aliquota_Fcp_Interna", 2},
+                                        {"difalSimples", cobra}, {"status", "Ativo"}});
+        NovoRegistro("C", "IT", 100);
+        Item(101, 1, 100);
+        ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+        EXPECT_EQ(ItemTexto(1, "isICMSPartilhaItem"), "Sim");
+        EXPECT_DOUBLE_EQ(ItemNumero(1, "BC_UF_DESTINO"), 100);
+        // Charged: 100,00 x (20,5 - 7) % = 13,50 and FCP 2 % = 2,00; otherwise nothing.
+        EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_ICMS_UF_DESTINO"), *cobra ? 13.5 : 0);
+        EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_FCP_UF_DESTINO"), *cobra ? 2 : 0);
+        EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_ICMS_UF_REMETENTE"), 0);
+    }
+}
+
+// A state row whose margin is the published one: on an interstate sale to a contributor the item
+// takes the adjusted margin; a row without the choice keeps the margin as typed.
+TEST_F(AbaNotaFiscalTeste, MargemOriginalAjustadaNaVendaInterestadual)
+{
+    clientes_.Linhas[kCliente].InscEstadual = "12345678";
+    clientes_.Linhas[kCliente].TipoConsumidor = "0";
+    struct Caso {
+        const char* original;
+        double mva, baseSt, st;
+    };
+    const Caso casos[] = {
+        // As typed: 100,00 x 1,40 = 140,00; 20,5 % = 28,70 less the own 7,00 = 21,70.
+        {"", 40, 140, 21.7},
+        // SP -> BA, MVA 40 %, interstate 7 %, internal 20,5 %: 1,40 x 0,93 / 0,795 - 1 = 63,7736 %
+        // -> 63,77 %; 100,00 x 1,6377 = 163,77; 20,5 % = 33,57 less 7,00 = 26,57.
+        {"Sim", 63.77, 163.77, 26.57},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(*c.original ? "original" : "como digitada");
+        Inserir("tributacao_Item", {{"tributacao_Ref", trib000_}, {"estado", "BA"}, {"cst_Icms", "010"}, {"icms", 7},
+                                    {"mva", 40}, {"icms_St", 20.5}, {"aliquota_Icms_Interna", 20.5},
+                                    {"mvaOriginal", c.original}, {"status", "Ativo"}});
+        NovoRegistro("C", "IT", 100);
+        Item(101, 1, 100);
+        ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+        EXPECT_DOUBLE_EQ(ItemNumero(1, "Mva"), c.mva);
+        EXPECT_DOUBLE_EQ(ItemNumero(1, "BaseCalculo_Icms_St"), c.baseSt);
+        EXPECT_DOUBLE_EQ(ItemNumero(1, "Valor_Icms_St"), c.st);
+    }
+}
+
 TEST_F(AbaNotaFiscalTeste, SegundaExecucaoDaOsMesmosRegistros)
 {
     NovoRegistro("C", "IT", 250);
