@@ -7,6 +7,7 @@
 // the same record alone: "ratio_gravar" = save path / offline save (the screen's reading of its
 // tabs into the record is not measured).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 #include <filesystem>
@@ -221,7 +222,7 @@ void BM_GravarSemServidor(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InsercaoCrua)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_VendaOffline)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_GravarSemServidor)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_InsercaoCrua)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
+BENCHMARK(BM_VendaOffline)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
+BENCHMARK(BM_GravarSemServidor)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
 BENCHMARK_MAIN();
