@@ -7,6 +7,7 @@
 //    fields into the same rows with no look-up at all, measured in the same run; target <= 4;
 //  - 990 items against 99 items of the same kind; target ratio <= 11 (linear growth).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 #include <vector>
@@ -58,7 +59,7 @@ void BM_EscritaSemConsulta990(benchmark::State& state)
     tempoEscrita990 = total / rodadas;
     state.counters["ms"] = 1000 * tempoEscrita990;
 }
-BENCHMARK(BM_EscritaSemConsulta990)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EscritaSemConsulta990)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 template <int Itens>
 void BM_Classificar(benchmark::State& state)
@@ -85,8 +86,8 @@ void BM_Classificar(benchmark::State& state)
         state.counters["ratio_990_vs_99"] = tempo99 > 0 ? tempo990 / tempo99 : 0;
     }
 }
-BENCHMARK_TEMPLATE(BM_Classificar, 99)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_TEMPLATE(BM_Classificar, kProdutos)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_TEMPLATE(BM_Classificar, 99)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
+BENCHMARK_TEMPLATE(BM_Classificar, kProdutos)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 }  // namespace
 

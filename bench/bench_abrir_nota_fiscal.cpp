@@ -2,6 +2,7 @@
 // invoice into the tabs, totals drawn) against the same server reads alone, both measured in the
 // same run against the stand-in server in process. Target ratio <= 2.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 
@@ -136,7 +137,7 @@ void BM_AbrirNotaDaListaContraLeituras990(benchmark::State& state)
     state.counters["leituras_ms"] = 1000 * leituras / rodadas;
     state.counters["razao"] = abrir / leituras;   // target <= 2
 }
-BENCHMARK(BM_AbrirNotaDaListaContraLeituras990)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_AbrirNotaDaListaContraLeituras990)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(6));
 
 } // namespace
 

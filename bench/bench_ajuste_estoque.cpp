@@ -2,6 +2,7 @@
 // list's table and given back the 500 pending new stocks, against filling the same pages bare
 // (`ratio_vs_bare`, target <= 1.2).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kProdutos = 100000;
+const int kProdutos = Tamanho(100000, 1000);
 constexpr int kPagina = 50;
 constexpr int kPendentes = 500;
 

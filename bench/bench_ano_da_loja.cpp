@@ -12,20 +12,24 @@
 //   - the XML export of the last month: its list of the month's NF-e and, for the first
 //     kExportadas of them, the reads the export makes of each (the invoice, its stored XML, its
 //     correction letters);
-//   - the SPED Fiscal of the last month.
+//   - the SPED Fiscal, the EFD-Contribuições and the Sintegra of the last month, each from the
+//     request that starts its job until the file is made and read back.
 // Each against its floor in the same run: the bare SQL read of the same rows (by their keys from a
 // second connection to the same file). Counters: "ms", "piso_ms", "ratio_vs_piso"; the last row
 // ("BM_Crescimento") gives, for each, the time with twelve months over the time with one
 // ("cresce_<name>": near 1 for what shows one month or a customer's rows, near 12 only for what
-// reads the year).
+// reads the year). In the quick form (bench_rapido.h) the shop is a few hundred rows.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -34,10 +38,13 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "base64.h"
+#include "bench_memoria.h"
 #include "bench_qt_main.h"
 #include "commerce_routes.h"
 #include "dashboard_routes.h"
@@ -56,13 +63,13 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int kProdutos = 100000;
-constexpr int kClientes = 20000;
-constexpr int kVendasMes = 25000;
-constexpr int kNotasMes = 12500;
+const int kProdutos = Tamanho(100000, 500);
+const int kClientes = Tamanho(20000, 100);
+const int kVendasMes = Tamanho(25000, 100);
+const int kNotasMes = Tamanho(12500, 50);
 constexpr int kItensVenda = 3;
 constexpr int kParcelasVenda = 2;
-constexpr int kExportadas = 200;   // invoices of the month whose export reads are timed
+const int kExportadas = Tamanho(200, 10);   // invoices of the month whose export reads are timed
 
 // A JSON object's text written straight from its members (the fill writes 1.8 million rows at a
 // year: building each as a JSON value first took most of its time).
@@ -158,6 +165,11 @@ struct Loja {
         qv::server::registerTaxFileRoutes(*servidor);
         qv::server::registerReportRoutes(*servidor);
         demo = servidor->demoCredentials();
+        // The stand-in shows a made tax file's job advancing in timed steps; what is measured is
+        // the making and the reading, so its process clock moves an hour at every look.
+        servidor->processes().setClock([passo = std::make_shared<std::atomic<std::int64_t>>(0)] {
+            return std::chrono::steady_clock::time_point{} + std::chrono::hours(++*passo);
+        });
         const auto t0 = std::chrono::steady_clock::now();
         preencher();
         segundosCarga = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -490,21 +502,94 @@ void BM_ExportarXmlMes(benchmark::State& state)
         });
 }
 
-void BM_SpedFiscalMes(benchmark::State& state)
+// A tax file of the last month as the request screen gets it: the request that starts its job,
+// the job's state asked until it names the file, and the file read back in its segments. Its floor: the bare read
+// of the month's invoices and their stored XML, plus writing the file's bytes to a file of its own.
+// Besides "ms" and its floor: the file's size ("KB") and the process's peak memory over the run
+// ("pico_MB", the kernel's peak started again before it).
+void ArquivoFiscal(benchmark::State& state, const char* nome, const std::string& rota, const std::string& chaves = {})
 {
+    double pico = 0;
     Medir(
-        state, "sped_fiscal",
-        [](Loja&, Cliente& cli, std::string& erro) -> std::optional<std::string> {
-            auto r = cli.get("GerarSpedFiscal/" + mesSped(), erro);
-            if (r && r->find("Iniciado") == std::string::npos) {
-                erro = "o arquivo não foi feito: " + r->substr(0, 200);
+        state, nome,
+        [rota, chaves, &pico](Loja& l, Cliente& cli, std::string& erro) -> std::optional<std::string> {
+            ReiniciarPicoMemoria();
+            auto inicio = cli.get(rota + "/" + mesSped() + chaves, erro);
+            if (!inicio) return inicio;
+            const Json pedido = Json::parse(*inicio);
+            if (!pedido.is_array() || pedido.empty() || pedido[0].value("conteudo", std::string()) != "Iniciado") {
+                erro = "o arquivo não foi iniciado: " + inicio->substr(0, 200);
                 return std::nullopt;
             }
-            return r;
+            const std::string processo = std::to_string(pedido[0].value("referencia", std::int64_t{0}));
+            std::string arquivo;
+            for (;;) {
+                auto estado = cli.get("Processo/id=" + processo + "&", erro);
+                if (!estado) return estado;
+                const Json linha = Json::parse(*estado);
+                const Json& p = linha.is_array() && !linha.empty() ? linha[0] : linha;
+                const std::string conteudo = p.is_object() ? p.value("conteudo", std::string()) : std::string();
+                if (!p.is_object() || conteudo.find("ERRO") != std::string::npos) {
+                    erro = "o arquivo não foi feito: " + estado->substr(0, 200);
+                    return std::nullopt;
+                }
+                if (p.value("percentual", 0) >= 100) {
+                    arquivo = conteudo;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // Its segments in turn, as the client downloads a made file, until the last (0).
+            std::string bytes;
+            std::int64_t tamanho = -1;
+            for (int n = 1;; ++n) {
+                auto lido = cli.get("AtualizaArquivoParcial/" + arquivo + "/" + processo + "/" +
+                                        std::to_string(l.demo.companyRef) + "/0/" + std::to_string(n),
+                                    erro);
+                if (!lido) return lido;
+                const Json segmento = Json::parse(*lido);
+                if (!segmento.is_object()) {
+                    erro = "o segmento " + std::to_string(n) + " do arquivo " + arquivo + " não veio: " + lido->substr(0, 200);
+                    return std::nullopt;
+                }
+                bytes += qv::base64Decode(segmento.value("arquivo", std::string()));
+                tamanho = segmento.value("tamanho", std::int64_t{-1});
+                if (segmento.value("segmento", std::int64_t{0}) == 0) break;
+            }
+            if (bytes.empty() || static_cast<std::int64_t>(bytes.size()) != tamanho) {
+                erro = "o arquivo " + arquivo + " não veio inteiro (" + std::to_string(bytes.size()) + " de " +
+                       std::to_string(tamanho) + " bytes)";
+                return std::nullopt;
+            }
+            pico = PicoMemoriaMB();
+            return bytes;
         },
-        [](Loja& l, const std::string&) {
-            return lerFaixa(base(l), l.demo.companyRef, tabela("notafiscal"), l.primeiraNotaUltimoMes, l.ultimaNotaUltimoMes);
+        [](Loja& l, const std::string& arquivo) {
+            const auto b = base(l);
+            const std::int32_t e = l.demo.companyRef;
+            const double leitura = lerFaixa(b, e, tabela("notafiscal"), l.primeiraNotaUltimoMes, l.ultimaNotaUltimoMes) +
+                                   lerFaixa(b, e, tabela("repositorioxml"), l.primeiroXmlUltimoMes,
+                                            l.primeiroXmlUltimoMes + (l.ultimaNotaUltimoMes - l.primeiraNotaUltimoMes));
+            const fs::path copia = l.pasta / "piso_arquivo_fiscal.txt";
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                std::ofstream f(copia, std::ios::binary);
+                f.write(arquivo.data(), static_cast<std::streamsize>(arquivo.size()));
+            }
+            const double escrita = segundos(t0);
+            fs::remove(copia);
+            return leitura + escrita;
         });
+    state.counters["pico_MB"] = pico;
+}
+
+void BM_SpedFiscalMes(benchmark::State& state) { ArquivoFiscal(state, "sped_fiscal", "GerarSpedFiscal"); }
+void BM_EfdContribuicoesMes(benchmark::State& state) { ArquivoFiscal(state, "efd_contribuicoes", "GerarSpedPisCofins"); }
+void BM_SintegraMes(benchmark::State& state)
+{
+    // The groups that the month's sale invoices fill: documents, items and their products.
+    ArquivoFiscal(state, "sintegra", "GerarSintegra",
+                  "registro=;50;54;75;&operacao=3%20-%20Totalidade&finalidade=1%20-%20Normal&");
 }
 
 void BM_Crescimento(benchmark::State& state)
@@ -518,18 +603,20 @@ void BM_Crescimento(benchmark::State& state)
 }
 
 #define QV_MEDIDAS(meses)                                                                                              \
-    BENCHMARK(BM_ListaRegistros)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(3);                             \
-    BENCHMARK(BM_ListaNotas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(3);                                 \
-    BENCHMARK(BM_BuscaCliente)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(3);                               \
-    BENCHMARK(BM_InicioSomas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1);                                \
-    BENCHMARK(BM_PrimeiraCargaProdutos)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1);                      \
-    BENCHMARK(BM_RelatorioVendas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1);                            \
-    BENCHMARK(BM_ExportarXmlMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1);                             \
-    BENCHMARK(BM_SpedFiscalMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1)
+    BENCHMARK(BM_ListaRegistros)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));                             \
+    BENCHMARK(BM_ListaNotas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));                                 \
+    BENCHMARK(BM_BuscaCliente)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));                               \
+    BENCHMARK(BM_InicioSomas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                                \
+    BENCHMARK(BM_PrimeiraCargaProdutos)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                      \
+    BENCHMARK(BM_RelatorioVendas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                            \
+    BENCHMARK(BM_ExportarXmlMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                             \
+    BENCHMARK(BM_SpedFiscalMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                   \
+    BENCHMARK(BM_EfdContribuicoesMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));             \
+    BENCHMARK(BM_SintegraMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1))
 
 QV_MEDIDAS(1);
 QV_MEDIDAS(12);
-BENCHMARK(BM_Crescimento)->Iterations(1);
+BENCHMARK(BM_Crescimento)->Iterations(Iteracoes(1));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // a baseline that formats the same number of 44-digit strings. The counter "ratio" is the slip
 // time over the baseline time per item, both measured in this run.
 #include "uFscBoleto.h"
+#include "bench_rapido.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,7 @@ void BM_BoletosTodosOsBancos(benchmark::State& state)
     state.counters["ratio"] = slip / base;
     state.counters["bancos"] = double(todos.size());
 }
-BENCHMARK(BM_BoletosTodosOsBancos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BoletosTodosOsBancos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // the same places and the same Interleaved 2 of 5 bars. Reports both times per slip and their
 // ratio (target <= 3).
 #include "bench_qt_main.h"
+#include "bench_rapido.h"
 
 #include <canvas.h>
 #include <painter_canvas.h>
@@ -91,7 +92,7 @@ void BM_BoletoPdf(benchmark::State& state)
     }
     RegistrarRazao(state, "boleto_s", impressora / kBoletos, "qpainter_s", nu / kBoletos, "ratio_vs_bare_qpainter");
 }
-BENCHMARK(BM_BoletoPdf)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoletoPdf)->Iterations(Iteracoes(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // the same rows written as JSON into the base in one equally durable transaction. Counters:
 // "ms_registro" per registration and "ratio" = registration time / plain time.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 #include <filesystem>
@@ -124,6 +125,6 @@ void BM_RegistrarSessao(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SelecaoComoJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_RegistrarSessao)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SelecaoComoJson)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(1.0));
+BENCHMARK(BM_RegistrarSessao)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(1.0));
 BENCHMARK_MAIN();

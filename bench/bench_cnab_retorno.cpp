@@ -2,6 +2,7 @@
 // with every check of the reader, against only splitting the same file into its lines. Reports
 // both times and their ratio (target <= 5).
 #include "cnab_fixture.h"
+#include "bench_rapido.h"
 #include "cnab_return.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +60,7 @@ void BM_RetornoCnab240(benchmark::State& state)
     state.counters["divisao_s"] = divisao / double(state.iterations());
     state.counters["ratio_vs_split_lines"] = leitor / divisao;
 }
-BENCHMARK(BM_RetornoCnab240)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetornoCnab240)->Iterations(Iteracoes(20))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // TDmComanda::Incluir, both against the in-process stand-in, in the same run. Counter
 // "ratio_gravar" (target at most 1.3). Headless (QT_QPA_PLATFORM=offscreen unless set).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 
@@ -89,7 +90,7 @@ void BM_GravarComanda(benchmark::State& state)
     state.counters["ratio_gravar"] = gravar / base;
 }
 
-BENCHMARK(BM_GravarComanda)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GravarComanda)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(20));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // bare SQLite scan of the same column comparing the digits. The counter "ratio_vs_sqlite" is check
 // time / scan time (target <= 2); "ms" is the check's time (target under 100).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kEmpresas = 100000;
+const int kEmpresas = Tamanho(100000, 1000);
 
 std::string Cnpj(int i)
 {

@@ -4,6 +4,7 @@
 // ready body. Counter "ratio_gravar" (target at most 3); "checar_ms" and "incluir_ms" split the
 // module's time between the duplicate look-up and the whole-company request.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <httplib.h>
 
@@ -84,7 +85,7 @@ void BM_GravarEmpresa(benchmark::State& state)
     state.counters["base_ms"] = base * 1000 / static_cast<double>(state.iterations());
     DefinirConfig(nullptr);
 }
-BENCHMARK(BM_GravarEmpresa)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GravarEmpresa)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(2.0));
 
 } // namespace
 

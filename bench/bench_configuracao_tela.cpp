@@ -4,6 +4,7 @@
 // the same run (counter "ratio_vs_leitura"; target 3 or less). Headless (QT_QPA_PLATFORM=offscreen
 // unless set).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QRadioButton>
 
@@ -73,5 +74,5 @@ void BM_AbrirConfiguracao(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AbrirConfiguracao)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AbrirConfiguracao)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(20));
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // The manifest's issuer member is named "emit": Qt's keyword macros stay off in this file.
 #define QT_NO_KEYWORDS
 #include <FscMDFeDAMDFeRL.h>
+#include "bench_rapido.h"
 #include <FscMDFeDAMDFeRLRetrato.h>
 
 #include "bench_qt_main.h"
@@ -64,7 +65,7 @@ void BM_DamdfePdf(benchmark::State& state)
     }
     RegistrarRazao(state, "modelo_s", modelo, "base_s", base, "ratio_vs_bare_qpainter");
 }
-BENCHMARK(BM_DamdfePdf)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamdfePdf)->Iterations(Iteracoes(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // texts, lines and bar-code modules with a bare QPainter on a QPdfWriter in the same run.
 // Reports both times and their ratio (target <= 3 for each).
 #include <FscDANFCeFortesFr.h>
+#include "bench_rapido.h"
 #include <FscNFe.h>
 #include <FscNFeDANFeRLClass.h>
 #include <FscNFeDANFeRLRetrato.h>
@@ -60,7 +61,7 @@ void BM_DanfeRetratoPdf(benchmark::State& state)
     }
     RegistrarRazao(state, "modelo_s", modelo, "base_s", base, "ratio_vs_bare_qpainter");
 }
-BENCHMARK(BM_DanfeRetratoPdf)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfeRetratoPdf)->Iterations(Iteracoes(2))->Unit(benchmark::kMillisecond);
 
 void BM_DanfcePdf(benchmark::State& state)
 {
@@ -83,7 +84,7 @@ void BM_DanfcePdf(benchmark::State& state)
     }
     RegistrarRazao(state, "modelo_s", modelo, "base_s", base, "ratio_vs_bare_qpainter");
 }
-BENCHMARK(BM_DanfcePdf)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfcePdf)->Iterations(Iteracoes(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // same places with a bare QPainter on a QPdfWriter. Reports both times and their ratio
 // (target <= 3).
 #include <FscNFe.h>
+#include "bench_rapido.h"
 #include <FscNFeDANFEFR.h>
 #include <FscNFeNotasFiscais.h>
 #include <fonts.h>
@@ -111,7 +112,7 @@ void BM_DanfePdf(benchmark::State& state)
     }
     RegistrarRazao(state, "modelo_s", modelo, "base_s", base, "ratio_vs_bare_qpainter");
 }
-BENCHMARK(BM_DanfePdf)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfePdf)->Iterations(Iteracoes(2))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // and writing the same texts with a bare QPainter on a QPdfWriter. Reports both times and their
 // ratio (target <= 3).
 #include <FscNFSeX.h>
+#include "bench_rapido.h"
 #include <FscNFSeXDANFSeFR.h>
 #include <FscNFSeXDANFSeRL.h>
 #include <FscNFSeXNotasFiscais.h>
@@ -117,7 +118,7 @@ void BM_DanfsePdf(benchmark::State& state)
             if (!std::filesystem::exists(danfse.ArquivoPDF())) state.SkipWithError("PDF ausente");
     });
 }
-BENCHMARK(BM_DanfsePdf)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfsePdf)->Iterations(Iteracoes(10))->Unit(benchmark::kMillisecond);
 
 void BM_DanfseModeloPdf(benchmark::State& state)
 {
@@ -143,7 +144,7 @@ void BM_DanfseModeloPdf(benchmark::State& state)
             if (!std::filesystem::exists(danfse.ArquivoPDF())) state.SkipWithError("PDF ausente");
     });
 }
-BENCHMARK(BM_DanfseModeloPdf)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfseModeloPdf)->Iterations(Iteracoes(10))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

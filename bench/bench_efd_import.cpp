@@ -4,6 +4,7 @@
 // streamed merge of a head office alone (blocks written in instalments as they are read).
 // Reports MB/s, the ratio to the floor, and the peak resident memory of each run.
 #include "bench_efd_arquivo.h"
+#include "bench_rapido.h"
 #include "efd_unificar.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDocumentos = 100000;  // each C100 with 9 C170: 1,000,000 lines
+const int kDocumentos = Tamanho(100000, 1000);  // each C100 with 9 C170: 1,000,000 lines
 
 fs::path pasta()
 {
@@ -159,10 +160,10 @@ void BM_Razao(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Piso_CopiaDeBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportarEGravar_Unificacao)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportarEGravar_ArvoreInteira)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Razao)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Piso_CopiaDeBytes)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));
+BENCHMARK(BM_ImportarEGravar_Unificacao)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));
+BENCHMARK(BM_ImportarEGravar_ArvoreInteira)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));
+BENCHMARK(BM_Razao)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 // against writing the same bytes with one buffered write (the floor). Reports MB/s of both,
 // the ratio, and the peak resident memory of the process.
 #include "efd_sped_pis_cofins.h"
+#include "bench_rapido.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDocumentos = 100000;   // each C100 with 9 C170: 1,000,000 family lines
+const int kDocumentos = Tamanho(100000, 1000);   // each C100 with 9 C170: 1,000,000 family lines
 constexpr int kItens = 9;
 constexpr int kParcela = 500;          // documents added between two writes
 
@@ -121,5 +122,5 @@ void BM_EscritorEfd(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EscritorEfd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EscritorEfd)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));
 BENCHMARK_MAIN();

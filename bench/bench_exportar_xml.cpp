@@ -2,6 +2,7 @@
 // invoice written to a folder) against the same reads without writing, both measured in the
 // same run against the stand-in server in process. Target ratio <= 2.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 #include <QDate>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kNotas = 500;
+const int kNotas = Tamanho(500, 50);
 
 class TSilencio : public IApresentadorMensagem {
 public:
@@ -119,7 +120,7 @@ void BM_ExportarPeriodo500ContraLeituras(benchmark::State& state)
     state.counters["leituras_ms"] = 1000 * leituras / rodadas;
     state.counters["razao"] = exportar / leituras;   // target <= 2
 }
-BENCHMARK(BM_ExportarPeriodo500ContraLeituras)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ExportarPeriodo500ContraLeituras)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(4));
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // nfeProc, in the same run.
 // Reports both times and their ratio (goal: at most 5x).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <httplib.h>
 
@@ -102,7 +103,7 @@ void BM_EmitirNFe990Itens(benchmark::State& state)
     state.counters["KB_xml"] = xml.size() / 1e3;
     state.counters["esquemas_lidos"] = amb.autoridade->parsedSchemas();
 }
-BENCHMARK(BM_EmitirNFe990Itens)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_EmitirNFe990Itens)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(8));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // plain QListWidget with one text item per record in the same run (counter
 // "historico/lista_simples"; target 4 or less). Headless (QT_QPA_PLATFORM=offscreen unless set).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -100,5 +101,5 @@ void BM_HistoricoDeMensagens(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HistoricoDeMensagens)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HistoricoDeMensagens)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(10));
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // sheet, no checks, no poll). Counter "ratio_vs_rota" (target at most 2); "tela_ms" and "rota_ms"
 // are the two means.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <httplib.h>
 
@@ -130,7 +131,7 @@ void BM_ImportarPlanilha(benchmark::State& state)
     state.counters["rota_ms"] = rota * 1000 / static_cast<double>(state.iterations());
     state.counters["ratio_vs_rota"] = tela / rota;
 }
-BENCHMARK(BM_ImportarPlanilha)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportarPlanilha)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));
 
 } // namespace
 

@@ -5,6 +5,7 @@
 //  - 500 and 50 items: target ratio_vs_bare <= 2;
 //  - 500 items against 50: target ratio_500_vs_50 <= 12 (the load grows linearly).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 
@@ -28,12 +29,14 @@
 #include "uDmImportacaoXml.h"
 #include "uExibirMensagem.h"
 #include "uFrmImportacaoXml.h"
+#include "uNotaAssinadaTeste.h"
 #include "uOfertaCfopTeste.h"
 #include "uTesteServidorLocal.h"
 
 namespace {
 
-// An authorised NF-e of `itens` items; every other item's code is linked to a product.
+// An NF-e of `itens` items (signed and authorised before it is written); every other item's code
+// is linked to a product.
 std::string NFe(int itens)
 {
     std::string det;
@@ -108,7 +111,7 @@ struct Ambiente {
         }
         for (int n : {50, 500}) {
             const auto caminho = lugares.root() / ("nfe_" + std::to_string(n) + ".xml");
-            std::ofstream(caminho) << NFe(n);
+            std::ofstream(caminho) << teste::NFeAutorizada(NFe(n));
             arquivos[n] = caminho.string();
         }
     }
@@ -139,7 +142,7 @@ void BM_LeitorMaisVinculos(benchmark::State& state)
     }
     tempoNu[itens] = total / double(state.iterations());
 }
-BENCHMARK(BM_LeitorMaisVinculos)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LeitorMaisVinculos)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));
 
 void BM_CarregarNaTela(benchmark::State& state)
 {
@@ -158,7 +161,7 @@ void BM_CarregarNaTela(benchmark::State& state)
     if (tempoNu[itens] > 0) state.counters["ratio_vs_bare"] = tempoTela[itens] / tempoNu[itens];
     if (itens == 500 && tempoTela[50] > 0) state.counters["ratio_500_vs_50"] = tempoTela[500] / tempoTela[50];
 }
-BENCHMARK(BM_CarregarNaTela)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CarregarNaTela)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));
 
 } // namespace
 

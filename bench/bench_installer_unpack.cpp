@@ -3,6 +3,7 @@
 // `unzip -q` of the same archive into an empty folder (the floor). Both run alternately in each
 // iteration; reports milliseconds of each and ratio_vs_unzip (goal: at most 1.5).
 #include "uExtracaoInstalacao.h"
+#include "bench_rapido.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +76,7 @@ void BM_InstaladorContraUnzip(benchmark::State& state)
     }
     fs::remove_all(raiz);
 }
-BENCHMARK(BM_InstaladorContraUnzip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_InstaladorContraUnzip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(2.0));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // a plain bulk insert of the same rows in one transaction. The counter "ratio" is
 // upsert time / bulk-insert time.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <filesystem>
 #include <memory>
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr std::int32_t kProduto = 17;
-constexpr int kLinhas = 100000;
+const int kLinhas = Tamanho(100000, 1000);
 constexpr int kPagina = 500;
 
 // Pages of synthetic product rows: every other page repeats references already loaded
@@ -154,6 +155,6 @@ void BM_UpsertDoEspelho(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InsercaoEmMassa)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_UpsertDoEspelho)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InsercaoEmMassa)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(2));
+BENCHMARK(BM_UpsertDoEspelho)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(2));
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // nothing built from them. Reports both times, their ratio, and the ratio of loading 1,000
 // documents to four times loading 250 (1.0 when the split is linear in the text's length).
 #include <FscNFe.h>
+#include "bench_rapido.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -90,5 +91,5 @@ void BM_CarregarMilNFe(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CarregarMilNFe)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CarregarMilNFe)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 BENCHMARK_MAIN();

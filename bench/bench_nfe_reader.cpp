@@ -3,6 +3,7 @@
 // 1,000 small documents read one after the other. The counter "ratio" is reader time over floor
 // time, both measured in this run.
 #include "FscNFeXmlReader.h"
+#include "bench_rapido.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -116,8 +117,8 @@ void BM_TextoDe1000Documentos(benchmark::State& state)
     medir(state, docs, texto.size());
 }
 
-BENCHMARK(BM_DocumentoDe990Itens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_TextoDe1000Documentos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DocumentoDe990Itens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(10));
+BENCHMARK(BM_TextoDe1000Documentos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 } // namespace
 

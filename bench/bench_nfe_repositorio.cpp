@@ -3,6 +3,7 @@
 // fiscal module does before printing) against libxml2 parsing the same bytes, in the same run.
 // Reports both times and their ratio (goal: at most 3x).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <libxml/parser.h>
 
@@ -95,7 +96,7 @@ void BM_CarregarNFe990ItensDoRepositorio(benchmark::State& state)
     state.counters["KB_xml"] = static_cast<double>(xml.size()) / 1e3;
     DefinirConfig(nullptr);
 }
-BENCHMARK(BM_CarregarNFe990ItensDoRepositorio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CarregarNFe990ItensDoRepositorio)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(2.0));
 
 } // namespace
 

@@ -6,6 +6,7 @@
 //    1,000 times, against parsing the same bytes with the XML layer (libxml2) as many times
 //    (`ratio_vs_xml_parse`, target 2 or less).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <atomic_file.h>
 #include <paths.h>
@@ -150,7 +151,7 @@ void BM_SaoPauloNota(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SaoPauloNota)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BarueriTexto)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaoPauloNota)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));
+BENCHMARK(BM_BarueriTexto)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 BENCHMARK_MAIN();

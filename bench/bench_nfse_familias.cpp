@@ -2,6 +2,7 @@
 // selection row) and one ABRASF 2.x NFS-e with 200 services read through its reader, against the floor
 // of parsing the same bytes with the XML layer as many times. Reports the ratio (target 2.5 or less).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <atomic_file.h>
 #include <paths.h>
@@ -95,5 +96,5 @@ void BM_RazaoFamiliasSobreAnalise(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RazaoFamiliasSobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RazaoFamiliasSobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // city of that family, against parsing the same bytes with the XML layer as many times. One ratio
 // per family (target 2 or less; NFSeBrasil and ISSNet, which prepare their text, 2.5 or less).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <atomic_file.h>
 #include <paths.h>
@@ -73,7 +74,7 @@ void BM_FamiliaSobreAnalise(benchmark::State& state, const Familia& f)
     const std::string xml = qv::replaceAll(
         ampliar(qv::readWholeFile(std::string(QUORVEL_NFSE_FAMILIAS) + "/" + f.documento), f.repetido, 500), "<br>",
         "&#xD;");
-    constexpr int kLeituras = 1000;
+    const int kLeituras = Tamanho(1000, 10);
     double tPiso = 0, tLeitura = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     for (const Familia& f : kFamilias)
         benchmark::RegisterBenchmark(f.nome, [&f](benchmark::State& s) { BM_FamiliaSobreAnalise(s, f); })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+            ->Iterations(Iteracoes(1));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -2,6 +2,7 @@
 // layer alone: a national-standard NFS-e whose service description carries a list of 500 items, and
 // an ABRASF 2.04 NFS-e with 500 services in ListaServicos. Reports the ratios (target 2 or less).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <atomic_file.h>
 #include <paths.h>
@@ -115,6 +116,6 @@ void BM_RazaoLeituraABRASF204SobreAnalise(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RazaoLeituraABRASF204SobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RazaoLeituraNacionalSobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RazaoLeituraABRASF204SobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(10));
+BENCHMARK(BM_RazaoLeituraNacionalSobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(10));
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // writing the same integers with std::to_string. Reports the ratio (target 1.5 or less) and the heap
 // allocations made by the conversion, counted by a replaced global operator new (target 0).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,7 +28,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr int kChamadas = 1'000'000;
+const int kChamadas = Tamanho(1'000'000, 10000);
 
 const std::vector<std::string>& entradas()
 {

@@ -4,6 +4,7 @@
 // per run through the provider of a city of the family; the counters report the ratios (target 2 or
 // less).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <atomic_file.h>
 #include <paths.h>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kLeituras = 1000;
+const int kLeituras = Tamanho(1000, 10);
 
 std::string notaAgili()
 {
@@ -95,6 +96,6 @@ void BM_RazaoJsonSobreAnaliseJson(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RazaoAgiliSobreAnaliseXml)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_RazaoJsonSobreAnaliseJson)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RazaoAgiliSobreAnaliseXml)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(2));
+BENCHMARK(BM_RazaoJsonSobreAnaliseJson)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(2));
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 // "crescimento" = time per sale drained with 10,000 queued / with 1,000 (near 1 when a sale
 // costs the same however long the queue behind it).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <atomic>
 #include <chrono>
@@ -275,7 +276,8 @@ void BM_FilaDrenada(benchmark::State& state)
         acesso.TempoConexaoMs = 5000;
         acesso.TempoLeituraMs = 60000;
         QNetworkAccessManager rede;
-        auto db = novaBase(n == 1000 ? "fila1000" : "fila");
+        const bool primeira = n == Tamanho(1000, 20);
+        auto db = novaBase(primeira ? "fila1000" : "fila");
         {
             // Filling is not measured: without waiting for the disk, then durable again.
             db.execute("PRAGMA synchronous = OFF");
@@ -316,15 +318,15 @@ void BM_FilaDrenada(benchmark::State& state)
         state.counters["ms_venda"] = fila * 1000;
         state.counters["ms_venda_crua"] = cru * 1000;
         state.counters["ratio"] = fila / cru;
-        if (n == 1000) porVendaDrenada1000 = fila;
+        if (primeira) porVendaDrenada1000 = fila;
         else if (porVendaDrenada1000 > 0) state.counters["crescimento"] = fila / porVendaDrenada1000;
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_InsercaoCrua)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_VendaOffline)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_GravarSemServidor)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_FilaDrenada)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_InsercaoCrua)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
+BENCHMARK(BM_VendaOffline)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
+BENCHMARK(BM_GravarSemServidor)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
+BENCHMARK(BM_FilaDrenada)->Arg(Tamanho(1000, 20))->Arg(Tamanho(10000, 200))->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // same aggregate alone. Counters: "ms" per save and "ratio" = screen / data module (target at
 // most 1.5).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 #include <memory>
@@ -101,7 +102,7 @@ void BM_IncluirAgregado(benchmark::State& state)
     tempoBase = total / static_cast<double>(state.iterations());
     state.counters["ms"] = tempoBase * 1000;
 }
-BENCHMARK(BM_IncluirAgregado)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IncluirAgregado)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 void BM_GravarPelaTela(benchmark::State& state)
 {
@@ -116,7 +117,7 @@ void BM_GravarPelaTela(benchmark::State& state)
     state.counters["ms"] = t * 1000;
     if (tempoBase > 0) state.counters["ratio"] = t / tempoBase;
 }
-BENCHMARK(BM_GravarPelaTela)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GravarPelaTela)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 } // namespace
 

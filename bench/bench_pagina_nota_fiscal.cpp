@@ -3,6 +3,7 @@
 // point of sale's local mirrors: the page runs the same four set-up steps through its screen,
 // redraws its combos, volumes and totals from the result and paints. Target ratio <= 1.5.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 
@@ -72,7 +73,7 @@ void BM_PaginaDaNotaContraLogica990(benchmark::State& state)
     state.counters["pagina_ms"] = 1000 * pagina / rodadas;
     state.counters["ratio_pagina_vs_logica"] = logica > 0 ? pagina / logica : 0;
 }
-BENCHMARK(BM_PaginaDaNotaContraLogica990)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_PaginaDaNotaContraLogica990)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(6));
 
 }  // namespace
 

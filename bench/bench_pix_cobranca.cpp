@@ -4,6 +4,7 @@
 // less). The terminal is activated first as a shop does it, through the configuration dialog (a
 // terminal never activated gets no charge). Headless (QT_QPA_PLATFORM=offscreen unless set).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -126,5 +127,5 @@ void BM_PixAteQRCode(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PixAteQRCode)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_PixAteQRCode)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(50));
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // transaction. The counter "razao" is first-load time / floor time (goal: at most 2).
 // A second benchmark reports one offline password check (slow by design: 100-300 ms).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -36,7 +37,7 @@
 
 namespace {
 
-constexpr int kProdutos = 100000;
+const int kProdutos = Tamanho(100000, 1000);
 
 struct Ambiente {
     qv::paths::ScopedPlacesOverride lugares;
@@ -168,6 +169,6 @@ void BM_VerificacaoSenhaOffline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PrimeiraCarga)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_VerificacaoSenhaOffline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PrimeiraCarga)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(2))->UseRealTime();
+BENCHMARK(BM_VerificacaoSenhaOffline)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3))->UseRealTime();
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 //    against the size of the product rows as the mirror's file stores them
 //    ("ratio_pico_vs_linhas", target <= 4).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 #include <filesystem>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kProdutos = 100000;
+const int kProdutos = Tamanho(100000, 1000);
 
 struct Ambiente : BaseLocalBench {
     std::unique_ptr<TfrmRegistroProdutoConsulta> tela;

@@ -3,6 +3,7 @@
 // module against the in-process stand-in, against the same requests sent bare over HTTP with
 // ready bodies. Counters: "ratio_gravar" (target at most 1.5) and "ratio_abrir" (at most 2).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <httplib.h>
 
@@ -113,7 +114,7 @@ void BM_GravarEAbrirProduto(benchmark::State& state)
     state.counters["abrir_ms"] = abrir * 1000 / static_cast<double>(state.iterations());
     DefinirConfig(nullptr);
 }
-BENCHMARK(BM_GravarEAbrirProduto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GravarEAbrirProduto)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(2.0));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // 1,000 rows to the item table directly. Counters: "ms" per round of 1,000 lines, "ms_por_linha"
 // (one typed line, the wait a user sees) and "ratio" = items tab / bare append.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 
@@ -140,7 +141,7 @@ void BM_AcrescentarLinhasNaTabela(benchmark::State& state)
     tempoBase = total / static_cast<double>(state.iterations());
     state.counters["ms"] = tempoBase * 1000;
 }
-BENCHMARK(BM_AcrescentarLinhasNaTabela)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AcrescentarLinhasNaTabela)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(1.0));
 
 void BM_EntrarLinhasPeloCodigo(benchmark::State& state)
 {
@@ -168,7 +169,7 @@ void BM_EntrarLinhasPeloCodigo(benchmark::State& state)
     state.counters["ms_por_linha"] = t * 1000 / kLinhas;   // the wait after one typed code: target under 16 (a frame)
     if (tempoBase > 0) state.counters["ratio"] = t / tempoBase;
 }
-BENCHMARK(BM_EntrarLinhasPeloCodigo)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EntrarLinhasPeloCodigo)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(2));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // serialising the same aggregate and inserting its rows as JSON into SQLite in one transaction.
 // Counters: "ms" per round and "ratio" = module round / bare insert (target at most 5).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 #include <filesystem>
@@ -71,7 +72,7 @@ void BM_InsercaoJsonCrua(benchmark::State& state)
     tempoBase = total / static_cast<double>(state.iterations());
     state.counters["ms"] = tempoBase * 1000;
 }
-BENCHMARK(BM_InsercaoJsonCrua)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_InsercaoJsonCrua)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(2.0));
 
 void BM_SalvarELerPeloModulo(benchmark::State& state)
 {
@@ -95,7 +96,7 @@ void BM_SalvarELerPeloModulo(benchmark::State& state)
     if (tempoBase > 0) state.counters["ratio"] = t / tempoBase;
     DefinirConfig(nullptr);
 }
-BENCHMARK(BM_SalvarELerPeloModulo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SalvarELerPeloModulo)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(2.0));
 
 } // namespace
 

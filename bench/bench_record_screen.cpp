@@ -4,6 +4,7 @@
 // the same aggregate. Counters: "ms" per round and "ratio" against the baseline measured in the
 // same run (targets: opening at most 3, saving at most 2).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@
 #include "uExibirMensagem.h"
 #include "uFrmRegistroCompleto.h"
 #include "uTesteServidorLocal.h"
+#include "ucmdPadrao.h"
 
 namespace {
 
@@ -87,6 +89,9 @@ struct Ambiente {
         DefinirConfig(&sessao);
         principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
         escopo = std::make_unique<TApresentadorNoEscopo>(gravador);
+        // The rights of a master user, as the main window's look-up answers them: without a
+        // look-up the screen refuses every write.
+        DefinirBuscarPermissao([](const std::string&, const std::string&) -> std::int32_t { return 0x01010101; });
         qv::server::Author autor;
         autor.company = demo.companyRef;
         autor.user = demo.userRef;
@@ -107,6 +112,7 @@ struct Ambiente {
     ~Ambiente()
     {
         tela.reset();
+        DefinirBuscarPermissao(nullptr);
         DefinirConfig(nullptr);
     }
 
@@ -115,6 +121,12 @@ struct Ambiente {
         tela->SelecionarItemPorReferencia(referencia);
         ExecutarHandler(tela.get(), nullptr, [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
         return EsperarAte([&] { return tela->isEmEdicao; }, 30000);
+    }
+    // Why the screen did not open: its last message, if it gave one.
+    std::string porQue() const
+    {
+        const auto m = gravador->Mensagens();
+        return "registro não abriu" + (m.empty() ? std::string() : ": " + m.back().Texto);
     }
     void cancelar()
     {
@@ -140,12 +152,15 @@ void BM_AbrirPeloModulo(benchmark::State& state)
         dm.BuscarItem("codregistro=" + id);
         dm.BuscarRegistroCentroCusto("codregistro=" + id);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (dm.TabelaItem().recordCount() != kItens || dm.Tabela().recordCount() != kParcelas) state.SkipWithError("leitura incompleta");
+        if (dm.TabelaItem().recordCount() != kItens || dm.Tabela().recordCount() != kParcelas) {
+            state.SkipWithError("leitura incompleta");
+            break;
+        }
     }
     baseAbrir = total / static_cast<double>(state.iterations());
     state.counters["ms"] = baseAbrir * 1000;
 }
-BENCHMARK(BM_AbrirPeloModulo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AbrirPeloModulo)->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(1.0));
 
 void BM_AbrirPelaTela(benchmark::State& state)
 {
@@ -153,18 +168,25 @@ void BM_AbrirPelaTela(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (!a.abrir()) state.SkipWithError("registro não abriu");
+        if (!a.abrir()) {
+            state.SkipWithError(a.porQue().c_str());
+            break;
+        }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
-        if (a.tela->TotalAtual != Currency(12 * kItens)) state.SkipWithError("total errado");
+        const bool totalCerto = a.tela->TotalAtual == Currency(12 * kItens);
         a.cancelar();
         state.ResumeTiming();
+        if (!totalCerto) {
+            state.SkipWithError("total errado");
+            break;
+        }
     }
     const double t = total / static_cast<double>(state.iterations());
     state.counters["ms"] = t * 1000;
     if (baseAbrir > 0) state.counters["ratio"] = t / baseAbrir;
 }
-BENCHMARK(BM_AbrirPelaTela)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AbrirPelaTela)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 void BM_GravarPeloModulo(benchmark::State& state)
 {
@@ -184,13 +206,16 @@ void BM_GravarPeloModulo(benchmark::State& state)
         }
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        if (!dm.Alterar(*r)) state.SkipWithError("gravação recusada");
+        if (!dm.Alterar(*r)) {
+            state.SkipWithError("gravação recusada");
+            break;
+        }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     baseGravar = total / static_cast<double>(state.iterations());
     state.counters["ms"] = baseGravar * 1000;
 }
-BENCHMARK(BM_GravarPeloModulo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GravarPeloModulo)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 void BM_GravarPelaTela(benchmark::State& state)
 {
@@ -198,19 +223,26 @@ void BM_GravarPelaTela(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!a.abrir()) state.SkipWithError("registro não abriu");
+        if (!a.abrir()) {
+            state.ResumeTiming();
+            state.SkipWithError(a.porQue().c_str());
+            break;
+        }
         a.gravador->Responder(mrSim);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         ExecutarHandler(a.tela.get(), nullptr, [&] { a.tela->btnGravarRegistroClick(); });
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (a.tela->isEmEdicao) state.SkipWithError("registro não gravado");
+        if (a.tela->isEmEdicao) {
+            state.SkipWithError("registro não gravado");
+            break;
+        }
     }
     const double t = total / static_cast<double>(state.iterations());
     state.counters["ms"] = t * 1000;
     if (baseGravar > 0) state.counters["ratio"] = t / baseGravar;
 }
-BENCHMARK(BM_GravarPelaTela)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GravarPelaTela)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 } // namespace
 

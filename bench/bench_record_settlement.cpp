@@ -3,6 +3,7 @@
 // the record data module alone. Counters: "ms" per round and "ratio" against the baseline measured
 // in the same run (target: at most 2).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 
@@ -106,7 +107,7 @@ void BM_LerPeloModulo(benchmark::State& state)
     baseLeitura = total / static_cast<double>(state.iterations());
     state.counters["ms"] = baseLeitura * 1000;
 }
-BENCHMARK(BM_LerPeloModulo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LerPeloModulo)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 void BM_PagamentoMultiploPelaTela(benchmark::State& state)
 {
@@ -130,7 +131,7 @@ void BM_PagamentoMultiploPelaTela(benchmark::State& state)
     state.counters["ms"] = t * 1000;
     if (baseLeitura > 0) state.counters["ratio"] = t / baseLeitura;
 }
-BENCHMARK(BM_PagamentoMultiploPelaTela)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PagamentoMultiploPelaTela)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // "ratio_vs_lista"; target 2 or less, and under 50 ms). Headless (QT_QPA_PLATFORM=offscreen
 // unless set).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <chrono>
 
@@ -104,5 +105,5 @@ void BM_AtualizarListaPedidos(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AtualizarListaPedidos)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_AtualizarListaPedidos)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(30));
 BENCHMARK_MAIN();

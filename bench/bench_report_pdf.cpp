@@ -2,6 +2,7 @@
 // laid out by the band engine and written as a PDF, against the same texts drawn at the same
 // places with a bare QPainter on a QPdfWriter. Reports both times and their ratio (target <= 2.5).
 #include <mem_table.h>
+#include "bench_rapido.h"
 #include <fonts.h>
 #include <painter_canvas.h>
 #include <report.h>
@@ -23,7 +24,7 @@ using namespace qv::print;
 
 namespace {
 
-constexpr int kRows = 10000;
+const int kRows = Tamanho(10000, 100);
 
 void fill(MemTable& t)
 {
@@ -104,7 +105,7 @@ void BM_RelatorioPdf(benchmark::State& state)
     }
     RegistrarRazao(state, "engine_s", engine, "bare_s", bare, "ratio_vs_bare_qpainter");
 }
-BENCHMARK(BM_RelatorioPdf)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelatorioPdf)->Iterations(Iteracoes(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the same bytes straight to the same files (no record building, no temporary file and rename).
 // Counter ratio_vs_direct_write = generation time / direct write time, both measured in this run.
 #include "FscCargaBal.h"
+#include "bench_rapido.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kItens = 20000;
+const int kItens = Tamanho(20000, 200);
 
 void Preencher(TFscCargaBal& bal)
 {
@@ -125,7 +126,7 @@ void BM_CargaFilizola(benchmark::State& state) { Gerar(state, TFscCargaBalModelo
 
 } // namespace
 
-BENCHMARK(BM_CargaToledoMGV6)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CargaFilizola)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CargaToledoMGV6)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(1.0));
+BENCHMARK(BM_CargaFilizola)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(1.0));
 
 BENCHMARK_MAIN();

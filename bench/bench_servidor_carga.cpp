@@ -9,6 +9,7 @@
 // QUORVEL_CARGA_SEGUNDOS: how long the 64 clients run (20 by default); each stops after 2,000
 // loops in any case.
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <httplib.h>
 #include <malloc.h>
@@ -196,7 +197,7 @@ std::string vendaGrande(int numero, int itens)
 void BM_ServidorSob64Clientes(benchmark::State& state)
 {
     const char* s = std::getenv("QUORVEL_CARGA_SEGUNDOS");
-    const std::chrono::seconds duracao(s && std::atoi(s) > 0 ? std::atoi(s) : 20);
+    const std::chrono::seconds duracao(s && std::atoi(s) > 0 ? std::atoi(s) : Tamanho(20, 2));
     const std::filesystem::path pasta = std::filesystem::temp_directory_path() / ("bench_carga_" + std::to_string(::getpid()));
     std::filesystem::remove_all(pasta);
     for (auto _ : state) {
@@ -210,7 +211,7 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
         server.start();
 
         // The floor: the same loop by one client alone.
-        const Rodada sozinho = rodar(server, 1, std::chrono::seconds(3), 300);
+        const Rodada sozinho = rodar(server, 1, std::chrono::seconds(Tamanho(3, 1)), 300);
         const Rodada carga = rodar(server, 64, duracao, 2000);
         std::printf("um cliente: %llu voltas, %llu erros, p50 %.1f ms, p99 %.1f ms\n", (unsigned long long)sozinho.voltas,
                     (unsigned long long)sozinho.erros, sozinho.p50, sozinho.p99);
@@ -226,7 +227,7 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
         const double antes = MemoriaMB();
         ReiniciarPicoMemoria();
         std::vector<std::string> vendas;
-        for (int i = 0; i < 4; ++i) vendas.push_back(vendaGrande(i, 60000));
+        for (int i = 0; i < 4; ++i) vendas.push_back(vendaGrande(i, Tamanho(60000, 1000)));
         const double textosMB = static_cast<double>(vendas[0].size()) * 4 / (1 << 20);
         const double comTextos = MemoriaMB();
         std::atomic<int> vendasErradas{0};
@@ -268,7 +269,7 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
     }
     std::filesystem::remove_all(pasta);
 }
-BENCHMARK(BM_ServidorSob64Clientes)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServidorSob64Clientes)->Iterations(Iteracoes(1))->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

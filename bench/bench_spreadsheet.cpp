@@ -6,6 +6,7 @@
 // libxlsxwriter writing the same cells straight to a file (ratio_vs_bare_libxlsxwriter,
 // target <= 1.3).
 #include "spreadsheet.h"
+#include "bench_rapido.h"
 #include "uFrmImpPlanilha.h"
 #include "uPlanilhaLayout.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kLinhas = 20000;
+const int kLinhas = Tamanho(20000, 200);
 constexpr int kColunas = 37;
 
 std::string Texto(int l, int c)
@@ -155,7 +156,7 @@ void BM_ExportarProdutos(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LerPlanilha)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ExportarProdutos)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LerPlanilha)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(2.0));
+BENCHMARK(BM_ExportarProdutos)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(TempoMinimo(2.0));
 
 BENCHMARK_MAIN();

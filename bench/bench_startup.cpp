@@ -12,6 +12,7 @@
 // each against creating and showing a bare QWidget of the main window's size in the same run
 // (counters "inicio/janela_vazia" and "login/janela_vazia").
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include "uTesteServidorLocal.h"
 
@@ -191,7 +192,7 @@ void BM_InicioELogin(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InicioELogin)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_InicioELogin)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(15));
 
 int main(int argc, char** argv)
 {

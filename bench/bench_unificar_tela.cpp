@@ -3,6 +3,7 @@
 // in the same run (target: the screen at most 1.1 times the merge alone; the screen adds the
 // overlay and its progress text).
 #include <QApplication>
+#include "bench_rapido.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDocumentos = 10000;  // each C100 with 9 C170: 100,000 lines per file
+const int kDocumentos = Tamanho(10000, 100);  // each C100 with 9 C170: 100,000 lines per file
 
 fs::path pasta()
 {
@@ -93,7 +94,7 @@ void BM_Razao_TelaXClasse(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Razao_TelaXClasse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Razao_TelaXClasse)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));
 
 int main(int argc, char** argv)
 {

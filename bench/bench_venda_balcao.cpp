@@ -11,6 +11,7 @@
 //    resident memory over them ("pico_MB") against the resident memory before the first
 //    ("antes_MB"), which must stay flat ("ratio_pico_vs_antes", target <= 1.1).
 #include <benchmark/benchmark.h>
+#include "bench_rapido.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -40,7 +41,7 @@
 
 namespace {
 
-constexpr int kProdutos = 100000;
+const int kProdutos = Tamanho(100000, 1000);
 constexpr int kItensVenda = 20;
 
 void EsperarAte(const std::function<bool()>& pronto)
@@ -248,7 +249,7 @@ void BM_UltimoPagamentoAteGravadaEZerada(benchmark::State& state)
     state.counters["ratio_pico_vs_antes"] = rssAntes > 0 ? PicoMemoriaMB() / rssAntes : 0;
     state.counters["ratio_vs_incluir"] = tempoBaseVenda > 0 ? porVenda / tempoBaseVenda : 0;
 }
-BENCHMARK(BM_UltimoPagamentoAteGravadaEZerada)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_UltimoPagamentoAteGravadaEZerada)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(100));
 
 } // namespace
 

@@ -479,9 +479,22 @@ public:
     bool key(json::string_t& nome)
     {
         if (nivel_ != nivelLinha_) return true;
-        auto [it, novo] = chaves_.try_emplace(nome, static_cast<int>(l_.nomes.size()));
-        if (novo) l_.nomes.push_back(nome);
-        chave_ = it->second;
+        // Rows of one answer name their members in the same order: the name at this place of the
+        // last row is compared first, and only another name is looked up.
+        const std::size_t lugar = l_.membros.size() - l_.linhas.back();
+        if (lugar < ordem_.size() && l_.nomes[static_cast<std::size_t>(ordem_[lugar])] == nome) {
+            chave_ = ordem_[lugar];
+        } else {
+            auto [it, novo] = chaves_.try_emplace(nome, static_cast<int>(l_.nomes.size()));
+            if (novo) {
+                l_.nomes.push_back(nome);
+                linhaDoNome_.push_back(kNenhuma);
+                lugarDoNome_.push_back(0);
+            }
+            chave_ = it->second;
+            if (lugar < ordem_.size()) ordem_[lugar] = chave_;
+            else if (lugar == ordem_.size()) ordem_.push_back(chave_);
+        }
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
@@ -494,6 +507,7 @@ private:
         nivelLinha_ = nivel;
         l_.linhas.push_back(l_.membros.size());
     }
+    static constexpr std::size_t kNenhuma = static_cast<std::size_t>(-1);
     bool aninhar()
     {
         aninhou_ = true;
@@ -506,11 +520,13 @@ private:
         } else if (nivel_ == nivelLinha_) {
             // A name given twice in a row keeps its first place and takes the last value, as in
             // the document.
-            for (std::size_t i = l_.linhas.back(); i < l_.membros.size(); ++i)
-                if (l_.membros[i].first == chave_) {
-                    l_.membros[i].second = std::move(v);
-                    return true;
-                }
+            const std::size_t linha = l_.linhas.size() - 1, k = static_cast<std::size_t>(chave_);
+            if (linhaDoNome_[k] == linha) {
+                l_.membros[lugarDoNome_[k]].second = std::move(v);
+                return true;
+            }
+            linhaDoNome_[k] = linha;
+            lugarDoNome_[k] = l_.membros.size();
             l_.membros.emplace_back(chave_, std::move(v));
         }
         return true;
@@ -518,6 +534,9 @@ private:
 
     TCorpoLeitura::Lido& l_;
     std::unordered_map<std::string, int> chaves_;
+    std::vector<int> ordem_;                 // the names of the last row, by their place in it
+    std::vector<std::size_t> linhaDoNome_;   // by name: the last row that gave it a value
+    std::vector<std::size_t> lugarDoNome_;   // by name: that value's place in membros
     const int nivelMaximo_;
     int nivel_ = 0;         // containers open
     int nivelLinha_ = -1;   // the level inside the row being read; -1 outside rows

@@ -263,6 +263,8 @@ TEST(Adaptador, RowsOfTheAnswerAsTheParsedDocumentGivesThem)
     const Caso casos[] = {
         // A name given twice keeps its first place and its last value (and the type of that value).
         {R"([{"a":1,"b":"x","a":"y"}])", true, "a:T,b:T,\ny|x"},
+        // Rows naming their members in other orders than the row before, a name twice in a later row.
+        {R"([{"a":1,"b":2},{"b":3,"a":4,"b":5},{"a":6,"c":7,"b":8},{"c":9}])", true, "a:I,b:I,c:I,\n1|2|~\n4|5|~\n6|8|7\n~|~|9"},
         // Elements that are no objects are skipped, nested ones included; rows may lack members.
         {R"([1,{"a":1},[{"a":2}],null,{},{"a":3,"b":"z"}])", true, "a:I,b:T,\n1|~\n~|~\n3|z"},
         // A row nesting a value: the value's compact text in a memo column.

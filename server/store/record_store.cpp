@@ -97,7 +97,7 @@ void RecordStore::inTransaction(const std::function<void()>& work)
 
 void RecordStore::batch(const std::function<void()>& work)
 {
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     ++batchDepth_;
     try {
         if (batchDepth_ == 1)
@@ -113,7 +113,7 @@ void RecordStore::batch(const std::function<void()>& work)
 
 std::int64_t RecordStore::nextReference(std::int32_t company, const TableInfo& table)
 {
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     return nextRef(company, table.id);
 }
 
@@ -121,7 +121,7 @@ void RecordStore::indexExpression(const std::string& name, const std::string& ex
 {
     checkIndexName(name);
     const std::string sql = "CREATE INDEX IF NOT EXISTS records_x_" + name + " ON records (company, table_id, " + expression + ")";
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     db_.execute(sql.c_str());
 }
 
@@ -131,7 +131,7 @@ std::vector<std::int64_t> RecordStore::refsByIndex(std::int32_t company, const T
     checkIndexName(name);
     const std::string sql = "SELECT ref FROM records INDEXED BY records_x_" + name +
                             " WHERE company = ? AND table_id = ? AND deleted = 0 AND " + expression + " = ? ORDER BY ref";
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     auto st = db_.prepare(sql);
     bindValues(st, {std::int64_t{company}, std::int64_t{table.id}, value}, 1);
     std::vector<std::int64_t> refs;
@@ -143,7 +143,7 @@ std::vector<std::int64_t> RecordStore::refsByIndex(std::int32_t company, const T
 std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const TableInfo& table, const std::string& member,
                                                     std::int64_t value)
 {
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     if (memberIndexes_.count({table.id, member})) {
         // Through the member's own index (see indexMember): the table's rows are not all read.
         auto st = db_.prepare(indexedRefsSql(table, member) + " AND deleted = 0 ORDER BY ref");
@@ -165,7 +165,7 @@ std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const
 void RecordStore::indexMember(const TableInfo& table, const std::string& member)
 {
     indexTableExpression(table, qv::toLowerAscii(member), memberSql(member));
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     memberIndexes_.emplace(table.id, member);
 }
 
@@ -175,14 +175,14 @@ void RecordStore::indexTableExpression(const TableInfo& table, const std::string
     // A partial index: only the table's own rows pay for it when written.
     const std::string sql = "CREATE INDEX IF NOT EXISTS records_t" + std::to_string(table.id) + "_" + name +
                             " ON records (company, " + expression + ", ref) WHERE table_id = " + std::to_string(table.id);
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     db_.execute(sql.c_str());
     expressionIndexes_[{table.id, name}] = expression;
 }
 
 bool RecordStore::hasExpressionIndexes(const TableInfo& table, const std::vector<IndexedExpression>& indexes)
 {
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     for (const IndexedExpression& i : indexes) {
         auto it = expressionIndexes_.find({table.id, i.name});
         if (it == expressionIndexes_.end() || it->second != i.expression)
@@ -253,7 +253,7 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
     std::int64_t count = 0, first = 0, last = 0;
     for (const IndexedExpression& index : indexes) {
         const SqlFragment refs = indexedRefsWithin(company, table, index, from, to);
-        std::lock_guard lock(mutex_);
+        Lock lock(*this);
         auto st = db_.prepare("SELECT count(*), min(ref), max(ref) FROM (" + refs.sql + ")");
         bindValues(st, refs.values, 1);
         if (!st.step() || st.columnInt64(0) == 0)
@@ -273,7 +273,7 @@ std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t comp
                                                                const std::string& member, std::int64_t value)
 {
     {
-        std::lock_guard lock(mutex_);
+        Lock lock(*this);
         if (!memberIndexes_.count({table.id, member}))
             return std::nullopt;
     }
@@ -320,7 +320,7 @@ void RecordStore::indexTextMember(const TableInfo& table, const std::string& mem
         "CREATE INDEX IF NOT EXISTS " + name + "_texto ON records (company, upper(" + textSql(member) + "), ref)" + where;
     const std::string byLength =
         "CREATE INDEX IF NOT EXISTS " + name + "_tamanho ON records (company, length(" + textSql(member) + "), ref)" + where;
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     db_.execute(byText.c_str());
     db_.execute(byLength.c_str());
     textIndexes_.emplace(table.id, member);
@@ -332,7 +332,7 @@ std::optional<SqlFragment> RecordStore::indexedContainsCondition(std::int32_t co
     if (value.empty())
         return std::nullopt;
     {
-        std::lock_guard lock(mutex_);
+        Lock lock(*this);
         if (!textIndexes_.count({table.id, member}))
             return std::nullopt;
     }
@@ -372,7 +372,7 @@ const char* const kInsertRecord =
     "INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)";
 }
 
-RecordStore::RecordStore(const std::filesystem::path& file) : db_(ownerOnlyDatabase(file))
+RecordStore::RecordStore(const std::filesystem::path& file) : file_(file), db_(ownerOnlyDatabase(file))
 {
     db_.enableWal();
     db_.execute("CREATE TABLE IF NOT EXISTS records ("
@@ -515,33 +515,67 @@ std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo
         values.emplace_back(q.pageSize);
         values.emplace_back((q.page > 1 ? q.page - 1 : 0) * q.pageSize);
     }
-    std::lock_guard lock(mutex_);
-    auto it = reads_.find(sql);
-    if (it == reads_.end()) {
-        if (reads_.size() >= 256)
-            reads_.clear();
-        it = reads_.emplace(sql, db_.prepare(sql)).first;
-    }
-    SqliteStatement& st = it->second;
-    // Reset and unbound after use too, so that a read that stops early holds nothing open.
-    struct Reset {
-        SqliteStatement& st;
-        ~Reset()
-        {
-            st.reset();
-            st.clearBindings();
+    const auto readOn = [&](SqliteDatabase& db, std::map<std::string, SqliteStatement, std::less<>>& reads) {
+        auto it = reads.find(sql);
+        if (it == reads.end()) {
+            if (reads.size() >= 256)
+                reads.clear();
+            it = reads.emplace(sql, db.prepare(sql)).first;
         }
-    } reset{st};
-    bindValues(st, values, 1);
-    std::vector<std::string> rows;
-    while (st.step())
-        rows.push_back(st.columnText(0));
+        SqliteStatement& st = it->second;
+        // Reset and unbound after use too, so that a read that stops early holds nothing open.
+        struct Reset {
+            SqliteStatement& st;
+            ~Reset()
+            {
+                st.reset();
+                st.clearBindings();
+            }
+        } reset{st};
+        bindValues(st, values, 1);
+        std::vector<std::string> rows;
+        while (st.step())
+            rows.push_back(st.columnText(0));
+        return rows;
+    };
+    if (lockOwner_.load() == std::this_thread::get_id()) {
+        Lock lock(*this);
+        return readOn(db_, reads_);
+    }
+    std::unique_ptr<Reader> reader = takeReader();
+    std::vector<std::string> rows = readOn(reader->db, reader->reads);
+    giveBackReader(std::move(reader));
     return rows;
+}
+
+std::unique_ptr<RecordStore::Reader> RecordStore::takeReader()
+{
+    {
+        std::lock_guard g(readersMutex_);
+        if (!idleReaders_.empty()) {
+            std::unique_ptr<Reader> r = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return r;
+        }
+    }
+    auto r = std::make_unique<Reader>();
+    r->db.open(file_, SqliteDatabase::Mode::ReadOnly);
+    r->db.setBusyTimeout(5000);
+    return r;
+}
+
+void RecordStore::giveBackReader(std::unique_ptr<Reader> reader)
+{
+    // As many kept as reads usually run at once; one more is closed (and opened again when needed).
+    constexpr std::size_t kIdleReaders = 16;
+    std::lock_guard g(readersMutex_);
+    if (idleReaders_.size() < kIdleReaders)
+        idleReaders_.push_back(std::move(reader));
 }
 
 std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const TableInfo& table, std::int64_t ref)
 {
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     // Prepared once (a sale's stock moves read each of its products through here).
     static const char* const sql = "SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ?";
     auto& st = statement(sql);
@@ -638,7 +672,7 @@ std::int64_t RecordStore::insertCanonical(const Author& author, const TableInfo&
 {
     const Stamp now = stampNow();
     const std::string& changedAt = now.key;
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     checkValues(author.company, table, data, nullptr);
     std::int64_t ref = 0;
     inTransaction([&] {
@@ -689,7 +723,7 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
 {
     const Stamp now = stampNow();
     const std::string& changedAt = now.key;
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     bool found = false;
     inTransaction([&] {
         static const char* const selectSql =
@@ -718,7 +752,7 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
 
 std::optional<std::string> RecordStore::logImage(std::int32_t company, std::int64_t logRef)
 {
-    std::lock_guard lock(mutex_);
+    Lock lock(*this);
     auto st = db_.prepare("SELECT image FROM log_images WHERE company = ? AND log_ref = ?");
     st.bindAll(company, logRef);
     if (!st.step())

@@ -2,6 +2,7 @@
 // Thread-safe: one connection guarded by a mutex.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -170,7 +172,7 @@ public:
     template <typename F>
     auto withDatabase(F&& work)
     {
-        std::lock_guard lock(mutex_);
+        Lock lock(*this);
         return work(db_);
     }
 
@@ -183,6 +185,38 @@ public:
     void checkValues(std::int32_t company, const TableInfo& table, const nlohmann::json& row, const nlohmann::json* stored);
 
 private:
+    // The store's lock on its one connection, which every write takes. While a thread holds it
+    // (a write, a batch, withDatabase) its reads go through that connection too, so that they see
+    // what it has not committed; other threads read through reader connections of their own and
+    // do not wait for the writes (the file is in WAL mode: a reader sees the last commit).
+    class Lock {
+    public:
+        explicit Lock(RecordStore& store) : store_(store)
+        {
+            store_.mutex_.lock();
+            if (store_.lockDepth_++ == 0)
+                store_.lockOwner_.store(std::this_thread::get_id());
+        }
+        ~Lock()
+        {
+            if (--store_.lockDepth_ == 0)
+                store_.lockOwner_.store(std::thread::id());
+            store_.mutex_.unlock();
+        }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        RecordStore& store_;
+    };
+    // A read-only connection to the store's file with its own prepared reads.
+    struct Reader {
+        SqliteDatabase db;
+        std::map<std::string, SqliteStatement, std::less<>> reads;
+    };
+    std::unique_ptr<Reader> takeReader();
+    void giveBackReader(std::unique_ptr<Reader> reader);
+
     nlohmann::json canonical(const TableInfo& table, const nlohmann::json& record) const;
     nlohmann::json canonical(const TableInfo& table, nlohmann::json&& record) const;
     std::int64_t insertCanonical(const Author& author, const TableInfo& table, nlohmann::json data);
@@ -203,8 +237,13 @@ private:
     SqliteStatement& statement(const char* sql);
 
     std::recursive_mutex mutex_;
+    int lockDepth_ = 0;                      // under mutex_: how many times its holder took it
+    std::atomic<std::thread::id> lockOwner_;   // the thread holding mutex_, if any
     int batchDepth_ = 0;
+    std::filesystem::path file_;
     SqliteDatabase db_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Reader>> idleReaders_;   // under readersMutex_
     std::map<const char*, SqliteStatement> statements_;   // by the address of their fixed text
     // The statements of reads, by their text (the values are bound and the table named, so the
     // texts repeat for each table and shape of filter); emptied

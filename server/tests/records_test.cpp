@@ -2,6 +2,8 @@
 #include "commerce_routes.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 using namespace qv::server;
 using namespace qv::server::testing;
@@ -286,4 +288,39 @@ TEST_F(Records, APeriodsListIsEveryRowOfThePeriodInKeyOrderPageByPage)
         std::vector<std::int64_t> all = refs(get("Registro/excluido=false&" + std::string(c.filter)));
         EXPECT_EQ(all, expected) << c.filter;
     }
+}
+
+// A read inside a batch sees the batch's rows before they are committed; a read from another
+// thread meanwhile does not wait for the batch and sees only what was committed; once the batch
+// ends every read sees its rows.
+TEST_F(Records, ReadsWithinABatchSeeItsRowsAndOtherThreadsReadTheLastCommit)
+{
+    RecordStore& store = server_->records();
+    const TableInfo& produto = *findTable("produto");
+    const auto descricoes = [&] {
+        std::vector<std::string> out;
+        for (const std::string& row : store.read(demo_.companyRef, produto, ReadQuery{}))
+            out.push_back(nlohmann::json::parse(row).value("descricao", std::string()));
+        return out;
+    };
+    const auto tem = [](const std::vector<std::string>& v, const char* d) { return std::find(v.begin(), v.end(), d) != v.end(); };
+    Author autor;
+    autor.company = demo_.companyRef;
+    autor.user = demo_.userRef;
+    std::future<std::vector<std::string>> leitura;
+    std::future_status durante = std::future_status::timeout;
+    store.batch([&] {
+        store.insert(autor, produto, {{"descricao", "Serrote"}, {"status", "Ativo"}});
+        EXPECT_TRUE(tem(descricoes(), "Serrote"));
+        // The batch holds the store's lock while the other thread reads: a read that waited for
+        // it would end only after the batch, so the wait here is bounded (minutes) and the batch
+        // then ends, letting such a read finish.
+        leitura = std::async(std::launch::async, descricoes);
+        durante = leitura.wait_for(std::chrono::minutes(2));
+    });
+    EXPECT_EQ(durante, std::future_status::ready) << "the other thread's read waited for the batch";
+    const std::vector<std::string> outraThread = leitura.get();
+    EXPECT_TRUE(tem(outraThread, "Parafuso"));
+    EXPECT_FALSE(tem(outraThread, "Serrote"));
+    EXPECT_TRUE(tem(std::async(std::launch::async, descricoes).get(), "Serrote"));
 }
