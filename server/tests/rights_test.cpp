@@ -969,6 +969,68 @@ TEST_F(DireitosDasTabelas, AnOpenCashSessionChangesOnlyThroughItsRoutesOrByItsOw
     EXPECT_EQ(call("POST", "Adm", "FechamentoCaixa", R"({"referencia":)" + session + R"(,"sangria":1})").status, 200);
 }
 
+// A packet of a session a point of sale kept offline writes the sessions and movements of the
+// cashier that sends it only: naming another cashier's session (by its server reference or by its
+// machine, local reference and opening), another cashier's movement or another user's session is
+// refused with the reason, and nothing changes; the cashier's own packets go through.
+TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSendsIt)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    const Credentials one = server_->addUser(c1, "caixa.um@demo.local", "Caixa um");
+    const Credentials two = server_->addUser(c1, "caixa.dois@demo.local", "Caixa dois");
+    const std::int64_t oneRow = userRow(c1, one.userEmail), twoRow = userRow(c1, two.userEmail);
+    const std::string route = "SincronizarFechamentoCaixaOffline/" + c1_;
+    auto packet = [&](std::int64_t user, std::int64_t serverRef, const std::string& machine, const std::string& open,
+                      double amount, Json moves) {
+        return Json{{"refCliente", c1}, {"referenciaLocal", 4}, {"referenciaServidor", serverRef}, {"usuarioRef", user},
+                    {"numeroCaixa", "01"}, {"numeroMaquina", machine}, {"aberto", open},
+                    {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
+                    {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"valorAbertura", amount},
+                    {"itensJson", "[]"}, {"movimentosJson", moves.dump()}}
+            .dump();
+    };
+    auto move = [](std::int64_t user, double value) {
+        return Json::array({{{"ReferenciaLocal", 1000000003}, {"Descricao", "Suprimento"}, {"Valor", value},
+                             {"Caixa_NFCe", "01"}, {"Usuario_Ref", user}, {"DataCadastro", "2026-03-10T10:00:00.000-03:00"}}});
+    };
+    // The second cashier's session, kept offline on machine PDV-2 with a supply of 80,00.
+    Answer kept = as(two, "POST", "Adm", route, packet(twoRow, 0, "PDV-2", "S", 50, move(twoRow, 80)));
+    ASSERT_EQ(kept.status, 200) << kept.body;
+    const std::int64_t twoSession = kept.json().at("referencia").get<std::int64_t>();
+    Answer opened = call("PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + std::to_string(userRow(c1, demo_.userEmail)) + "/" + c1_ + "/1");
+    ASSERT_EQ(opened.status, 200) << opened.body;
+    const std::int64_t adminSession = std::stoll(opened.json().get<std::string>().substr(4));
+
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const std::vector<Case> refused = {
+        {"closes the other cashier's session", packet(twoRow, twoSession, "PDV-2", "N", 0, Json::array())},
+        {"takes it over with its own number", packet(oneRow, twoSession, "PDV-1", "S", 9999, Json::array())},
+        {"names it by machine, local reference and opening", packet(oneRow, 0, "PDV-2", "S", 9999, Json::array())},
+        {"turns the other cashier's supply into a withdrawal", packet(oneRow, 0, "PDV-2", "S", 0, move(oneRow, -5000))},
+        {"closes the administrator's session", packet(oneRow, adminSession, "PDV-1", "N", 0, Json::array())},
+        {"keeps a movement of another cashier", packet(oneRow, 0, "PDV-1", "S", 0, move(twoRow, -5000))},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string why = expectRefused(one, "POST", route, c.body);
+        EXPECT_NE(why.find("\"erro\""), std::string::npos) << why;   // the point of sale's queue keeps the reason
+        EXPECT_NE(why.find("login desse usuário"), std::string::npos) << why;
+    }
+    // Each cashier's own packets go through: the first one's new session, the second one's closing.
+    Answer own = as(one, "POST", "Adm", route, packet(oneRow, 0, "PDV-1", "S", 10, Json::array()));
+    ASSERT_EQ(own.status, 200) << own.body;
+    EXPECT_NE(own.json().at("referencia").get<std::int64_t>(), twoSession);
+    ASSERT_EQ(as(two, "POST", "Adm", route, packet(twoRow, twoSession, "PDV-2", "N", 50, move(twoRow, 80))).status, 200);
+    const auto session = server_->records().get(c1, *findTable("FechamentoCaixa"), twoSession);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(textNoCase(*session, "aberto"), "N");
+    EXPECT_EQ(integer(*session, "usuario_Ref"), twoRow);
+    EXPECT_DOUBLE_EQ(number(*session, "valorAbertura"), 50.0);
+}
+
 TEST_F(DireitosDasTabelas, AListingNeverCarriesSecretsTheReadOfTheRecordItselfDoes)
 {
     registerCustomerRoutes(*server_);
