@@ -416,6 +416,17 @@ Right Callers::rightOf(const std::string& method, const nlohmann::json* json)
     return Right::Insert;
 }
 
+std::optional<Reply> refusedJob(RequestContext& ctx, const std::optional<ProcessOwner>& owner)
+{
+    if (!owner)
+        return std::nullopt;
+    if (owner->user != 0 && owner->user != ctx.principal.user)
+        return Reply::noRecords();
+    if (!owner->form.empty() && !ctx.server.holdsRight(ctx.principal, owner->form, Right::Consult))
+        return refusedRight(Callers::form(owner->form, Right::Consult));
+    return std::nullopt;
+}
+
 Reply refusedRight(const Callers& asked)
 {
     return Reply::error(403, "Usuário sem permissão para esta operação (" + asked.describe() + "): peça a liberação ao administrador");

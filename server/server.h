@@ -199,6 +199,11 @@ struct Callers {
 // whom to ask ("Usuário sem permissão para esta operação (direito "Registros" (consulta)): ...").
 Reply refusedRight(const Callers& asked);
 
+// What a caller gets instead of a job's state or file that is not its own (nothing: it is): "Sem
+// registros!" for another user's job, the refusal of the right for a caller that no longer holds
+// the right its request asked for. A job without an owner is any user's of its company.
+std::optional<Reply> refusedJob(RequestContext& ctx, const std::optional<ProcessOwner>& owner);
+
 // The key of the stored record a write body names ("referencia", letter case ignored): 0 when it
 // names none (absent or null); nothing when the member is not a whole number a key can be (a
 // fraction, a text, a number beyond the 64-bit range), which a write refuses. The right a PUT asks

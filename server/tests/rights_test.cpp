@@ -362,6 +362,76 @@ TEST_F(DireitosDasRotas, ARightsRowGrantsWhatItSaysAndADeletedOrInactiveUserLose
     (void)login;
 }
 
+// The month's tax files are the requesting user's: its job's state and its file reach neither a
+// clerk without the right, nor another clerk holding it, nor another company, and no longer the
+// requester once its right is taken away.
+TEST_F(DireitosDasRotas, ATaxFileJobsStateAndFileAreItsRequestersWhileItHoldsTheRight)
+{
+    auto clock = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    server_->processes().setClock([&clock] { return clock; });
+    store(demo_.companyRef, "config", {{"descricao", "SPED_COD_EST"}, {"conteudo", "002"}, {"status", "Ativo"}});
+    const Credentials none = server_->addUser(demo_.companyRef, "sem.direitos@demo.local", "Sem direitos");
+    const Credentials fiscal = server_->addUser(demo_.companyRef, "fiscal@demo.local", "Fiscal");
+    grantForm(fiscal, "NotaFiscal", true, false, false, false);
+    const Credentials other = server_->addCompany("Outra", "admin@outra.local");
+    // A job started by `who`, over: its number and its file's name.
+    auto started = [&](const Credentials& who) {
+        Answer a = as(who, "GET", "Adm", "GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+        EXPECT_EQ(a.status, 200) << a.body;
+        const std::string id = std::to_string(a.json()[0].value("referencia", std::int64_t(0)));
+        clock += std::chrono::seconds(1);
+        Answer state = as(who, "GET", "Adm", "Processo/id=" + id);
+        EXPECT_EQ(state.status, 200) << state.body;
+        const std::string name = state.json()[0].value("conteudo", std::string());
+        EXPECT_NE(name.find("SIMULADO_SpedPisCofins"), std::string::npos) << state.body;
+        return std::pair{id, name};
+    };
+    auto segment = [&](const Credentials& who, const std::pair<std::string, std::string>& job) {
+        return as(who, "GET", "Adm", "AtualizaArquivoParcial/" + job.second + "/" + job.first + "/" +
+                                         std::to_string(who.companyRef) + "/0/1");
+    };
+    const auto adminJob = started(demo_);
+    const auto fiscalJob = started(fiscal);
+    struct Case {
+        const char* who;
+        const Credentials* caller;
+        std::pair<std::string, std::string> job;
+        int stateStatus;   // of Processo/id=N (200: "Sem registros!")
+    };
+    const std::vector<Case> refused = {
+        {"clerk without the right, the administrator's job", &none, adminJob, 200},
+        {"clerk without the right, the fiscal clerk's job", &none, fiscalJob, 200},
+        {"fiscal clerk, the administrator's job", &fiscal, adminJob, 200},
+        {"administrator, the fiscal clerk's job", &demo_, fiscalJob, 200},
+        {"another company, the administrator's job", &other, adminJob, 200},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.who);
+        Answer state = as(*c.caller, "GET", "Adm", "Processo/id=" + c.job.first);
+        EXPECT_EQ(state.status, c.stateStatus) << state.body;
+        EXPECT_EQ(state.text(), "\"Sem registros!\"") << state.body;
+        Answer file = segment(*c.caller, c.job);
+        EXPECT_EQ(file.body.find("arquivo"), std::string::npos) << file.body.substr(0, 200);
+        EXPECT_EQ(file.body.find("0000"), std::string::npos);
+    }
+    // Each requester downloads its own file.
+    for (const auto& [who, job] : {std::pair<const Credentials*, std::pair<std::string, std::string>>{&demo_, adminJob},
+                                   std::pair<const Credentials*, std::pair<std::string, std::string>>{&fiscal, fiscalJob}}) {
+        Answer file = segment(*who, job);
+        ASSERT_EQ(file.status, 200) << file.body;
+        EXPECT_FALSE(file.json().value("arquivo", std::string()).empty()) << who->userEmail;
+    }
+    // Its right taken away, the fiscal clerk reaches its job no more: refused naming the right.
+    const TableInfo& rights = *findTable("permissao_usuario");
+    for (const Json& row : liveRows(server_->records(), demo_.companyRef, rights,
+                                    {equalsInteger(dictionaryMember(rights, "Usuario_Ref"), userRow(demo_.companyRef, fiscal.userEmail))}))
+        server_->records().update(autorDa(demo_.companyRef), rights, integer(row, "referencia"), {{"permissao_Consultar", false}});
+    Answer state = as(fiscal, "GET", "Adm", "Processo/id=" + fiscalJob.first);
+    EXPECT_EQ(state.status, 403) << state.body;
+    EXPECT_NE(state.body.find("Nota Fiscal"), std::string::npos) << state.body;
+    EXPECT_EQ(segment(fiscal, fiscalJob).text(), "\"Sem registros!\"");
+}
+
 // A sale of one item of product 2 (stock 96 at location 1) with the quantity as written.
 std::string venda(const std::string& quantidade)
 {
