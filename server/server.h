@@ -443,7 +443,10 @@ private:
     std::optional<nlohmann::json> activeUser(std::int32_t company, const std::string& login) const;
     bool sleepFor(std::chrono::milliseconds delay);
     void registerBuiltinRoutes();
-    void seedCompany(const Credentials& c, const std::string& name);
+    // The own-company row and the administrator's user record of a new company: the record's key.
+    std::int64_t seedCompany(const Credentials& c, const std::string& name);
+    // Rows stored while the server knew users by numbers of its own take the users' record keys, once.
+    void renumberStoredUsers();
 
     ServerOptions options_;
     std::filesystem::path dataDir_;

@@ -1101,6 +1101,92 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
     EXPECT_DOUBLE_EQ(number(*session, "valorAbertura"), 50.0);
 }
 
+// Users made on the users screen log in later, in the other order ("dois" first): each is known by
+// its user record's key everywhere (its cash sessions, its messages, its cash packets), and rows a
+// server of an earlier version stored under its own numbers keep naming the same users.
+TEST_F(DireitosDasTabelas, UsersThatLogInInTheOtherOrderAreKnownByTheirUserRecords)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    for (int i = 0; i < 6; ++i) store(c1, "usuario", {{"nome", "Antigo"}, {"login", "antigo" + std::to_string(i) + "@demo.local"}, {"status", "Ativo"}});
+    const std::int64_t umRow = store(c1, "usuario", {{"nome", "Um"}, {"login", "um@demo.local"}, {"status", "Ativo"}});
+    const std::int64_t doisRow = store(c1, "usuario", {{"nome", "Dois"}, {"login", "dois@demo.local"}, {"status", "Ativo"}});
+    ASSERT_EQ(umRow, 8);
+    // Their first logins, "dois" before "um", give them the server's credentials.
+    const Credentials dois = *server_->settings().addUser(c1, "dois@demo.local", "Dois");
+    const Credentials um = *server_->settings().addUser(c1, "um@demo.local", "Um");
+    ASSERT_NE(dois.userRef, doisRow);   // the numbers the server gave them cross their records'
+    const std::string um8 = std::to_string(umRow);
+    store(c1, "Mensagem", {{"tipo", "Mensagem"}, {"usuarioCriador_ref", 1}, {"usuario_ref", umRow}, {"tarefa", "MARCA-PARA-UM"},
+                           {"dataCriacao", "2026-01-02T08:00:00.000"}, {"status", "Ativo"}});
+    struct Case {
+        const char* what;
+        const Credentials* who;
+        const char* method;
+        std::string path;
+        std::string body;
+        int status;
+        const char* shown;   // in the answer (empty: nothing to look for)
+        bool carries;        // whether the answer carries it
+    };
+    const std::string packet = Json{{"refCliente", c1}, {"referenciaLocal", 4}, {"referenciaServidor", 0}, {"usuarioRef", umRow},
+                                    {"numeroCaixa", "02"}, {"numeroMaquina", "PDV-1"}, {"aberto", "S"},
+                                    {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
+                                    {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"itensJson", "[]"},
+                                    {"movimentosJson", "[]"}}
+                                   .dump();
+    const std::vector<Case> cases = {
+        {"um opens its own session", &um, "PUT", "FechamentoCaixaAbrirCaixa/" + um8 + "/" + c1_ + "/1", "", 200, "", false},
+        {"dois cannot open um's", &dois, "PUT", "FechamentoCaixaAbrirCaixa/" + um8 + "/" + c1_ + "/3", "", 403, "", false},
+        {"um reads its own sessions", &um, "GET", "FechamentoCaixaBuscarCaixa/usuario=" + um8, "", 200, "\"aberto\":\"S\"", true},
+        {"the message to record 8 reaches um", &um, "GET", "Mensagem/", "", 200, "MARCA-PARA-UM", true},
+        {"and not dois", &dois, "GET", "Mensagem/", "", 200, "MARCA-PARA-UM", false},
+        {"um sends its own cash packet", &um, "POST", "SincronizarFechamentoCaixaOffline/" + c1_, packet, 200, "", false},
+        {"dois cannot send um's", &dois, "POST", "SincronizarFechamentoCaixaOffline/" + c1_, packet, 403, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer a = as(*c.who, c.method, "Adm", c.path, c.body);
+        EXPECT_EQ(a.status, c.status) << a.body.substr(0, 300);
+        if (*c.shown) {
+            EXPECT_EQ(a.body.find(c.shown) != std::string::npos, c.carries) << a.body.substr(0, 300);
+        }
+    }
+    for (const Json& session : liveRows(server_->records(), c1, dictionaryTable("FechamentoCaixa"), {}))
+        EXPECT_EQ(integer(session, "usuario_Ref"), umRow);
+
+    // Rows an earlier server stored under its own numbers (dois's session and withdrawal, um's log
+    // row): after a restart they name the same users by their records.
+    const Author asServer = autorDa(c1);
+    const std::int64_t oldSession = server_->records().insert(asServer, dictionaryTable("FechamentoCaixa"),
+                                                              {{"aberto", "N"}, {"usuario_Ref", dois.userRef}, {"numeroCaixa", "9"}});
+    const std::int64_t oldMove = server_->records().insert(asServer, *findTableById(104),
+                                                           {{"descricao", "Sangria"}, {"valor", -5}, {"usuario_Ref", dois.userRef}});
+    Author oldUm = asServer;
+    oldUm.user = um.userRef;
+    const std::int64_t oldLog = server_->records().insert(oldUm, dictionaryTable("Mensagem"), {{"tarefa", "antiga"}});
+    server_->records().withDatabase([](SqliteDatabase& db) { db.execute("DELETE FROM server_steps"); });
+    server_.reset();
+    ServerOptions o;
+    o.dataDir = dir_;
+    o.port = 0;
+    server_ = std::make_unique<Server>(o);
+    server_->start();
+    EXPECT_EQ(integer(*server_->records().get(c1, dictionaryTable("FechamentoCaixa"), oldSession), "usuario_Ref"), doisRow);
+    EXPECT_EQ(integer(*server_->records().get(c1, *findTableById(104), oldMove), "usuario_Ref"), doisRow);
+    bool logged = false;
+    for (const Json& row : liveRows(server_->records(), c1, dictionaryTable("Log"), {}))
+        if (integer(row, "valorRef") == oldLog && textNoCase(row, "tabela") == "Mensagem") {
+            EXPECT_EQ(integer(row, "loginUsuario_Ref"), umRow);
+            logged = true;
+        }
+    EXPECT_TRUE(logged);
+    // The sessions stored under the records' keys were left as they were.
+    for (const Json& session : liveRows(server_->records(), c1, dictionaryTable("FechamentoCaixa"), {}))
+        if (integer(session, "referencia") != oldSession) {
+            EXPECT_EQ(integer(session, "usuario_Ref"), umRow);
+        }
+}
+
 TEST_F(DireitosDasTabelas, AListingNeverCarriesSecretsTheReadOfTheRecordItselfDoes)
 {
     registerCustomerRoutes(*server_);
