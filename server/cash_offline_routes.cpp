@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "finance_routes.h"
 #include "json_limits.h"
 #include "json_member.h"
 #include "record_aggregate.h"
@@ -105,17 +106,9 @@ std::optional<Currency> optionalOpeningAmount(const Json& packet)
     const Json* m = memberNoCase(packet, "valorAbertura");
     if (!m || m->is_null())
         return std::nullopt;
-    const char* const refusal = "Pacote de fechamento invalido: membro valorAbertura deve ser um valor de 0,00 ou mais";
-    if (!m->is_number())
-        throw PacketError(refusal);
-    Currency amount;
-    try {
-        amount = Currency::fromDouble(m->get<double>());
-    } catch (const CurrencyOverflow&) {
-        throw PacketError(refusal);
-    }
-    if (amount < Currency())
-        throw PacketError(refusal);
+    const std::optional<Currency> amount = changeFundOf(*m);
+    if (!amount)
+        throw PacketError("Pacote de fechamento invalido: membro valorAbertura deve ser um numero de 0,00 ou mais, em centavos");
     return amount;
 }
 

@@ -496,7 +496,7 @@ TEST_F(DireitosDasRotas, MalformedBodiesAreRefusedNamingTheMemberAndChangeNothin
          R"("listaClassOrcamentoItem":[{"produto_Ref":2,"quantidade":-1}]})",
          400, R"(quantidade\" de Orcamento_item negativo)"},
         {"PUT", "produto", R"({"descricao":"Caro","venda":1e308})", 400, R"(venda\" de produto fora do limite aceito (900.000.000.000.000,00))"},
-        {"PUT", "produto", R"({"descricao":"Caro","venda":"9e15"})", 400, R"(venda\" de produto fora do limite)"},
+        {"PUT", "produto", R"({"descricao":"Caro","venda":"9e15"})", 400, R"(venda\" de produto não é um número)"},
         {"PUT", "Produto", R"({"descricao":"Caro","estoque":1e12})", 400, R"(estoque\" de produto fora do limite)"},
         {"PUT", "registro", R"({"tipoRegistro":"C","modeloRegistro":"PR","valor":1e308})", 400, R"(valor\" de registro fora do limite)"},
         {"POST", "registro", R"({"referencia":1,"valorTotal":-1e16})", 400, R"(valorTotal\" de registro fora do limite)"},
@@ -528,6 +528,80 @@ TEST_F(DireitosDasRotas, MalformedBodiesAreRefusedNamingTheMemberAndChangeNothin
     ASSERT_TRUE(product);
     EXPECT_DOUBLE_EQ(number(*product, "estoque"), 96.0 - 999999999.999 + 3);
     EXPECT_EQ(put("produto", {{"descricao", "No limite"}, {"venda", 900000000000000.0}}).status, 200);
+}
+
+// Amounts and quantities are JSON numbers (null empties them): anything else is refused naming the
+// member, on every kind of table and route, and nothing is kept; a value an older version stored
+// is said by the listing that adds it up, instead of a 500. A cash session's change fund is a
+// number of whole cents.
+TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA500)
+{
+    const std::int64_t record = store(demo_.companyRef, "registro", {{"tipoRegistro", "C"}, {"valor", 1}, {"status", "Ativo"}});
+    const std::string admin = std::to_string(demo_.userRef);
+    struct Target {
+        const char* method;
+        std::string path;
+        std::string body;    // ends where the member's value is written
+        const char* member;
+        const char* table;
+    };
+    const std::vector<Target> targets = {
+        {"PUT", "registro", R"({"tipoRegistro":"C","valor":)", "valor", "registro"},
+        {"POST", "registro", R"({"referencia":)" + std::to_string(record) + R"(,"valorTotal":)", "valorTotal", "registro"},
+        {"PUT", "boleto", R"({"descricao":"b","valor":)", "valor", "boleto"},
+        {"PUT", "Cheque", R"({"descricao":"c","valor":)", "valor", "Cheque"},
+        {"PUT", "produto", R"({"descricao":"p","venda":)", "venda", "produto"},
+        {"PUT", "notafiscal", R"({"modelo":"55","valorTotal":)", "valorTotal", "notafiscal"},
+        {"PUT", "registro_item", R"({"registro_Ref":1,"quantidade":)", "quantidade", "registro_item"},
+        {"PUT", "RegistroCaixa/1/" + admin, R"({"descricao":"mov","valor":)", "valor", "Registro_Caixa"},
+    };
+    const std::string digits(400, '9');
+    for (const Target& t : targets)
+        for (const std::string& bad : {std::string(R"("abc")"), std::string(R"("12,50")"), "\"" + digits + "\"", std::string("[]"),
+                                       std::string("{}"), std::string("true"), std::string(R"("12.50")")}) {
+            SCOPED_TRACE(t.path + " " + t.member + " = " + bad.substr(0, 20));
+            const std::string before = dump(demo_.companyRef);
+            Answer a = call(t.method, "Adm", t.path, t.body + bad + "}");
+            EXPECT_EQ(a.status, 400) << a.body.substr(0, 300);
+            EXPECT_NE(a.body.find(std::string(t.member) + "\\\" de " + t.table + " não é um número"), std::string::npos)
+                << a.body.substr(0, 300);
+            EXPECT_TRUE(dump(demo_.companyRef) == before) << "stored";
+        }
+    // A number, and null, go through.
+    EXPECT_EQ(call("PUT", "Adm", "Cheque", R"({"descricao":"c","valor":12.5})").status, 200);
+    EXPECT_EQ(call("PUT", "Adm", "Cheque", R"({"descricao":"c","valor":null})").status, 200);
+
+    // The change fund: a number of 0 or more in whole cents, online and in a packet.
+    const std::string open = "FechamentoCaixaAbrirCaixa/" + admin + "/" + c1_ + "/";
+    const std::string route = "SincronizarFechamentoCaixaOffline/" + c1_;
+    auto packet = [&](const std::string& amount) {
+        return R"({"refCliente":)" + c1_ + R"(,"referenciaLocal":4,"referenciaServidor":0,"usuarioRef":)" + admin +
+               R"(,"numeroCaixa":"05","numeroMaquina":"PDV-1","aberto":"S","dataHoraAbertura":"2026-03-10T09:00:00.000Z",)"
+               R"("dataHoraFechamento":"1899-12-30T00:00:00.000Z","status":"Ativo","ultimaAlteracao":"2026-03-10T09:00:00.000Z",)"
+               R"("itensJson":"[]","movimentosJson":"[]","valorAbertura":)" + amount + "}";
+    };
+    for (const char* amount : {"0.004", "12.345", "[1]", "\"x\"", "-1", "true"}) {
+        SCOPED_TRACE(amount);
+        EXPECT_NE(expectRefused(demo_, "PUT", open + "2", std::string(R"({"valorAbertura":)") + amount + "}", 400).find("valorAbertura"),
+                  std::string::npos);
+        EXPECT_NE(expectRefused(demo_, "POST", route, packet(amount), 400).find("valorAbertura"), std::string::npos);
+    }
+    ASSERT_EQ(call("PUT", "Adm", open + "2", R"({"valorAbertura":12.5})").status, 200);
+    ASSERT_EQ(call("POST", "Adm", route, packet("0.1")).status, 200);
+
+    // A withdrawal an older version kept with the amount as a text: the listing names it.
+    const std::int64_t kept = store(demo_.companyRef, "Registro_Caixa", {{"descricao", "mov"}, {"valor", 0}, {"caixa_NFCe", "2"},
+                                                                          {"usuario_Ref", demo_.userRef}});
+    server_->records().withDatabase([&](SqliteDatabase& db) {
+        auto st = db.prepare("UPDATE records SET data = json_set(data, '$.valor', '12,50') WHERE company = ? AND table_id = 104 AND ref = ?");
+        st.bindAll(demo_.companyRef, kept);
+        st.execute();
+    });
+    Answer listing = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
+    EXPECT_EQ(listing.status, 400) << listing.body;
+    EXPECT_NE(listing.text().find("Erro: O campo \\\"valor\\\" do registro " + std::to_string(kept) + " guarda \\\"12,50\\\""),
+              std::string::npos)
+        << listing.body;
 }
 
 TEST_F(DireitosDasRotas, AResetChangesOneUserOfOneCompanyAndCallsWithoutAProofLockNobodyOut)
