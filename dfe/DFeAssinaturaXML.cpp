@@ -6,6 +6,9 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <ctime>
 
 #include <optional>
 
@@ -34,10 +37,60 @@ TVerificacaoAssinatura Resultado(TSituacao s, std::string motivo, std::string di
 
 std::string Algoritmo(const qv::XmlNode& n) { return qv::xmlvalue::trim(n.attribute("Algorithm")); }
 
+std::string Digitos(const std::string& s)
+{
+    std::string d;
+    for (char c : s)
+        if (c >= '0' && c <= '9') d += c;
+    return d;
+}
+
+std::string TextoAsn1(const ASN1_STRING* s)
+{
+    return s ? std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)), static_cast<size_t>(ASN1_STRING_length(s)))
+             : std::string();
+}
+
+// The holder's CNPJ a certificate names: the ICP-Brasil "CNPJ of the legal person" field
+// (2.16.76.1.3.3) of its alternative names, else the 14 digits after the last ":" of its common name.
+std::string CnpjDoCertificado(X509* cert)
+{
+    std::string cnpj;
+    ASN1_OBJECT* campoCnpj = OBJ_txt2obj("2.16.76.1.3.3", 1);
+    if (auto* nomes = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr))) {
+        for (int i = 0; i < sk_GENERAL_NAME_num(nomes) && cnpj.empty(); ++i) {
+            const GENERAL_NAME* g = sk_GENERAL_NAME_value(nomes, i);
+            if (g->type != GEN_OTHERNAME || !campoCnpj || OBJ_cmp(g->d.otherName->type_id, campoCnpj) != 0) continue;
+            const ASN1_TYPE* v = g->d.otherName->value;
+            if (v && (v->type == V_ASN1_OCTET_STRING || v->type == V_ASN1_PRINTABLESTRING || v->type == V_ASN1_UTF8STRING ||
+                      v->type == V_ASN1_IA5STRING))
+                cnpj = Digitos(TextoAsn1(v->value.asn1_string));
+        }
+        GENERAL_NAMES_free(nomes);
+    }
+    ASN1_OBJECT_free(campoCnpj);
+    if (!cnpj.empty()) return cnpj;
+    const X509_NAME* sujeito = X509_get_subject_name(cert);
+    const int i = X509_NAME_get_index_by_NID(sujeito, NID_commonName, -1);
+    if (i < 0) return {};
+    const std::string cn = TextoAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(sujeito, i)));
+    const size_t dois = cn.rfind(':');
+    const std::string depois = dois == std::string::npos ? std::string() : Digitos(cn.substr(dois + 1));
+    return depois.size() == 14 ? depois : std::string();
+}
+
+int64_t Segundos(const ASN1_TIME* t)
+{
+    std::tm tm{};
+    if (!t || ASN1_TIME_to_tm(t, &tm) != 1) return 0;
+    return static_cast<int64_t>(timegm(&tm));
+}
+
 // The signature value checked with the certificate's public key: nothing when it holds, else
-// why not (Invalida: the certificate cannot be used; Alterada: the value does not match).
+// why not (Invalida: the certificate cannot be used; Alterada: the value does not match). What the
+// certificate says of its holder and validity goes to `dados`.
 std::optional<TVerificacaoAssinatura> ConferirValor(const std::string& certificadoDer, const std::string& valor,
-                                         const std::string& assinado, const EVP_MD* md)
+                                         const std::string& assinado, const EVP_MD* md, TVerificacaoAssinatura& dados)
 {
     ERR_clear_error();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(certificadoDer.data());
@@ -46,6 +99,11 @@ std::optional<TVerificacaoAssinatura> ConferirValor(const std::string& certifica
         ERR_clear_error();
         return Resultado(TSituacao::Invalida, "o certificado que acompanha a assinatura não pode ser lido");
     }
+    dados.CnpjCertificado = CnpjDoCertificado(cert);
+    dados.ValidoDe = Segundos(X509_get0_notBefore(cert));
+    dados.ValidoAte = Segundos(X509_get0_notAfter(cert));
+    if (EVP_PKEY* propria = X509_get0_pubkey(cert))
+        dados.AutoAssinado = X509_check_issued(cert, cert) == X509_V_OK && X509_verify(cert, propria) == 1;
     EVP_PKEY* chave = X509_get0_pubkey(cert);
     std::optional<TVerificacaoAssinatura> erro;
     if (!chave || EVP_PKEY_get_base_id(chave) != EVP_PKEY_RSA) {
@@ -123,11 +181,18 @@ TVerificacaoAssinatura VerificarAssinaturaXML(const qv::XmlNode& grupo)
     }
     if (qv::digest(*hash, canonicoGrupo) != *digest)
         return Resultado(TSituacao::Alterada, "o conteúdo de <" + nomeGrupo + "> não é o que foi assinado", *digest);
-    if (std::optional<TVerificacaoAssinatura> erro = ConferirValor(*certificado, *valor, canonicoInfo, mdAssinatura)) {
+    TVerificacaoAssinatura dados;
+    if (std::optional<TVerificacaoAssinatura> erro = ConferirValor(*certificado, *valor, canonicoInfo, mdAssinatura, dados)) {
         erro->Digest = *digest;
+        erro->CnpjCertificado = dados.CnpjCertificado;
+        erro->AutoAssinado = dados.AutoAssinado;
+        erro->ValidoDe = dados.ValidoDe;
+        erro->ValidoAte = dados.ValidoAte;
         return *erro;
     }
-    return Resultado(TSituacao::Valida, {}, *digest);
+    dados.Situacao = TSituacao::Valida;
+    dados.Digest = *digest;
+    return dados;
 }
 
 } // namespace dfe

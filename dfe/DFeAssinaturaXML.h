@@ -7,7 +7,8 @@
 //
 // RSA with SHA-1 (the layout's) or SHA-256, digests SHA-1 or SHA-256; transforms only the
 // enveloped-signature one and canonicalization 1.0. Anything else is refused, not guessed at.
-// Whether the certificate belongs to a trusted chain is not judged here.
+// Whether the certificate belongs to a trusted chain is not judged here; what it says of its holder
+// and validity is handed back for the caller to judge.
 #pragma once
 
 #include <xml_reader.h>
@@ -29,6 +30,13 @@ struct TVerificacaoAssinatura {
     std::string Digest;
     // What was found, in Portuguese; empty when the signature is valid.
     std::string Motivo;
+    // The signer's certificate, once it was read: the holder's CNPJ (the ICP-Brasil field of the
+    // legal person's CNPJ in its alternative names, else the digits after the last ":" of its
+    // common name "NAME:CNPJ"; empty when neither says one), whether it is issued by its own key
+    // (self-signed), and its validity in seconds since the epoch (UTC).
+    std::string CnpjCertificado;
+    bool AutoAssinado = false;
+    int64_t ValidoDe = 0, ValidoAte = 0;
 
     bool Valida() const { return Situacao == TSituacao::Valida; }
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "finance_routes.h"
 #include "json_limits.h"
 #include "json_member.h"
 #include "record_aggregate.h"
@@ -26,6 +27,17 @@ constexpr std::int64_t kFirstLocalReference = 1000000001;
 class PacketError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A packet naming a session or movement of another user than the one logged in.
+class OtherCashier : public std::runtime_error {
+public:
+    explicit OtherCashier(std::int64_t owner)
+        : std::runtime_error("Fechamento de caixa do usuário " + std::to_string(owner) +
+                             " não pode ser enviado por outro usuário: entre no caixa com o login desse usuário para"
+                             " enviá-lo")
+    {
+    }
 };
 
 const Json& required(const Json& packet, const char* name)
@@ -94,17 +106,9 @@ std::optional<Currency> optionalOpeningAmount(const Json& packet)
     const Json* m = memberNoCase(packet, "valorAbertura");
     if (!m || m->is_null())
         return std::nullopt;
-    const char* const refusal = "Pacote de fechamento invalido: membro valorAbertura deve ser um valor de 0,00 ou mais";
-    if (!m->is_number())
-        throw PacketError(refusal);
-    Currency amount;
-    try {
-        amount = Currency::fromDouble(m->get<double>());
-    } catch (const CurrencyOverflow&) {
-        throw PacketError(refusal);
-    }
-    if (amount < Currency())
-        throw PacketError(refusal);
+    const std::optional<Currency> amount = changeFundOf(*m);
+    if (!amount)
+        throw PacketError("Pacote de fechamento invalido: membro valorAbertura deve ser um numero de 0,00 ou mais, em centavos");
     return amount;
 }
 
@@ -190,18 +194,35 @@ Reply synchroniseSession(RequestContext& ctx)
             requiredInteger(i, "ReferenciaLocalRegistro");
         }
 
+        // A packet writes the calling cashier's sessions and movements only: each of a session's
+        // packets is sent under the login of the session's user.
+        const std::int64_t caller = ctx.principal.user;
+        if (user != caller)
+            throw OtherCashier(user);
+        for (const Json& m : movements)
+            if (integer(m, "ReferenciaLocal") >= kFirstLocalReference && integer(m, "Usuario_Ref") != caller)
+                throw OtherCashier(integer(m, "Usuario_Ref"));
+
         RecordStore& store = ctx.server.records();
         const Author author = ctx.author();
         const TableInfo& sessions = dictionaryTable("FechamentoCaixa");
         const TableInfo& cash = *findTableById(104);
+        auto ownedByCaller = [&](const TableInfo& table, std::int64_t key) {
+            const std::optional<Json> row = store.get(company, table, key);
+            if (row && integer(*row, "usuario_Ref") != caller)
+                throw OtherCashier(integer(*row, "usuario_Ref"));
+            return row.has_value();
+        };
         std::int64_t ref = 0;
         store.batch([&] {
             ensureLinkTable(store);
             const std::string key = machine + "|" + std::to_string(localRef) + "|" + opening.value_or("");
-            if (serverRef > 0 && store.get(company, sessions, serverRef))
+            if (serverRef > 0 && ownedByCaller(sessions, serverRef))
                 ref = serverRef;
-            else if (auto known = importedUnder(store, author, "fechamentocaixa", key))
+            else if (auto known = importedUnder(store, author, "fechamentocaixa", key)) {
+                ownedByCaller(sessions, *known);
                 ref = *known;
+            }
             Json row{{"aberto", open},
                      {"usuario_Ref", user},
                      {"dataHoraAbertura", nullable(opening)},
@@ -237,9 +258,10 @@ Reply synchroniseSession(RequestContext& ctx)
                         {"ultimaAlteracao", textNoCase(m, "UltimaAlteracao").substr(0, 23)},
                         {"status", "Ativo"},
                         {"obs", textNoCase(m, "Obs")}};
-                if (auto known = importedUnder(store, author, "registrocaixa", movementKey))
+                if (auto known = importedUnder(store, author, "registrocaixa", movementKey)) {
+                    ownedByCaller(cash, *known);
                     store.update(author, cash, *known, mv);
-                else
+                } else
                     keepImportKey(store, author, "registrocaixa", movementKey, store.insert(author, cash, mv));
             }
             for (const Json& i : items) {
@@ -260,6 +282,8 @@ Reply synchroniseSession(RequestContext& ctx)
             }
         });
         return Reply::json(Json{{"referencia", ref}});
+    } catch (const OtherCashier& e) {
+        return Reply::json(Json{{"erro", e.what()}, {"error", e.what()}}, 403);
     } catch (const PacketError& e) {
         return Reply::json(Json{{"erro", e.what()}}, 400);
     } catch (const AggregateError& e) {

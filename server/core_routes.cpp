@@ -84,6 +84,8 @@ Reply processRoute(RequestContext& ctx)
     auto id = toInteger(valueOf(f, "id"));
     if (!id)
         return Reply::readError("Processo exige id");
+    if (auto refused = refusedJob(ctx, ctx.server.processes().owner(ctx.principal.company, *id)))
+        return *refused;
     auto row = ctx.server.processes().row(ctx.principal.company, *id);
     if (!row)
         return Reply::noRecords();

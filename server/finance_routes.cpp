@@ -35,15 +35,40 @@ std::int64_t integer(const Json& obj, const std::string& name)
     return 0;
 }
 
-// Amounts are stored as numbers with at most four decimals; read exactly on the money scale.
+// A stored amount that is no number (kept before amounts had to be numbers): the listing says
+// which row holds it instead of adding it up as something else.
+class StoredNotANumber : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Amounts are stored as numbers with at most four decimals; read exactly on the money scale (a
+// text of a dot-decimal number kept by an older version too).
 Currency money(const Json& obj, const std::string& name)
 {
     const Json* m = memberNoCase(obj, name);
-    if (m && m->is_number())
+    if (!m || m->is_null())
+        return Currency();
+    if (m->is_number())
         return Currency::fromDouble(m->get<double>());
-    if (m && m->is_string())
-        return Currency::parse(qv::trim(m->get<std::string>()));
-    return Currency();
+    if (m->is_string())
+        if (const std::optional<double> d = parseDecimal(qv::trim(m->get<std::string>())))
+            return Currency::fromDouble(*d);
+    throw StoredNotANumber("O campo \"" + name + "\" do registro " + std::to_string(integer(obj, "referencia")) + " guarda " +
+                           m->dump().substr(0, 60) + ", que não é um valor: corrija-o com um número (por exemplo 12.50)"
+                           " para que esta lista volte a ser somada");
+}
+
+// A listing that adds up stored amounts: a stored value that is no number is said, not a 500.
+RouteHandler adding(Reply (*handler)(RequestContext&))
+{
+    return [handler](RequestContext& ctx) {
+        try {
+            return handler(ctx);
+        } catch (const StoredNotANumber& e) {
+            return Reply::readError(e.what());
+        }
+    };
 }
 
 const TableInfo& tableNamed(const char* name)
@@ -459,6 +484,25 @@ std::optional<Reply> checkSessionPath(RequestContext& ctx, std::int64_t& user, s
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<Currency> changeFundOf(const nlohmann::json& value)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    Currency amount;
+    try {
+        amount = Currency::fromDouble(value.get<double>());
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;
+    }
+    if (amount < Currency() || amount.raw() % 100 != 0 || amount.toDouble() != value.get<double>())
+        return std::nullopt;
+    return amount;
+}
+
+namespace {
+
 // The change fund of an opening: the body's "valorAbertura" (no body, or no member: none);
 // a refusal for anything but an amount of zero or more.
 std::optional<Reply> openingAmount(RequestContext& ctx, Currency& amount)
@@ -472,16 +516,11 @@ std::optional<Reply> openingAmount(RequestContext& ctx, Currency& amount)
     const Json* m = body.is_object() ? memberNoCase(body, "valorAbertura") : nullptr;
     if (!m || m->is_null())
         return std::nullopt;
-    static const char* const refusal = "Valor de abertura do caixa inválido: informe um valor de 0,00 ou mais.";
-    if (!m->is_number())
-        return Reply::error(400, refusal);
-    try {
-        amount = Currency::fromDouble(m->get<double>());
-    } catch (const CurrencyOverflow&) {
-        return Reply::error(400, refusal);
-    }
-    if (amount < Currency())
-        return Reply::error(400, refusal);
+    const std::optional<Currency> fund = changeFundOf(*m);
+    if (!fund)
+        return Reply::error(400, "Valor de abertura do caixa inválido (valorAbertura): informe um número de 0,00 ou mais,"
+                                 " em centavos.");
+    amount = *fund;
     return std::nullopt;
 }
 
@@ -752,15 +791,15 @@ void linkSaleToOpenSession(RecordStore& store, const Author& author, std::int64_
 
 void registerFinanceRoutes(Server& server)
 {
-    server.addRoute("GET", "FechamentoCartao", Callers::form("Registro", Right::Consult), cardInstallments, {.services = {"Adm"}});
+    server.addRoute("GET", "FechamentoCartao", Callers::form("Registro", Right::Consult), adding(cardInstallments), {.services = {"Adm"}});
     server.addRoute("GET", "FechamentoCartaoExecutar", Callers::form("Registro", Right::Update), executeCardInstallment, {.services = {"Adm"}});
     server.addRoute("PUT", "FechamentoCaixaAbrirCaixa", Callers::anyUser(), openCash, {.services = {"Adm"}});
     server.addRoute("POST", "FechamentoCaixaFecharCaixa", Callers::anyUser(), closeCash, {.services = {"Adm"}});
-    server.addRoute("GET", "FechamentoCaixaBuscarCaixa", Callers::anyUser(), findCash, {.services = {"Adm"}});
+    server.addRoute("GET", "FechamentoCaixaBuscarCaixa", Callers::anyUser(), adding(findCash), {.services = {"Adm"}});
     server.addRoute("GET", "DREConfiguracao", Callers::form("Configuracao", Right::Consult), dreRead, {.services = {"Adm"}});
     server.addRoute("PUT", "DREConfiguracao", Callers::form("Configuracao", Right::Update), dreWrite, {.services = {"Adm"}});
-    server.addRoute("GET", "BancoSaldo", Callers::form("Banco", Right::Consult), bankBalance, {.services = {"Adm"}});
-    server.addRoute("GET", "BancoMovimento", Callers::form("Banco", Right::Consult), movements, {.services = {"Adm"}});
+    server.addRoute("GET", "BancoSaldo", Callers::form("Banco", Right::Consult), adding(bankBalance), {.services = {"Adm"}});
+    server.addRoute("GET", "BancoMovimento", Callers::form("Banco", Right::Consult), adding(movements), {.services = {"Adm"}});
     server.addRoute("POST", "BancoMovimentoMarcarConferido", Callers::form("Banco", Right::Update), markReconciled, {.services = {"Adm"}});
     server.addRoute("POST", "ExecutarCheque", Callers::form("Cheque", Right::Update), [](RequestContext& ctx) { return chequeState(ctx, true); }, {.services = {"Adm"}});
     server.addRoute("POST", "RecuperarCheque", Callers::form("Cheque", Right::Update), [](RequestContext& ctx) { return chequeState(ctx, false); }, {.services = {"Adm"}});

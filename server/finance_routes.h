@@ -32,11 +32,16 @@
 //                                        within the save); checked whole before anything is written
 #pragma once
 
+#include "currency.h"
 #include "server.h"
 
 namespace qv::server {
 
 void registerFinanceRoutes(Server& server);
+
+// A cash session's change fund as a request gives it: a JSON number of 0 or more in whole cents
+// (cash has no fraction of a cent); nothing for anything else.
+std::optional<Currency> changeFundOf(const nlohmann::json& value);
 
 // A sale stored online (its first installment's reference) becomes an item of its author's open
 // cash session of that cash number (empty: the session without a number), when one is open.

@@ -392,6 +392,26 @@ private:
         }
     }
 
+    // The shop's CNPJ or CPF as its documents' keys carry it (14 digits); empty when not known.
+    std::string ownDocumentOf(std::int32_t company)
+    {
+        auto own = rows(company, "minhaempresa");
+        if (own.empty())
+            return {};
+        const std::string d = fiscal::digitsOnly(textNoCase(own.front(), "cnpjCpf"));
+        return d.empty() || d.size() > 14 ? std::string() : std::string(14 - d.size(), '0') + d;
+    }
+
+    // Whether an invoice row is one of the shop's own documents: not a supplier's note imported
+    // (its state, or an access key naming another issuer).
+    static bool ownInvoice(const Json& nf, const std::string& issuerDocument)
+    {
+        if (statusIs(nf, "Importada"))
+            return false;
+        const std::string key = fiscal::digitsOnly(textNoCase(nf, "chave"));
+        return key.size() != 44 || issuerDocument.empty() || key.substr(6, 14) == issuerDocument;
+    }
+
     std::int64_t numberFromSeries(RequestContext& ctx, int model, int series, std::int64_t skip)
     {
         const std::int32_t company = ctx.principal.company;
@@ -401,10 +421,12 @@ private:
             update(ctx, "cfop_seriemodelo", integer(*s, "referencia"), {{"numeracao_Nf", n}});
             return n;
         }
-        // A refused invoice used no number, whatever number it was typed with.
+        // A refused invoice used no number, whatever number it was typed with; a supplier's note
+        // numbers its own series, not the shop's.
         std::int64_t highest = 0;
+        const std::string issuerDocument = ownDocumentOf(company);
         for (const Json& nf : rows(company, "notafiscal"))
-            if (modelOf(nf) == model && seriesOf(nf) == series && !statusIs(nf, "Rejeitada"))
+            if (modelOf(nf) == model && seriesOf(nf) == series && !statusIs(nf, "Rejeitada") && ownInvoice(nf, issuerDocument))
                 highest = std::max(highest, integer(nf, "numero"));
         return pastVoided(company, model, series, highest + std::max<std::int64_t>(1, skip));
     }
@@ -414,9 +436,10 @@ private:
     void refuseDuplicate(std::int32_t company, std::int64_t ref, int model, int series, std::int64_t number,
                          const std::string& key)
     {
+        const std::string issuerDocument = ownDocumentOf(company);
         for (const Json& other : rows(company, "notafiscal")) {
             if (integer(other, "referencia") == ref || integer(other, "numero") != number || modelOf(other) != model
-                || seriesOf(other) != series)
+                || seriesOf(other) != series || !ownInvoice(other, issuerDocument))
                 continue;
             if (statusIs(other, "Emitida") || statusIs(other, "Cancelada"))
                 throw fiscal::reject(textNoCase(other, "chave") == key ? 204 : 539);

@@ -267,27 +267,83 @@ Server::Server(ServerOptions options) : options_(std::move(options))
     if (settings_->createdNow()) {
         for (const CompanyEntry& c : settings_->companies())
             if (auto creds = settings_->credentials(c.ref))
-                seedCompany(*creds, c.name);
+                settings_->keepUserReference("Empresa_" + std::to_string(c.ref), seedCompany(*creds, c.name));
     }
+    renumberStoredUsers();
     registerCoreRoutes(*this);
     declareTableCallers(*this);
 }
 
 Server::~Server() { stop(); }
 
-void Server::seedCompany(const Credentials& c, const std::string& name)
+std::int64_t Server::seedCompany(const Credentials& c, const std::string& name)
 {
+    // Written by the server itself: the user record comes after.
     Author a;
     a.company = c.companyRef;
-    a.user = c.userRef;
     a.userName = "Administrador";
     a.userEmail = c.userEmail;
-    if (const TableInfo* own = findTable("minhaempresa"))
-        records_->insert(a, *own, {{"razaoSocial", name}, {"nomeFantasia", name}, {"status", "Ativo"}});
-    if (const TableInfo* users = findTable("usuario"))
-        records_->insert(a, *users,
-                         {{"nome", "Administrador"}, {"login", c.userEmail}, {"status", "Ativo"},
-                          {"administrador", true}, {"master", true}});
+    records_->insert(a, dictionaryTable("minhaempresa"), {{"razaoSocial", name}, {"nomeFantasia", name}, {"status", "Ativo"}});
+    return records_->insert(a, dictionaryTable("usuario"),
+                            {{"nome", "Administrador"}, {"login", c.userEmail}, {"status", "Ativo"},
+                             {"administrador", true}, {"master", true}});
+}
+
+void Server::renumberStoredUsers()
+{
+    // Before, a user was known by a number the server gave it at its first login, the programs by its
+    // user record's key. The rows that took the server's number (cash sessions and movements, the
+    // change log) are given the record's key once; the rows the programs wrote (messages,
+    // rights...) named the record already. Each row is read once against the whole list, so two
+    // users whose numbers cross are never mixed.
+    const char* const done = "SELECT 1 FROM server_steps WHERE name = 'usuarios_pela_referencia'";
+    const bool again = records_->withDatabase([&](SqliteDatabase& db) {
+        db.execute("CREATE TABLE IF NOT EXISTS server_steps (name TEXT PRIMARY KEY)");
+        auto st = db.prepare(done);
+        return st.step();
+    });
+    if (again)
+        return;
+    std::map<std::int32_t, std::map<std::int64_t, std::int64_t>> numbers;   // company: server's number -> record key
+    for (const CompanyEntry& c : settings_->companies())
+        for (const UserEntry& u : settings_->users(c.ref))
+            if (auto row = userByLogin(*records_, c.ref, u.email))
+                if (const std::int64_t key = integer(*row, "referencia"); key != u.ref)
+                    numbers[c.ref][u.ref] = key;
+    const std::vector<std::pair<const TableInfo*, std::string>> members = {
+        {&dictionaryTable("FechamentoCaixa"), "Usuario_Ref"},
+        {findTableById(104), "Usuario_Ref"},
+        {&dictionaryTable("Log"), "LoginUsuario_Ref"},
+    };
+    records_->batch([&] {
+        records_->withDatabase([&](SqliteDatabase& db) {
+            for (const auto& [company, map] : numbers)
+                for (const auto& [table, field] : members) {
+                    const std::string name = dictionaryMember(*table, field);
+                    std::vector<std::pair<std::int64_t, std::string>> changed;
+                    auto read = db.prepare("SELECT ref, data FROM records WHERE company = ? AND table_id = ?");
+                    read.bindAll(company, table->id);
+                    while (read.step()) {
+                        nlohmann::json data = qv::parseJsonOrDiscarded(read.columnText(1));
+                        nlohmann::json* value = data.is_object() ? member(data, name) : nullptr;
+                        if (!value || !value->is_number_integer())
+                            continue;
+                        auto to = map.find(value->get<std::int64_t>());
+                        if (to == map.end())
+                            continue;
+                        *value = to->second;
+                        changed.emplace_back(read.columnInt64(0), data.dump());
+                    }
+                    auto write = db.prepare("UPDATE records SET data = ? WHERE company = ? AND table_id = ? AND ref = ?");
+                    for (const auto& [ref, text] : changed) {
+                        write.reset();
+                        write.bindAll(text, company, table->id, ref);
+                        write.execute();
+                    }
+                }
+            db.execute("INSERT OR IGNORE INTO server_steps (name) VALUES ('usuarios_pela_referencia')");
+        });
+    });
 }
 
 Credentials Server::demoCredentials() const
@@ -298,13 +354,17 @@ Credentials Server::demoCredentials() const
     auto c = settings_->credentials(list.front().ref);
     if (!c)
         throw std::runtime_error("Arquivo de credenciais sem a empresa de demonstração: " + credentialsFile().string());
+    // The user's number is its user record's key (a file of an earlier version kept another).
+    if (auto row = userByLogin(*records_, c->companyRef, c->userEmail))
+        c->userRef = static_cast<std::int32_t>(integer(*row, "referencia"));
     return *c;
 }
 
 Credentials Server::addCompany(const std::string& name, const std::string& userEmail)
 {
     Credentials c = settings_->addCompany(name, userEmail);
-    seedCompany(c, name);
+    c.userRef = static_cast<std::int32_t>(seedCompany(c, name));
+    settings_->keepUserReference("Empresa_" + std::to_string(c.companyRef), c.userRef);
     return c;
 }
 
@@ -313,14 +373,14 @@ Credentials Server::addUser(std::int32_t companyRef, const std::string& email, c
     auto c = settings_->addUser(companyRef, email, name);
     if (!c)
         throw std::runtime_error("Empresa desconhecida: " + std::to_string(companyRef));
-    if (const TableInfo* users = findTable("usuario")) {
-        Author a;
-        a.company = companyRef;
-        a.user = c->userRef;
-        a.userName = name;
-        a.userEmail = email;
-        records_->insert(a, *users, {{"nome", name}, {"login", email}, {"status", "Ativo"}});
-    }
+    Author a;
+    a.company = companyRef;
+    a.userName = name;
+    a.userEmail = email;
+    const std::string section = "Usuario_" + std::to_string(c->userRef);
+    c->userRef = static_cast<std::int32_t>(
+        records_->insert(a, dictionaryTable("usuario"), {{"nome", name}, {"login", email}, {"status", "Ativo"}}));
+    settings_->keepUserReference(section, c->userRef);
     return *c;
 }
 
@@ -414,6 +474,17 @@ Right Callers::rightOf(const std::string& method, const nlohmann::json* json)
             return Right::Update;
     }
     return Right::Insert;
+}
+
+std::optional<Reply> refusedJob(RequestContext& ctx, const std::optional<ProcessOwner>& owner)
+{
+    if (!owner)
+        return std::nullopt;
+    if (owner->user != 0 && owner->user != ctx.principal.user)
+        return Reply::noRecords();
+    if (!owner->form.empty() && !ctx.server.holdsRight(ctx.principal, owner->form, Right::Consult))
+        return refusedRight(Callers::form(owner->form, Right::Consult));
+    return std::nullopt;
 }
 
 Reply refusedRight(const Callers& asked)
@@ -993,10 +1064,12 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
         return std::nullopt;
     // A deleted user's tokens end with it (an inactive one is refused in handle(), which lets it
     // read its own row only, so that the login can say why it may not enter).
-    if (!userByLogin(*records_, entry->company, entry->email))
+    const std::optional<nlohmann::json> row = userByLogin(*records_, entry->company, entry->email);
+    if (!row)
         return std::nullopt;
     p.company = entry->company;
-    p.user = entry->ref;
+    // The user is known everywhere by its user record's key, as the programs know it.
+    p.user = static_cast<std::int32_t>(integer(*row, "referencia"));
     p.userName = entry->name;
     p.userEmail = entry->email;
     p.tokenSha256 = sha256Hex(password);

@@ -199,6 +199,11 @@ struct Callers {
 // whom to ask ("Usuário sem permissão para esta operação (direito "Registros" (consulta)): ...").
 Reply refusedRight(const Callers& asked);
 
+// What a caller gets instead of a job's state or file that is not its own (nothing: it is): "Sem
+// registros!" for another user's job, the refusal of the right for a caller that no longer holds
+// the right its request asked for. A job without an owner is any user's of its company.
+std::optional<Reply> refusedJob(RequestContext& ctx, const std::optional<ProcessOwner>& owner);
+
 // The key of the stored record a write body names ("referencia", letter case ignored): 0 when it
 // names none (absent or null); nothing when the member is not a whole number a key can be (a
 // fraction, a text, a number beyond the 64-bit range), which a write refuses. The right a PUT asks
@@ -438,7 +443,10 @@ private:
     std::optional<nlohmann::json> activeUser(std::int32_t company, const std::string& login) const;
     bool sleepFor(std::chrono::milliseconds delay);
     void registerBuiltinRoutes();
-    void seedCompany(const Credentials& c, const std::string& name);
+    // The own-company row and the administrator's user record of a new company: the record's key.
+    std::int64_t seedCompany(const Credentials& c, const std::string& name);
+    // Rows stored while the server knew users by numbers of its own take the users' record keys, once.
+    void renumberStoredUsers();
 
     ServerOptions options_;
     std::filesystem::path dataDir_;

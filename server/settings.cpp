@@ -211,6 +211,22 @@ void Settings::saveCredentials(const std::string& section,
     writePrivateFile(credentialsFile(), ini.toBytes());
 }
 
+std::vector<UserEntry> Settings::users(std::int32_t company) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<UserEntry> out;
+    for (const UserEntry& u : users_)
+        if (u.company == company)
+            out.push_back(u);
+    return out;
+}
+
+void Settings::keepUserReference(const std::string& section, std::int64_t ref) const
+{
+    std::lock_guard lock(mutex_);
+    saveCredentials(section, {{"UsuarioReferencia", std::to_string(ref)}});
+}
+
 bool Settings::isServiceAccount(const std::string& user, const std::string& password) const
 {
     std::lock_guard lock(mutex_);

@@ -103,6 +103,8 @@ public:
     std::optional<CompanyEntry> company(std::int32_t ref) const;
     std::optional<UserEntry> userByEmail(std::int32_t company, const std::string& email) const;
     std::vector<CompanyEntry> companies() const;
+    // The users the server keeps credentials of, of one company.
+    std::vector<UserEntry> users(std::int32_t company) const;
 
     // A new company with one administrator user and fresh secrets, saved to both files.
     Credentials addCompany(const std::string& name, const std::string& userEmail);
@@ -114,6 +116,8 @@ public:
     // Answers the credentials file's section that holds it (empty: no such user).
     std::string resetPassword(std::int32_t userRef);
 
+    // The user's number in a section of the credentials file: its user record's key.
+    void keepUserReference(const std::string& section, std::int64_t ref) const;
     // Clear credentials from the credentials file.
     std::optional<Credentials> credentials(std::int32_t companyRef) const;
     ServiceAccount serviceAccount() const;

@@ -22,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
+// The form whose consult right asks for the month's files, their jobs' states and the files.
+constexpr const char* kTaxFileForm = "NotaFiscal";
+
 struct TaxFileKind {
     const char* route;        // route and job description
     const char* filePrefix;   // start of the made file's name
@@ -83,14 +86,16 @@ Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind,
         text = out.str();
     }
     writePrivateFile(path, text);
-    server.addFileSource(name, [path, company](RequestContext& c, std::int64_t, const std::string&) -> std::optional<fs::path> {
-        if (c.principal.company != company) return std::nullopt;
-        return path;
-    });
     ProcessPlan plan;
     plan.steps = 2;
     plan.step = std::chrono::milliseconds(300);
-    const auto id = server.processes().startTimed(company, kind.route, plan, name);
+    // The job's state and its file are the requesting user's, while it holds the request's right.
+    const auto id = server.processes().startTimed(company, kind.route, plan, name,
+                                                  ProcessOwner{ctx.principal.user, kTaxFileForm});
+    server.addFileSource(name, [path, company, id](RequestContext& c, std::int64_t, const std::string&) -> std::optional<fs::path> {
+        if (c.principal.company != company || refusedJob(c, c.server.processes().owner(company, id))) return std::nullopt;
+        return path;
+    });
     return Reply::json(Json::array({Json{{"referencia", id}, {"descricao", kind.route}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
 }
 
@@ -115,7 +120,7 @@ void registerTaxFileRoutes(Server& server)
     };
     auto counter = std::make_shared<std::atomic<std::int64_t>>(0);
     for (const TaxFileKind& kind : kinds)
-        server.addRoute("GET", kind.route, Callers::form("NotaFiscal", Right::Consult), [&server, &kind, counter](RequestContext& ctx) {
+        server.addRoute("GET", kind.route, Callers::form(kTaxFileForm, Right::Consult), [&server, &kind, counter](RequestContext& ctx) {
             return startTaxFile(server, ctx, kind, *counter);
         });
 }

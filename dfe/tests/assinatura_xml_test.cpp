@@ -4,6 +4,7 @@
 #include "apoio.h"
 #include "uNotaAssinadaTeste.h"
 
+#include <DFeSSL.h>
 #include <DFeAssinaturaXML.h>
 #include <base64.h>
 

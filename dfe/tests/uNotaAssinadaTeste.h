@@ -1,41 +1,95 @@
 // Test helper shared by the tests that read supplier documents: an NF-e text signed for real with
-// the repository's test certificate (fuzz/sementes/certificado_pfx/com_chave.pfx, password "1234")
-// and given the authorisation protocol a tax authority answers, so that what reads it runs the
-// real signature and protocol checks. The test target defines QUORVEL_CERTIFICADO_TESTE as that
-// file's path.
+// a certificate of its issuer made at test time and given the authorisation protocol a tax
+// authority answers, so that what reads it runs the real signature, signer and protocol checks.
 #pragma once
 
-#include <DFeSSL.h>
 #include <atomic_file.h>
 #include <base64.h>
 #include <hash.h>
 #include <xml_reader.h>
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
-
-#ifndef QUORVEL_CERTIFICADO_TESTE
-#error "QUORVEL_CERTIFICADO_TESTE: the test target names the test certificate"
-#endif
+#include <tuple>
 
 namespace teste {
 
-inline dfe::TDFeSSL& CertificadoTeste()
+// Certificates made by the tests themselves with OpenSSL: a test certification authority and, per
+// holder's CNPJ, a certificate it issues, named as the ICP-Brasil ones are ("NAME:CNPJ" common
+// name, the CNPJ in the legal person's field of the alternative names), valid from 2000 to 2049;
+// or, to be refused, one issued by its own key, or one valid only in 2001.
+enum class TTipoCertificado { DoTitular, AutoAssinado, Vencido };
+
+struct TCertificadoTeste {
+    EVP_PKEY* Chave = nullptr;
+    X509* Cert = nullptr;
+    std::string Der;
+};
+
+inline TCertificadoTeste NovoCertificado(const std::string& nome, const std::string& cnpj, const TCertificadoTeste* emissor,
+                                         const char* de, const char* ate)
 {
-    static dfe::TDFeSSL ssl;
-    if (!ssl.CertificadoCarregado()) {
-        ssl.SetDadosPFX(qv::readWholeFile(QUORVEL_CERTIFICADO_TESTE));
-        ssl.SetSenha("1234");
-        ssl.CarregarCertificado();
+    static long serie = 1;
+    TCertificadoTeste c;
+    c.Chave = EVP_RSA_gen(2048);
+    c.Cert = X509_new();
+    if (!c.Chave || !c.Cert) throw std::runtime_error("certificado de teste: sem chave");
+    X509_set_version(c.Cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(c.Cert), serie++);
+    ASN1_TIME_set_string(X509_getm_notBefore(c.Cert), de);
+    ASN1_TIME_set_string(X509_getm_notAfter(c.Cert), ate);
+    const std::string cn = cnpj.empty() ? nome : nome + ":" + cnpj;
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(c.Cert), "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
+    X509* assinante = emissor ? emissor->Cert : c.Cert;
+    X509_set_issuer_name(c.Cert, X509_get_subject_name(assinante));
+    X509_set_pubkey(c.Cert, c.Chave);
+    if (!cnpj.empty()) {
+        X509V3_CTX ctx;
+        X509V3_set_ctx(&ctx, assinante, c.Cert, nullptr, nullptr, 0);
+        const std::string valor = "otherName:2.16.76.1.3.3;UTF8:" + cnpj;
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, valor.c_str());
+        if (!ext) throw std::runtime_error("certificado de teste: nomes alternativos");
+        X509_add_ext(c.Cert, ext, -1);
+        X509_EXTENSION_free(ext);
     }
-    return ssl;
+    if (X509_sign(c.Cert, emissor ? emissor->Chave : c.Chave, EVP_sha256()) <= 0)
+        throw std::runtime_error("certificado de teste: não assinado");
+    unsigned char* der = nullptr;
+    const int n = i2d_X509(c.Cert, &der);
+    c.Der.assign(reinterpret_cast<const char*>(der), static_cast<size_t>(n));
+    OPENSSL_free(der);
+    return c;
+}
+
+// The certificate of a holder's CNPJ (made once per CNPJ and kind, kept for the test run).
+inline const TCertificadoTeste& CertificadoPara(const std::string& cnpj, TTipoCertificado tipo = TTipoCertificado::DoTitular)
+{
+    static const TCertificadoTeste autoridade =
+        NovoCertificado("AC TESTE QUORVEL", "", nullptr, "20000101000000Z", "20491231235959Z");
+    static std::map<std::pair<std::string, int>, TCertificadoTeste> feitos;
+    auto it = feitos.find({cnpj, static_cast<int>(tipo)});
+    if (it != feitos.end()) return it->second;
+    TCertificadoTeste c =
+        tipo == TTipoCertificado::AutoAssinado
+            ? NovoCertificado("FORNECEDOR TESTE", cnpj, nullptr, "20000101000000Z", "20491231235959Z")
+            : NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridade, tipo == TTipoCertificado::Vencido ? "20010101000000Z" : "20000101000000Z",
+                              tipo == TTipoCertificado::Vencido ? "20011231235959Z" : "20491231235959Z");
+    return feitos.emplace(std::pair{cnpj, static_cast<int>(tipo)}, std::move(c)).first->second;
 }
 
 // The text with the signature of its group `tag` (by its Id) made again over what the text holds
 // now: the signature beside the group, if any, is replaced. `digest` receives the reference's
-// digest in Base64. RSA-SHA1 with SHA-1 digests, or RSA-SHA256 with SHA-256 ones.
-inline std::string AssinarXML(std::string xml, const std::string& tag, std::string* digest = nullptr, bool sha256 = false)
+// digest in Base64. RSA-SHA1 with SHA-1 digests, or RSA-SHA256 with SHA-256 ones. Signed with
+// `certificado`, by default the one of the CNPJ of the group's issuer (<emit><CNPJ>).
+inline std::string AssinarXML(std::string xml, const std::string& tag, std::string* digest = nullptr, bool sha256 = false,
+                              const TCertificadoTeste* certificado = nullptr)
 {
     const std::string fechamento = "</" + tag + ">";
     const size_t fim = xml.find(fechamento);
@@ -52,10 +106,10 @@ inline std::string AssinarXML(std::string xml, const std::string& tag, std::stri
         const qv::XmlDocument doc = qv::XmlDocument::parse(xml);
         const qv::XmlNode grupo = doc.root().localName() == tag ? doc.root() : doc.root().descendant(tag);
         id = grupo.attribute("Id");
+        if (!certificado) certificado = &CertificadoPara(grupo.child("emit").readText("CNPJ"));
         valorDigest = qv::base64Encode(
             qv::digest(sha256 ? qv::HashAlgorithm::Sha256 : qv::HashAlgorithm::Sha1, grupo.canonicalXml()));
     }
-    dfe::TDFeSSL& ssl = CertificadoTeste();
     const std::string ds = "http://www.w3.org/2000/09/xmldsig#";
     const std::string info =
         "<SignedInfo><CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
@@ -69,7 +123,7 @@ inline std::string AssinarXML(std::string xml, const std::string& tag, std::stri
     const std::string marca = "{VALOR}";
     xml.insert(depois, "<Signature xmlns=\"" + ds + "\">" + info + "<SignatureValue>" + marca +
                            "</SignatureValue><KeyInfo><X509Data><X509Certificate>" +
-                           qv::base64Encode(ssl.CertificadoDER()) + "</X509Certificate></X509Data></KeyInfo></Signature>");
+                           qv::base64Encode(certificado->Der) + "</X509Certificate></X509Data></KeyInfo></Signature>");
     std::string canonicoInfo;
     {
         // SignedInfo as the verifier sees it: in place, with the namespaces it inherits there.
@@ -77,8 +131,16 @@ inline std::string AssinarXML(std::string xml, const std::string& tag, std::stri
         const qv::XmlNode grupo = doc.root().localName() == tag ? doc.root() : doc.root().descendant(tag);
         canonicoInfo = grupo.parent().child("Signature").child("SignedInfo").canonicalXml();
     }
-    const std::string valor = ssl.CalcHash(canonicoInfo, sha256 ? dfe::TSSLDgst::dgstSHA256 : dfe::TSSLDgst::dgstSHA1,
-                                           dfe::TSSLHashOutput::outBase64, true);
+    std::string assinado(512, '\0');
+    size_t tamanho = assinado.size();
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    const bool ok = md && EVP_DigestSignInit(md, nullptr, sha256 ? EVP_sha256() : EVP_sha1(), nullptr, certificado->Chave) == 1 &&
+                    EVP_DigestSign(md, reinterpret_cast<unsigned char*>(assinado.data()), &tamanho,
+                                   reinterpret_cast<const unsigned char*>(canonicoInfo.data()), canonicoInfo.size()) == 1;
+    EVP_MD_CTX_free(md);
+    if (!ok) throw std::runtime_error("assinatura de teste não feita");
+    assinado.resize(tamanho);
+    const std::string valor = qv::base64Encode(assinado);
     xml.replace(xml.find(marca), marca.size(), valor);
     if (digest) *digest = valorDigest;
     return xml;
@@ -93,7 +155,8 @@ struct TProtocoloTeste {
 
 // The NF-e text (a bare NFe or an nfeProc) signed for real and put in an nfeProc with the
 // protocol asked for, replacing any it held.
-inline std::string NFeAutorizada(std::string xml, const TProtocoloTeste& protocolo = {})
+inline std::string NFeAutorizada(std::string xml, const TProtocoloTeste& protocolo = {},
+                                 const TCertificadoTeste* certificado = nullptr)
 {
     if (xml.compare(0, 3, "\xEF\xBB\xBF") == 0) xml.erase(0, 3);
     if (size_t p = xml.find("<protNFe"); p != std::string::npos) {
@@ -109,7 +172,7 @@ inline std::string NFeAutorizada(std::string xml, const TProtocoloTeste& protoco
         xml.insert(inicio, "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">");
     }
     std::string digest;
-    xml = AssinarXML(std::move(xml), "infNFe", &digest);
+    xml = AssinarXML(std::move(xml), "infNFe", &digest, false, certificado);
     if (!protocolo.Incluir) return xml;
     std::string chave = protocolo.Chave;
     if (chave.empty()) {

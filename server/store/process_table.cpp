@@ -5,7 +5,7 @@
 namespace qv::server {
 
 std::int64_t ProcessTable::startTimed(std::int32_t company, const std::string& description, const ProcessPlan& plan,
-                                      const std::string& result)
+                                      const std::string& result, ProcessOwner owner)
 {
     std::lock_guard g(mutex_);
     std::int64_t id = next_++;
@@ -16,6 +16,7 @@ std::int64_t ProcessTable::startTimed(std::int32_t company, const std::string& d
     p.plan = plan;
     p.plan.steps = std::max(1, plan.steps);
     p.result = result;
+    p.owner = std::move(owner);
     p.started = now();
     processes_[id] = p;
     return id;
@@ -31,6 +32,15 @@ std::int64_t ProcessTable::startManual(std::int32_t company, const std::string& 
     p.started = now();
     processes_[id] = p;
     return id;
+}
+
+std::optional<ProcessOwner> ProcessTable::owner(std::int32_t company, std::int64_t id)
+{
+    std::lock_guard g(mutex_);
+    auto it = processes_.find(id);
+    if (it == processes_.end() || it->second.company != company)
+        return std::nullopt;
+    return it->second.owner;
 }
 
 void ProcessTable::setClock(Clock clock)

@@ -23,10 +23,19 @@ struct ProcessPlan {
     std::string errorText;   // not empty: the process ends with this content instead of its result
 };
 
+// Whose a job's state and result are: the user that started it (0: any user of its company) and
+// the form whose consult right its request asked for (empty: none).
+struct ProcessOwner {
+    std::int32_t user = 0;
+    std::string form;
+};
+
 class ProcessTable {
 public:
     std::int64_t startTimed(std::int32_t company, const std::string& description, const ProcessPlan& plan,
-                            const std::string& result);
+                            const std::string& result, ProcessOwner owner = {});
+    // Whose the company's process is; nothing when unknown or another company's.
+    std::optional<ProcessOwner> owner(std::int32_t company, std::int64_t id);
     std::int64_t startManual(std::int32_t company, const std::string& description);
     // Sets a manual (or timed) process's state; false when no such process exists.
     bool set(std::int64_t id, int percent, const std::string& content);
@@ -52,6 +61,7 @@ private:
         std::chrono::steady_clock::time_point started;
         int percent = 0;
         std::string content;
+        ProcessOwner owner;
     };
     std::mutex mutex_;
     Clock clock_;

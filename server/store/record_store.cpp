@@ -608,14 +608,6 @@ bool linesNeverNegative(const std::string& table)
     return tables.count(table) > 0;
 }
 
-// A number as the member holds it (a text of a dot-decimal number too); nothing for other values.
-std::optional<double> numberOf(const nlohmann::json& v)
-{
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) return parseDecimal(v.get<std::string>());
-    return std::nullopt;
-}
-
 std::string quantityText() { return "999.999.999,999"; }
 
 } // namespace
@@ -629,12 +621,16 @@ void RecordStore::checkValues(std::int32_t company, const TableInfo& table, cons
     for (auto it = row.begin(); it != row.end(); ++it) {
         const FieldInfo* f = table.field(it.key());
         if (!f || !f->isNumber()) continue;
-        const std::optional<double> n = numberOf(it.value());
-        if (!n) continue;
-        const std::string member = f->type == "Double" ? lowerName(f->member) : std::string();
-        const bool quantity = !member.empty() && isQuantityMember(member);
         // Named only in a refusal: a record of a thousand lines checks some ten thousand numbers.
         auto where = [&] { return "Campo \"" + f->member + "\" de " + table.name; };
+        // An amount, a quantity or a rate is a JSON number (null empties it); a text, a list, an
+        // object or a truth value stored there would break every later read of the row.
+        if (it.value().is_null()) continue;
+        if (!it.value().is_number())
+            throw RefusedValue(where() + " não é um número: envie-o como número JSON (ponto decimal, sem aspas)");
+        const std::optional<double> n = it.value().get<double>();
+        const std::string member = f->type == "Double" ? lowerName(f->member) : std::string();
+        const bool quantity = !member.empty() && isQuantityMember(member);
         if (!std::isfinite(*n) || std::fabs(*n) > (quantity ? kMaxRecordQuantity : kMaxRecordAmount))
             throw RefusedValue(where() + (quantity ? " fora do limite aceito (de -" + quantityText() + " a " + quantityText() + ")"
                                                  : std::string(" fora do limite aceito (900.000.000.000.000,00)")) +

@@ -1020,6 +1020,39 @@ TEST_F(FiscalRulesTest, DocumentContentsFollowTheRowsAndTheLayout)
 
 // The number of an authorised invoice is refused to any other invoice of the model and series:
 // 204 when the access key comes out the same (same month), 539 when it differs (a later month).
+// A new shop's series 1 without its registration row: its own NF-e count on from its own
+// documents, whatever numbers its suppliers' notes of their own series 1 carry; nor does a
+// supplier's note of the number the shop issues next make that number a duplicate.
+TEST_F(FiscalRulesTest, ASuppliersNoteNeverMovesTheShopsOwnNumbering)
+{
+    const std::vector<Json> cash{{{"valorTotal", 27.96}}};
+    const std::string company = std::to_string(demo_.companyRef);
+    for (int n = 1; n <= 10; ++n)
+        ASSERT_EQ(issue(recordWith("55", {}, cash)), "Nota Fiscal enviada com sucesso") << n;
+    ASSERT_EQ(rel("InutilizarNotaFiscalFSCLista/idi=11&idf=12&serie=1&modelo=55&motivo=" + enc("Numeracao pulada pelo sistema") +
+                  "&databasecliente=" + company)
+                  .status,
+              200);
+    auto supplierKey = [](int number) {
+        const std::string n = std::to_string(number);
+        return "NFe352603" + std::string("12345678000195") + "55001" + std::string(9 - n.size(), '0') + n + "1123456780";
+    };
+    struct Supplier {
+        int number;
+        const char* status;
+    };
+    for (const Supplier s : {Supplier{777, "Importada"}, Supplier{1234, "Importada"}, Supplier{4321, "Importada"},
+                             Supplier{13, "Cancelada"}})
+        insert("notafiscal", {{"modelo", "55"}, {"serie", "1"}, {"modeloXML", "55"}, {"serieXML", "1"}, {"numero", s.number},
+                              {"status", s.status}, {"tipoRegistro", "D"}, {"chave", supplierKey(s.number)},
+                              {"empresa_Desc", "Fornecedor"}});
+    for (const int expected : {13, 14}) {
+        const std::int64_t record = recordWith("55", {}, cash);
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso") << expected;
+        EXPECT_EQ(invoiceOf(record).value("numero", 0), expected);
+    }
+}
+
 TEST_F(FiscalRulesTest, ANumberAlreadyAuthorisedIsRefusedAsADuplicate)
 {
     struct Case {

@@ -362,6 +362,76 @@ TEST_F(DireitosDasRotas, ARightsRowGrantsWhatItSaysAndADeletedOrInactiveUserLose
     (void)login;
 }
 
+// The month's tax files are the requesting user's: its job's state and its file reach neither a
+// clerk without the right, nor another clerk holding it, nor another company, and no longer the
+// requester once its right is taken away.
+TEST_F(DireitosDasRotas, ATaxFileJobsStateAndFileAreItsRequestersWhileItHoldsTheRight)
+{
+    auto clock = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    server_->processes().setClock([&clock] { return clock; });
+    store(demo_.companyRef, "config", {{"descricao", "SPED_COD_EST"}, {"conteudo", "002"}, {"status", "Ativo"}});
+    const Credentials none = server_->addUser(demo_.companyRef, "sem.direitos@demo.local", "Sem direitos");
+    const Credentials fiscal = server_->addUser(demo_.companyRef, "fiscal@demo.local", "Fiscal");
+    grantForm(fiscal, "NotaFiscal", true, false, false, false);
+    const Credentials other = server_->addCompany("Outra", "admin@outra.local");
+    // A job started by `who`, over: its number and its file's name.
+    auto started = [&](const Credentials& who) {
+        Answer a = as(who, "GET", "Adm", "GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+        EXPECT_EQ(a.status, 200) << a.body;
+        const std::string id = std::to_string(a.json()[0].value("referencia", std::int64_t(0)));
+        clock += std::chrono::seconds(1);
+        Answer state = as(who, "GET", "Adm", "Processo/id=" + id);
+        EXPECT_EQ(state.status, 200) << state.body;
+        const std::string name = state.json()[0].value("conteudo", std::string());
+        EXPECT_NE(name.find("SIMULADO_SpedPisCofins"), std::string::npos) << state.body;
+        return std::pair{id, name};
+    };
+    auto segment = [&](const Credentials& who, const std::pair<std::string, std::string>& job) {
+        return as(who, "GET", "Adm", "AtualizaArquivoParcial/" + job.second + "/" + job.first + "/" +
+                                         std::to_string(who.companyRef) + "/0/1");
+    };
+    const auto adminJob = started(demo_);
+    const auto fiscalJob = started(fiscal);
+    struct Case {
+        const char* who;
+        const Credentials* caller;
+        std::pair<std::string, std::string> job;
+        int stateStatus;   // of Processo/id=N (200: "Sem registros!")
+    };
+    const std::vector<Case> refused = {
+        {"clerk without the right, the administrator's job", &none, adminJob, 200},
+        {"clerk without the right, the fiscal clerk's job", &none, fiscalJob, 200},
+        {"fiscal clerk, the administrator's job", &fiscal, adminJob, 200},
+        {"administrator, the fiscal clerk's job", &demo_, fiscalJob, 200},
+        {"another company, the administrator's job", &other, adminJob, 200},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.who);
+        Answer state = as(*c.caller, "GET", "Adm", "Processo/id=" + c.job.first);
+        EXPECT_EQ(state.status, c.stateStatus) << state.body;
+        EXPECT_EQ(state.text(), "\"Sem registros!\"") << state.body;
+        Answer file = segment(*c.caller, c.job);
+        EXPECT_EQ(file.body.find("arquivo"), std::string::npos) << file.body.substr(0, 200);
+        EXPECT_EQ(file.body.find("0000"), std::string::npos);
+    }
+    // Each requester downloads its own file.
+    for (const auto& [who, job] : {std::pair<const Credentials*, std::pair<std::string, std::string>>{&demo_, adminJob},
+                                   std::pair<const Credentials*, std::pair<std::string, std::string>>{&fiscal, fiscalJob}}) {
+        Answer file = segment(*who, job);
+        ASSERT_EQ(file.status, 200) << file.body;
+        EXPECT_FALSE(file.json().value("arquivo", std::string()).empty()) << who->userEmail;
+    }
+    // Its right taken away, the fiscal clerk reaches its job no more: refused naming the right.
+    const TableInfo& rights = *findTable("permissao_usuario");
+    for (const Json& row : liveRows(server_->records(), demo_.companyRef, rights,
+                                    {equalsInteger(dictionaryMember(rights, "Usuario_Ref"), userRow(demo_.companyRef, fiscal.userEmail))}))
+        server_->records().update(autorDa(demo_.companyRef), rights, integer(row, "referencia"), {{"permissao_Consultar", false}});
+    Answer state = as(fiscal, "GET", "Adm", "Processo/id=" + fiscalJob.first);
+    EXPECT_EQ(state.status, 403) << state.body;
+    EXPECT_NE(state.body.find("Nota Fiscal"), std::string::npos) << state.body;
+    EXPECT_EQ(segment(fiscal, fiscalJob).text(), "\"Sem registros!\"");
+}
+
 // A sale of one item of product 2 (stock 96 at location 1) with the quantity as written.
 std::string venda(const std::string& quantidade)
 {
@@ -426,7 +496,7 @@ TEST_F(DireitosDasRotas, MalformedBodiesAreRefusedNamingTheMemberAndChangeNothin
          R"("listaClassOrcamentoItem":[{"produto_Ref":2,"quantidade":-1}]})",
          400, R"(quantidade\" de Orcamento_item negativo)"},
         {"PUT", "produto", R"({"descricao":"Caro","venda":1e308})", 400, R"(venda\" de produto fora do limite aceito (900.000.000.000.000,00))"},
-        {"PUT", "produto", R"({"descricao":"Caro","venda":"9e15"})", 400, R"(venda\" de produto fora do limite)"},
+        {"PUT", "produto", R"({"descricao":"Caro","venda":"9e15"})", 400, R"(venda\" de produto não é um número)"},
         {"PUT", "Produto", R"({"descricao":"Caro","estoque":1e12})", 400, R"(estoque\" de produto fora do limite)"},
         {"PUT", "registro", R"({"tipoRegistro":"C","modeloRegistro":"PR","valor":1e308})", 400, R"(valor\" de registro fora do limite)"},
         {"POST", "registro", R"({"referencia":1,"valorTotal":-1e16})", 400, R"(valorTotal\" de registro fora do limite)"},
@@ -458,6 +528,80 @@ TEST_F(DireitosDasRotas, MalformedBodiesAreRefusedNamingTheMemberAndChangeNothin
     ASSERT_TRUE(product);
     EXPECT_DOUBLE_EQ(number(*product, "estoque"), 96.0 - 999999999.999 + 3);
     EXPECT_EQ(put("produto", {{"descricao", "No limite"}, {"venda", 900000000000000.0}}).status, 200);
+}
+
+// Amounts and quantities are JSON numbers (null empties them): anything else is refused naming the
+// member, on every kind of table and route, and nothing is kept; a value an older version stored
+// is said by the listing that adds it up, instead of a 500. A cash session's change fund is a
+// number of whole cents.
+TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA500)
+{
+    const std::int64_t record = store(demo_.companyRef, "registro", {{"tipoRegistro", "C"}, {"valor", 1}, {"status", "Ativo"}});
+    const std::string admin = std::to_string(demo_.userRef);
+    struct Target {
+        const char* method;
+        std::string path;
+        std::string body;    // ends where the member's value is written
+        const char* member;
+        const char* table;
+    };
+    const std::vector<Target> targets = {
+        {"PUT", "registro", R"({"tipoRegistro":"C","valor":)", "valor", "registro"},
+        {"POST", "registro", R"({"referencia":)" + std::to_string(record) + R"(,"valorTotal":)", "valorTotal", "registro"},
+        {"PUT", "boleto", R"({"descricao":"b","valor":)", "valor", "boleto"},
+        {"PUT", "Cheque", R"({"descricao":"c","valor":)", "valor", "Cheque"},
+        {"PUT", "produto", R"({"descricao":"p","venda":)", "venda", "produto"},
+        {"PUT", "notafiscal", R"({"modelo":"55","valorTotal":)", "valorTotal", "notafiscal"},
+        {"PUT", "registro_item", R"({"registro_Ref":1,"quantidade":)", "quantidade", "registro_item"},
+        {"PUT", "RegistroCaixa/1/" + admin, R"({"descricao":"mov","valor":)", "valor", "Registro_Caixa"},
+    };
+    const std::string digits(400, '9');
+    for (const Target& t : targets)
+        for (const std::string& bad : {std::string(R"("abc")"), std::string(R"("12,50")"), "\"" + digits + "\"", std::string("[]"),
+                                       std::string("{}"), std::string("true"), std::string(R"("12.50")")}) {
+            SCOPED_TRACE(t.path + " " + t.member + " = " + bad.substr(0, 20));
+            const std::string before = dump(demo_.companyRef);
+            Answer a = call(t.method, "Adm", t.path, t.body + bad + "}");
+            EXPECT_EQ(a.status, 400) << a.body.substr(0, 300);
+            EXPECT_NE(a.body.find(std::string(t.member) + "\\\" de " + t.table + " não é um número"), std::string::npos)
+                << a.body.substr(0, 300);
+            EXPECT_TRUE(dump(demo_.companyRef) == before) << "stored";
+        }
+    // A number, and null, go through.
+    EXPECT_EQ(call("PUT", "Adm", "Cheque", R"({"descricao":"c","valor":12.5})").status, 200);
+    EXPECT_EQ(call("PUT", "Adm", "Cheque", R"({"descricao":"c","valor":null})").status, 200);
+
+    // The change fund: a number of 0 or more in whole cents, online and in a packet.
+    const std::string open = "FechamentoCaixaAbrirCaixa/" + admin + "/" + c1_ + "/";
+    const std::string route = "SincronizarFechamentoCaixaOffline/" + c1_;
+    auto packet = [&](const std::string& amount) {
+        return R"({"refCliente":)" + c1_ + R"(,"referenciaLocal":4,"referenciaServidor":0,"usuarioRef":)" + admin +
+               R"(,"numeroCaixa":"05","numeroMaquina":"PDV-1","aberto":"S","dataHoraAbertura":"2026-03-10T09:00:00.000Z",)"
+               R"("dataHoraFechamento":"1899-12-30T00:00:00.000Z","status":"Ativo","ultimaAlteracao":"2026-03-10T09:00:00.000Z",)"
+               R"("itensJson":"[]","movimentosJson":"[]","valorAbertura":)" + amount + "}";
+    };
+    for (const char* amount : {"0.004", "12.345", "[1]", "\"x\"", "-1", "true"}) {
+        SCOPED_TRACE(amount);
+        EXPECT_NE(expectRefused(demo_, "PUT", open + "2", std::string(R"({"valorAbertura":)") + amount + "}", 400).find("valorAbertura"),
+                  std::string::npos);
+        EXPECT_NE(expectRefused(demo_, "POST", route, packet(amount), 400).find("valorAbertura"), std::string::npos);
+    }
+    ASSERT_EQ(call("PUT", "Adm", open + "2", R"({"valorAbertura":12.5})").status, 200);
+    ASSERT_EQ(call("POST", "Adm", route, packet("0.1")).status, 200);
+
+    // A withdrawal an older version kept with the amount as a text: the listing names it.
+    const std::int64_t kept = store(demo_.companyRef, "Registro_Caixa", {{"descricao", "mov"}, {"valor", 0}, {"caixa_NFCe", "2"},
+                                                                          {"usuario_Ref", demo_.userRef}});
+    server_->records().withDatabase([&](SqliteDatabase& db) {
+        auto st = db.prepare("UPDATE records SET data = json_set(data, '$.valor', '12,50') WHERE company = ? AND table_id = 104 AND ref = ?");
+        st.bindAll(demo_.companyRef, kept);
+        st.execute();
+    });
+    Answer listing = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
+    EXPECT_EQ(listing.status, 400) << listing.body;
+    EXPECT_NE(listing.text().find("Erro: O campo \\\"valor\\\" do registro " + std::to_string(kept) + " guarda \\\"12,50\\\""),
+              std::string::npos)
+        << listing.body;
 }
 
 TEST_F(DireitosDasRotas, AResetChangesOneUserOfOneCompanyAndCallsWithoutAProofLockNobodyOut)
@@ -967,6 +1111,154 @@ TEST_F(DireitosDasTabelas, AnOpenCashSessionChangesOnlyThroughItsRoutesOrByItsOw
     EXPECT_EQ(as(clerk, "POST", "Adm", "FechamentoCaixa", R"({"referencia":)" + ownSession + R"(,"sangria":5})").status, 200);
     EXPECT_EQ(as(clerk, "PUT", "Adm", "FechamentoCaixa_Itens", R"({"fechamentoCaixa_Ref":)" + ownSession + "}").status, 200);
     EXPECT_EQ(call("POST", "Adm", "FechamentoCaixa", R"({"referencia":)" + session + R"(,"sangria":1})").status, 200);
+}
+
+// A packet of a session a point of sale kept offline writes the sessions and movements of the
+// cashier that sends it only: naming another cashier's session (by its server reference or by its
+// machine, local reference and opening), another cashier's movement or another user's session is
+// refused with the reason, and nothing changes; the cashier's own packets go through.
+TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSendsIt)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    const Credentials one = server_->addUser(c1, "caixa.um@demo.local", "Caixa um");
+    const Credentials two = server_->addUser(c1, "caixa.dois@demo.local", "Caixa dois");
+    const std::int64_t oneRow = userRow(c1, one.userEmail), twoRow = userRow(c1, two.userEmail);
+    const std::string route = "SincronizarFechamentoCaixaOffline/" + c1_;
+    auto packet = [&](std::int64_t user, std::int64_t serverRef, const std::string& machine, const std::string& open,
+                      double amount, Json moves) {
+        return Json{{"refCliente", c1}, {"referenciaLocal", 4}, {"referenciaServidor", serverRef}, {"usuarioRef", user},
+                    {"numeroCaixa", "01"}, {"numeroMaquina", machine}, {"aberto", open},
+                    {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
+                    {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"valorAbertura", amount},
+                    {"itensJson", "[]"}, {"movimentosJson", moves.dump()}}
+            .dump();
+    };
+    auto move = [](std::int64_t user, double value) {
+        return Json::array({{{"ReferenciaLocal", 1000000003}, {"Descricao", "Suprimento"}, {"Valor", value},
+                             {"Caixa_NFCe", "01"}, {"Usuario_Ref", user}, {"DataCadastro", "2026-03-10T10:00:00.000-03:00"}}});
+    };
+    // The second cashier's session, kept offline on machine PDV-2 with a supply of 80,00.
+    Answer kept = as(two, "POST", "Adm", route, packet(twoRow, 0, "PDV-2", "S", 50, move(twoRow, 80)));
+    ASSERT_EQ(kept.status, 200) << kept.body;
+    const std::int64_t twoSession = kept.json().at("referencia").get<std::int64_t>();
+    Answer opened = call("PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + std::to_string(userRow(c1, demo_.userEmail)) + "/" + c1_ + "/1");
+    ASSERT_EQ(opened.status, 200) << opened.body;
+    const std::int64_t adminSession = std::stoll(opened.json().get<std::string>().substr(4));
+
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const std::vector<Case> refused = {
+        {"closes the other cashier's session", packet(twoRow, twoSession, "PDV-2", "N", 0, Json::array())},
+        {"takes it over with its own number", packet(oneRow, twoSession, "PDV-1", "S", 9999, Json::array())},
+        {"names it by machine, local reference and opening", packet(oneRow, 0, "PDV-2", "S", 9999, Json::array())},
+        {"turns the other cashier's supply into a withdrawal", packet(oneRow, 0, "PDV-2", "S", 0, move(oneRow, -5000))},
+        {"closes the administrator's session", packet(oneRow, adminSession, "PDV-1", "N", 0, Json::array())},
+        {"keeps a movement of another cashier", packet(oneRow, 0, "PDV-1", "S", 0, move(twoRow, -5000))},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string why = expectRefused(one, "POST", route, c.body);
+        EXPECT_NE(why.find("\"erro\""), std::string::npos) << why;   // the point of sale's queue keeps the reason
+        EXPECT_NE(why.find("login desse usuário"), std::string::npos) << why;
+    }
+    // Each cashier's own packets go through: the first one's new session, the second one's closing.
+    Answer own = as(one, "POST", "Adm", route, packet(oneRow, 0, "PDV-1", "S", 10, Json::array()));
+    ASSERT_EQ(own.status, 200) << own.body;
+    EXPECT_NE(own.json().at("referencia").get<std::int64_t>(), twoSession);
+    ASSERT_EQ(as(two, "POST", "Adm", route, packet(twoRow, twoSession, "PDV-2", "N", 50, move(twoRow, 80))).status, 200);
+    const auto session = server_->records().get(c1, *findTable("FechamentoCaixa"), twoSession);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(textNoCase(*session, "aberto"), "N");
+    EXPECT_EQ(integer(*session, "usuario_Ref"), twoRow);
+    EXPECT_DOUBLE_EQ(number(*session, "valorAbertura"), 50.0);
+}
+
+// Users made on the users screen log in later, in the other order ("dois" first): each is known by
+// its user record's key everywhere (its cash sessions, its messages, its cash packets), and rows a
+// server of an earlier version stored under its own numbers keep naming the same users.
+TEST_F(DireitosDasTabelas, UsersThatLogInInTheOtherOrderAreKnownByTheirUserRecords)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    for (int i = 0; i < 6; ++i) store(c1, "usuario", {{"nome", "Antigo"}, {"login", "antigo" + std::to_string(i) + "@demo.local"}, {"status", "Ativo"}});
+    const std::int64_t umRow = store(c1, "usuario", {{"nome", "Um"}, {"login", "um@demo.local"}, {"status", "Ativo"}});
+    const std::int64_t doisRow = store(c1, "usuario", {{"nome", "Dois"}, {"login", "dois@demo.local"}, {"status", "Ativo"}});
+    ASSERT_EQ(umRow, 8);
+    // Their first logins, "dois" before "um", give them the server's credentials.
+    const Credentials dois = *server_->settings().addUser(c1, "dois@demo.local", "Dois");
+    const Credentials um = *server_->settings().addUser(c1, "um@demo.local", "Um");
+    ASSERT_NE(dois.userRef, doisRow);   // the numbers the server gave them cross their records'
+    const std::string um8 = std::to_string(umRow);
+    store(c1, "Mensagem", {{"tipo", "Mensagem"}, {"usuarioCriador_ref", 1}, {"usuario_ref", umRow}, {"tarefa", "MARCA-PARA-UM"},
+                           {"dataCriacao", "2026-01-02T08:00:00.000"}, {"status", "Ativo"}});
+    struct Case {
+        const char* what;
+        const Credentials* who;
+        const char* method;
+        std::string path;
+        std::string body;
+        int status;
+        const char* shown;   // in the answer (empty: nothing to look for)
+        bool carries;        // whether the answer carries it
+    };
+    const std::string packet = Json{{"refCliente", c1}, {"referenciaLocal", 4}, {"referenciaServidor", 0}, {"usuarioRef", umRow},
+                                    {"numeroCaixa", "02"}, {"numeroMaquina", "PDV-1"}, {"aberto", "S"},
+                                    {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
+                                    {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"itensJson", "[]"},
+                                    {"movimentosJson", "[]"}}
+                                   .dump();
+    const std::vector<Case> cases = {
+        {"um opens its own session", &um, "PUT", "FechamentoCaixaAbrirCaixa/" + um8 + "/" + c1_ + "/1", "", 200, "", false},
+        {"dois cannot open um's", &dois, "PUT", "FechamentoCaixaAbrirCaixa/" + um8 + "/" + c1_ + "/3", "", 403, "", false},
+        {"um reads its own sessions", &um, "GET", "FechamentoCaixaBuscarCaixa/usuario=" + um8, "", 200, "\"aberto\":\"S\"", true},
+        {"the message to record 8 reaches um", &um, "GET", "Mensagem/", "", 200, "MARCA-PARA-UM", true},
+        {"and not dois", &dois, "GET", "Mensagem/", "", 200, "MARCA-PARA-UM", false},
+        {"um sends its own cash packet", &um, "POST", "SincronizarFechamentoCaixaOffline/" + c1_, packet, 200, "", false},
+        {"dois cannot send um's", &dois, "POST", "SincronizarFechamentoCaixaOffline/" + c1_, packet, 403, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer a = as(*c.who, c.method, "Adm", c.path, c.body);
+        EXPECT_EQ(a.status, c.status) << a.body.substr(0, 300);
+        if (*c.shown) {
+            EXPECT_EQ(a.body.find(c.shown) != std::string::npos, c.carries) << a.body.substr(0, 300);
+        }
+    }
+    for (const Json& session : liveRows(server_->records(), c1, dictionaryTable("FechamentoCaixa"), {}))
+        EXPECT_EQ(integer(session, "usuario_Ref"), umRow);
+
+    // Rows an earlier server stored under its own numbers (dois's session and withdrawal, um's log
+    // row): after a restart they name the same users by their records.
+    const Author asServer = autorDa(c1);
+    const std::int64_t oldSession = server_->records().insert(asServer, dictionaryTable("FechamentoCaixa"),
+                                                              {{"aberto", "N"}, {"usuario_Ref", dois.userRef}, {"numeroCaixa", "9"}});
+    const std::int64_t oldMove = server_->records().insert(asServer, *findTableById(104),
+                                                           {{"descricao", "Sangria"}, {"valor", -5}, {"usuario_Ref", dois.userRef}});
+    Author oldUm = asServer;
+    oldUm.user = um.userRef;
+    const std::int64_t oldLog = server_->records().insert(oldUm, dictionaryTable("Mensagem"), {{"tarefa", "antiga"}});
+    server_->records().withDatabase([](SqliteDatabase& db) { db.execute("DELETE FROM server_steps"); });
+    server_.reset();
+    ServerOptions o;
+    o.dataDir = dir_;
+    o.port = 0;
+    server_ = std::make_unique<Server>(o);
+    server_->start();
+    EXPECT_EQ(integer(*server_->records().get(c1, dictionaryTable("FechamentoCaixa"), oldSession), "usuario_Ref"), doisRow);
+    EXPECT_EQ(integer(*server_->records().get(c1, *findTableById(104), oldMove), "usuario_Ref"), doisRow);
+    bool logged = false;
+    for (const Json& row : liveRows(server_->records(), c1, dictionaryTable("Log"), {}))
+        if (integer(row, "valorRef") == oldLog && textNoCase(row, "tabela") == "Mensagem") {
+            EXPECT_EQ(integer(row, "loginUsuario_Ref"), umRow);
+            logged = true;
+        }
+    EXPECT_TRUE(logged);
+    // The sessions stored under the records' keys were left as they were.
+    for (const Json& session : liveRows(server_->records(), c1, dictionaryTable("FechamentoCaixa"), {}))
+        if (integer(session, "referencia") != oldSession) {
+            EXPECT_EQ(integer(session, "usuario_Ref"), umRow);
+        }
 }
 
 TEST_F(DireitosDasTabelas, AListingNeverCarriesSecretsTheReadOfTheRecordItselfDoes)

@@ -132,22 +132,43 @@ std::vector<std::string> TDocumentoImportacao::MotivosConfirmacao(const std::str
     return motivos;
 }
 
+std::optional<dfe::TVerificacaoAssinatura> TDocumentoImportacao::Assinatura(std::string& erro) const
+{
+    // The signature is checked on the document as it was read, its signed group the one read.
+    qv::XmlDocument doc;
+    try {
+        doc = qv::XmlDocument::parse(FscNFe_->NotasFiscais().Items(0).XMLOriginal());
+    } catch (const qv::XmlError& e) {
+        erro = e.what();
+        return std::nullopt;
+    }
+    qv::XmlNode nota = doc.root();
+    if (nota.localName() != "NFe") nota = nota.child("NFe");
+    return dfe::VerificarAssinaturaXML(nota.child("infNFe"));
+}
+
+std::string TDocumentoImportacao::AvisoAssinatura() const
+{
+    if (!Carregado() || !IsNFe()) return {};
+    std::string erro;
+    const std::optional<dfe::TVerificacaoAssinatura> a = Assinatura(erro);
+    if (!a || !a->Valida()) return {};
+    return "Assinatura do emitente conferida (certificado do CNPJ " + importacao::MascararEmitente(a->CnpjCertificado) +
+           "), mas a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser verificada aqui: a nota não está"
+           " dada como verificada.";
+}
+
 std::string TDocumentoImportacao::MotivoSemAutorizacao() const
 {
     const nfe::TNFe& n = NFe();
     const std::string numero = std::to_string(n.Ide.nNF);
     const std::string pedir = " Peça ao fornecedor o XML autorizado da nota (o arquivo que ele recebeu da SEFAZ, com o "
                               "protocolo de autorização) e importe esse arquivo.";
-    // The signature is checked on the document as it was read, its signed group the one read.
-    qv::XmlDocument doc;
-    try {
-        doc = qv::XmlDocument::parse(FscNFe_->NotasFiscais().Items(0).XMLOriginal());
-    } catch (const qv::XmlError& e) {
-        return "O XML da NF " + numero + " não pôde ser lido para conferir a assinatura (" + e.what() + ")." + pedir;
-    }
-    qv::XmlNode nota = doc.root();
-    if (nota.localName() != "NFe") nota = nota.child("NFe");
-    const dfe::TVerificacaoAssinatura assinatura = dfe::VerificarAssinaturaXML(nota.child("infNFe"));
+    std::string erroLeitura;
+    const std::optional<dfe::TVerificacaoAssinatura> conferida = Assinatura(erroLeitura);
+    if (!conferida)
+        return "O XML da NF " + numero + " não pôde ser lido para conferir a assinatura (" + erroLeitura + ")." + pedir;
+    const dfe::TVerificacaoAssinatura& assinatura = *conferida;
     using TSituacao = dfe::TVerificacaoAssinatura::TSituacao;
     switch (assinatura.Situacao) {
     case TSituacao::Valida: break;
@@ -158,6 +179,27 @@ std::string TDocumentoImportacao::MotivoSemAutorizacao() const
                "Não lance esta cópia." + pedir;
     case TSituacao::Invalida:
         return "A assinatura digital da NF " + numero + " não pode ser conferida: " + assinatura.Motivo + "." + pedir;
+    }
+    // The signer must be the issuer, with a certificate an authority issued, valid when the note was issued.
+    const std::string emitente = importacao::SoDigitosLetras(n.Emit.CNPJCPF);
+    const std::string titular = assinatura.CnpjCertificado;
+    if (emitente.size() == 14 && titular != emitente && titular.substr(0, 8) != emitente.substr(0, 8))
+        return "A NF " + numero + " não foi assinada pelo seu emitente (CNPJ " + importacao::MascararEmitente(emitente) +
+               "): o certificado da assinatura é " +
+               (titular.empty() ? std::string("de quem não se identifica por CNPJ")
+                                : "do CNPJ " + importacao::MascararEmitente(titular)) +
+               ". Não lance esta cópia." + pedir;
+    if (assinatura.AutoAssinado)
+        return "A NF " + numero + " foi assinada com um certificado autoassinado, não emitido por uma autoridade "
+               "certificadora: a assinatura não identifica o emitente. Não lance esta cópia." + pedir;
+    if (n.Ide.dEmi > 0) {
+        const std::int64_t emissao = static_cast<std::int64_t>((n.Ide.dEmi - 25569.0) * 86400.0);
+        // A day of margin: the emission moment is the issuer's wall time, the validity universal time.
+        if (emissao + 86400 < assinatura.ValidoDe || emissao - 86400 > assinatura.ValidoAte)
+            return "O certificado que assinou a NF " + numero + " não era válido na emissão da nota (" +
+                   qv::formatDateBR(n.Ide.dEmi) + "): vale de " +
+                   qv::formatDateBR(25569.0 + assinatura.ValidoDe / 86400.0) + " a " +
+                   qv::formatDateBR(25569.0 + assinatura.ValidoAte / 86400.0) + "." + pedir;
     }
     const dfe::TProcDFe& proc = n.procNFe;
     if (proc.cStat == 0 && proc.chDFe.empty())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #undef emit
 #define QUORVEL_REPOR_EMIT
 #endif
+#include "DFeAssinaturaXML.h"
 #include "FscCTe.h"
 #ifdef QUORVEL_REPOR_EMIT
 #pragma pop_macro("emit")
@@ -67,13 +69,21 @@ public:
     // order, when its digital signature over infNFe does not hold (missing, not checkable, or the
     // XML changed after signing), when it carries no authorisation protocol, one of another key,
     // one whose status is not 100 or 150, or one whose digVal is not the signature's digest; and
+    // when its signer is not its issuer (the certificate's CNPJ is neither the issuer's nor of its
+    // root), the certificate is self-signed or was not valid at the emission date; and
     // when it is addressed to another company than CnpjEmpresa (digits compared; a blank one, or
     // an NF-e naming no recipient, is not compared): that company's purchase, never this one's.
     std::string MotivoRecusa(const std::string& CnpjEmpresa) const;
 
+    // What the import's summary says of a loaded NF-e's signature: that it holds and is its
+    // issuer's, and that its certificate's chain to the national root is not verified here.
+    std::string AvisoAssinatura() const;
+
 private:
     // The signature and authorisation part of MotivoRecusa, for a loaded NF-e.
     std::string MotivoSemAutorizacao() const;
+    // The signature of the loaded NF-e as it was read; nothing (and `erro`) when the text cannot be read.
+    std::optional<dfe::TVerificacaoAssinatura> Assinatura(std::string& erro) const;
 
     std::unique_ptr<nfe::TFscNFe> FscNFe_;
     std::unique_ptr<cte::TFscCTe> FscCTe_;

@@ -1463,11 +1463,14 @@ bool TFrmImportacaoXml::IncluirRegistro()
             if (AbrirAtualizacaoPreco()) AbrirAtualizacaoPreco()(this, ref);
         }
         Gravado = true;
+        // The summary says what the signature's check could not reach here.
+        const std::string assinatura = Documento.AvisoAssinatura();
+        const std::string depois = assinatura.empty() ? std::string() : "\r" + assinatura;
         if (semAtualizar.empty())
-            TExibirMensagem::Exibir(this, "Aviso#Nota Fiscal importada com sucesso");
+            TExibirMensagem::Exibir(this, "Aviso#Nota Fiscal importada com sucesso<S1>", {depois});
         else
             TExibirMensagem::Exibir(this, "Aviso#Nota Fiscal importada com sucesso\rProdutos não atualizados com os dados da nota: <S1>. "
-                                          "Atualize-os no cadastro de produtos.", {semAtualizar});
+                                          "Atualize-os no cadastro de produtos.<S2>", {semAtualizar, depois});
         close();
         return true;
     } catch (const EAbort&) {

@@ -136,6 +136,10 @@ TFechamentoCaixaOfflineSync::TAmbiente TFechamentoCaixaOfflineSync::AmbientePadr
     TAmbiente a;
     a.Agora = [] { return qv::now(); };
     a.ServidorOnline = [](std::int32_t ref) { return ::ServidorOnline(ref, false); };
+    a.UsuarioSessao = [] {
+        const TConfigG* sessao = GetConfig();
+        return sessao ? sessao->RefUsuario : 0;
+    };
     a.Enviar = [](const std::string& recurso, const std::string& corpo) {
         TRespostaEnvioCaixa r;
         if (!DmPrincipal) {
@@ -167,6 +171,7 @@ TFechamentoCaixaOfflineSync::TFechamentoCaixaOfflineSync(qv::SqliteDatabase& con
     if (!amb_.Agora) amb_.Agora = padrao.Agora;
     if (!amb_.ServidorOnline) amb_.ServidorOnline = padrao.ServidorOnline;
     if (!amb_.Enviar) amb_.Enviar = padrao.Enviar;
+    if (!amb_.UsuarioSessao) amb_.UsuarioSessao = [] { return std::int32_t{0}; };
     db_.execute("CREATE TABLE IF NOT EXISTS FechamentoCaixaSyncQueue (IdLocal INTEGER PRIMARY KEY AUTOINCREMENT,"
                 " FechamentoLocalRef INTEGER, FechamentoServidorRef INTEGER, Payload TEXT, Status VARCHAR(20),"
                 " Tentativas INTEGER, UltimoErro TEXT, DataCadastro DATETIME, DataUltimaTentativa DATETIME)");
@@ -485,6 +490,13 @@ bool TFechamentoCaixaOfflineSync::SalvarMovimentoLocal(TClassRegistroCaixa* AMov
     }
 }
 
+// The condition of the queue rows the user (bound twice) may send: none of another user's session.
+std::string TFechamentoCaixaOfflineSync::doUsuarioSessao(const char* parametro)
+{
+    return std::string("(") + parametro + " <= 0 OR FechamentoLocalRef NOT IN (SELECT Referencia FROM " +
+           tabela(kFechamentoCaixa) + " WHERE Usuario_Ref <> " + parametro + "))";
+}
+
 bool TFechamentoCaixaOfflineSync::proximoPendente(TLinhaFila& linha)
 {
     auto ler = [&](qv::SqliteStatement& st) {
@@ -495,15 +507,16 @@ bool TFechamentoCaixaOfflineSync::proximoPendente(TLinhaFila& linha)
         linha.Payload = st.columnText(3);
         return true;
     };
-    const char* colunas = "SELECT IdLocal, FechamentoLocalRef, FechamentoServidorRef, Payload FROM FechamentoCaixaSyncQueue";
+    const std::string colunas = "SELECT IdLocal, FechamentoLocalRef, FechamentoServidorRef, Payload FROM FechamentoCaixaSyncQueue"
+                                " WHERE " + doUsuarioSessao("?") + " AND ";
+    const std::int32_t usuario = amb_.UsuarioSessao();
     {
-        auto st = db_.prepare(std::string(colunas) + " WHERE Status = ? ORDER BY IdLocal LIMIT 1");
-        st.bind(1, kPendente);
+        auto st = db_.prepare(colunas + "Status = ? ORDER BY IdLocal LIMIT 1");
+        st.bindAll(usuario, usuario, kPendente);
         if (ler(st)) return true;
     }
-    auto st = db_.prepare(std::string(colunas) +
-                          " WHERE Status = ? AND DataUltimaTentativa < ? ORDER BY IdLocal LIMIT 1");
-    st.bindAll(kErro, TextoMomento(amb_.Agora() - 60.0 / 86400.0));
+    auto st = db_.prepare(colunas + "Status = ? AND DataUltimaTentativa < ? ORDER BY IdLocal LIMIT 1");
+    st.bindAll(usuario, usuario, kErro, TextoMomento(amb_.Agora() - 60.0 / 86400.0));
     return ler(st);
 }
 
@@ -643,6 +656,17 @@ int TFechamentoCaixaOfflineSync::ProcessarPendentes(std::int32_t ARefCliente, in
             AMensagem = std::string("Erro na fila local de fechamentos de caixa: ") + e.what();
             break;
         }
+    }
+    if (AMensagem.empty()) {
+        // Another cashier's sessions wait here for that cashier's login: say so.
+        const std::int32_t usuario = amb_.UsuarioSessao();
+        auto st = db_.prepare("SELECT COUNT(*) FROM FechamentoCaixaSyncQueue WHERE Status <> ? AND NOT " +
+                              doUsuarioSessao("?"));
+        st.bindAll(kSincronizado, usuario, usuario);
+        if (st.step() && st.columnInt64(0) > 0)
+            AMensagem = std::to_string(st.columnInt64(0)) +
+                        " fechamento(s) de caixa de outro usuário aguardam o login desse usuário neste caixa para"
+                        " serem enviados ao servidor.";
     }
     return enviados;
 }

@@ -44,6 +44,11 @@ public:
         // members capitalised, the user and the session's server reference taken from the
         // reference map of the server at EnderecoAdm, and the reference answered mapped back.
         bool ModoServidorNode = false;
+        // The user logged in on this program (`RefUsuario` of the session): a packet travels under
+        // its session user's login, so only that user's sessions are sent and another cashier's
+        // wait for its own login on this machine. 0 when not known: every row is sent, and the
+        // server refuses another user's session with a reason kept on its row.
+        std::function<std::int32_t()> UsuarioSessao;
         std::string EnderecoAdm;
     };
     // The local clock, the cached ping and a POST through the main data module's "Adm" client.
@@ -92,6 +97,7 @@ private:
                                      TDateTime fechamento);
     bool registrarEstado(std::int32_t fechamento, std::int32_t refCliente, std::string& erro);
     bool proximoPendente(TLinhaFila& linha);
+    static std::string doUsuarioSessao(const char* parametro);
     bool enviarPacote(const std::string& recurso, const std::string& corpo, std::string& resposta, std::string& erro,
                       class TNodeReferencias* mapa);
     void marcarSincronizado(std::int64_t id, std::int32_t referenciaServidor);

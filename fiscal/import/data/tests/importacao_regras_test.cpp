@@ -117,9 +117,14 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
     const std::string empresa = "11.111.111/0001-91";
     qv::paths::ScopedPlacesOverride lugares;
     using teste::TProtocoloTeste;
-    const auto autorizada = [&](const std::string& origem, const TProtocoloTeste& p = {}) {
-        return teste::NFeAutorizada(qv::readWholeFile(Arquivo(origem)), p);
+    const auto autorizada = [&](const std::string& origem, const TProtocoloTeste& p = {},
+                                const teste::TCertificadoTeste* certificado = nullptr) {
+        return teste::NFeAutorizada(qv::readWholeFile(Arquivo(origem)), p, certificado);
     };
+    // Signed by someone else than the issuer of CNPJ 12345678000195 (its other branch may sign).
+    using teste::CertificadoPara;
+    using teste::TTipoCertificado;
+    const auto assinadaPor = [&](const teste::TCertificadoTeste& c) { return autorizada("nfe_compra.xml", {}, &c); };
     TProtocoloTeste semProtocolo;
     semProtocolo.Incluir = false;
     TProtocoloTeste outraChave;
@@ -147,6 +152,16 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
          "é de outra nota (chave 35260512345678000195550010000004571000004571), não da NF 456"},
         {"cancelled", autorizada("nfe_cancelada.xml", cancelada), "tem a situação 101"},
         {"protocol of another signing", autorizada("nfe_compra.xml", outroResumo), "(digVal) não é o da assinatura"},
+        {"signed by another branch of the issuer", assinadaPor(CertificadoPara("12345678000276")), ""},
+        {"signed by another company", assinadaPor(CertificadoPara("00000000000191")),
+         "A NF 456 não foi assinada pelo seu emitente (CNPJ 12.345.678/0001-95): o certificado da assinatura é do CNPJ "
+         "00.000.000/0001-91"},
+        {"signed by a certificate naming no CNPJ", assinadaPor(CertificadoPara("")), "de quem não se identifica por CNPJ"},
+        {"the issuer's CNPJ on a self-signed certificate", assinadaPor(CertificadoPara("12345678000195", TTipoCertificado::AutoAssinado)),
+         "certificado autoassinado"},
+        {"the issuer's certificate, expired before the emission",
+         assinadaPor(CertificadoPara("12345678000195", TTipoCertificado::Vencido)),
+         "não era válido na emissão da nota (10/05/2026): vale de 01/01/2001 a 31/12/2001"},
         {"no signature at all",
          [&] {
              std::string s = autorizada("nfe_compra.xml");
@@ -164,6 +179,10 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
         const std::string recusa = doc.MotivoRecusa(empresa);
         if (std::string(c.recusa).empty()) {
             EXPECT_EQ(recusa, "");
+            // The summary says the signature is the issuer's but its chain was not verified here.
+            EXPECT_NE(doc.AvisoAssinatura().find("a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser verificada"),
+                      std::string::npos)
+                << doc.AvisoAssinatura();
             continue;
         }
         EXPECT_NE(recusa.find(c.recusa), std::string::npos) << recusa;

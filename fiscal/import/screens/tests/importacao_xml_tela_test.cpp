@@ -255,7 +255,11 @@ TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameF
     ASSERT_NO_FATAL_FAILURE(abrirCompra());
     tela->btnGravarNFClick();
     ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
-    EXPECT_EQ(textos(), (std::vector<std::string>{"Nota Fiscal importada com sucesso"}));   // and nothing else
+    // and nothing else but what the signature's check could not reach here
+    EXPECT_EQ(textos(), (std::vector<std::string>{
+                            "Nota Fiscal importada com sucesso\rAssinatura do emitente conferida (certificado do CNPJ "
+                            "12.345.678/0001-95), mas a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser "
+                            "verificada aqui: a nota não está dada como verificada."}));
     ASSERT_EQ(atualizacoes.size(), 1u);   // the price update of the new purchase
     EXPECT_GT(atualizacoes[0], 0);
     // The two rows without a product got new products and links; the linked one kept its link.

@@ -14,6 +14,8 @@
 
 #include <QNetworkAccessManager>
 
+#include <set>
+
 TEST_F(FilaCaixaTest, ASessionRegisteredTwiceIsOneRowAndReachesTheServerOnceThenUpdatesIt)
 {
     AbrirSessao(5, agora_);
@@ -308,6 +310,46 @@ TEST_F(FilaCaixaTest, MovementsTravelWithTheirSessionAndAreStoredOnce)
     const auto noServidor = NoServidor("Registro_Caixa");
     ASSERT_EQ(noServidor.size(), 1u) << "only the offline movement, once";
     EXPECT_EQ(qv::server::number(noServidor[0], "valor"), -20.5);
+}
+
+// Two cashiers share one point of sale: each session travels under its own cashier's login. The
+// other cashier's row waits, said in the run's message, until that cashier logs in here; a queue
+// that does not know who is logged in sends it, and the server's refusal stays on the row.
+TEST_F(FilaCaixaTest, EachCashiersSessionsAreSentUnderThatCashiersLogin)
+{
+    const qv::server::Credentials outro = servidor_->addUser(demo_.companyRef, "caixa.dois@demo.local", "Caixa dois");
+    AbrirSessao(1, agora_, "01");
+    AbrirSessao(2, agora_, "02", outro.userRef);
+    std::string erro, msg;
+    auto fila = Fila();
+    ASSERT_TRUE(fila.RegistrarEstadoLocal(1, demo_.companyRef, erro)) << erro;
+    ASSERT_TRUE(fila.RegistrarEstadoLocal(2, demo_.companyRef, erro)) << erro;
+
+    EXPECT_EQ(fila.ProcessarPendentes(demo_.companyRef, 20, msg), 1) << msg;
+    EXPECT_EQ(Status(1), "Sincronizado");
+    EXPECT_EQ(Status(2), "Pendente");
+    EXPECT_NE(msg.find("1 fechamento(s) de caixa de outro usuário aguardam o login"), std::string::npos) << msg;
+
+    // Not knowing who is logged in, the queue sends it under the administrator's login: refused,
+    // the reason kept for the cashier, nothing stored.
+    auto cega = Ambiente();
+    cega.UsuarioSessao = [] { return std::int32_t{0}; };
+    TFechamentoCaixaOfflineSync semUsuario(db(), cega);
+    EXPECT_EQ(semUsuario.ProcessarPendentes(demo_.companyRef, 20, msg), 0);
+    EXPECT_EQ(Status(2), "Erro");
+    EXPECT_NE(Texto("SELECT UltimoErro FROM FechamentoCaixaSyncQueue WHERE FechamentoLocalRef = 2").find("login desse usuário"),
+              std::string::npos);
+    EXPECT_NE(msg.find("login desse usuário"), std::string::npos) << msg;
+    ASSERT_EQ(NoServidor("FechamentoCaixa").size(), 1u);
+
+    // The second cashier logs in on this machine: its session goes under its own login.
+    EntrarNaSessao(sessao_, outro);
+    agora_ += Segundos(61);
+    EXPECT_EQ(fila.ProcessarPendentes(demo_.companyRef, 20, msg), 1) << msg;
+    EXPECT_EQ(Status(2), "Sincronizado");
+    std::set<std::int64_t> donos;
+    for (const auto& s : NoServidor("FechamentoCaixa")) donos.insert(qv::server::integer(s, "usuario_Ref"));
+    EXPECT_EQ(donos, (std::set<std::int64_t>{demo_.userRef, outro.userRef}));
 }
 
 TEST_F(FilaCaixaTest, DuplicateSessionsMergeWithinTwoSeconds)

@@ -80,7 +80,7 @@ TEST_F(MorteCaixa, SenderKilledAtAnyMomentStoresEverySessionAndMovementOnce)
     auto fila = Fila();
     agora_ = qv::now() - 1.0 / 24;
     for (int s = 1; s <= kSessoes; ++s) {
-        AbrirSessao(s, qv::now() - 1, std::to_string(10 + s), 5);
+        AbrirSessao(s, qv::now() - 1, std::to_string(10 + s), demo_.userRef);
         std::string erro;
         ASSERT_TRUE(fila.RegistrarEstadoLocal(s, demo_.companyRef, erro)) << erro;
         for (int m = 0; m < 2; ++m) {
@@ -88,7 +88,7 @@ TEST_F(MorteCaixa, SenderKilledAtAnyMomentStoresEverySessionAndMovementOnce)
             mov.Descricao = "Suprimento";
             mov.Valor = Currency::fromDouble(10 * s + m);
             mov.Caixa_NFCe = std::to_string(10 + s);
-            mov.Usuario_Ref = 5;
+            mov.Usuario_Ref = demo_.userRef;
             std::int32_t ref = 0;
             ASSERT_TRUE(fila.SalvarMovimentoLocal(&mov, true, demo_.companyRef, ref, erro)) << erro;
         }
@@ -105,7 +105,7 @@ TEST_F(MorteCaixa, SenderKilledAtAnyMomentStoresEverySessionAndMovementOnce)
         }
         ASSERT_EQ(rodarEMatar({QV_FILHO_CAIXA, "enviar", pastaPerfil(), std::to_string(demo_.companyRef),
                                servidor_->baseUrl("Adm"), demo_.companyDatabase, std::to_string(kSessoes)},
-                              sortear(60), {"QV_SENHA_TESTE=" + demo_.token}),
+                              sortear(60), {"QV_SENHA_TESTE=" + demo_.token, "QV_USUARIO_TESTE=" + std::to_string(demo_.userRef)}),
                   "")
             << "morte " << mortes;
         servidor_->clearFaults();

@@ -4,7 +4,8 @@
 //       keeps withdrawals of user 5's open local session of register "01" in a loop, each queued
 //       with its session;
 //   filho_caixa_offline enviar <per-user folder> <company> <base address> <company database> <sessions>
-//       (token in QV_SENHA_TESTE) registers sessions 1..n again and sends the queue, in a loop.
+//       (token in QV_SENHA_TESTE, the logged-in user in QV_USUARIO_TESTE) registers sessions 1..n
+//       again and sends the queue, in a loop.
 //
 //   filho_caixa_offline travar-mapa <company>
 //       holds the company's reference map (USERPROFILE and XDG_RUNTIME_DIR as the parent's).
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         sessao.DataBase = argv[5];
         if (const char* s = std::getenv("QV_SENHA_TESTE")) sessao.Token = s;
+        if (const char* u = std::getenv("QV_USUARIO_TESTE")) sessao.RefUsuario = std::atoi(u);
         TConfigServidor cs;
         cs.EnderecoAdm = cs.EnderecoRel = cs.EnderecoInt = cs.EnderecoCnf = argv[4];
         TDmPrincipal principal(cs);
