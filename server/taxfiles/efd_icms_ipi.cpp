@@ -5,10 +5,15 @@
 #include <set>
 
 #include "datetime.h"
+#include "decimal.h"
+#include "efd_balances.h"
 #include "efd_lines.h"
+#include "efd_txt.h"
 #include "fiscal_documents.h"
 #include "json_member.h"
 #include "month_documents.h"
+#include "number_format.h"
+#include "server.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
@@ -20,6 +25,12 @@ std::string n2(Currency v) { return efdNumber(v, 2); }
 
 bool isExitCfop(const std::string& cfop) { return !cfop.empty() && (cfop[0] == '5' || cfop[0] == '6' || cfop[0] == '7'); }
 bool isEntryCfop(const std::string& cfop) { return !cfop.empty() && (cfop[0] == '1' || cfop[0] == '2' || cfop[0] == '3'); }
+// The returns of sales made with ST (x.410, x.411, and x.660 to x.662 of fuels).
+bool isStReturnCfop(const std::string& cfop)
+{
+    const std::string kind = cfop.size() == 4 ? cfop.substr(1) : std::string();
+    return kind == "410" || kind == "411" || kind == "660" || kind == "661" || kind == "662";
+}
 
 // The obligation records (E116, E250, E316) share their fields.
 std::vector<std::string> obligation(const char* reg, const std::string& code, Currency value, const std::string& due,
@@ -29,6 +40,20 @@ std::vector<std::string> obligation(const char* reg, const std::string& code, Cu
 }
 
 Currency positivePart(Currency v) { return v > Currency() ? v : Currency(); }
+
+// An amount the screen stored ("1.234,56"); empty is none, anything else that is no amount stops
+// the file naming the field.
+Currency typedAmount(const std::string& stored, const char* field)
+{
+    const std::string t = qv::trim(stored);
+    if (t.empty())
+        return Currency();
+    const auto v = qv::parseNumber(t);
+    if (!v || *v < 0)
+        throw Refusal(std::string("O valor \"") + t + "\" de \"" + field +
+                      "\" não é um valor em reais: corrija-o (por exemplo 1.234,56) e gere o arquivo de novo.");
+    return qv::roundCents(Currency::fromLongDouble(*v));
+}
 
 } // namespace
 
@@ -118,10 +143,13 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     for (const auto& [code, it] : byNumber)
         f.line({"0200", code, it.description, "", "", it.unit, "00", it.ncm, "", it.ncm.substr(0, 2), "", "", ""});
     f.close("0");
+    // Block B (the ISS of the Federal District's taxpayers): in every file since 2019, without data.
+    f.open("B", false);
+    f.close("B");
 
     // Block C, and what block E sums from it.
     Currency debits, credits;
-    std::map<std::string, Currency> stByUf;
+    std::map<std::string, Currency> stByUf, stReturnedByUf;
     struct Difal {
         Currency dest, fcp;
     };
@@ -136,7 +164,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
             continue;
         }
         const bool nfce = d.model == 65;
-        f.line({"C100", oper, emit, nfce ? "" : d.party.code, model, "00", d.series, std::to_string(d.number), d.key,
+        f.line({"C100", oper, emit, nfce ? "" : d.party.code, model, d.complement ? "06" : "00", d.series, std::to_string(d.number), d.key,
                 efdDate(d.issued), efdDate(d.movement), n2(d.vNF), d.paymentIndicator, n2(d.vDesc), "0,00", n2(d.vProd),
                 d.freightIndicator, n2(d.vFrete), n2(d.vSeg), n2(d.vOutro), n2(d.vBC), n2(d.vICMS),
                 nfce ? "" : n2(d.vBCST), nfce ? "" : n2(d.vST), nfce ? "" : n2(d.vIPI), nfce ? "" : n2(d.vPIS),
@@ -163,6 +191,9 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
                     stByUf[d.hasParty && !d.partyUf().empty() ? d.partyUf() : ownUf] += a.vST;
             } else if (isEntryCfop(a.cfop)) {
                 credits += a.vICMS;
+                // A sale with ST returned gives back the ST retained for the state it went to.
+                if (a.vST > Currency() && isStReturnCfop(a.cfop))
+                    stReturnedByUf[d.hasParty && !d.partyUf().empty() ? d.partyUf() : ownUf] += a.vST;
             }
         }
     }
@@ -170,35 +201,78 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     f.open("D", false);
     f.close("D");
 
+    // What the previous month carried: its own file, made here; without one, the ICMS credit the
+    // screen was told ("SPED_SALDO_CREDOR_ANTERIOR").
+    CarriedBalances before;
+    if (auto b = previousBalances(server.dataDir() / "arquivos_fiscais" / std::to_string(company), "SIMULADO_SpedFiscal_", start))
+        before = std::move(*b);
+    else
+        before.icms = typedAmount(settingValue(server, company, "SPED_SALDO_CREDOR_ANTERIOR"), "Saldo credor anterior");
     f.open("E", true);
     f.line({"E100", dtIni, dtFin});
-    // E110: balance = debits (02..05) less credits (06..10); what is left to pay less the
-    // deductions, or the credit carried to the next period.
-    const Currency balance = debits - credits;
-    const Currency owed = positivePart(balance), carried = positivePart(credits - debits);
+    // E110: balance = debits (02..05) less credits (06..10, the previous period's credit in 10);
+    // what is left to pay less the deductions, or the credit carried to the next period.
+    const Currency balance = debits - credits - before.icms;
+    const Currency owed = positivePart(balance), carried = positivePart(-balance);
     const Currency toPay = owed;   // no deductions (12)
-    f.line({"E110", n2(debits), "0,00", "0,00", "0,00", n2(credits), "0,00", "0,00", "0,00", "0,00", n2(owed), "0,00",
+    f.line({"E110", n2(debits), "0,00", "0,00", "0,00", n2(credits), "0,00", "0,00", "0,00", n2(before.icms), n2(owed), "0,00",
             n2(toPay), n2(carried), "0,00"});
     const std::string revenue = settingCode(server, company, "SPED_COD_REC", "1206");
     if (toPay > Currency())
         f.line(obligation("E116", "000", toPay, due, revenue, monthRef));
-    for (const auto& [uf, retained] : stByUf) {
+    // ST by state: the states of the month's retentions and those with a credit carried.
+    std::set<std::string> stStates;
+    for (const auto& [uf, v] : stByUf)
+        stStates.insert(uf);
+    for (const auto& [uf, v] : before.st)
+        stStates.insert(uf);
+    for (const auto& [uf, v] : stReturnedByUf)
+        stStates.insert(uf);
+    for (const std::string& uf : stStates) {
+        const Currency retained = stByUf.count(uf) ? stByUf.at(uf) : Currency();
+        const Currency previous = before.st.count(uf) ? before.st.at(uf) : Currency();
+        const Currency returned = stReturnedByUf.count(uf) ? stReturnedByUf.at(uf) : Currency();
+        // 11 = debits (08..10) less credits (03..07) when positive; 13 = 11 less the deductions;
+        // 14 the credit left.
+        const Currency stBalance = retained - previous - returned;
+        const Currency stOwed = positivePart(stBalance);
         f.line({"E200", uf, dtIni, dtFin});
-        f.line({"E210", "1", "0,00", "0,00", "0,00", "0,00", "0,00", n2(retained), "0,00", "0,00", n2(retained), "0,00",
-                n2(retained), "0,00", "0,00"});
-        f.line(obligation("E250", settingCode(server, company, "SPED_COD_OR", "002"), retained, due, revenue, monthRef));
+        f.line({"E210", retained > Currency() || returned > Currency() ? "1" : "0", n2(previous), n2(returned), "0,00", "0,00",
+                "0,00", n2(retained), "0,00",
+                "0,00", n2(stOwed), "0,00", n2(stOwed), n2(positivePart(-stBalance)), "0,00"});
+        // The ST of the own state is collected as the screen says (002, its revenue code); that of
+        // another state is an obligation of ST to another state (999), paid by operation on the
+        // national guide (100099).
+        if (stOwed > Currency()) {
+            if (uf == ownUf)
+                f.line(obligation("E250", settingCode(server, company, "SPED_COD_OR", "002"), stOwed, due, revenue, monthRef));
+            else
+                f.line(obligation("E250", "999", stOwed, due, "100099", monthRef));
+        }
     }
-    for (const auto& [uf, g] : difalByUf) {
+    std::set<std::string> difalStates;
+    for (const auto& [uf, g] : difalByUf)
+        difalStates.insert(uf);
+    for (const auto& [uf, g] : before.difal)
+        difalStates.insert(uf);
+    for (const std::string& uf : difalStates) {
+        const Difal g = difalByUf.count(uf) ? difalByUf.at(uf) : Difal{};
+        const CarriedBalances::Difal prev = before.difal.count(uf) ? before.difal.at(uf) : CarriedBalances::Difal{};
+        // Debits of the month (04, 14) less the credit carried (03, 13): what is due, or the credit
+        // left (11, 21).
+        const Currency difal = g.dest - prev.difal, fcp = g.fcp - prev.fcp;
+        const Currency difalOwed = positivePart(difal), fcpOwed = positivePart(fcp);
+        const bool moved = g.dest > Currency() || g.fcp > Currency();
         f.line({"E300", uf, dtIni, dtFin});
-        // Debits of the month (04, 14) with nothing before them or against them: what is due is the debit.
-        f.line({"E310", "1", "0,00", n2(g.dest), "0,00", "0,00", "0,00", n2(g.dest), "0,00", n2(g.dest), "0,00", "0,00",
-                "0,00", n2(g.fcp), "0,00", "0,00", "0,00", n2(g.fcp), "0,00", n2(g.fcp), "0,00", "0,00"});
+        f.line({"E310", moved ? "1" : "0", n2(prev.difal), n2(g.dest), "0,00", "0,00", "0,00", n2(difalOwed), "0,00",
+                n2(difalOwed), n2(positivePart(-difal)), "0,00", n2(prev.fcp), n2(g.fcp), "0,00", "0,00", "0,00", n2(fcpOwed),
+                "0,00", n2(fcpOwed), n2(positivePart(-fcp)), "0,00"});
         // The destination state's revenue codes of the national collection guide: the DIFAL of a
         // sale to a consumer (100102) and the poverty fund (100129), each by operation.
-        if (g.dest > Currency())
-            f.line(obligation("E316", "000", g.dest, due, "100102", monthRef));
-        if (g.fcp > Currency())
-            f.line(obligation("E316", "006", g.fcp, due, "100129", monthRef));
+        if (difalOwed > Currency())
+            f.line(obligation("E316", "000", difalOwed, due, "100102", monthRef));
+        if (fcpOwed > Currency())
+            f.line(obligation("E316", "006", fcpOwed, due, "100129", monthRef));
     }
     f.close("E");
     f.open("G", false);
@@ -219,7 +293,8 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     f.open("1", true);
     f.line({"1010", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N"});
     f.close("1");
-    return f.finish();
+    // Written in ISO 8859-1, as the guide asks.
+    return efd::TextoLatin1(f.finish());
 }
 
 } // namespace qv::server::taxfiles

@@ -219,6 +219,7 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
     d.series = std::to_string(std::atoi(text(ide, "serie").c_str()));
     d.number = std::atoll(text(ide, "nNF").c_str());
     d.exit = text(ide, "tpNF") != "0";
+    d.complement = text(ide, "finNFe") == "2";
     d.issued = text(ide, "dhEmi").substr(0, 10);
     if (d.issued.size() != 10 || inf.children("det").empty())
         throw Refusal(named(nf) + " tem um XML guardado sem a data de emissão ou sem os itens: consulte-a no servidor "
@@ -264,6 +265,19 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
 }
 
 // A four-digit CFOP from a stored "5.102" or "5102 - ...".
+// The rate of an amount kept with its base alone: the contributions' usual rates (0,65 %, 1,65 %,
+// 3 %, 7,6 %) when the base at that rate gives the amount, otherwise the amount over the base
+// to two decimals; nothing without a base.
+Currency rateOfAmount(Currency value, Currency base)
+{
+    if (base <= Currency() || value <= Currency())
+        return Currency();
+    for (std::int64_t raw : {6500, 16500, 30000, 76000})
+        if (qv::percentOf(base, Currency::fromRaw(raw)) == value)
+            return Currency::fromRaw(raw);
+    return qv::shareCents(Currency(100), value, base);
+}
+
 std::string cfopDigits(const std::string& stored)
 {
     const std::string d = fiscal::digitsOnly(stored.substr(0, std::min<std::size_t>(stored.size(), 5)));
@@ -356,6 +370,8 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.vPis = moneyOf(row, "pis");
         it.vCofins = moneyOf(row, "cofins");
         it.vBCPis = it.vBCCofins = moneyOf(row, "valor_Base_PIS_COFINS");
+        it.pPis = rateOfAmount(it.vPis, it.vBCPis);
+        it.pCofins = rateOfAmount(it.vCofins, it.vBCCofins);
         if (it.cfop.size() != 4)
             throw Refusal(named(nf) + " de entrada tem o item " + std::to_string(n) +
                           " sem CFOP de entrada: corrija a nota importada antes de gerar o arquivo.");

@@ -52,6 +52,7 @@ struct Document {
     bool ownIssue = true;       // issued by the company (else a supplier's, imported)
     bool exit = true;           // tpNF 1
     bool cancelled = false;
+    bool complement = false;    // finNFe 2: a complement of an earlier document's amounts
     std::string key, series;
     std::int64_t number = 0;
     std::string issued;         // "yyyy-mm-dd" of the emission

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "base64.h"
+#include "FscNFe.h"
+#include "efd_balances.h"
 #include "fiscal_routes.h"
 #include "process_table.h"
 #include "taxfile_routes.h"
@@ -104,6 +106,61 @@ protected:
         return bytes;
     }
 
+    // A supplier's NF-e imported, entered on `day` ("yyyy-mm-dd"): one item (members changed by
+    // `item`) of 10 x 10,00 at 18 % (18,00 of ICMS credit), PIS and COFINS of situation 50.
+    std::int64_t purchase(const std::string& day, std::int64_t number, const Json& item = {})
+    {
+        if (supplier_ == 0) {
+            supplier_ = insert("empresa", {{"razaoSocial", "Distribuidora Paulista Ltda"}, {"cnpj", "60.701.190/0001-04"},
+                                           {"inscEstadual", "111222333444"}, {"estado", "SP"}, {"endereco", "Rua do Porto"},
+                                           {"bairro", "Lapa"}, {"cep", "05065-000"}, {"status", "Ativo"}});
+            insert("empresa_endereco", {{"empresa_Ref", supplier_}, {"cod_Munic", "3550308"}, {"status", "Ativo"}});
+        }
+        const std::int64_t record = ++lastRecord_;
+        Json it{{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", 9}, {"produto_Desc", "Copo descartavel"},
+                {"quantidade", 10}, {"quantidade_Nota_Fiscal", 10}, {"valorUnitario", 10.0}, {"valorTotal", 100.0},
+                {"unidade", "CX"}, {"ncm", "39241000"}, {"operacao", "1.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+                {"baseCalculo_Icms", 100.0}, {"valor_Icms", 18.0}, {"cst_Pis", "50"}, {"pis", 1.65}, {"cst_Cofins", "50"},
+                {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 100.0}};
+        if (item.is_object()) it.update(item);
+        insert("registro_item", it);
+        std::string key = "352403607011900001045500100000" + std::to_string(1000 + number) + "100001234";
+        key += std::to_string(::nfe::CalcularDigitoChaveAcesso(key));
+        insert("notafiscal", {{"registro_Ref", record}, {"status", "Importada"}, {"tipoRegistro", "D"}, {"modeloXML", "55"},
+                              {"serieXML", "1"}, {"numero", number}, {"chave", key}, {"empresa_Ref", supplier_},
+                              {"dataCadastro", day + "T00:00:00.000"}, {"dataSaida", day + "T00:00:00.000"},
+                              {"valorTotal", it.value("valorTotal", 0.0)}, {"fretePorConta", "9 - Sem Ocorrência de Transporte"}});
+        return record;
+    }
+    // The lines of a made file, and those of one record code split in fields.
+    static std::vector<std::string> linesOfText(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        for (std::size_t p = 0, q; (q = text.find("\r\n", p)) != std::string::npos; p = q + 2) lines.push_back(text.substr(p, q - p));
+        return lines;
+    }
+    static std::vector<std::vector<std::string>> recordsOf(const std::string& text, const std::string& reg)
+    {
+        std::vector<std::vector<std::string>> r;
+        for (const std::string& l : linesOfText(text))
+            if (l.rfind("|" + reg + "|", 0) == 0) r.push_back(fieldsOf(l));
+        return r;
+    }
+    // A company setting stored as the screens store it (changed when stored before).
+    void setting(const std::string& key, const std::string& value)
+    {
+        Author admin;
+        admin.company = demo_.companyRef;
+        admin.user = demo_.userRef;
+        const TableInfo& config = *findTable("config");
+        if (auto it = settings_.find(key); it != settings_.end())
+            server_->records().update(admin, config, it->second, {{"conteudo", value}});
+        else
+            settings_[key] = server_->records().insert(admin, config, {{"descricao", key}, {"conteudo", value}, {"status", "Ativo"}});
+    }
+
+    std::map<std::string, std::int64_t> settings_;
+    std::int64_t supplier_ = 0;
     TDateTime clock_ = 0;
     std::chrono::steady_clock::time_point jobClock_ = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     std::shared_ptr<FiscalAuthority> authority_;
@@ -393,17 +450,29 @@ TEST_F(MesFiscal, ArquivosDoMes)
     EXPECT_EQ(ccount["C170"], 5);
     EXPECT_EQ(ccount["C175"], 1);
     EXPECT_EQ(cl.at(0), "|0000|006|0|||01032024|31032024|Loja Exemplo Ltda|11222333000181|SP|3550308||00|2|");
-    // The sales' PIS and COFINS at the basic non-cumulative rates, as their items carry them:
-    // 27,96 x 1,65 % = 0,46 (four sales) and 55,00 x 1,65 % = 0,91, 2,75 in all on a base of
-    // 27,96 x 4 + 55,00 = 166,84; COFINS 27,96 x 7,6 % = 2,12 (four) and 55,00 x 7,6 % = 4,18: 12,66.
-    // The purchase (situation 50) and the cancelled sale pay none.
+    // The sales' PIS and COFINS at the basic non-cumulative rates on a base of
+    // 27,96 x 4 + 55,00 = 166,84: the contribution is the base times the rate (VL_CONT_APUR =
+    // VL_BC_CONT_AJUS x ALIQ / 100), PIS 166,84 x 1,65 % = 2,75286 -> 2,75 and COFINS
+    // 166,84 x 7,6 % = 12,67984 -> 12,68 (the items' own amounts, 4 x 2,12 + 4,18, sum to 12,66).
+    // The purchase (situation 50, goods for resale: credit 101, nature 01) gives a credit of
+    // 100,00 x 1,65 % = 1,65 and 100,00 x 7,6 % = 7,60, taken whole against the non-cumulative
+    // contribution: PIS 2,75 - 1,65 = 1,10 and COFINS 12,68 - 7,60 = 5,08 to collect, each by the
+    // revenue code of its guide (6912-01, 5856-01) in field 08 of the total. The cancelled sale
+    // pays none.
     EXPECT_EQ(m, (std::vector<V>{
-                     {"M200", "2,75", "0,00", "0,00", "0,00", "0,00", "0,00", "2,75", "0,00", "0,00", "0,00", "0,00", "2,75"},
+                     {"M100", "101", "0", "100,00", "1,6500", "", "", "1,65", "0,00", "0,00", "0,00", "1,65", "0", "1,65", "0,00"},
+                     {"M105", "01", "50", "100,00", "", "100,00", "100,00", "", "", ""},
+                     {"M200", "2,75", "1,65", "0,00", "1,10", "0,00", "0,00", "1,10", "0,00", "0,00", "0,00", "0,00", "1,10"},
+                     {"M205", "08", "691201", "1,10"},
                      {"M210", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "1,6500", "", "", "2,75", "0,00", "0,00", "",
                       "", "2,75"},
-                     {"M600", "12,66", "0,00", "0,00", "0,00", "0,00", "0,00", "12,66", "0,00", "0,00", "0,00", "0,00", "12,66"},
-                     {"M610", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "7,6000", "", "", "12,66", "0,00", "0,00", "",
-                      "", "12,66"}}));
+                     {"M500", "101", "0", "100,00", "7,6000", "", "", "7,60", "0,00", "0,00", "0,00", "7,60", "0", "7,60", "0,00"},
+                     {"M505", "01", "50", "100,00", "", "100,00", "100,00", "", "", ""},
+                     {"M600", "12,68", "7,60", "0,00", "5,08", "0,00", "0,00", "5,08", "0,00", "0,00", "0,00", "0,00", "5,08"},
+                     {"M605", "08", "585601", "5,08"},
+                     {"M610", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "7,6000", "", "", "12,68", "0,00", "0,00", "",
+                      "", "12,68"}}))
+        << contribuicoes;
 
     // Exclusively cumulative, consolidated by competence: the sales by situation, rate, model and
     // CFOP in F550 and no document in block C; the rates the items carry are not the regime's basic
@@ -424,6 +493,9 @@ TEST_F(MesFiscal, ArquivosDoMes)
         if (l.rfind("|M210|", 0) == 0) m210.push_back(l);
     }
     EXPECT_TRUE(documents.empty()) << consolidated;
+    // A cumulative regime takes no credit of its purchases.
+    EXPECT_EQ(consolidated.find("|M100|"), std::string::npos) << consolidated;
+    EXPECT_EQ(consolidated.find("|M500|"), std::string::npos) << consolidated;
     // (55, 5102) 27,96: PIS 0,46, COFINS 2,12; (55, 5403) and (55, 6102) the same; (55, 6108) 55,00:
     // 0,91 and 4,18; (65, 5102) 27,96.
     auto line550 = [](const char* base, const char* pis, const char* cofins, const char* model, const char* cfop) {
@@ -455,6 +527,75 @@ TEST_F(MesFiscal, ArquivosDoMes)
         EXPECT_EQ(a.json()[0].value("referencia", -1), 0) << route;
         EXPECT_EQ(a.json()[0].value("conteudo", ""), expected) << route;
     }
+}
+
+// Months in a row: what one month's file carries is where the next one starts.
+TEST_F(MesFiscal, SaldoCredorDeUmMesParaOOutro)
+{
+    using V = std::vector<std::string>;
+    // January without a file before it: the credit the screen was told (3,00) is field 10;
+    // nothing moved, so 3,00 goes on (field 14).
+    setting("SPED_SALDO_CREDOR_ANTERIOR", "3,00");
+    const std::string january = fileOf("GerarSpedFiscal/datai=2024-01-01&dataf=2024-01-31");
+    EXPECT_EQ(recordsOf(january, "E110"), (std::vector<V>{{"E110", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+                                                            "3,00", "0,00", "0,00", "0,00", "3,00", "0,00"}}))
+        << january;
+    // February: a purchase of 100,00 at 18 % gives 18,00 of credit and no sale takes it; with
+    // January's 3,00: 18,00 + 3,00 = 21,00 carried.
+    purchase("2024-02-05", 1234);
+    const std::string february = fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29");
+    EXPECT_EQ(recordsOf(february, "E110"), (std::vector<V>{{"E110", "0,00", "0,00", "0,00", "0,00", "18,00", "0,00", "0,00",
+                                                             "0,00", "3,00", "0,00", "0,00", "0,00", "21,00", "0,00"}}))
+        << february;
+    EXPECT_TRUE(recordsOf(february, "E116").empty());
+    // March: one sale of 27,96 at 18 % (5,03 of debit) against February's 21,00: nothing to
+    // pay (no E116) and 21,00 - 5,03 = 15,97 carried to April.
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    const std::string march = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    EXPECT_EQ(recordsOf(march, "E110"), (std::vector<V>{{"E110", "5,03", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+                                                          "21,00", "0,00", "0,00", "0,00", "15,97", "0,00"}}))
+        << march;
+    EXPECT_TRUE(recordsOf(march, "E116").empty()) << march;
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(march), counted);
+    // February made again after a second purchase replaces the first: March then starts from
+    // 18,00 x 2 + 3,00 = 39,00 and carries 39,00 - 5,03 = 33,97.
+    purchase("2024-02-20", 1235);
+    const std::string corrected = fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29");
+    EXPECT_EQ(recordsOf(corrected, "E110").at(0).at(13), "39,00") << corrected;
+    EXPECT_EQ(recordsOf(fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"), "E110").at(0).at(13), "33,97");
+
+    // A credit told that is no amount refuses the file, saying what to write.
+    setting("SPED_SALDO_CREDOR_ANTERIOR", "três reais");
+    EXPECT_EQ(get("GerarSpedFiscal/datai=2023-12-01&dataf=2023-12-31").json()[0].value("conteudo", ""),
+              "ERRO O valor \"três reais\" de \"Saldo credor anterior\" não é um valor em reais: corrija-o (por exemplo "
+              "1.234,56) e gere o arquivo de novo.");
+}
+
+// The balances read back from a file's block E: the period it closes, the ICMS credit and, per
+// state, the ST, DIFAL and poverty fund credits; a file of another period or a line that cannot
+// be read gives none.
+TEST(SaldosDoArquivo, LidosDoBlocoE)
+{
+    const std::string file = "|0000|018|0|01022024|29022024|Loja|11222333000181||SP|110042490114|3550308||||A|1|\r\n"
+                             "|E110|0,00|0,00|0,00|0,00|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|18,00|0,00|\r\n"
+                             "|E200|SP|01022024|29022024|\r\n"
+                             "|E210|1|0,00|7,20|0,00|0,00|0,00|2,17|0,00|0,00|0,00|0,00|0,00|5,03|0,00|\r\n"
+                             "|E300|RJ|01022024|29022024|\r\n"
+                             "|E310|0|4,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|4,40|0,00|1,10|0,00|0,00|0,00|0,00|0,00|0,00|"
+                             "0,00|1,10|0,00|\r\n";
+    const auto b = taxfiles::carriedBalancesOf(file, "29022024");
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->icms, Currency::parse("18"));
+    EXPECT_EQ(b->st, (std::map<std::string, Currency>{{"SP", Currency::parse("5.03")}}));
+    ASSERT_EQ(b->difal.count("RJ"), 1u);
+    EXPECT_EQ(b->difal.at("RJ").difal, Currency::parse("4.40"));
+    EXPECT_EQ(b->difal.at("RJ").fcp, Currency::parse("1.10"));
+    EXPECT_FALSE(taxfiles::carriedBalancesOf(file, "31012024").has_value());   // another period
+    std::string bad = file;
+    bad.replace(bad.find("|18,00|0,00|\r\n|E200"), 7, "|18.00|");
+    EXPECT_FALSE(taxfiles::carriedBalancesOf(bad, "29022024").has_value());
+    EXPECT_FALSE(taxfiles::carriedBalancesOf("|E110|0,00|\r\n", "29022024").has_value());   // no 0000 first
 }
 
 } // namespace
