@@ -598,5 +598,120 @@ TEST(SaldosDoArquivo, LidosDoBlocoE)
     EXPECT_FALSE(taxfiles::carriedBalancesOf("|E110|0,00|\r\n", "29022024").has_value());   // no 0000 first
 }
 
+// A month with an ST sale and its return, ST to another state and a complementary note.
+TEST_F(MesFiscal, DevolucaoComSTEOutroEstado)
+{
+    using V = std::vector<std::string>;
+    // The district of the shop with an accent: the file is ISO 8859-1.
+    Json own = get("minhaempresa/").json().at(0);
+    own["bairro"] = "Jardim São João";
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    const Json st{{"operacao", "5.403"}, {"cst_Icms", "010"}, {"mva", 43.06}, {"baseCalculo_Icms_St", 40.0}, {"icms_St", 18.0},
+                  {"valor_Icms_St", 2.17}};
+    // 1. In-state sale with ST: own ICMS 5,03, ST 40,00 x 18 % - 5,03 = 2,17.
+    const std::int64_t sold = sale("55", st, {{{"valorTotal", 30.13}}}, {{"cfop_Desc", "5.403 - Venda com ST"}});
+    // 2. Its return (1.410): the own ICMS 5,03 comes back as a credit and the ST 2,17 as the ST
+    //    returned (E210 field 04), so the ST of the month is nothing to pay.
+    Json back = st;
+    back["operacao"] = "1.410";
+    sale("55", back, {}, {{"cfop_Desc", "1.410 - Devolução de venda com ST"}, {"finalidade", "4 - Devolução"},
+                          {"devolucao_Ref", invoiceOf(sold).value("referencia", 0LL)}});
+    // 3. Sale with ST to a company of MG: 3,00 of ST retained for MG, collected by operation on
+    //    the national guide (obligation 999, revenue 100099), not as the own state's.
+    sale("55", {{"operacao", "6.403"}, {"cst_Icms", "010"}, {"icms", 12.0}, {"valor_Icms", 3.36}, {"baseCalculo_Icms_St", 36.0},
+                {"icms_St", 18.0}, {"valor_Icms_St", 3.0}},
+         {{{"valorTotal", 30.96}}},
+         {{"empresa_Ref", 43}, {"empresa_Desc", "Comercio Mineiro Ltda"}, {"cnpj", "45.997.418/0001-53"},
+          {"inscEstadual", "0623079040081"}, {"estado", "MG"}, {"cidade", "Belo Horizonte"}, {"cod_Munic", "3106200"},
+          {"cep", "30112-000"}, {"cfop_Desc", "6.403 - Venda com ST"}});
+    // 4. A complement of the first sale's amounts: situation 06 (complementary document).
+    const std::int64_t complement = sale("55", {}, {{{"valorTotal", 27.96}}},
+                                         {{"finalidade", "2 - Complementar"}, {"complemento_Ref", invoiceOf(sold).value("referencia", 0LL)}});
+
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    const auto lines = linesOfText(text);
+    std::map<std::string, int> counted;
+    checkAgainstLayout(lines, counted);
+    EXPECT_NE(text.find("|Jardim S\xE3o Jo\xE3o|"), std::string::npos) << text;
+    // Block B without data between blocks 0 and C.
+    std::string blocks;
+    for (const std::string& l : lines)
+        if (l.size() > 5 && l.substr(2, 4) == "001|") blocks += l.substr(1, 1);
+    EXPECT_EQ(blocks, "0BCDEGHK19");
+    EXPECT_EQ(recordsOf(text, "B001"), (std::vector<V>{{"B001", "1"}}));
+    EXPECT_EQ(recordsOf(text, "B990"), (std::vector<V>{{"B990", "2"}}));
+    // The complement's C100 by its key: situation 06.
+    bool found = false;
+    for (const V& c : recordsOf(text, "C100"))
+        if (c.size() > 8 && c[8] == invoiceOf(complement).value("chave", "")) {
+            found = true;
+            EXPECT_EQ(c[5], "06");
+        }
+    EXPECT_TRUE(found) << text;
+    // ST: SP retained 2,17 and returned 2,17 (11 = 08 - 04 = 0, nothing due, no E250 for SP);
+    // MG 3,00 retained and due.
+    EXPECT_EQ(recordsOf(text, "E200"), (std::vector<V>{{"E200", "MG", "01032024", "31032024"}, {"E200", "SP", "01032024", "31032024"}}));
+    EXPECT_EQ(recordsOf(text, "E210"),
+              (std::vector<V>{{"E210", "1", "0,00", "0,00", "0,00", "0,00", "0,00", "3,00", "0,00", "0,00", "3,00", "0,00", "3,00",
+                               "0,00", "0,00"},
+                              {"E210", "1", "0,00", "2,17", "0,00", "0,00", "0,00", "2,17", "0,00", "0,00", "0,00", "0,00", "0,00",
+                               "0,00", "0,00"}}))
+        << text;
+    const auto e250 = recordsOf(text, "E250");
+    ASSERT_EQ(e250.size(), 1u) << text;
+    EXPECT_EQ(V(e250[0].begin(), e250[0].begin() + 3), (V{"E250", "999", "3,00"}));
+    EXPECT_EQ(e250[0][4], "100099");
+    // ICMS: debits 5,03 + 3,36 + 5,03 (the complement); credit 5,03 of the return: 8,39 to pay.
+    ASSERT_EQ(recordsOf(text, "E110").size(), 1u);
+    EXPECT_EQ(recordsOf(text, "E110")[0][1], "13,42");
+    EXPECT_EQ(recordsOf(text, "E110")[0][5], "5,03");
+    EXPECT_EQ(recordsOf(text, "E110")[0][12], "8,39");
+}
+
+// The cumulative regime, detailed by document: a sale returned comes off the contribution's
+// base and its entry is declared without credit.
+TEST_F(MesFiscal, DevolucaoNoRegimeCumulativo)
+{
+    using V = std::vector<std::string>;
+    setting("SPED_COD_INC_TRIB", "2 - Escrituração de operações com incidência exclusivamente no regime cumulativo");
+    setting("SPED_IND_REG_CUM", "9 - Regime de Competência - Escrituração detalhada");
+    const Json cumulative{{"pis", 0.65}, {"cofins", 3.0}, {"quantidade", 1}};
+    // Sales of 2.026,00 and 100,00 at 0,65 % and 3 %; the second returned whole (1.202).
+    Json big = cumulative, small = cumulative;
+    big.update({{"valorUnitario", 2026.0}, {"valorTotal", 2026.0}, {"baseCalculo_Icms", 2026.0}, {"valor_Icms", 364.68},
+                {"valor_Base_PIS_COFINS", 2026.0}});
+    small.update({{"valorUnitario", 100.0}, {"valorTotal", 100.0}, {"baseCalculo_Icms", 100.0}, {"valor_Icms", 18.0},
+                  {"valor_Base_PIS_COFINS", 100.0}});
+    sale("55", big, {{{"valorTotal", 2026.0}}}, {});
+    const std::int64_t returned = sale("55", small, {{{"valorTotal", 100.0}}}, {});
+    Json back = small;
+    back["operacao"] = "1.202";
+    const std::int64_t entry = sale("55", back, {}, {{"cfop_Desc", "1.202 - Devolução de venda"}, {"finalidade", "4 - Devolução"},
+                                                     {"devolucao_Ref", invoiceOf(returned).value("referencia", 0LL)}});
+    const std::string text = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    // The return's item: situation 98 (another entry), no base, rate or amount.
+    const auto c170 = recordsOf(text, "C170");
+    ASSERT_EQ(c170.size(), 3u) << text;
+    EXPECT_EQ(V(c170[2].begin() + 24, c170[2].end()),
+              (V{"98", "0,00", "", "", "", "0,00", "98", "0,00", "", "", "", "0,00", ""}))
+        << text;
+    // Base 2.026,00 + 100,00 = 2.126,00 less the 100,00 returned (VL_AJUS_REDUC_BC, with its
+    // M215: reduction 0, returns 02, the document) = 2.026,00; PIS 2.026,00 x 0,65 % = 13,169 ->
+    // 13,17 and COFINS 2.026,00 x 3 % = 60,78, to collect by the cumulative codes 8109-02 and
+    // 2172-01 in field 12.
+    const std::string day = "10032024", number = std::to_string(invoiceOf(entry).value("numero", 0));
+    EXPECT_EQ(recordsOf(text, "M210"), (std::vector<V>{{"M210", "51", "2126,00", "2126,00", "0,00", "100,00", "2026,00", "0,6500",
+                                                         "", "", "13,17", "0,00", "0,00", "", "", "13,17"}}))
+        << text;
+    EXPECT_EQ(recordsOf(text, "M215"),
+              (std::vector<V>{{"M215", "0", "100,00", "02", number, "Devolu\xE7\xE3o de venda", day, "", "11222333000181", ""}}));   // ISO 8859-1
+    EXPECT_EQ(recordsOf(text, "M610"), (std::vector<V>{{"M610", "51", "2126,00", "2126,00", "0,00", "100,00", "2026,00", "3,0000",
+                                                         "", "", "60,78", "0,00", "0,00", "", "", "60,78"}}));
+    EXPECT_EQ(recordsOf(text, "M615").size(), 1u);
+    EXPECT_EQ(recordsOf(text, "M205"), (std::vector<V>{{"M205", "12", "810902", "13,17"}}));
+    EXPECT_EQ(recordsOf(text, "M605"), (std::vector<V>{{"M605", "12", "217201", "60,78"}}));
+    EXPECT_TRUE(recordsOf(text, "M100").empty());
+}
+
 } // namespace
 } // namespace qv::server::testing
