@@ -1,6 +1,7 @@
 #include "efd_lines.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "efd_txt.h"
 #include "text.h"
@@ -9,6 +10,12 @@ namespace qv::server::taxfiles {
 
 void EfdLines::line(std::vector<std::string> fields)
 {
+    const efd_icms::Lugar place = efd_icms::LugarDoRegistro(fields.at(0));
+    if (place.nivel > 0) {
+        if (*place.pai && open_[place.nivel - 1] != place.pai)
+            throw std::logic_error("Registro " + fields[0] + " fora do lugar: o leiaute o põe abaixo de " + place.pai);
+        open_[place.nivel] = fields[0];
+    }
     text_ += '|';
     for (std::string& f : fields) {
         for (char& c : f)
