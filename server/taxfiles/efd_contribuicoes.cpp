@@ -363,8 +363,29 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
         c->VL_COFINS = d.vCOFINS;
         const std::string where = "item da nota " + std::to_string(d.number);
         if (d.model == 65) {
-            // The NFC-e by its analytic records: per CFOP and situations, as its items carry them.
+            // The NFC-e by its analytic records: one per CFOP, situations and rates of its items,
+            // their amounts summed.
+            std::map<std::tuple<std::string, std::string, std::int64_t, std::string, std::int64_t>, Item> groups;
             for (const Item& it : d.items) {
+                Item& g = groups[{it.cfop, it.cstPis, it.pPis.raw(), it.cstCofins, it.pCofins.raw()}];
+                if (g.cfop.empty()) {
+                    g = it;
+                    continue;
+                }
+                g.vProd += it.vProd;
+                g.vDesc += it.vDesc;
+                g.vFrete += it.vFrete;
+                g.vSeg += it.vSeg;
+                g.vOutro += it.vOutro;
+                g.vST += it.vST;
+                g.vFCPST += it.vFCPST;
+                g.vIPI += it.vIPI;
+                g.vBCPis += it.vBCPis;
+                g.vPis += it.vPis;
+                g.vBCCofins += it.vBCCofins;
+                g.vCofins += it.vCofins;
+            }
+            for (const auto& [k, it] : groups) {
                 TRegistroC175* a = sped.Bloco_C.RegistroC175New();
                 a->CFOP = it.cfop;
                 a->VL_OPR = it.operation();
@@ -400,8 +421,8 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
             r->VL_BC_ICMS_ST = it.vBCST;
             r->ALIQ_ST = it.pST;
             r->VL_ICMS_ST = it.vST + it.vFCPST;
-            if (!it.cstIpi.empty())
-                r->CST_IPI = decoded(DecodificarFscCstIpi, it.cstIpi, "CST do IPI do " + where);
+            // A document without IPI says no situation of it (the field's default is an entry's 00).
+            r->CST_IPI = it.cstIpi.empty() ? stipiVazio : decoded(DecodificarFscCstIpi, it.cstIpi, "CST do IPI do " + where);
             r->VL_BC_IPI = it.vBCIPI;
             r->ALIQ_IPI = it.pIPI;
             r->VL_IPI = it.vIPI;

@@ -265,6 +265,19 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
 }
 
 // A four-digit CFOP from a stored "5.102" or "5102 - ...".
+// The IPI situation of an entry from the supplier's exit code (an entry takes 00 to 49): the same
+// treatment on the way in (51 zero rate -> 01, 52 exempt -> 02, 53 -> 03, 54 -> 04, 55 -> 05); the
+// taxed exit (50) and any other (99) are "other entries" (49), the shop taking no IPI credit.
+// An entry code is kept.
+std::string entryIpiSituation(const std::string& supplier)
+{
+    if (supplier.size() != 2 || supplier < "50")
+        return supplier;
+    if (supplier >= "51" && supplier <= "55")
+        return std::string("0") + supplier[1];
+    return "49";
+}
+
 // The rate of an amount kept with its base alone: the contributions' usual rates (0,65 %, 1,65 %,
 // 3 %, 7,6 %) when the base at that rate gives the amount, otherwise the amount over the base
 // to two decimals; nothing without a base.
@@ -360,7 +373,7 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.pST = moneyOf(row, "icms_St");
         it.vST = moneyOf(row, "valor_Icms_St");
         it.vFCPST = moneyOf(row, "valor_Fcp_St");
-        it.cstIpi = fiscal::digitsOnly(textNoCase(row, "cst_Ipi"));
+        it.cstIpi = entryIpiSituation(fiscal::digitsOnly(textNoCase(row, "cst_Ipi")));
         it.vBCIPI = moneyOf(row, "baseCalculo_Ipi");
         it.pIPI = moneyOf(row, "ipi");
         it.vIPI = moneyOf(row, "valor_Ipi");

@@ -51,9 +51,15 @@ protected:
 
     // A sale of one item (the item's members changed by `item`) with its installments and the
     // invoice header changed by `header`, made on 10/03/2024; issued, answers the record.
-    std::int64_t sale(const std::string& model, const Json& item, const std::vector<Json>& installments, const Json& header)
+    std::int64_t sale(const std::string& model, const Json& item, const std::vector<Json>& installments, const Json& header,
+                      const std::vector<Json>& moreItems = {})
     {
         const std::int64_t record = ++lastRecord_;
+        for (std::size_t n = 0; n < moreItems.size(); ++n) {   // the items after the first, whole
+            Json more = moreItems[n];
+            more.update({{"registro_Ref", record}, {"itemSequencial", n + 2}});
+            insert("registro_item", more);
+        }
         Json it{{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", 7}, {"produto_Desc", "Caixa de papelao"},
                 {"quantidade", 2}, {"valorUnitario", 13.98}, {"valorTotal", 27.96}, {"unidade", "UN"}, {"ncm", "48191000"},
                 {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0}, {"baseCalculo_Icms", 27.96}, {"valor_Icms", 5.03},
@@ -711,6 +717,55 @@ TEST_F(MesFiscal, DevolucaoNoRegimeCumulativo)
     EXPECT_EQ(recordsOf(text, "M205"), (std::vector<V>{{"M205", "12", "810902", "13,17"}}));
     EXPECT_EQ(recordsOf(text, "M605"), (std::vector<V>{{"M605", "12", "217201", "60,78"}}));
     EXPECT_TRUE(recordsOf(text, "M100").empty());
+}
+
+// A supplier's note with the poverty fund and IPI, an NFC-e of two alike items and an export.
+TEST_F(MesFiscal, CompraComFcpIpiENfceDeDoisItens)
+{
+    using V = std::vector<std::string>;
+    // The purchase: ICMS 18,00 and the fund 2,00 (C170 and C190 both 20,00); IPI 5,00 of the
+    // supplier's taxed exit (50) enters as another entry (49), the shop taking no IPI credit;
+    // PIS and COFINS at 1,65 % and 7,6 % beside their base.
+    purchase("2024-03-05", 1234, {{"valor_Fcp", 2.0}, {"cst_Ipi", "50"}, {"baseCalculo_Ipi", 100.0}, {"ipi", 5.0}, {"valor_Ipi", 5.0}});
+    // An NFC-e of two items of the same CFOP, situations and rates: one C175 of 27,96 x 2.
+    const Json second{{"itemSequencial", 2}, {"produto_Ref", 8}, {"produto_Desc", "Fita adesiva"}, {"quantidade", 2},
+                      {"valorUnitario", 13.98}, {"valorTotal", 27.96}, {"unidade", "UN"}, {"ncm", "39191000"}, {"operacao", "5.102"},
+                      {"cst_Icms", "000"}, {"icms", 18.0}, {"baseCalculo_Icms", 27.96}, {"valor_Icms", 5.03}, {"cst_Pis", "01"},
+                      {"pis", 1.65}, {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 27.96}};
+    sale("65", {}, {{{"valorTotal", 55.92}}}, {{"cpf", "529.982.247-25"}}, {second});
+    // A sale to a company, of a shop that pays no IPI.
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    // An export (7.102): block 1 says the month had exports (1010 IND_EXP "S").
+    sale("55", {{"operacao", "7.102"}, {"cst_Icms", "041"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}},
+         {{{"valorTotal", 27.96}}}, {{"cfop_Desc", "7.102 - Exportação"}});
+
+    const std::string fiscal = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(fiscal), counted);
+    const auto c170 = recordsOf(fiscal, "C170");
+    ASSERT_EQ(c170.size(), 1u) << fiscal;
+    EXPECT_EQ(c170[0][14], "20,00");   // VL_ICMS, the fund with it
+    EXPECT_EQ(c170[0][19], "49");      // CST_IPI
+    EXPECT_EQ(V(c170[0].begin() + 24, c170[0].begin() + 36),
+              (V{"50", "100,00", "1,6500", "", "", "1,65", "50", "100,00", "7,6000", "", "", "7,60"}));
+    ASSERT_EQ(recordsOf(fiscal, "1010").size(), 1u);
+    EXPECT_EQ(recordsOf(fiscal, "1010")[0][1], "S");
+    bool entry = false;
+    for (const V& c : recordsOf(fiscal, "C190"))
+        if (c[2] == "1102") {
+            entry = true;
+            EXPECT_EQ(c[6], "20,00") << fiscal;   // the same as its C170
+        }
+    EXPECT_TRUE(entry) << fiscal;
+
+    const std::string contribuicoes = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    const auto c175 = recordsOf(contribuicoes, "C175");
+    ASSERT_EQ(c175.size(), 1u) << contribuicoes;
+    EXPECT_EQ(V(c175[0].begin(), c175[0].begin() + 7), (V{"C175", "5102", "55,92", "0,00", "01", "55,92", "1,6500"}));
+    // CST_IPI: empty on the sales' items (the shop pays none), 49 on the purchase's.
+    std::vector<std::string> ipi;
+    for (const V& c : recordsOf(contribuicoes, "C170")) ipi.push_back(c[19]);
+    EXPECT_EQ(ipi, (V{"", "", "49"})) << contribuicoes;
 }
 
 } // namespace
