@@ -149,7 +149,7 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
     const std::vector<Document> docs = monthDocuments(server, company, start, end);
     const Json me = ownCompany(server, company);
     auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
-    auto digits = [&](const char* field) { return fiscal::digitsOnly(textNoCase(me, field)); };
+    auto digits = [&](const char* field) { return fiscal::digitsOnly(codeText(me, field)); };
     const std::string cnpj = digits("cnpjCpf");
     auto code = [&](const char* key, const char* fallback) { return settingCode(server, company, key, fallback); };
 
@@ -173,7 +173,7 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
     r0000->UF = qv::toUpperAscii(text("uf"));
     r0000->COD_MUN = cityOf(digits("cod_Munic"));
     r0000->IND_NAT_PJ = decoded(DecodificarFscIndNatPJ, code("SPED_IND_NAT_PJ", "00"), "\"Natureza da Pessoa Jurídica\"");
-    r0000->IND_ATIV = decoded(DecodificarFscIndAtiv, code("SPED_IND_ATIV", "2"), "\"Tipo Atividade\"");
+    r0000->IND_ATIV = decoded(DecodificarFscIndAtiv, contributionsActivity(server, company), "\"Tipo Atividade\"");
     sped.Bloco_0.Registro0001New()->IND_MOV = imComDados;
     TRegistro0100* accountant = sped.Bloco_0.Registro0100New();
     accountant->NOME = text("contador_Nome");

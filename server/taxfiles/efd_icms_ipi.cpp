@@ -106,7 +106,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     }
     const Json me = ownCompany(server, company);
     auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
-    auto digits = [&](const char* field) { return fiscal::digitsOnly(textNoCase(me, field)); };
+    auto digits = [&](const char* field) { return fiscal::digitsOnly(codeText(me, field)); };
     const std::string document = digits("cnpjCpf");
     const bool isCnpj = document.size() != 11;
     const std::string ownUf = qv::toUpperAscii(text("uf"));
@@ -136,12 +136,12 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         r.COD_MUN = digits("cod_Munic");
         r.IM = text("inscMunicipal");
         r.IND_PERFIL = settingCode(server, company, "SPED_IND_PERFIL", "A");
-        r.IND_ATIV = settingCode(server, company, "SPED_IND_ATIV", "1");
+        r.IND_ATIV = fiscalActivity(server, company);
         f.write(r);
     }
     f.open("0", true);
     // An industrial establishment (activity 0) says its classification.
-    if (settingCode(server, company, "SPED_IND_ATIV", "1") == "0") {
+    if (fiscalActivity(server, company) == "0") {
         R0002 r;
         r.CLAS_ESTAB_IND = settingCode(server, company, "SPED_CLAS_ESTAB_IND", "00");
         f.write(r);

@@ -239,6 +239,11 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
                                       "(ou cadastre-o) antes de gerar o arquivo.");
         d.hasParty = true;
         d.party = partyFromXml(dest, std::to_string(code));
+        // In homologation the authority asks for its test text in place of the recipient's name:
+        // the file names the participant as the invoice does.
+        const std::string invoiceName = qv::trim(textNoCase(nf, "empresa_Desc"));
+        if (text(ide, "tpAmb") == "2" && !invoiceName.empty())
+            d.party.name = invoiceName;
     }
     const XmlNode t = inf.child("total").child("ICMSTot");
     d.vNF = amount(t, "vNF");
@@ -505,6 +510,36 @@ std::string settingCode(Server& server, std::int32_t company, const char* key, c
     const std::string v = qv::trim(settingValue(server, company, key));
     const std::string code = qv::trim(v.substr(0, v.find(" - ")));
     return code.empty() ? fallback : code;
+}
+
+std::string fiscalActivity(Server& server, std::int32_t company)
+{
+    return settingCode(server, company, "SPED_IND_ATIV", "1") == "0" ? "0" : "1";
+}
+
+std::string contributionsActivity(Server& server, std::int32_t company)
+{
+    const std::string stored = qv::toLowerAscii(qv::trim(settingValue(server, company, "SPED_IND_ATIV")));
+    if (stored.rfind("1 - outros", 0) == 0)
+        return "2";
+    return settingCode(server, company, "SPED_IND_ATIV", "2");
+}
+
+std::string codeText(const Json& row, const char* field)
+{
+    const Json* m = memberNoCase(row, field);
+    if (!m)
+        return {};
+    if (m->is_string())
+        return m->get<std::string>();
+    if (m->is_number_integer())
+        return std::to_string(m->get<std::int64_t>());
+    if (m->is_number_float()) {
+        const double v = m->get<double>();
+        if (std::isfinite(v) && v >= 0 && v < 1e15 && v == std::floor(v))
+            return std::to_string(static_cast<std::int64_t>(v));
+    }
+    return {};
 }
 
 std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start, const std::string& end)

@@ -99,5 +99,14 @@ nlohmann::json ownCompany(Server& server, std::int32_t company);
 std::string settingValue(Server& server, std::int32_t company, const std::string& key);
 // The leading code of a setting shown as "<code> - <text>", or the fallback when it is empty.
 std::string settingCode(Server& server, std::int32_t company, const char* key, const char* fallback);
+// The activity ("SPED_IND_ATIV") each file declares. Both request screens keep it under that one
+// key with lists of their own: the SPED Fiscal's 0 industrial, 1 other; the EFD-Contribuições'
+// 0 industrial, 1 services, 2 commerce, 3 financial, 4 real estate, 9 more than one. The SPED
+// Fiscal is industrial for 0 alone; the EFD-Contribuições reads the SPED Fiscal's "1 - Outros" as
+// commerce (2), what the shops of this suite do.
+std::string fiscalActivity(Server& server, std::int32_t company);
+std::string contributionsActivity(Server& server, std::int32_t company);
+// A code member of a record (a city code...) kept as a text or as a number; "" otherwise.
+std::string codeText(const nlohmann::json& row, const char* field);
 
 } // namespace qv::server::taxfiles

@@ -768,5 +768,38 @@ TEST_F(MesFiscal, CompraComFcpIpiENfceDeDoisItens)
     EXPECT_EQ(ipi, (V{"", "", "49"})) << contribuicoes;
 }
 
+// The settings as the two request screens store them, read as each file means them.
+TEST_F(MesFiscal, ConfiguracoesDasDuasTelas)
+{
+    // The accountant's city code as the SPED Fiscal screen saves it: a number.
+    Json own = get("minhaempresa/").json().at(0);
+    own["contador_CodMunic"] = 3550308;
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    struct Case {
+        const char* stored;    // SPED_IND_ATIV as a screen stored it
+        const char* fiscal;    // 0000 IND_ATIV of the SPED Fiscal (0 industrial, 1 other)
+        const char* contributions;   // of the EFD-Contribuições (0 industrial, 1 services, 2 commerce...)
+    };
+    for (const Case& c : {Case{"2 - Atividade de comércio", "1", "2"}, Case{"1 - Outros", "1", "2"},
+                          Case{"1 - Prestador de serviços", "1", "1"}, Case{"0 - Industrial", "0", "0"}}) {
+        SCOPED_TRACE(c.stored);
+        setting("SPED_IND_ATIV", c.stored);
+        const std::string fiscal = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+        const std::string contributions = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+        ASSERT_EQ(recordsOf(fiscal, "0000").size(), 1u) << fiscal;
+        EXPECT_EQ(recordsOf(fiscal, "0000")[0][14], c.fiscal);
+        EXPECT_EQ(recordsOf(fiscal, "0002").size(), std::string(c.fiscal) == "0" ? 1u : 0u);
+        ASSERT_EQ(recordsOf(contributions, "0000").size(), 1u) << contributions;
+        EXPECT_EQ(recordsOf(contributions, "0000")[0][13], c.contributions);
+        // 0100 COD_MUN, the last field of both.
+        EXPECT_EQ(recordsOf(fiscal, "0100").at(0).back(), "3550308");
+        EXPECT_EQ(recordsOf(contributions, "0100").at(0).back(), "3550308");
+        // Homologation: the participant by the invoice's name, not the authority's test text.
+        EXPECT_EQ(recordsOf(fiscal, "0150").at(0).at(2), "Cliente Exemplo SA");
+        EXPECT_EQ(recordsOf(contributions, "0150").at(0).at(2), "Cliente Exemplo SA");
+    }
+}
+
 } // namespace
 } // namespace qv::server::testing
