@@ -556,9 +556,20 @@ std::vector<Document> monthDocuments(Server& server, std::int32_t company, const
     if (auto indexed = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, afterEnd))
         period.push_back(std::move(*indexed));
 
+    std::vector<Json> rows = liveRows(server.records(), company, table, std::move(period));
+    // A document issued in the month from a row made longer before: its access key says the
+    // year and month of its emission (its characters 3 to 6, "yymm").
+    const std::string firstMonth = start.substr(2, 2) + start.substr(5, 2), lastMonth = end.substr(2, 2) + end.substr(5, 2);
+    const std::string keyMonth = "substr(" + memberSql("chave") + ", 3, 4)";
+    for (Json& nf : liveRows(server.records(), company, table,
+                             {SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?",
+                                          {from, firstMonth, lastMonth}}}))
+        if (lower(nf, "status") != "importada")
+            rows.push_back(std::move(nf));
+
     std::vector<Document> issued, imported;
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
-    for (const Json& nf : liveRows(server.records(), company, table, std::move(period))) {
+    for (const Json& nf : rows) {
         const int model = modelOf(nf);
         if (model != 55 && model != 65)
             continue;

@@ -801,5 +801,22 @@ TEST_F(MesFiscal, ConfiguracoesDasDuasTelas)
     }
 }
 
+// An invoice row made long before the document is issued belongs to the month of its issue.
+TEST_F(MesFiscal, NotaCriadaMuitoAntesDaEmissao)
+{
+    // Made on 15/01/2024, issued on 10/03/2024 (the authority's clock).
+    const std::int64_t late = sale("55", {}, {{{"valorTotal", 27.96}}}, {{"dataCadastro", "2024-01-15T09:00:00.000"}});
+    const std::string key = invoiceOf(late).value("chave", "");
+    ASSERT_EQ(key.substr(2, 4), "2403");
+    auto keysOf = [&](const std::string& text) {
+        std::vector<std::string> keys;
+        for (const auto& c : recordsOf(text, "C100")) keys.push_back(c.at(8));
+        return keys;
+    };
+    EXPECT_EQ(keysOf(fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31")), std::vector<std::string>{key});
+    EXPECT_EQ(keysOf(fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&")), std::vector<std::string>{key});
+    EXPECT_TRUE(keysOf(fileOf("GerarSpedFiscal/datai=2024-01-01&dataf=2024-01-31")).empty());
+}
+
 } // namespace
 } // namespace qv::server::testing
