@@ -464,7 +464,10 @@ std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, con
     const auto when = qv::fromIso8601(day + "T00:00:00");
     if (!when)
         throw Refusal("A data do inventário \"" + day + "\" não é uma data: informe a \"Data Inventário\" e gere de novo.");
-    const auto later = adjustedAfter(server.records(), company, 1, qv::dateOf(*when));
+    // Today's balance less what moved it after the day: the adjustments and every record saved since.
+    auto later = adjustedAfter(server.records(), company, 1, qv::dateOf(*when));
+    for (const auto& [product, quantity] : recordsMovedAfter(server.records(), company, 1, qv::dateOf(*when)))
+        later[product] += quantity;
     std::vector<InventoryItem> out;
     for (const Json& p : liveRows(server.records(), company, dictionaryTable("produto"), {})) {
         if (lower(p, "status") == "inativo")

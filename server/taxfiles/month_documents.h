@@ -84,8 +84,8 @@ std::vector<Document> monthDocuments(Server& server, std::int32_t company, const
                                      const std::string& end);
 
 // A product in stock at the end of an inventory day: its balance at the company's own location
-// less what the stock adjustments moved after that day, at its average cost (its cost when it
-// has none).
+// less what the stock adjustments and the records that move stock (sales, purchases, returns)
+// moved after that day, at its average cost (its cost when it has none).
 struct InventoryItem {
     std::string code, description, unit, ncm;
     Currency quantity, unitCost, value, pICMS, pIPI;

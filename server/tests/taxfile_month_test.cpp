@@ -818,5 +818,33 @@ TEST_F(MesFiscal, NotaCriadaMuitoAntesDaEmissao)
     EXPECT_TRUE(keysOf(fileOf("GerarSpedFiscal/datai=2024-01-01&dataf=2024-01-31")).empty());
 }
 
+// The inventory at a past date is today's stock less every movement since: the records that
+// moved stock after the day as well as the adjustments.
+TEST_F(MesFiscal, InventarioNumaDataPassada)
+{
+    using V = std::vector<std::string>;
+    Author admin;
+    admin.company = demo_.companyRef;
+    admin.user = demo_.userRef;
+    // 11 on hand today: 10 on 29/02, 2 sold on 05/03 and 3 bought on 06/03 (saved as they moved).
+    const std::int64_t copo = server_->records().insert(admin, *findTable("produto"),
+                                                        {{"descricao", "Copo descartavel"}, {"unidade", "UN"}, {"estoque", 11},
+                                                         {"custoMedio", 2.5}, {"ncm", "39241000"}, {"status", "Ativo"}});
+    for (const auto& [kind, quantity, day] : {std::tuple{"C", 2, "2024-03-05"}, std::tuple{"D", 3, "2024-03-06"}}) {
+        const std::int64_t record = ++lastRecord_;
+        insert("registro", {{"parcela_Ref", record}, {"numeroParcela", 1}, {"tipoRegistro", kind}, {"modeloRegistro", "IT"},
+                            {"movimentaEstoque", "Sim"}, {"valorTotal", 2.5 * quantity}, {"dataCadastro", std::string(day) + "T10:00:00.000"}});
+        insert("registro_item", {{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", copo}, {"quantidade", quantity},
+                                 {"valorUnitario", 2.5}, {"valorTotal", 2.5 * quantity}, {"unidade", "UN"}});
+    }
+    setting("SPED_GERAR_INVENTARIO", "S");
+    setting("SPED_DATA_INVENTARIO", "29/02/2024");
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    // 11 - 3 + 2 = 10 at 2,50: 25,00.
+    EXPECT_EQ(recordsOf(text, "H005"), (std::vector<V>{{"H005", "29022024", "25,00", "01"}})) << text;
+    EXPECT_EQ(recordsOf(text, "H010"),
+              (std::vector<V>{{"H010", std::to_string(copo), "UN", "10,000", "2,500000", "25,00", "0", "", "", "", ""}}));
+}
+
 } // namespace
 } // namespace qv::server::testing
