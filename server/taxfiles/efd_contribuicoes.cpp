@@ -146,8 +146,13 @@ bool creditSituation(const std::string& cst) { return cst.size() == 2 && cst >= 
 std::string efdContribuicoes(Server& server, std::int32_t company, const std::string& start, const std::string& end,
                              const std::filesystem::path& scratch)
 {
-    const std::vector<Document> docs = monthDocuments(server, company, start, end);
     const Json me = ownCompany(server, company);
+    // A Simples Nacional company files none (IN RFB 1.252/2012, art. 5).
+    if (qv::toLowerAscii(textNoCase(me, "regime")).find("simples") != std::string::npos)
+        throw Refusal("Empresa do Simples Nacional é dispensada da EFD-Contribuições (IN RFB 1.252/2012, art. 5º): as "
+                      "contribuições vão no PGDAS-D. Se a empresa saiu do Simples, corrija o regime no cadastro da empresa "
+                      "antes de gerar o arquivo.");
+    const std::vector<Document> docs = monthDocuments(server, company, start, end);
     auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
     auto digits = [&](const char* field) { return fiscal::digitsOnly(codeText(me, field)); };
     const std::string cnpj = digits("cnpjCpf");

@@ -120,6 +120,27 @@ Party partyFromXml(const XmlNode& who, const std::string& code)
 }
 
 // The items of the document as its XML lists them.
+} // namespace
+
+// The ICMS situation the files declare (three digits: the origin and the code of the situations'
+// table) of an item's origin and code. A Simples Nacional note's origin and CSOSN (four digits)
+// go by the situation of the same treatment: taxed with or without credit 90 (other: the credit
+// a note with it allows is the note's text, not a rate of the table), exempt by revenue band 40,
+// with ST 10 (taxed) or 30 (exempt or untaxed), immune or untaxed 41, ST charged before 60,
+// other 90.
+std::string icmsSituation(const std::string& stated)
+{
+    if (stated.size() != 4)
+        return stated;
+    static const std::map<std::string, std::string> table{{"101", "90"}, {"102", "90"}, {"103", "40"}, {"201", "10"},
+                                                          {"202", "30"}, {"203", "30"}, {"300", "41"}, {"400", "41"},
+                                                          {"500", "60"}, {"900", "90"}};
+    const auto it = table.find(stated.substr(1));
+    return it == table.end() ? stated : stated.substr(0, 1) + it->second;
+}
+
+namespace {
+
 std::vector<Item> itemsOf(const XmlNode& inf)
 {
     std::vector<Item> items;
@@ -142,7 +163,7 @@ std::vector<Item> itemsOf(const XmlNode& inf)
         const XmlNode icmsGroup = tax.child("ICMS");
         const XmlNode icms = icmsGroup ? icmsGroup.firstElement() : XmlNode();
         const std::string situation = text(icms, "CST").empty() ? text(icms, "CSOSN") : text(icms, "CST");
-        it.cst = text(icms, "orig") + situation;
+        it.cst = icmsSituation(text(icms, "orig") + situation);
         it.vBC = amount(icms, "vBC");
         it.pICMS = amount(icms, "pICMS");
         it.vICMS = amount(icms, "vICMS");
@@ -363,7 +384,7 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.unit = qv::toUpperAscii(qv::trim(textNoCase(row, "unidade")));
         it.ncm = fiscal::digitsOnly(textNoCase(row, "ncm"));
         it.cfop = cfopDigits(textNoCase(row, "operacao"));
-        it.cst = fiscal::digitsOnly(textNoCase(row, "cst_Icms"));
+        it.cst = icmsSituation(fiscal::digitsOnly(textNoCase(row, "cst_Icms")));
         const Currency q = moneyOf(row, "quantidade_Nota_Fiscal");
         it.quantity = q > Currency() ? q : moneyOf(row, "quantidade");
         it.vDesc = moneyOf(row, "desconto");

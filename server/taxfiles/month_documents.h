@@ -35,7 +35,7 @@ struct Item {
     int number = 0;   // nItem
     std::string code, description, unit, ncm, ean;
     std::string cfop;   // four digits
-    std::string cst;    // origin and situation (or CSOSN): "000", "010", "102"...
+    std::string cst;    // origin and situation, three digits: "000", "010", "090" (a CSOSN mapped, icmsSituation)
     std::string cstIpi, cstPis, cstCofins;
     Currency quantity, vProd, vDesc, vFrete, vSeg, vOutro;
     Currency vBC, pICMS, vICMS, vFCP, vBCST, pST, vST, vFCPST, vRedBC;
@@ -106,6 +106,9 @@ std::string settingCode(Server& server, std::int32_t company, const char* key, c
 // commerce (2), what the shops of this suite do.
 std::string fiscalActivity(Server& server, std::int32_t company);
 std::string contributionsActivity(Server& server, std::int32_t company);
+// The three-digit ICMS situation of an item's origin and code; a Simples Nacional note's origin
+// and CSOSN (four digits) by the situation of the same treatment.
+std::string icmsSituation(const std::string& stated);
 // A code member of a record (a city code...) kept as a text or as a number; "" otherwise.
 std::string codeText(const nlohmann::json& row, const char* field);
 

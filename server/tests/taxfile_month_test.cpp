@@ -846,5 +846,34 @@ TEST_F(MesFiscal, InventarioNumaDataPassada)
               (std::vector<V>{{"H010", std::to_string(copo), "UN", "10,000", "2,500000", "25,00", "0", "", "", "", ""}}));
 }
 
+// A Simples Nacional supplier's note, and a Simples Nacional company's own files.
+TEST_F(MesFiscal, SimplesNacional)
+{
+    // The supplier's CSOSN 101 with origin 0 ("0101"): taxed with credit is the situation 090 in
+    // every file (three digits: origin and the table's code), never "010" (which is ST).
+    purchase("2024-03-05", 1234, {{"cst_Icms", "0101"}, {"baseCalculo_Icms", 0}, {"icms", 0}, {"valor_Icms", 0}});
+    const std::string fiscal = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    ASSERT_EQ(recordsOf(fiscal, "C170").size(), 1u) << fiscal;
+    EXPECT_EQ(recordsOf(fiscal, "C170")[0][9], "090");   // CST_ICMS
+    EXPECT_EQ(recordsOf(fiscal, "C190").at(0).at(1), "090");
+    const std::string sintegra = fileOf("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;54;&datainventario=2023-12-31&&"
+                                        "operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&");
+    std::vector<std::string> r54;
+    for (const std::string& l : linesOfText(sintegra))
+        if (l.rfind("54", 0) == 0) r54.push_back(l.substr(31, 3));
+    EXPECT_EQ(r54, std::vector<std::string>{"090"}) << sintegra;
+    const std::string contribuicoes = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    EXPECT_EQ(recordsOf(contribuicoes, "C170").at(0).at(9), "090");
+
+    // The shop itself in the Simples Nacional: no EFD-Contribuições, saying why.
+    Json own = get("minhaempresa/").json().at(0);
+    own["regime"] = "Simples Nacional";
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    EXPECT_EQ(get("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&").json()[0].value("conteudo", ""),
+              "ERRO Empresa do Simples Nacional é dispensada da EFD-Contribuições (IN RFB 1.252/2012, art. 5º): as "
+              "contribuições vão no PGDAS-D. Se a empresa saiu do Simples, corrija o regime no cadastro da empresa antes de "
+              "gerar o arquivo.");
+}
+
 } // namespace
 } // namespace qv::server::testing
