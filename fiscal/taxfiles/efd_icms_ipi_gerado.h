@@ -20,6 +20,16 @@ struct Lugar {
 };
 Lugar LugarDoRegistro(const std::string& codigo);
 
+// The fields the layout marks required in a record: place in the line (1 = the first after
+// REG), name and description (none for a code it does not hold). The guide's rules by
+// profile and operation decide beyond this mark when a field must be filled.
+struct Obrigatorio {
+    int campo = 0;
+    const char* nome = "";
+    const char* descricao = "";
+};
+const std::vector<Obrigatorio>& ObrigatoriosDoRegistro(const std::string& codigo);
+
 struct TRegistro0000 {
     std::string COD_VER;
     std::string COD_FIN;

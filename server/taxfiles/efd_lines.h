@@ -19,10 +19,15 @@ namespace qv::server::taxfiles {
 
 class EfdLines {
 public:
+    // A participant, unit or item (0150, 0190, 0200) with a field the layout marks required left
+    // empty (or a participant of Brazil without its municipality) stops the file (Refusal,
+    // month_documents.h), naming the record, the field and what to fill.
     template <class Record>
     void write(const Record& r)
     {
-        line(efd_icms::Campos(r));
+        std::vector<std::string> fields = efd_icms::Campos(r);
+        checkRequired(fields);
+        line(std::move(fields));
     }
     void line(std::vector<std::string> fields);
     // A block's opening record: IND_MOV 0 with data, 1 without.
@@ -33,6 +38,7 @@ public:
     std::string finish();
 
 private:
+    static void checkRequired(const std::vector<std::string>& fields);
     std::string text_;
     std::vector<std::pair<std::string, int>> counts_;
     int lines_ = 0;

@@ -875,5 +875,18 @@ TEST_F(MesFiscal, SimplesNacional)
               "gerar o arquivo.");
 }
 
+// A participant or item without what the layout requires stops the file, saying what to fill.
+TEST_F(MesFiscal, CampoObrigatorioVazio)
+{
+    // A supplier registered without its municipality.
+    supplier_ = insert("empresa", {{"razaoSocial", "Atacado Sem Cidade Ltda"}, {"cnpj", "60.701.190/0001-04"}, {"estado", "SP"},
+                                   {"endereco", "Rua do Porto"}, {"status", "Ativo"}});
+    purchase("2024-03-05", 1234);
+    EXPECT_EQ(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31").json()[0].value("conteudo", ""),
+              "ERRO O registro 0150 (código " + std::to_string(supplier_) +
+                  ") do Sped Fiscal ficaria sem o campo COD_MUN (Código do município do participante), que é obrigatório: "
+                  "preencha-o no cadastro de onde ele vem e gere o arquivo de novo.");
+}
+
 } // namespace
 } // namespace qv::server::testing
