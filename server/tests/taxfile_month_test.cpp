@@ -888,5 +888,29 @@ TEST_F(MesFiscal, CampoObrigatorioVazio)
                   "preencha-o no cadastro de onde ele vem e gere o arquivo de novo.");
 }
 
+// The non-cumulative regime: a sale returned is a credit of the return (nature 12).
+TEST_F(MesFiscal, DevolucaoNoRegimeNaoCumulativo)
+{
+    using V = std::vector<std::string>;
+    const std::int64_t returned = sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    Json back{{"operacao", "1.202"}};
+    sale("55", back, {}, {{"cfop_Desc", "1.202 - Devolução de venda"}, {"finalidade", "4 - Devolução"},
+                          {"devolucao_Ref", invoiceOf(returned).value("referencia", 0LL)}});
+    const std::string text = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    // The return's item with the credit situation 50; the credit 27,96 x 1,65 % = 0,46 and
+    // 27,96 x 7,6 % = 2,12, taken whole against the sale's 0,46 and 2,12: nothing to collect.
+    const auto c170 = recordsOf(text, "C170");
+    ASSERT_EQ(c170.size(), 2u) << text;
+    EXPECT_EQ(c170[1][24], "50");
+    EXPECT_EQ(c170[1][30], "50");
+    EXPECT_EQ(recordsOf(text, "M105"), (std::vector<V>{{"M105", "12", "50", "27,96", "", "27,96", "27,96", "", "", ""}})) << text;
+    const auto m100 = recordsOf(text, "M100");
+    ASSERT_EQ(m100.size(), 1u) << text;
+    EXPECT_EQ(V(m100[0].begin(), m100[0].begin() + 8), (V{"M100", "101", "0", "27,96", "1,6500", "", "", "0,46"}));
+    EXPECT_EQ(recordsOf(text, "M200").at(0).at(7), "0,00");   // VL_CONT_NC_REC
+    EXPECT_EQ(recordsOf(text, "M600").at(0).at(7), "0,00");
+    EXPECT_TRUE(recordsOf(text, "M205").empty());
+}
+
 } // namespace
 } // namespace qv::server::testing
