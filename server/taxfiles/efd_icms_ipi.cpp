@@ -247,7 +247,8 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         Currency dest, fcp;
     };
     std::map<std::string, Difal> difalByUf;
-    f.open("C", !docs.empty());
+    const std::vector<VoidedRange> voided = monthVoided(server, company, start, end);
+    f.open("C", !docs.empty() || !voided.empty());
     for (const Document& d : docs) {
         RC100 c;
         c.IND_OPER = d.exit ? "1" : "0";
@@ -359,6 +360,18 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
             }
         }
     }
+    // The numbers voided in the month: one C100 each, by model, series and number alone.
+    for (const VoidedRange& v : voided)
+        for (std::int64_t n = v.first; n <= v.last; ++n) {
+            RC100 c;
+            c.IND_OPER = "1";
+            c.IND_EMIT = "0";
+            c.COD_MOD = std::to_string(v.model);
+            c.COD_SIT = "05";
+            c.SER = v.series;
+            c.NUM_DOC = std::to_string(n);
+            f.write(c);
+        }
     f.close("C");
     f.open("D", false);
     f.close("D");

@@ -566,6 +566,41 @@ std::string codeText(const Json& row, const char* field)
     return {};
 }
 
+std::vector<VoidedRange> monthVoided(Server& server, std::int32_t company, const std::string& start, const std::string& end)
+{
+    std::vector<VoidedRange> out;
+    const TableInfo& xmlTable = dictionaryTable("repositorioxml");
+    for (const Json& row : liveRows(server.records(), company, xmlTable, {equalsText("tipo", "Retorno_Inutilizacao")})) {
+        qv::XmlDocument doc;
+        try {
+            doc = qv::XmlDocument::parse(textNoCase(row, "xml"));
+        } catch (const std::exception& e) {
+            throw Refusal(std::string("A resposta guardada de uma inutilização de numeração não se lê (") + e.what() +
+                          "): consulte as inutilizações no servidor antes de gerar o arquivo.");
+        }
+        const XmlNode ret = doc.root().descendant("retInutNFe");
+        const XmlNode inf = ret ? ret.child("infInut") : XmlNode();
+        if (!inf || text(inf, "cStat") != "102")
+            continue;   // only a voiding the authority accepted
+        std::string day = text(inf, "dhRecbto").substr(0, 10);
+        if (day.size() != 10)
+            day = textNoCase(row, "dataCadastro").substr(0, 10);
+        if (day < start || day > end)
+            continue;
+        VoidedRange v;
+        v.model = std::atoi(text(inf, "mod").c_str());
+        v.series = std::to_string(std::atoi(text(inf, "serie").c_str()));
+        v.first = std::atoll(text(inf, "nNFIni").c_str());
+        v.last = std::atoll(text(inf, "nNFFin").c_str());
+        if (v.first > 0 && v.last >= v.first && v.last - v.first < 1000000)
+            out.push_back(std::move(v));
+    }
+    std::sort(out.begin(), out.end(), [](const VoidedRange& a, const VoidedRange& b) {
+        return std::tuple(a.model, std::atoi(a.series.c_str()), a.first) < std::tuple(b.model, std::atoi(b.series.c_str()), b.first);
+    });
+    return out;
+}
+
 std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start, const std::string& end)
 {
     // The candidate rows through the invoices' index of their date when it is there: a row whose

@@ -83,6 +83,17 @@ std::vector<Analytic> analyticOf(const Document& d);
 std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start,
                                      const std::string& end);
 
+// A range of numbers the company voided at the authority (inutilização), by the day it was
+// accepted.
+struct VoidedRange {
+    int model = 55;
+    std::string series;
+    std::int64_t first = 0, last = 0;
+};
+// The ranges voided in [start, end] ("yyyy-mm-dd"), in model, series and number order. Throws
+// Refusal when a stored answer cannot be read.
+std::vector<VoidedRange> monthVoided(Server& server, std::int32_t company, const std::string& start, const std::string& end);
+
 // A product in stock at the end of an inventory day: its balance at the company's own location
 // less what the stock adjustments and the records that move stock (sales, purchases, returns)
 // moved after that day, at its average cost (its cost when it has none).

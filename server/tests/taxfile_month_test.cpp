@@ -912,5 +912,26 @@ TEST_F(MesFiscal, DevolucaoNoRegimeNaoCumulativo)
     EXPECT_TRUE(recordsOf(text, "M205").empty());
 }
 
+// Numbers voided at the authority are declared in the month they were voided: one C100 each
+// with situation 05, by model, series and number alone.
+TEST_F(MesFiscal, NumeracaoInutilizada)
+{
+    using V = std::vector<std::string>;
+    Answer voided = rel("InutilizarNotaFiscalFSCLista/idi=20&idf=22&serie=1&modelo=55&motivo=Numeracao%20pulada%20por%20falha");
+    ASSERT_EQ(voided.status, 200) << voided.body;
+    ASSERT_NE(voided.body.find("homologada"), std::string::npos) << voided.body;
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(text), counted);
+    std::vector<V> c100;
+    for (const V& c : recordsOf(text, "C100")) c100.push_back(V(c.begin(), c.begin() + 10));
+    EXPECT_EQ(c100, (std::vector<V>{{"C100", "1", "0", "", "55", "05", "1", "20", "", ""},
+                                    {"C100", "1", "0", "", "55", "05", "1", "21", "", ""},
+                                    {"C100", "1", "0", "", "55", "05", "1", "22", "", ""}}))
+        << text;
+    EXPECT_EQ(recordsOf(text, "C001"), (std::vector<V>{{"C001", "0"}}));
+    EXPECT_TRUE(recordsOf(fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29"), "C100").empty());
+}
+
 } // namespace
 } // namespace qv::server::testing
