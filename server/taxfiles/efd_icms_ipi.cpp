@@ -69,6 +69,23 @@ R obligation(const std::string& code, Currency value, const std::string& due, co
     return r;
 }
 
+// The type of an item (0200) by what its entry bought it for: use and consumption (x.556, x.407)
+// 07, fixed assets (x.551, x.406) 08, raw material for production (x.101, x.401) 01, a service
+// taken (x.933) 09; anything else goods for resale, 00.
+std::string itemType(const std::string& cfop)
+{
+    const std::string kind = cfop.size() == 4 ? cfop.substr(1) : std::string();
+    if (kind == "556" || kind == "407")
+        return "07";
+    if (kind == "551" || kind == "406")
+        return "08";
+    if (kind == "101" || kind == "401")
+        return "01";
+    if (kind == "933")
+        return "09";
+    return "00";
+}
+
 Currency positivePart(Currency v) { return v > Currency() ? v : Currency(); }
 
 // An amount the screen stored ("1.234,56"); empty is none, anything else that is no amount stops
@@ -205,11 +222,11 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
                 units.insert(it.unit);
             }
     struct Described {
-        std::string description, unit, ncm;
+        std::string description, unit, ncm, type = "00";
     };
     std::map<std::string, Described> described;
     for (const auto& [code, it] : items)
-        described.emplace(code, Described{it->description, it->unit, it->ncm});
+        described.emplace(code, Described{it->description, it->unit, it->ncm, itemType(it->cfop)});
     for (const InventoryItem& it : inventory) {
         described.emplace(it.code, Described{it.description, it.unit, it.ncm});
         units.insert(it.unit);
@@ -230,7 +247,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         r.COD_ITEM = code;
         r.DESCR_ITEM = it.description;
         r.UNID_INV = it.unit;
-        r.TIPO_ITEM = "00";
+        r.TIPO_ITEM = it.type;
         r.COD_NCM = it.ncm;
         r.COD_GEN = it.ncm.substr(0, 2);
         f.write(r);

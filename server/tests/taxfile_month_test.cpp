@@ -856,6 +856,8 @@ TEST_F(MesFiscal, SimplesNacional)
     ASSERT_EQ(recordsOf(fiscal, "C170").size(), 1u) << fiscal;
     EXPECT_EQ(recordsOf(fiscal, "C170")[0][9], "090");   // CST_ICMS
     EXPECT_EQ(recordsOf(fiscal, "C190").at(0).at(1), "090");
+    // Goods for resale (1.102): item type 00.
+    EXPECT_EQ(recordsOf(fiscal, "0200").at(0).at(6), "00");
     const std::string sintegra = fileOf("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;54;&datainventario=2023-12-31&&"
                                         "operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&");
     std::vector<std::string> r54;
@@ -931,6 +933,18 @@ TEST_F(MesFiscal, NumeracaoInutilizada)
         << text;
     EXPECT_EQ(recordsOf(text, "C001"), (std::vector<V>{{"C001", "0"}}));
     EXPECT_TRUE(recordsOf(fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29"), "C100").empty());
+}
+
+// The type of an item by what it was bought for.
+TEST_F(MesFiscal, TipoDoItemPelaEntrada)
+{
+    purchase("2024-03-05", 1234, {{"operacao", "1.556"}, {"produto_Ref", 11}});   // use and consumption: 07
+    purchase("2024-03-05", 1235, {{"operacao", "1.551"}, {"produto_Ref", 12}});   // fixed assets: 08
+    purchase("2024-03-05", 1236, {{"operacao", "1.101"}, {"produto_Ref", 13}});   // raw material: 01
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, std::string> types;
+    for (const auto& r : recordsOf(text, "0200")) types[r.at(1)] = r.at(6);
+    EXPECT_EQ(types, (std::map<std::string, std::string>{{"11", "07"}, {"12", "08"}, {"13", "01"}})) << text;
 }
 
 } // namespace
