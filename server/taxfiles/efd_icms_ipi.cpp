@@ -223,12 +223,37 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
             }
     struct Described {
         std::string description, unit, ncm, type = "00";
+        std::map<std::string, Currency> conversions;   // another unit of its entries, and its factor
     };
-    std::map<std::string, Described> described;
+    // An item's inventory unit is its registration's; an entry in another unit says its
+    // conversion (0220): the quantity in the product's unit per unit of the note.
+    std::set<std::string> codes;
     for (const auto& [code, it] : items)
-        described.emplace(code, Described{it->description, it->unit, it->ncm, itemType(it->cfop)});
+        codes.insert(code);
+    const std::map<std::string, std::string> registered = productUnits(server, company, codes);
+    std::map<std::string, Described> described;
+    for (const auto& [code, it] : items) {
+        auto unit = registered.find(code);
+        described.emplace(code, Described{it->description, unit == registered.end() ? it->unit : unit->second, it->ncm,
+                                          itemType(it->cfop), {}});
+    }
+    for (const Document& d : docs)
+        if (!d.ownIssue && !d.cancelled)
+            for (const Item& it : d.items) {
+                Described& x = described.at(it.code);
+                if (it.unit == x.unit || x.conversions.count(it.unit))
+                    continue;
+                if (it.quantity <= Currency() || it.stockQuantity <= Currency() || it.stockQuantity == it.quantity)
+                    throw Refusal("O item " + it.code + " (" + it.description + ") da nota " + std::to_string(d.number) +
+                                  " de entrada está em " + it.unit + " e o cadastro em " + x.unit +
+                                  ", sem a quantidade convertida: informe a conversão na importação da nota (ou corrija "
+                                  "a unidade do produto) e gere o arquivo de novo.");
+                x.conversions[it.unit] = qv::Decimal::of(it.stockQuantity).dividedBy(qv::Decimal::of(it.quantity), 4).toCurrency();
+            }
+    for (const auto& [code, x] : described)
+        units.insert(x.unit);
     for (const InventoryItem& it : inventory) {
-        described.emplace(it.code, Described{it.description, it.unit, it.ncm});
+        described.emplace(it.code, Described{it.description, it.unit, it.ncm, "00", {}});
         units.insert(it.unit);
     }
     for (const std::string& u : units) {
@@ -251,6 +276,12 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         r.COD_NCM = it.ncm;
         r.COD_GEN = it.ncm.substr(0, 2);
         f.write(r);
+        for (const auto& [unit, factor] : it.conversions) {
+            efd_icms::TRegistro0220 c;
+            c.UNID_CONV = unit;
+            c.FAT_CONV = factor;
+            f.write(c);
+        }
     }
     f.close("0");
     // Block B (the ISS of the Federal District's taxpayers): in every file since 2019, without data.

@@ -387,6 +387,7 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.cst = icmsSituation(fiscal::digitsOnly(textNoCase(row, "cst_Icms")));
         const Currency q = moneyOf(row, "quantidade_Nota_Fiscal");
         it.quantity = q > Currency() ? q : moneyOf(row, "quantidade");
+        it.stockQuantity = moneyOf(row, "quantidade");
         it.vDesc = moneyOf(row, "desconto");
         it.vProd = moneyOf(row, "valorTotal") + it.vDesc;   // the import keeps the item net of its discount
         it.vFrete = moneyOf(row, "rateio_Frete");
@@ -547,6 +548,23 @@ std::string contributionsActivity(Server& server, std::int32_t company)
     if (stored.rfind("1 - outros", 0) == 0)
         return "2";
     return settingCode(server, company, "SPED_IND_ATIV", "2");
+}
+
+std::map<std::string, std::string> productUnits(Server& server, std::int32_t company, const std::set<std::string>& codes)
+{
+    std::vector<std::int64_t> refs;
+    for (const std::string& c : codes)
+        if (const std::int64_t r = std::atoll(c.c_str()); r > 0 && std::to_string(r) == c)
+            refs.push_back(r);
+    std::map<std::string, std::string> units;
+    if (refs.empty())
+        return units;
+    for (const Json& p : liveRows(server.records(), company, dictionaryTable("produto"), {refIn(refs)})) {
+        const std::string unit = qv::toUpperAscii(qv::trim(textNoCase(p, "unidade")));
+        if (!unit.empty())
+            units[std::to_string(integer(p, "referencia"))] = unit;
+    }
+    return units;
 }
 
 std::string codeText(const Json& row, const char* field)

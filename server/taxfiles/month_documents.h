@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@ struct Item {
     std::string cst;    // origin and situation, three digits: "000", "010", "090" (a CSOSN mapped, icmsSituation)
     std::string cstIpi, cstPis, cstCofins;
     Currency quantity, vProd, vDesc, vFrete, vSeg, vOutro;
+    Currency stockQuantity;   // an entry's quantity in the product's own unit, when the import kept it
     Currency vBC, pICMS, vICMS, vFCP, vBCST, pST, vST, vFCPST, vRedBC;
     Currency vBCIPI, pIPI, vIPI;
     Currency vBCPis, pPis, vPis, vBCCofins, pCofins, vCofins;
@@ -120,6 +123,9 @@ std::string contributionsActivity(Server& server, std::int32_t company);
 // The three-digit ICMS situation of an item's origin and code; a Simples Nacional note's origin
 // and CSOSN (four digits) by the situation of the same treatment.
 std::string icmsSituation(const std::string& stated);
+// The units of the products with these codes (the registration's codes), as registered; a code
+// without a product or a unit is left out.
+std::map<std::string, std::string> productUnits(Server& server, std::int32_t company, const std::set<std::string>& codes);
 // A code member of a record (a city code...) kept as a text or as a number; "" otherwise.
 std::string codeText(const nlohmann::json& row, const char* field);
 

@@ -947,5 +947,28 @@ TEST_F(MesFiscal, TipoDoItemPelaEntrada)
     EXPECT_EQ(types, (std::map<std::string, std::string>{{"11", "07"}, {"12", "08"}, {"13", "01"}})) << text;
 }
 
+// A product bought in another unit than its registration's says the conversion (0220).
+TEST_F(MesFiscal, ProdutoCompradoEmOutraUnidade)
+{
+    using V = std::vector<std::string>;
+    Author admin;
+    admin.company = demo_.companyRef;
+    admin.user = demo_.userRef;
+    const std::int64_t copo = server_->records().insert(admin, *findTable("produto"),
+                                                        {{"descricao", "Copo descartavel"}, {"unidade", "UN"}, {"ncm", "39241000"},
+                                                         {"status", "Ativo"}});
+    // Bought by the unit once and by the box of 50 once: 2 boxes are 100 units.
+    purchase("2024-03-05", 1234, {{"produto_Ref", copo}, {"unidade", "UN"}});
+    purchase("2024-03-06", 1235, {{"produto_Ref", copo}, {"unidade", "CX"}, {"quantidade", 100}, {"quantidade_Nota_Fiscal", 2},
+                                  {"valorUnitario", 50.0}});
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(text), counted);   // 0220 below its 0200
+    EXPECT_EQ(recordsOf(text, "0190").size(), 2u);
+    ASSERT_EQ(recordsOf(text, "0200").size(), 1u) << text;
+    EXPECT_EQ(recordsOf(text, "0200")[0][5], "UN");   // the registration's unit
+    EXPECT_EQ(recordsOf(text, "0220"), (std::vector<V>{{"0220", "CX", "50,000000", ""}})) << text;
+}
+
 } // namespace
 } // namespace qv::server::testing
