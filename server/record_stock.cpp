@@ -118,4 +118,34 @@ std::map<std::int64_t, double> adjustedAfter(RecordStore& store, std::int32_t co
     return later;
 }
 
+std::map<std::int64_t, double> recordsMovedAfter(RecordStore& store, std::int32_t company, std::int64_t location, double day)
+{
+    const TableInfo& installments = requiredTable("registro");
+    const TableInfo& items = requiredTable("registro_item");
+    // Per record, the directions it moved the location in (once each, as moveRecordStock does).
+    std::map<std::int64_t, std::set<int>> moved;
+    for (const nlohmann::json& row : liveRows(store, company, installments, {})) {
+        if (qv::toUpperAscii(qv::trim(textNoCase(row, "movimentaEstoque"))) != "SIM")
+            continue;
+        std::int64_t at = integer(row, "estoque_Ref");
+        if ((at <= 0 ? 1 : at) != location)
+            continue;
+        const auto when = storedDay(row, memberOf(installments, "DataCadastro"));
+        if (!when || *when <= day)
+            continue;
+        const std::string kind = qv::toUpperAscii(qv::trim(textNoCase(row, "tipoRegistro")));
+        moved[integer(row, "parcela_Ref")].insert(kind == "C" || kind == "DD" || kind == "TC" ? -1 : 1);
+    }
+    std::map<std::int64_t, double> later;
+    for (const auto& [key, signs] : moved)
+        for (const nlohmann::json& line : liveRows(store, company, items, {equalsInteger(memberOf(items, "registro_Ref"), key)})) {
+            const std::int64_t product = integer(line, "produto_Ref");
+            if (product <= 0)
+                continue;
+            for (int sign : signs)
+                later[product] += sign * number(line, "quantidade");
+        }
+    return later;
+}
+
 } // namespace qv::server

@@ -32,5 +32,9 @@ std::optional<double> storedDay(const nlohmann::json& row, const std::string& me
 // What the live stock adjustments of a location (1: the products' own balances) moved after
 // `day` (a day number), by product: today's balance less this is the balance of that day.
 std::map<std::int64_t, double> adjustedAfter(RecordStore& store, std::int32_t company, std::int64_t location, double day);
+// What the records that move stock (as moveRecordStock moves it) moved at a location after `day`
+// (a day number, of each installment row's "dataCadastro"), by product: sales, purchases, returns
+// and transfers saved after that day.
+std::map<std::int64_t, double> recordsMovedAfter(RecordStore& store, std::int32_t company, std::int64_t location, double day);
 
 } // namespace qv::server

@@ -356,6 +356,31 @@ void anexarData(std::string& out, TDateTime data)
 
 namespace efd {
 
+std::string TextoLatin1(std::string_view texto)
+{
+    if (soAscii(texto))
+        return std::string(texto);
+    static const std::pair<std::string_view, std::string_view> simples[] = {
+        {"\u2013", "-"}, {"\u2014", "-"}, {"\u2212", "-"}, {"\u2018", "'"}, {"\u2019", "'"}, {"\u201A", "'"},
+        {"\u201C", "\""}, {"\u201D", "\""}, {"\u201E", "\""}, {"\u2026", "..."}};
+    std::string plano;
+    plano.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) {
+        bool trocado = false;
+        if (static_cast<unsigned char>(texto[i]) == 0xE2)
+            for (const auto& [de, para] : simples)
+                if (texto.substr(i, de.size()) == de) {
+                    plano += para;
+                    i += de.size();
+                    trocado = true;
+                    break;
+                }
+        if (!trocado)
+            plano += texto[i++];
+    }
+    return qv::utf8ToLatin1(plano);
+}
+
 std::string FormatarDecimal(Currency valor, int casas)
 {
     return textoNumero([&](char* p) { return decimalCurto(p, valor, casas); },
@@ -799,7 +824,7 @@ void TFscTXTClass::WriteBuffer()
     std::string convertido;
     const bool ascii = soAscii(texto);
     if (!ascii)
-        convertido = qv::utf8ToCp1252(texto);
+        convertido = efd::TextoLatin1(texto);
     const std::string& bytes = ascii ? texto : convertido;
     std::FILE* f = std::fopen(nomeArquivo_.c_str(), "ab");
     if (!f)

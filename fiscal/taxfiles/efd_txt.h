@@ -1,6 +1,6 @@
 // Text writer base of the EFD-Contribuições file: one record per line, fields between
 // delimiters, the field formats of the layout (decimal comma, ddmmyyyy, fixed widths), the
-// buffered appending of lines to the output file in Windows-1252, and the check event.
+// buffered appending of lines to the output file in ISO 8859-1, and the check event.
 #pragma once
 
 #include "efd_base.h"
@@ -163,7 +163,7 @@ public:
     // placeholders, replaced by the arguments in order.
     void Check(bool condicao, const std::string& mensagem, const std::vector<std::string>& args = {});
 
-    // Appends Conteudo to NomeArquivo (Windows-1252, CR LF after every line) and empties it.
+    // Appends Conteudo to NomeArquivo (ISO 8859-1, CR LF after every line) and empties it.
     // Throws EFscTXTClassErro when NomeArquivo is empty; std::runtime_error on an I/O error.
     void WriteBuffer();
     void SaveToFile() { WriteBuffer(); }
@@ -213,6 +213,10 @@ std::string FormatarMascara(double valor, int casas);
 std::string FormatarData(TDateTime data);           // ddmmyyyy, "" for 0
 std::string Trim(const std::string& texto);          // blanks and control characters
 std::string PreencherZeros(const std::string& texto, int largura);
+// The bytes of an EFD file (both guides: ISO 8859-1) of a UTF-8 text: the typographic dashes,
+// quotes and ellipsis, which that set lacks, as their plain forms ("-", "'", "\"", "..."); any
+// other character outside it as "?".
+std::string TextoLatin1(std::string_view texto);
 
 bool ChecarCNPJ(const std::string& cnpj);
 bool ChecarCPF(const std::string& cpf);

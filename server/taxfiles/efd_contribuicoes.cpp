@@ -9,6 +9,7 @@
 
 #include "daily_log.h"
 #include "datetime.h"
+#include "decimal.h"
 #include "efd_sped_pis_cofins.h"
 #include "fiscal_documents.h"
 #include "json_member.h"
@@ -71,15 +72,89 @@ struct Contribution {
     Currency revenue, base, value;
 };
 
+// The nature of a purchase's credit base by its CFOP: goods bought for resale (01), inputs of
+// production (02), a sale returned (12), any other operation with the right to credit (13).
+TFscNatBcCred creditNature(const std::string& cfop)
+{
+    static const std::set<std::string> resale{"102", "113", "117", "118", "121", "403", "652"};
+    static const std::set<std::string> input{"101", "111", "116", "120", "122", "401", "651"};
+    static const std::set<std::string> returned{"201", "202", "203", "204", "410", "411", "660", "661", "662"};
+    const std::string kind = cfop.size() == 4 ? cfop.substr(1) : std::string();
+    if (resale.count(kind))
+        return bccAqBensRevenda;
+    if (input.count(kind))
+        return bccAqBensUtiComoInsumo;
+    if (returned.count(kind))
+        return bccDevolucaoSujeita;
+    return bccOutrasOpeComDirCredito;
+}
+
+// The bases of the month's credits of one contribution: per credit code and rate, the bases of
+// each nature and situation (the detail records M105, M505).
+using CreditBases = std::map<std::pair<std::string, std::int64_t>, std::map<std::pair<TFscNatBcCred, std::string>, Currency>>;
+
+// The credit code of an entry's situation at its rate: the type of the revenue the credit goes
+// with (50 taxed in the home market: 1; 51 not taxed there: 2; 52 exports: 3) and the rate (01
+// basic, 02 any other). The situations shared between kinds of revenue (53 to 56) need the
+// month's apportionment, which this server does not make: the file is refused, saying so.
+std::string creditCode(const std::string& cst, Currency rate, Currency basic, const std::string& where)
+{
+    const char kind = cst == "50" ? '1' : cst == "51" ? '2' : cst == "52" ? '3' : '\0';
+    if (kind == '\0')
+        throw Refusal("O " + where + " tem o CST " + cst +
+                      " (crédito comum a receitas de tipos diferentes), que pede o rateio do crédito entre as receitas do "
+                      "mês, que este servidor não faz: informe o CST 50, 51 ou 52 conforme a receita a que o crédito se "
+                      "vincula.");
+    return std::string(1, kind) + (rate == basic ? "01" : "02");
+}
+
+// The returns of sales (x.201, x.202, x.410, x.411).
+bool saleReturnCfop(const std::string& cfop)
+{
+    const std::string kind = cfop.size() == 4 ? cfop.substr(1) : std::string();
+    return kind == "201" || kind == "202" || kind == "410" || kind == "411";
+}
+
+// The base of a sale returned, taken off the base of the contribution of its code and rate.
+struct Returned {
+    Currency base;
+    std::string number;
+    TDateTime day = 0;
+};
+using Returns = std::map<std::pair<TFscCodCont, std::int64_t>, std::vector<Returned>>;
+
+// An item's PIS and COFINS in its C170: situation, base, rate (when there is a base or an
+// amount) and amount.
+void declareContributions(TRegistroC170& r, const Item& it, const std::string& where)
+{
+    r.CST_PIS = decoded(DecodificarFscCstPis, it.cstPis, "CST do PIS do " + where);
+    r.VL_BC_PIS = it.vBCPis;
+    if (it.pPis > Currency() || it.vBCPis > Currency() || it.vPis > Currency())
+        r.ALIQ_PIS_PERC = rateOf(it.pPis);
+    r.VL_PIS = it.vPis;
+    r.CST_COFINS = decoded(DecodificarFscCstCofins, it.cstCofins, "CST da COFINS do " + where);
+    r.VL_BC_COFINS = it.vBCCofins;
+    if (it.pCofins > Currency() || it.vBCCofins > Currency() || it.vCofins > Currency())
+        r.ALIQ_COFINS_PERC = rateOf(it.pCofins);
+    r.VL_COFINS = it.vCofins;
+}
+
+bool creditSituation(const std::string& cst) { return cst.size() == 2 && cst >= "50" && cst <= "56"; }
+
 } // namespace
 
 std::string efdContribuicoes(Server& server, std::int32_t company, const std::string& start, const std::string& end,
                              const std::filesystem::path& scratch)
 {
-    const std::vector<Document> docs = monthDocuments(server, company, start, end);
     const Json me = ownCompany(server, company);
+    // A Simples Nacional company files none (IN RFB 1.252/2012, art. 5).
+    if (qv::toLowerAscii(textNoCase(me, "regime")).find("simples") != std::string::npos)
+        throw Refusal("Empresa do Simples Nacional é dispensada da EFD-Contribuições (IN RFB 1.252/2012, art. 5º): as "
+                      "contribuições vão no PGDAS-D. Se a empresa saiu do Simples, corrija o regime no cadastro da empresa "
+                      "antes de gerar o arquivo.");
+    const std::vector<Document> docs = monthDocuments(server, company, start, end);
     auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
-    auto digits = [&](const char* field) { return fiscal::digitsOnly(textNoCase(me, field)); };
+    auto digits = [&](const char* field) { return fiscal::digitsOnly(codeText(me, field)); };
     const std::string cnpj = digits("cnpjCpf");
     auto code = [&](const char* key, const char* fallback) { return settingCode(server, company, key, fallback); };
 
@@ -103,7 +178,7 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
     r0000->UF = qv::toUpperAscii(text("uf"));
     r0000->COD_MUN = cityOf(digits("cod_Munic"));
     r0000->IND_NAT_PJ = decoded(DecodificarFscIndNatPJ, code("SPED_IND_NAT_PJ", "00"), "\"Natureza da Pessoa Jurídica\"");
-    r0000->IND_ATIV = decoded(DecodificarFscIndAtiv, code("SPED_IND_ATIV", "2"), "\"Tipo Atividade\"");
+    r0000->IND_ATIV = decoded(DecodificarFscIndAtiv, contributionsActivity(server, company), "\"Tipo Atividade\"");
     sped.Bloco_0.Registro0001New()->IND_MOV = imComDados;
     TRegistro0100* accountant = sped.Bloco_0.Registro0100New();
     accountant->NOME = text("contador_Nome");
@@ -197,6 +272,20 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
         c.base += base;
         c.value += value;
     };
+    // Credits of the entries: only a non-cumulative regime (1, or both: 3) takes them.
+    const bool credits = incidence == "1" || incidence == "3";
+    CreditBases pisCredits, cofinsCredits;
+    Returns pisReturns, cofinsReturns;
+    auto credit = [&](const Item& it, const std::string& where) {
+        if (!credits)
+            return;
+        const TFscNatBcCred nature = creditNature(it.cfop);
+        if (creditSituation(it.cstPis) && it.vBCPis > Currency())
+            pisCredits[{creditCode(it.cstPis, it.pPis, basicPisNc, where), it.pPis.raw()}][{nature, it.cstPis}] += it.vBCPis;
+        if (creditSituation(it.cstCofins) && it.vBCCofins > Currency())
+            cofinsCredits[{creditCode(it.cstCofins, it.pCofins, basicCofinsNc, where), it.pCofins.raw()}][{nature, it.cstCofins}] +=
+                it.vBCCofins;
+    };
     if (consolidated) {
         // The month's sales consolidated by situation and rate of each contribution, model and
         // CFOP (F550); the documents themselves stay out of the file.
@@ -257,7 +346,7 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
             c->COD_SIT = sdfCancelado;
             continue;
         }
-        c->COD_SIT = sdfRegular;
+        c->COD_SIT = d.complement ? sdfComplementar : sdfRegular;
         if (d.model != 65)
             c->COD_PART = d.party.code;
         c->DT_DOC = dayOf(d.issued);
@@ -279,8 +368,29 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
         c->VL_COFINS = d.vCOFINS;
         const std::string where = "item da nota " + std::to_string(d.number);
         if (d.model == 65) {
-            // The NFC-e by its analytic records: per CFOP and situations, as its items carry them.
+            // The NFC-e by its analytic records: one per CFOP, situations and rates of its items,
+            // their amounts summed.
+            std::map<std::tuple<std::string, std::string, std::int64_t, std::string, std::int64_t>, Item> groups;
             for (const Item& it : d.items) {
+                Item& g = groups[{it.cfop, it.cstPis, it.pPis.raw(), it.cstCofins, it.pCofins.raw()}];
+                if (g.cfop.empty()) {
+                    g = it;
+                    continue;
+                }
+                g.vProd += it.vProd;
+                g.vDesc += it.vDesc;
+                g.vFrete += it.vFrete;
+                g.vSeg += it.vSeg;
+                g.vOutro += it.vOutro;
+                g.vST += it.vST;
+                g.vFCPST += it.vFCPST;
+                g.vIPI += it.vIPI;
+                g.vBCPis += it.vBCPis;
+                g.vPis += it.vPis;
+                g.vBCCofins += it.vBCCofins;
+                g.vCofins += it.vCofins;
+            }
+            for (const auto& [k, it] : groups) {
                 TRegistroC175* a = sped.Bloco_C.RegistroC175New();
                 a->CFOP = it.cfop;
                 a->VL_OPR = it.operation();
@@ -316,53 +426,174 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
             r->VL_BC_ICMS_ST = it.vBCST;
             r->ALIQ_ST = it.pST;
             r->VL_ICMS_ST = it.vST + it.vFCPST;
-            if (!it.cstIpi.empty())
-                r->CST_IPI = decoded(DecodificarFscCstIpi, it.cstIpi, "CST do IPI do " + where);
+            // A document without IPI says no situation of it (the field's default is an entry's 00).
+            r->CST_IPI = it.cstIpi.empty() ? stipiVazio : decoded(DecodificarFscCstIpi, it.cstIpi, "CST do IPI do " + where);
             r->VL_BC_IPI = it.vBCIPI;
             r->ALIQ_IPI = it.pIPI;
             r->VL_IPI = it.vIPI;
-            r->CST_PIS = decoded(DecodificarFscCstPis, it.cstPis, "CST do PIS do " + where);
-            r->VL_BC_PIS = it.vBCPis;
-            if (it.pPis > Currency())
-                r->ALIQ_PIS_PERC = rateOf(it.pPis);
-            r->VL_PIS = it.vPis;
-            r->CST_COFINS = decoded(DecodificarFscCstCofins, it.cstCofins, "CST da COFINS do " + where);
-            r->VL_BC_COFINS = it.vBCCofins;
-            if (it.pCofins > Currency())
-                r->ALIQ_COFINS_PERC = rateOf(it.pCofins);
-            r->VL_COFINS = it.vCofins;
+            if (!d.exit && saleReturnCfop(it.cfop) && (taxedSituation(it.cstPis) || taxedSituation(it.cstCofins))) {
+                // A sale returned, declared with the situation of the sale it undoes: in the
+                // cumulative regime an entry without credit (98) whose base comes off the taxed
+                // sales' (M215); in the non-cumulative one the credit of a sale returned (50,
+                // nature 12).
+                Item entry = it;
+                if (!cumulative) {
+                    entry.cstPis = entry.cstCofins = "50";
+                    credit(entry, where);
+                } else {
+                    for (auto [cst, rate, base, into, basicNc, basicCum] :
+                         {std::tuple{&entry.cstPis, entry.pPis, entry.vBCPis, &pisReturns, basicPisNc, basicPisCum},
+                          std::tuple{&entry.cstCofins, entry.pCofins, entry.vBCCofins, &cofinsReturns, basicCofinsNc,
+                                     basicCofinsCum}}) {
+                        if (!taxedSituation(*cst))
+                            continue;
+                        (*into)[{contributionCode(rate, basicNc, basicCum, incidence), rate.raw()}].push_back(
+                            {base, std::to_string(d.number), dayOf(d.issued)});
+                        *cst = "98";
+                    }
+                    entry.vBCPis = entry.vPis = entry.pPis = entry.vBCCofins = entry.vCofins = entry.pCofins = Currency();
+                }
+                declareContributions(*r, entry, where);
+                continue;
+            }
+            declareContributions(*r, it, where);
             if (d.exit) {
                 add(pis, it.cstPis, it.pPis, it.vBCPis, it.vBCPis, it.vPis, basicPisNc, basicPisCum);
                 add(cofins, it.cstCofins, it.pCofins, it.vBCCofins, it.vBCCofins, it.vCofins, basicCofinsNc, basicCofinsCum);
+            } else {
+                credit(it, where);
             }
         }
     }
 
-    // Block M: each contribution by code and rate (M210, M610), the month's totals (M200, M600):
-    // what the period owes, by regime, with no credits, withholdings or deductions taken.
-    if (!pis.empty() || !cofins.empty()) {
+    // Block M. The credits of the entries by code and rate (M100, M500), each with its bases by
+    // nature and situation (M105, M505); each contribution by code and rate (M210, M610), what it
+    // owes being its base times its rate; the month's totals (M200, M600): the non-cumulative
+    // contribution less the credits it takes, what is left of them kept in each credit's balance;
+    // each amount to collect by its revenue code (M205, M605). No withholdings or deductions.
+    if (!pis.empty() || !cofins.empty() || !pisCredits.empty() || !cofinsCredits.empty()) {
         sped.Bloco_M.RegistroM001New()->IND_MOV = imComDados;
+        // The credits of one contribution, taken against its non-cumulative debit in code order:
+        // the amount they take.
+        auto takeCredits = [](const CreditBases& bases, Currency debit, auto newCredit, auto setBase, auto newDetail,
+                              auto setDetail) {
+            Currency taken;
+            for (const auto& [k, details] : bases) {
+                auto* m = newCredit();
+                m->COD_CRED = k.first;
+                m->IND_CRED_ORI = icoOperProprias;
+                Currency base;
+                for (const auto& [nk, b] : details)
+                    base += b;
+                const Currency rate = Currency::fromRaw(k.second);
+                setBase(*m, base, rateOf(rate));
+                m->VL_CRED = percentOf(base, rate);
+                m->VL_CRED_DISP = m->VL_CRED;
+                const Currency used = std::min(m->VL_CRED_DISP, debit - taken);
+                m->IND_DESC_CRED = used == m->VL_CRED_DISP ? idcTotal : idcParcial;
+                m->VL_CRED_DESC = used;
+                m->SLD_CRED = m->VL_CRED_DISP - used;
+                taken += used;
+                for (const auto& [nk, b] : details)
+                    setDetail(*newDetail(), nk.first, nk.second, b);
+            }
+            return taken;
+        };
         // PIS (M200, M210) and COFINS (M600, M610) alike: the detail's rate is the field of its own.
-        auto settle = [](auto* total, const auto& contributions, auto newDetail, auto setRate) {
+        // A sale returned in the month comes off its contribution's base (M215, M615: a reduction
+        // of returns, 02, by document), never below nothing.
+        auto settle = [&](auto* total, const auto& contributions, auto newDetail, auto setRate, auto newDebit,
+                          const char* nonCumulativeRevenue, const char* cumulativeRevenue, auto takeFrom,
+                          const Returns& returns, auto newReduction, auto reduced) {
             for (const auto& [k, c] : contributions) {
                 auto* m = newDetail();
+                const Currency rate = Currency::fromRaw(k.second);
                 m->COD_CONT = k.first;
                 m->VL_REC_BRT = c.revenue;
                 m->VL_BC_CONT = c.base;
-                m->VL_BC_CONT_AJUS = c.base;
-                setRate(*m, rateOf(Currency::fromRaw(k.second)));
-                m->VL_CONT_APUR = c.value;
-                m->VL_CONT_PER = c.value;
-                (cumulativeCode(k.first) ? total->VL_TOT_CONT_CUM_PER : total->VL_TOT_CONT_NC_PER) += c.value;
+                if (auto r = returns.find(k); r != returns.end())
+                    for (const Returned& back : r->second) {
+                        const Currency off = std::min(back.base, c.base - reduced(*m));
+                        if (off <= Currency())
+                            continue;
+                        reduced(*m) += off;
+                        auto* adj = newReduction();
+                        adj->IND_AJ_BC = indAjReducao;
+                        adj->VL_AJ_BC = off;
+                        adj->COD_AJ_BC = tcaDevolucoesVendas;
+                        adj->NUM_DOC = back.number;
+                        adj->DESCR_AJ_BC = "Devolução de venda";
+                        adj->DT_REF = back.day;
+                        adj->CNPJ = cnpj;
+                    }
+                m->VL_BC_CONT_AJUS = c.base - reduced(*m);
+                setRate(*m, rateOf(rate));
+                m->VL_CONT_APUR = percentOf(m->VL_BC_CONT_AJUS, rate);
+                m->VL_CONT_PER = m->VL_CONT_APUR;
+                (cumulativeCode(k.first) ? total->VL_TOT_CONT_CUM_PER : total->VL_TOT_CONT_NC_PER) += m->VL_CONT_PER;
             }
-            total->VL_CONT_NC_REC = total->VL_TOT_CONT_NC_PER;
-            total->VL_CONT_CUM_REC = total->VL_TOT_CONT_CUM_PER;
+            total->VL_TOT_CRED_DESC = takeFrom(total->VL_TOT_CONT_NC_PER);
+            total->VL_TOT_CONT_NC_DEV = total->VL_TOT_CONT_NC_PER - total->VL_TOT_CRED_DESC - total->VL_TOT_CRED_DESC_ANT;
+            total->VL_CONT_NC_REC = total->VL_TOT_CONT_NC_DEV - total->VL_RET_NC - total->VL_OUT_DED_NC;
+            total->VL_CONT_CUM_REC = total->VL_TOT_CONT_CUM_PER - total->VL_RET_CUM - total->VL_OUT_DED_CUM;
             total->VL_TOT_CONT_REC = total->VL_CONT_NC_REC + total->VL_CONT_CUM_REC;
+            // Field 08 (non-cumulative) and field 12 (cumulative) of the total, each by the revenue
+            // code of its collection guide.
+            if (total->VL_CONT_NC_REC > Currency()) {
+                auto* r = newDebit();
+                r->NUM_CAMPO = "08";
+                r->COD_REC = nonCumulativeRevenue;
+                r->VL_DEBITO = total->VL_CONT_NC_REC;
+            }
+            if (total->VL_CONT_CUM_REC > Currency()) {
+                auto* r = newDebit();
+                r->NUM_CAMPO = "12";
+                r->COD_REC = cumulativeRevenue;
+                r->VL_DEBITO = total->VL_CONT_CUM_REC;
+            }
         };
-        settle(sped.Bloco_M.RegistroM200New(), pis, [&] { return sped.Bloco_M.RegistroM210New(); },
-               [](TRegistroM210& m, double rate) { m.ALIQ_PIS = rate; });
-        settle(sped.Bloco_M.RegistroM600New(), cofins, [&] { return sped.Bloco_M.RegistroM610New(); },
-               [](TRegistroM610& m, double rate) { m.ALIQ_COFINS = rate; });
+        TRegistroM200* m200 = sped.Bloco_M.RegistroM200New();
+        TRegistroM600* m600 = sped.Bloco_M.RegistroM600New();
+        settle(m200, pis, [&] { return sped.Bloco_M.RegistroM210New(); },
+               [](TRegistroM210& m, double rate) { m.ALIQ_PIS = rate; }, [&] { return sped.Bloco_M.RegistroM205New(); },
+               "691201", "810902", [&](Currency debit) {
+                   return takeCredits(
+                       pisCredits, debit, [&] { return sped.Bloco_M.RegistroM100New(); },
+                       [](TRegistroM100& m, Currency base, double rate) {
+                           m.VL_BC_PIS = base;
+                           m.ALIQ_PIS = rate;
+                       },
+                       [&] { return sped.Bloco_M.RegistroM105New(); },
+                       [&](TRegistroM105& r, TFscNatBcCred nature, const std::string& cst, Currency base) {
+                           r.NAT_BC_CRED = nature;
+                           r.CST_PIS = decoded(DecodificarFscCstPis, cst, "CST do PIS das entradas");
+                           r.VL_BC_PIS_TOT = base;
+                           r.VL_BC_PIS_NC = base;
+                           r.VL_BC_PIS = base;
+                       });
+               },
+               pisReturns, [&] { return sped.Bloco_M.RegistroM215New(); },
+               [](TRegistroM210& m) -> Currency& { return m.VL_AJUS_REDUC_BC_PIS; });
+        settle(m600, cofins, [&] { return sped.Bloco_M.RegistroM610New(); },
+               [](TRegistroM610& m, double rate) { m.ALIQ_COFINS = rate; }, [&] { return sped.Bloco_M.RegistroM605New(); },
+               "585601", "217201", [&](Currency debit) {
+                   return takeCredits(
+                       cofinsCredits, debit, [&] { return sped.Bloco_M.RegistroM500New(); },
+                       [](TRegistroM500& m, Currency base, double rate) {
+                           m.VL_BC_COFINS = base;
+                           m.ALIQ_COFINS = rate;
+                       },
+                       [&] { return sped.Bloco_M.RegistroM505New(); },
+                       [&](TRegistroM505& r, TFscNatBcCred nature, const std::string& cst, Currency base) {
+                           r.NAT_BC_CRED = nature;
+                           r.CST_COFINS = decoded(DecodificarFscCstCofins, cst, "CST da COFINS das entradas");
+                           r.VL_BC_COFINS_TOT = base;
+                           r.VL_BC_COFINS_NC = base;
+                           r.VL_BC_COFINS = base;
+                       });
+               },
+               cofinsReturns, [&] { return sped.Bloco_M.RegistroM615New(); },
+               [](TRegistroM610& m) -> Currency& { return m.VL_AJUS_REDUC_BC_COFINS; });
     }
 
     sped.SaveFileTXT();

@@ -5,10 +5,16 @@
 #include <set>
 
 #include "datetime.h"
+#include "decimal.h"
+#include "efd_balances.h"
+#include "efd_icms_ipi_gerado.h"
 #include "efd_lines.h"
+#include "efd_txt.h"
 #include "fiscal_documents.h"
 #include "json_member.h"
 #include "month_documents.h"
+#include "number_format.h"
+#include "server.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
@@ -16,19 +22,85 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string n2(Currency v) { return efdNumber(v, 2); }
+// The records of the file, as the layout gives them.
+using R0000 = efd_icms::TRegistro0000;
+using R0002 = efd_icms::TRegistro0002;
+using R0005 = efd_icms::TRegistro0005;
+using R0100 = efd_icms::TRegistro0100;
+using R0150 = efd_icms::TRegistro0150;
+using R0190 = efd_icms::TRegistro0190;
+using R0200 = efd_icms::TRegistro0200;
+using RC100 = efd_icms::TRegistroC100;
+using RC101 = efd_icms::TRegistroC101;
+using RC170 = efd_icms::TRegistroC170;
+using RC190 = efd_icms::TRegistroC190;
+using RE100 = efd_icms::TRegistroE100;
+using RE110 = efd_icms::TRegistroE110;
+using RE116 = efd_icms::TRegistroE116;
+using RE200 = efd_icms::TRegistroE200;
+using RE210 = efd_icms::TRegistroE210;
+using RE250 = efd_icms::TRegistroE250;
+using RE300 = efd_icms::TRegistroE300;
+using RE310 = efd_icms::TRegistroE310;
+using RE316 = efd_icms::TRegistroE316;
+using RH005 = efd_icms::TRegistroH005;
+using RH010 = efd_icms::TRegistroH010;
+using R1010 = efd_icms::TRegistro1010;
 
 bool isExitCfop(const std::string& cfop) { return !cfop.empty() && (cfop[0] == '5' || cfop[0] == '6' || cfop[0] == '7'); }
 bool isEntryCfop(const std::string& cfop) { return !cfop.empty() && (cfop[0] == '1' || cfop[0] == '2' || cfop[0] == '3'); }
+// The returns of sales made with ST (x.410, x.411, and x.660 to x.662 of fuels).
+bool isStReturnCfop(const std::string& cfop)
+{
+    const std::string kind = cfop.size() == 4 ? cfop.substr(1) : std::string();
+    return kind == "410" || kind == "411" || kind == "660" || kind == "661" || kind == "662";
+}
 
 // The obligation records (E116, E250, E316) share their fields.
-std::vector<std::string> obligation(const char* reg, const std::string& code, Currency value, const std::string& due,
-                                    const std::string& revenue, const std::string& month)
+template <class R>
+R obligation(const std::string& code, Currency value, const std::string& due, const std::string& revenue, const std::string& month)
 {
-    return {reg, code, n2(value), due, revenue, "", "", "", "", month};
+    R r;
+    r.COD_OR = code;
+    r.VL_OR = value;
+    r.DT_VCTO = due;
+    r.COD_REC = revenue;
+    r.MES_REF = month;
+    return r;
+}
+
+// The type of an item (0200) by what its entry bought it for: use and consumption (x.556, x.407)
+// 07, fixed assets (x.551, x.406) 08, raw material for production (x.101, x.401) 01, a service
+// taken (x.933) 09; anything else goods for resale, 00.
+std::string itemType(const std::string& cfop)
+{
+    const std::string kind = cfop.size() == 4 ? cfop.substr(1) : std::string();
+    if (kind == "556" || kind == "407")
+        return "07";
+    if (kind == "551" || kind == "406")
+        return "08";
+    if (kind == "101" || kind == "401")
+        return "01";
+    if (kind == "933")
+        return "09";
+    return "00";
 }
 
 Currency positivePart(Currency v) { return v > Currency() ? v : Currency(); }
+
+// An amount the screen stored ("1.234,56"); empty is none, anything else that is no amount stops
+// the file naming the field.
+Currency typedAmount(const std::string& stored, const char* field)
+{
+    const std::string t = qv::trim(stored);
+    if (t.empty())
+        return Currency();
+    const auto v = qv::parseNumber(t);
+    if (!v || *v < 0)
+        throw Refusal(std::string("O valor \"") + t + "\" de \"" + field +
+                      "\" não é um valor em reais: corrija-o (por exemplo 1.234,56) e gere o arquivo de novo.");
+    return qv::roundCents(Currency::fromLongDouble(*v));
+}
 
 } // namespace
 
@@ -51,7 +123,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     }
     const Json me = ownCompany(server, company);
     auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
-    auto digits = [&](const char* field) { return fiscal::digitsOnly(textNoCase(me, field)); };
+    auto digits = [&](const char* field) { return fiscal::digitsOnly(codeText(me, field)); };
     const std::string document = digits("cnpjCpf");
     const bool isCnpj = document.size() != 11;
     const std::string ownUf = qv::toUpperAscii(text("uf"));
@@ -67,28 +139,79 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     const std::string due = dtFin;
 
     EfdLines f;
-    f.line({"0000", version, settingCode(server, company, "SPED_COD_FIN", "0"), dtIni, dtFin, text("razaoSocial"),
-            isCnpj ? document : "", isCnpj ? "" : document, ownUf, ie, digits("cod_Munic"),
-            text("inscMunicipal"), "", settingCode(server, company, "SPED_IND_PERFIL", "A"),
-            settingCode(server, company, "SPED_IND_ATIV", "1")});
+    {
+        R0000 r;
+        r.COD_VER = version;
+        r.COD_FIN = settingCode(server, company, "SPED_COD_FIN", "0");
+        r.DT_INI = dtIni;
+        r.DT_FIN = dtFin;
+        r.NOME = text("razaoSocial");
+        r.CNPJ = isCnpj ? document : "";
+        r.CPF = isCnpj ? "" : document;
+        r.UF = ownUf;
+        r.IE = ie;
+        r.COD_MUN = digits("cod_Munic");
+        r.IM = text("inscMunicipal");
+        r.IND_PERFIL = settingCode(server, company, "SPED_IND_PERFIL", "A");
+        r.IND_ATIV = fiscalActivity(server, company);
+        f.write(r);
+    }
     f.open("0", true);
     // An industrial establishment (activity 0) says its classification.
-    if (settingCode(server, company, "SPED_IND_ATIV", "1") == "0")
-        f.line({"0002", settingCode(server, company, "SPED_CLAS_ESTAB_IND", "00")});
-    f.line({"0005", text("nomeFantasia"), digits("cep"), text("logradouro"), text("numero"), text("complemento"),
-            text("bairro"), digits("telefone"), "", text("email")});
-    f.line({"0100", text("contador_Nome"), digits("contador_Cpf"), text("contador_Crc"), digits("contador_Cnpj"),
-            digits("contador_Cep"), text("contador_Logradouro"), text("contador_Numero"), text("contador_Complemento"),
-            text("contador_Bairro"), digits("contador_Telefone"), digits("contador_Fax"), text("contador_Email"),
-            digits("contador_CodMunic")});
+    if (fiscalActivity(server, company) == "0") {
+        R0002 r;
+        r.CLAS_ESTAB_IND = settingCode(server, company, "SPED_CLAS_ESTAB_IND", "00");
+        f.write(r);
+    }
+    {
+        R0005 r;
+        r.FANTASIA = text("nomeFantasia");
+        r.CEP = digits("cep");
+        r.END = text("logradouro");
+        r.NUM = text("numero");
+        r.COMPL = text("complemento");
+        r.BAIRRO = text("bairro");
+        r.FONE = digits("telefone");
+        r.EMAIL = text("email");
+        f.write(r);
+    }
+    {
+        R0100 r;
+        r.NOME = text("contador_Nome");
+        r.CPF = digits("contador_Cpf");
+        r.CRC = text("contador_Crc");
+        r.CNPJ = digits("contador_Cnpj");
+        r.CEP = digits("contador_Cep");
+        r.END = text("contador_Logradouro");
+        r.NUM = text("contador_Numero");
+        r.COMPL = text("contador_Complemento");
+        r.BAIRRO = text("contador_Bairro");
+        r.FONE = digits("contador_Telefone");
+        r.FAX = digits("contador_Fax");
+        r.EMAIL = text("contador_Email");
+        r.COD_MUN = digits("contador_CodMunic");
+        f.write(r);
+    }
     // Participants in code order, each once (the first document naming it gives its data).
     std::map<std::int64_t, const Party*> parties;
     for (const Document& d : docs)
         if (d.hasParty && !d.cancelled && d.model != 65)
             parties.emplace(std::atoll(d.party.code.c_str()), &d.party);
-    for (const auto& [code, p] : parties)
-        f.line({"0150", p->code, p->name, "01058", p->cnpj, p->cpf, p->ie, p->cityCode, "", p->street, p->number,
-                p->complement, p->district});
+    for (const auto& [code, p] : parties) {
+        R0150 r;
+        r.COD_PART = p->code;
+        r.NOME = p->name;
+        r.COD_PAIS = "01058";
+        r.CNPJ = p->cnpj;
+        r.CPF = p->cpf;
+        r.IE = p->ie;
+        r.COD_MUN = p->cityCode;
+        r.END = p->street;
+        r.NUM = p->number;
+        r.COMPL = p->complement;
+        r.BAIRRO = p->district;
+        f.write(r);
+    }
     // Units and items of the entries' item records.
     std::map<std::string, const Item*> items;
     std::set<std::string> units;
@@ -99,106 +222,333 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
                 units.insert(it.unit);
             }
     struct Described {
-        std::string description, unit, ncm;
+        std::string description, unit, ncm, type = "00";
+        std::map<std::string, Currency> conversions;   // another unit of its entries, and its factor
     };
-    std::map<std::string, Described> described;
+    // An item's inventory unit is its registration's; an entry in another unit says its
+    // conversion (0220): the quantity in the product's unit per unit of the note.
+    std::set<std::string> codes;
     for (const auto& [code, it] : items)
-        described.emplace(code, Described{it->description, it->unit, it->ncm});
+        codes.insert(code);
+    const std::map<std::string, std::string> registered = productUnits(server, company, codes);
+    std::map<std::string, Described> described;
+    for (const auto& [code, it] : items) {
+        auto unit = registered.find(code);
+        described.emplace(code, Described{it->description, unit == registered.end() ? it->unit : unit->second, it->ncm,
+                                          itemType(it->cfop), {}});
+    }
+    for (const Document& d : docs)
+        if (!d.ownIssue && !d.cancelled)
+            for (const Item& it : d.items) {
+                Described& x = described.at(it.code);
+                if (it.unit == x.unit || x.conversions.count(it.unit))
+                    continue;
+                if (it.quantity <= Currency() || it.stockQuantity <= Currency() || it.stockQuantity == it.quantity)
+                    throw Refusal("O item " + it.code + " (" + it.description + ") da nota " + std::to_string(d.number) +
+                                  " de entrada está em " + it.unit + " e o cadastro em " + x.unit +
+                                  ", sem a quantidade convertida: informe a conversão na importação da nota (ou corrija "
+                                  "a unidade do produto) e gere o arquivo de novo.");
+                x.conversions[it.unit] = qv::Decimal::of(it.stockQuantity).dividedBy(qv::Decimal::of(it.quantity), 4).toCurrency();
+            }
+    for (const auto& [code, x] : described)
+        units.insert(x.unit);
     for (const InventoryItem& it : inventory) {
-        described.emplace(it.code, Described{it.description, it.unit, it.ncm});
+        described.emplace(it.code, Described{it.description, it.unit, it.ncm, "00", {}});
         units.insert(it.unit);
     }
-    for (const std::string& u : units)
-        f.line({"0190", u, u});
+    for (const std::string& u : units) {
+        R0190 r;
+        r.UNID = u;
+        r.DESCR = u;
+        f.write(r);
+    }
     // Item codes in the order of their numbers (the registration's codes).
     std::vector<std::pair<std::string, Described>> byNumber(described.begin(), described.end());
     std::stable_sort(byNumber.begin(), byNumber.end(), [](const auto& a, const auto& b) {
         return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
     });
-    for (const auto& [code, it] : byNumber)
-        f.line({"0200", code, it.description, "", "", it.unit, "00", it.ncm, "", it.ncm.substr(0, 2), "", "", ""});
+    for (const auto& [code, it] : byNumber) {
+        R0200 r;
+        r.COD_ITEM = code;
+        r.DESCR_ITEM = it.description;
+        r.UNID_INV = it.unit;
+        r.TIPO_ITEM = it.type;
+        r.COD_NCM = it.ncm;
+        r.COD_GEN = it.ncm.substr(0, 2);
+        f.write(r);
+        for (const auto& [unit, factor] : it.conversions) {
+            efd_icms::TRegistro0220 c;
+            c.UNID_CONV = unit;
+            c.FAT_CONV = factor;
+            f.write(c);
+        }
+    }
     f.close("0");
+    // Block B (the ISS of the Federal District's taxpayers): in every file since 2019, without data.
+    f.open("B", false);
+    f.close("B");
 
     // Block C, and what block E sums from it.
     Currency debits, credits;
-    std::map<std::string, Currency> stByUf;
+    std::map<std::string, Currency> stByUf, stReturnedByUf;
     struct Difal {
         Currency dest, fcp;
     };
     std::map<std::string, Difal> difalByUf;
-    f.open("C", !docs.empty());
+    const std::vector<VoidedRange> voided = monthVoided(server, company, start, end);
+    f.open("C", !docs.empty() || !voided.empty());
     for (const Document& d : docs) {
-        const std::string model = std::to_string(d.model);
-        const std::string oper = d.exit ? "1" : "0", emit = d.ownIssue ? "0" : "1";
+        RC100 c;
+        c.IND_OPER = d.exit ? "1" : "0";
+        c.IND_EMIT = d.ownIssue ? "0" : "1";
+        c.COD_MOD = std::to_string(d.model);
+        c.SER = d.series;
+        c.NUM_DOC = std::to_string(d.number);
+        c.CHV_NFE = d.key;
         if (d.cancelled) {
-            f.line({"C100", oper, emit, "", model, "02", d.series, std::to_string(d.number), d.key, "", "", "", "", "", "",
-                    "", "", "", "", "", "", "", "", "", "", "", "", "", ""});
+            c.COD_SIT = "02";   // by its key alone
+            f.write(c);
             continue;
         }
         const bool nfce = d.model == 65;
-        f.line({"C100", oper, emit, nfce ? "" : d.party.code, model, "00", d.series, std::to_string(d.number), d.key,
-                efdDate(d.issued), efdDate(d.movement), n2(d.vNF), d.paymentIndicator, n2(d.vDesc), "0,00", n2(d.vProd),
-                d.freightIndicator, n2(d.vFrete), n2(d.vSeg), n2(d.vOutro), n2(d.vBC), n2(d.vICMS),
-                nfce ? "" : n2(d.vBCST), nfce ? "" : n2(d.vST), nfce ? "" : n2(d.vIPI), nfce ? "" : n2(d.vPIS),
-                nfce ? "" : n2(d.vCOFINS), "", ""});
+        c.COD_PART = nfce ? "" : d.party.code;
+        c.COD_SIT = d.complement ? "06" : "00";
+        c.DT_DOC = efdDate(d.issued);
+        c.DT_E_S = efdDate(d.movement);
+        c.VL_DOC = d.vNF;
+        c.IND_PGTO = d.paymentIndicator;
+        c.VL_DESC = d.vDesc;
+        c.VL_ABAT_NT = Currency();
+        c.VL_MERC = d.vProd;
+        c.IND_FRT = d.freightIndicator;
+        c.VL_FRT = d.vFrete;
+        c.VL_SEG = d.vSeg;
+        c.VL_OUT_DA = d.vOutro;
+        c.VL_BC_ICMS = d.vBC;
+        c.VL_ICMS = d.vICMS;
+        // The NFC-e declares no ST, IPI, PIS or COFINS.
+        if (!nfce) {
+            c.VL_BC_ICMS_ST = d.vBCST;
+            c.VL_ICMS_ST = d.vST;
+            c.VL_IPI = d.vIPI;
+            c.VL_PIS = d.vPIS;
+            c.VL_COFINS = d.vCOFINS;
+        }
+        f.write(c);
         if (d.exit && (d.vFCPUFDest > Currency() || d.vICMSUFDest > Currency() || d.vICMSUFRemet > Currency())) {
-            f.line({"C101", n2(d.vFCPUFDest), n2(d.vICMSUFDest), n2(d.vICMSUFRemet)});
+            RC101 r;
+            r.VL_FCP_UF_DEST = d.vFCPUFDest;
+            r.VL_ICMS_UF_DEST = d.vICMSUFDest;
+            r.VL_ICMS_UF_REM = d.vICMSUFRemet;
+            f.write(r);
             Difal& g = difalByUf[d.partyUf()];
             g.dest += d.vICMSUFDest;
             g.fcp += d.vFCPUFDest;
         }
         if (!d.ownIssue)
-            for (const Item& it : d.items)
-                f.line({"C170", std::to_string(it.number), it.code, "", efdNumber(it.quantity, 5), it.unit, n2(it.vProd),
-                        n2(it.vDesc), "0", it.cst, it.cfop, "", n2(it.vBC), n2(it.pICMS), n2(it.vICMS), n2(it.vBCST),
-                        n2(it.pST), n2(it.vST + it.vFCPST), "0", it.cstIpi, "", n2(it.vBCIPI), n2(it.pIPI), n2(it.vIPI),
-                        it.cstPis, n2(it.vBCPis), "", "", "", n2(it.vPis), it.cstCofins, n2(it.vBCCofins), "", "", "",
-                        n2(it.vCofins), "", "0,00"});
+            for (const Item& it : d.items) {
+                RC170 r;
+                r.NUM_ITEM = std::to_string(it.number);
+                r.COD_ITEM = it.code;
+                r.QTD = it.quantity;
+                r.UNID = it.unit;
+                r.VL_ITEM = it.vProd;
+                r.VL_DESC = it.vDesc;
+                r.IND_MOV = "0";
+                r.CST_ICMS = it.cst;
+                r.CFOP = it.cfop;
+                r.VL_BC_ICMS = it.vBC;
+                r.ALIQ_ICMS = it.pICMS;
+                // The poverty fund goes with the ICMS, as the analytic record sums it.
+                r.VL_ICMS = it.vICMS + it.vFCP;
+                r.VL_BC_ICMS_ST = it.vBCST;
+                r.ALIQ_ST = it.pST;
+                r.VL_ICMS_ST = it.vST + it.vFCPST;
+                r.IND_APUR = "0";
+                r.CST_IPI = it.cstIpi;
+                r.VL_BC_IPI = it.vBCIPI;
+                r.ALIQ_IPI = it.pIPI;
+                r.VL_IPI = it.vIPI;
+                r.CST_PIS = it.cstPis;
+                r.VL_BC_PIS = it.vBCPis;
+                // A rate beside a base or an amount.
+                if (it.vBCPis > Currency() || it.vPis > Currency())
+                    r.ALIQ_PIS = it.pPis;
+                r.VL_PIS = it.vPis;
+                r.CST_COFINS = it.cstCofins;
+                r.VL_BC_COFINS = it.vBCCofins;
+                if (it.vBCCofins > Currency() || it.vCofins > Currency())
+                    r.ALIQ_COFINS = it.pCofins;
+                r.VL_COFINS = it.vCofins;
+                r.VL_ABAT_NT = Currency();
+                f.write(r);
+            }
         for (const Analytic& a : analyticOf(d)) {
-            f.line({"C190", a.cst, a.cfop, n2(a.rate), n2(a.vOpr), n2(a.vBC), n2(a.vICMS), n2(a.vBCST), n2(a.vST),
-                    n2(a.vRedBC), n2(a.vIPI), ""});
+            RC190 r;
+            r.CST_ICMS = a.cst;
+            r.CFOP = a.cfop;
+            r.ALIQ_ICMS = a.rate;
+            r.VL_OPR = a.vOpr;
+            r.VL_BC_ICMS = a.vBC;
+            r.VL_ICMS = a.vICMS;
+            r.VL_BC_ICMS_ST = a.vBCST;
+            r.VL_ICMS_ST = a.vST;
+            r.VL_RED_BC = a.vRedBC;
+            r.VL_IPI = a.vIPI;
+            f.write(r);
             if (isExitCfop(a.cfop)) {
                 debits += a.vICMS;
                 if (a.vST > Currency())
                     stByUf[d.hasParty && !d.partyUf().empty() ? d.partyUf() : ownUf] += a.vST;
             } else if (isEntryCfop(a.cfop)) {
                 credits += a.vICMS;
+                // A sale with ST returned gives back the ST retained for the state it went to.
+                if (a.vST > Currency() && isStReturnCfop(a.cfop))
+                    stReturnedByUf[d.hasParty && !d.partyUf().empty() ? d.partyUf() : ownUf] += a.vST;
             }
         }
     }
+    // The numbers voided in the month: one C100 each, by model, series and number alone.
+    for (const VoidedRange& v : voided)
+        for (std::int64_t n = v.first; n <= v.last; ++n) {
+            RC100 c;
+            c.IND_OPER = "1";
+            c.IND_EMIT = "0";
+            c.COD_MOD = std::to_string(v.model);
+            c.COD_SIT = "05";
+            c.SER = v.series;
+            c.NUM_DOC = std::to_string(n);
+            f.write(c);
+        }
     f.close("C");
     f.open("D", false);
     f.close("D");
 
+    // What the previous month carried: its own file, made here; without one, the ICMS credit the
+    // screen was told ("SPED_SALDO_CREDOR_ANTERIOR").
+    CarriedBalances before;
+    if (auto b = previousBalances(server.dataDir() / "arquivos_fiscais" / std::to_string(company), "SIMULADO_SpedFiscal_", start))
+        before = std::move(*b);
+    else
+        before.icms = typedAmount(settingValue(server, company, "SPED_SALDO_CREDOR_ANTERIOR"), "Saldo credor anterior");
     f.open("E", true);
-    f.line({"E100", dtIni, dtFin});
-    // E110: balance = debits (02..05) less credits (06..10); what is left to pay less the
-    // deductions, or the credit carried to the next period.
-    const Currency balance = debits - credits;
-    const Currency owed = positivePart(balance), carried = positivePart(credits - debits);
+    {
+        RE100 r;
+        r.DT_INI = dtIni;
+        r.DT_FIN = dtFin;
+        f.write(r);
+    }
+    // E110: balance = debits (02..05) less credits (06..10, the previous period's credit in 10);
+    // what is left to pay less the deductions, or the credit carried to the next period.
+    const Currency balance = debits - credits - before.icms;
+    const Currency owed = positivePart(balance), carried = positivePart(-balance);
     const Currency toPay = owed;   // no deductions (12)
-    f.line({"E110", n2(debits), "0,00", "0,00", "0,00", n2(credits), "0,00", "0,00", "0,00", "0,00", n2(owed), "0,00",
-            n2(toPay), n2(carried), "0,00"});
+    {
+        const Currency zero;
+        RE110 r;
+        r.VL_TOT_DEBITOS = debits;
+        r.VL_AJ_DEBITOS = r.VL_TOT_AJ_DEBITOS = r.VL_ESTORNOS_CRED = zero;
+        r.VL_TOT_CREDITOS = credits;
+        r.VL_AJ_CREDITOS = r.VL_TOT_AJ_CREDITOS = r.VL_ESTORNOS_DEB = zero;
+        r.VL_SLD_CREDOR_ANT = before.icms;
+        r.VL_SLD_APURADO = owed;
+        r.VL_TOT_DED = zero;
+        r.VL_ICMS_RECOLHER = toPay;
+        r.VL_SLD_CREDOR_TRANSPORTAR = carried;
+        r.DEB_ESP = zero;
+        f.write(r);
+    }
     const std::string revenue = settingCode(server, company, "SPED_COD_REC", "1206");
     if (toPay > Currency())
-        f.line(obligation("E116", "000", toPay, due, revenue, monthRef));
-    for (const auto& [uf, retained] : stByUf) {
-        f.line({"E200", uf, dtIni, dtFin});
-        f.line({"E210", "1", "0,00", "0,00", "0,00", "0,00", "0,00", n2(retained), "0,00", "0,00", n2(retained), "0,00",
-                n2(retained), "0,00", "0,00"});
-        f.line(obligation("E250", settingCode(server, company, "SPED_COD_OR", "002"), retained, due, revenue, monthRef));
+        f.write(obligation<RE116>("000", toPay, due, revenue, monthRef));
+    // ST by state: the states of the month's retentions and those with a credit carried.
+    std::set<std::string> stStates;
+    for (const auto& [uf, v] : stByUf)
+        stStates.insert(uf);
+    for (const auto& [uf, v] : before.st)
+        stStates.insert(uf);
+    for (const auto& [uf, v] : stReturnedByUf)
+        stStates.insert(uf);
+    for (const std::string& uf : stStates) {
+        const Currency retained = stByUf.count(uf) ? stByUf.at(uf) : Currency();
+        const Currency previous = before.st.count(uf) ? before.st.at(uf) : Currency();
+        const Currency returned = stReturnedByUf.count(uf) ? stReturnedByUf.at(uf) : Currency();
+        // 11 = debits (08..10) less credits (03..07) when positive; 13 = 11 less the deductions;
+        // 14 the credit left.
+        const Currency stBalance = retained - previous - returned;
+        const Currency stOwed = positivePart(stBalance);
+        RE200 e200;
+        e200.UF = uf;
+        e200.DT_INI = dtIni;
+        e200.DT_FIN = dtFin;
+        f.write(e200);
+        RE210 r;
+        r.IND_MOV_ST = retained > Currency() || returned > Currency() ? "1" : "0";
+        r.VL_SLD_CRED_ANT_ST = previous;
+        r.VL_DEVOL_ST = returned;
+        r.VL_RESSARC_ST = r.VL_OUT_CRED_ST = r.VL_AJ_CREDITOS_ST = Currency();
+        r.VL_RETENCAO_ST = retained;
+        r.VL_OUT_DEB_ST = r.VL_AJ_DEBITOS_ST = Currency();
+        r.VL_SLD_DEV_ANT_ST = stOwed;
+        r.VL_DEDUCOES_ST = Currency();
+        r.VL_ICMS_RECOL_ST = stOwed;
+        r.VL_SLD_CRED_ST_TRANSPORTAR = positivePart(-stBalance);
+        r.DEB_ESP_ST = Currency();
+        f.write(r);
+        // The ST of the own state is collected as the screen says (002, its revenue code); that of
+        // another state is an obligation of ST to another state (999), paid by operation on the
+        // national guide (100099).
+        if (stOwed > Currency()) {
+            if (uf == ownUf)
+                f.write(obligation<RE250>(settingCode(server, company, "SPED_COD_OR", "002"), stOwed, due, revenue, monthRef));
+            else
+                f.write(obligation<RE250>("999", stOwed, due, "100099", monthRef));
+        }
     }
-    for (const auto& [uf, g] : difalByUf) {
-        f.line({"E300", uf, dtIni, dtFin});
-        // Debits of the month (04, 14) with nothing before them or against them: what is due is the debit.
-        f.line({"E310", "1", "0,00", n2(g.dest), "0,00", "0,00", "0,00", n2(g.dest), "0,00", n2(g.dest), "0,00", "0,00",
-                "0,00", n2(g.fcp), "0,00", "0,00", "0,00", n2(g.fcp), "0,00", n2(g.fcp), "0,00", "0,00"});
+    std::set<std::string> difalStates;
+    for (const auto& [uf, g] : difalByUf)
+        difalStates.insert(uf);
+    for (const auto& [uf, g] : before.difal)
+        difalStates.insert(uf);
+    for (const std::string& uf : difalStates) {
+        const Difal g = difalByUf.count(uf) ? difalByUf.at(uf) : Difal{};
+        const CarriedBalances::Difal prev = before.difal.count(uf) ? before.difal.at(uf) : CarriedBalances::Difal{};
+        // Debits of the month (04, 14) less the credit carried (03, 13): what is due, or the credit
+        // left (11, 21).
+        const Currency difal = g.dest - prev.difal, fcp = g.fcp - prev.fcp;
+        const Currency difalOwed = positivePart(difal), fcpOwed = positivePart(fcp);
+        const bool moved = g.dest > Currency() || g.fcp > Currency();
+        RE300 e300;
+        e300.UF = uf;
+        e300.DT_INI = dtIni;
+        e300.DT_FIN = dtFin;
+        f.write(e300);
+        const Currency zero;
+        RE310 r;
+        r.IND_MOV_FCP_DIFAL = moved ? "1" : "0";
+        r.VL_SLD_CRED_ANT_DIFAL = prev.difal;
+        r.VL_TOT_DEBITOS_DIFAL = g.dest;
+        r.VL_OUT_DEB_DIFAL = r.VL_TOT_CREDITOS_DIFAL = r.VL_OUT_CRED_DIFAL = zero;
+        r.VL_SLD_DEV_ANT_DIFAL = difalOwed;
+        r.VL_DEDUCOES_DIFAL = zero;
+        r.VL_RECOL_DIFAL = difalOwed;
+        r.VL_SLD_CRED_TRANSPORTAR_DIFAL = positivePart(-difal);
+        r.DEB_ESP_DIFAL = zero;
+        r.VL_SLD_CRED_ANT_FCP = prev.fcp;
+        r.VL_TOT_DEB_FCP = g.fcp;
+        r.VL_OUT_DEB_FCP = r.VL_TOT_CRED_FCP = r.VL_OUT_CRED_FCP = zero;
+        r.VL_SLD_DEV_ANT_FCP = fcpOwed;
+        r.VL_DEDUCOES_FCP = zero;
+        r.VL_RECOL_FCP = fcpOwed;
+        r.VL_SLD_CRED_TRANSPORTAR_FCP = positivePart(-fcp);
+        r.DEB_ESP_FCP = zero;
+        f.write(r);
         // The destination state's revenue codes of the national collection guide: the DIFAL of a
         // sale to a consumer (100102) and the poverty fund (100129), each by operation.
-        if (g.dest > Currency())
-            f.line(obligation("E316", "000", g.dest, due, "100102", monthRef));
-        if (g.fcp > Currency())
-            f.line(obligation("E316", "006", g.fcp, due, "100129", monthRef));
+        if (difalOwed > Currency())
+            f.write(obligation<RE316>("000", difalOwed, due, "100102", monthRef));
+        if (fcpOwed > Currency())
+            f.write(obligation<RE316>("006", fcpOwed, due, "100129", monthRef));
     }
     f.close("E");
     f.open("G", false);
@@ -208,18 +558,42 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         Currency total;
         for (const InventoryItem& it : inventory)
             total += it.value;
-        f.line({"H005", efdDate(inventoryDay), n2(total), settingCode(server, company, "SPED_MOT_INV", "01")});
-        for (const InventoryItem& it : inventory)
-            f.line({"H010", it.code, it.unit, efdNumber(it.quantity, 3), efdNumber(it.unitCost, 6), n2(it.value), "0", "", "",
-                    "", ""});
+        RH005 h005;
+        h005.DT_INV = efdDate(inventoryDay);
+        h005.VL_INV = total;
+        h005.MOT_INV = settingCode(server, company, "SPED_MOT_INV", "01");
+        f.write(h005);
+        for (const InventoryItem& it : inventory) {
+            RH010 r;
+            r.COD_ITEM = it.code;
+            r.UNID = it.unit;
+            r.QTD = it.quantity;
+            r.VL_UNIT = it.unitCost;
+            r.VL_ITEM = it.value;
+            r.IND_PROP = "0";
+            f.write(r);
+        }
     }
     f.close("H");
     f.open("K", false);
     f.close("K");
     f.open("1", true);
-    f.line({"1010", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N"});
+    {
+        R1010 r;
+        for (std::string* indicator : {&r.IND_EXP, &r.IND_CCRF, &r.IND_COMB, &r.IND_USINA, &r.IND_VA, &r.IND_EE, &r.IND_CART,
+                                       &r.IND_FORM, &r.IND_AER, &r.IND_GIAF1, &r.IND_GIAF3, &r.IND_GIAF4,
+                                       &r.IND_REST_RESSARC_COMPL_ICMS})
+            *indicator = "N";
+        // Exports (CFOP 7.xxx) in the month.
+        for (const Document& d : docs)
+            for (const Item& it : d.items)
+                if (!d.cancelled && d.exit && !it.cfop.empty() && it.cfop[0] == '7')
+                    r.IND_EXP = "S";
+        f.write(r);
+    }
     f.close("1");
-    return f.finish();
+    // Written in ISO 8859-1, as the guide asks.
+    return efd::TextoLatin1(f.finish());
 }
 
 } // namespace qv::server::taxfiles

@@ -1,14 +1,22 @@
 #include "efd_lines.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "efd_txt.h"
+#include "month_documents.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
 
 void EfdLines::line(std::vector<std::string> fields)
 {
+    const efd_icms::Lugar place = efd_icms::LugarDoRegistro(fields.at(0));
+    if (place.nivel > 0) {
+        if (*place.pai && open_[place.nivel - 1] != place.pai)
+            throw std::logic_error("Registro " + fields[0] + " fora do lugar: o leiaute o põe abaixo de " + place.pai);
+        open_[place.nivel] = fields[0];
+    }
     text_ += '|';
     for (std::string& f : fields) {
         for (char& c : f)
@@ -25,6 +33,24 @@ void EfdLines::line(std::vector<std::string> fields)
         counts_.emplace_back(fields[0], 1);
     else
         ++it->second;
+}
+
+void EfdLines::checkRequired(const std::vector<std::string>& fields)
+{
+    if (fields.empty() || (fields[0] != "0150" && fields[0] != "0190" && fields[0] != "0200"))
+        return;
+    auto refuse = [&](const std::string& name, std::string what) {
+        while (!what.empty() && (what.back() == '.' || what.back() == ' '))
+            what.pop_back();
+        throw Refusal("O registro " + fields[0] + " (código " + fields.at(1) + ") do Sped Fiscal ficaria sem o campo " + name +
+                      " (" + what + "), que é obrigatório: preencha-o no cadastro de onde ele vem e gere o arquivo de novo.");
+    };
+    for (const efd_icms::Obrigatorio& o : efd_icms::ObrigatoriosDoRegistro(fields[0]))
+        if (o.campo > 0 && static_cast<std::size_t>(o.campo) < fields.size() && qv::trim(fields[o.campo]).empty())
+            refuse(o.nome, o.descricao);
+    // A participant of Brazil (01058) names its municipality.
+    if (fields[0] == "0150" && fields.size() > 7 && fields[3] == "01058" && qv::trim(fields[7]).empty())
+        refuse("COD_MUN", "Código do município do participante");
 }
 
 void EfdLines::open(const std::string& block, bool data)

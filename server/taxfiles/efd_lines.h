@@ -1,18 +1,34 @@
 // The text of an EFD file (SPED Fiscal) as the stand-in writes it: "|" before, between and after
 // the fields, CR LF after each line, the lines of each record code and of each block counted for
 // the blocks' closing records and block 9. A "|" or a line break inside a value becomes a blank.
+// Records are written through the layout's record model (`write`): each field in the layout's
+// format, and each record only below the parent the layout gives it (elsewhere std::logic_error,
+// a fault of the file's maker).
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <map>
+
 #include "currency.h"
+#include "efd_icms_ipi_gerado.h"
 
 namespace qv::server::taxfiles {
 
 class EfdLines {
 public:
+    // A participant, unit or item (0150, 0190, 0200) with a field the layout marks required left
+    // empty (or a participant of Brazil without its municipality) stops the file (Refusal,
+    // month_documents.h), naming the record, the field and what to fill.
+    template <class Record>
+    void write(const Record& r)
+    {
+        std::vector<std::string> fields = efd_icms::Campos(r);
+        checkRequired(fields);
+        line(std::move(fields));
+    }
     void line(std::vector<std::string> fields);
     // A block's opening record: IND_MOV 0 with data, 1 without.
     void open(const std::string& block, bool data);
@@ -22,10 +38,12 @@ public:
     std::string finish();
 
 private:
+    static void checkRequired(const std::vector<std::string>& fields);
     std::string text_;
     std::vector<std::pair<std::string, int>> counts_;
     int lines_ = 0;
     int blockLines_ = 0;
+    std::map<int, std::string> open_;   // the last record written at each level
 };
 
 // "1234,56": an amount with `places` decimals (half away from zero) and a decimal comma.

@@ -120,6 +120,27 @@ Party partyFromXml(const XmlNode& who, const std::string& code)
 }
 
 // The items of the document as its XML lists them.
+} // namespace
+
+// The ICMS situation the files declare (three digits: the origin and the code of the situations'
+// table) of an item's origin and code. A Simples Nacional note's origin and CSOSN (four digits)
+// go by the situation of the same treatment: taxed with or without credit 90 (other: the credit
+// a note with it allows is the note's text, not a rate of the table), exempt by revenue band 40,
+// with ST 10 (taxed) or 30 (exempt or untaxed), immune or untaxed 41, ST charged before 60,
+// other 90.
+std::string icmsSituation(const std::string& stated)
+{
+    if (stated.size() != 4)
+        return stated;
+    static const std::map<std::string, std::string> table{{"101", "90"}, {"102", "90"}, {"103", "40"}, {"201", "10"},
+                                                          {"202", "30"}, {"203", "30"}, {"300", "41"}, {"400", "41"},
+                                                          {"500", "60"}, {"900", "90"}};
+    const auto it = table.find(stated.substr(1));
+    return it == table.end() ? stated : stated.substr(0, 1) + it->second;
+}
+
+namespace {
+
 std::vector<Item> itemsOf(const XmlNode& inf)
 {
     std::vector<Item> items;
@@ -142,7 +163,7 @@ std::vector<Item> itemsOf(const XmlNode& inf)
         const XmlNode icmsGroup = tax.child("ICMS");
         const XmlNode icms = icmsGroup ? icmsGroup.firstElement() : XmlNode();
         const std::string situation = text(icms, "CST").empty() ? text(icms, "CSOSN") : text(icms, "CST");
-        it.cst = text(icms, "orig") + situation;
+        it.cst = icmsSituation(text(icms, "orig") + situation);
         it.vBC = amount(icms, "vBC");
         it.pICMS = amount(icms, "pICMS");
         it.vICMS = amount(icms, "vICMS");
@@ -219,6 +240,7 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
     d.series = std::to_string(std::atoi(text(ide, "serie").c_str()));
     d.number = std::atoll(text(ide, "nNF").c_str());
     d.exit = text(ide, "tpNF") != "0";
+    d.complement = text(ide, "finNFe") == "2";
     d.issued = text(ide, "dhEmi").substr(0, 10);
     if (d.issued.size() != 10 || inf.children("det").empty())
         throw Refusal(named(nf) + " tem um XML guardado sem a data de emissão ou sem os itens: consulte-a no servidor "
@@ -238,6 +260,11 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
                                       "(ou cadastre-o) antes de gerar o arquivo.");
         d.hasParty = true;
         d.party = partyFromXml(dest, std::to_string(code));
+        // In homologation the authority asks for its test text in place of the recipient's name:
+        // the file names the participant as the invoice does.
+        const std::string invoiceName = qv::trim(textNoCase(nf, "empresa_Desc"));
+        if (text(ide, "tpAmb") == "2" && !invoiceName.empty())
+            d.party.name = invoiceName;
     }
     const XmlNode t = inf.child("total").child("ICMSTot");
     d.vNF = amount(t, "vNF");
@@ -264,6 +291,32 @@ Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
 }
 
 // A four-digit CFOP from a stored "5.102" or "5102 - ...".
+// The IPI situation of an entry from the supplier's exit code (an entry takes 00 to 49): the same
+// treatment on the way in (51 zero rate -> 01, 52 exempt -> 02, 53 -> 03, 54 -> 04, 55 -> 05); the
+// taxed exit (50) and any other (99) are "other entries" (49), the shop taking no IPI credit.
+// An entry code is kept.
+std::string entryIpiSituation(const std::string& supplier)
+{
+    if (supplier.size() != 2 || supplier < "50")
+        return supplier;
+    if (supplier >= "51" && supplier <= "55")
+        return std::string("0") + supplier[1];
+    return "49";
+}
+
+// The rate of an amount kept with its base alone: the contributions' usual rates (0,65 %, 1,65 %,
+// 3 %, 7,6 %) when the base at that rate gives the amount, otherwise the amount over the base
+// to two decimals; nothing without a base.
+Currency rateOfAmount(Currency value, Currency base)
+{
+    if (base <= Currency() || value <= Currency())
+        return Currency();
+    for (std::int64_t raw : {6500, 16500, 30000, 76000})
+        if (qv::percentOf(base, Currency::fromRaw(raw)) == value)
+            return Currency::fromRaw(raw);
+    return qv::shareCents(Currency(100), value, base);
+}
+
 std::string cfopDigits(const std::string& stored)
 {
     const std::string d = fiscal::digitsOnly(stored.substr(0, std::min<std::size_t>(stored.size(), 5)));
@@ -331,9 +384,10 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.unit = qv::toUpperAscii(qv::trim(textNoCase(row, "unidade")));
         it.ncm = fiscal::digitsOnly(textNoCase(row, "ncm"));
         it.cfop = cfopDigits(textNoCase(row, "operacao"));
-        it.cst = fiscal::digitsOnly(textNoCase(row, "cst_Icms"));
+        it.cst = icmsSituation(fiscal::digitsOnly(textNoCase(row, "cst_Icms")));
         const Currency q = moneyOf(row, "quantidade_Nota_Fiscal");
         it.quantity = q > Currency() ? q : moneyOf(row, "quantidade");
+        it.stockQuantity = moneyOf(row, "quantidade");
         it.vDesc = moneyOf(row, "desconto");
         it.vProd = moneyOf(row, "valorTotal") + it.vDesc;   // the import keeps the item net of its discount
         it.vFrete = moneyOf(row, "rateio_Frete");
@@ -346,7 +400,7 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.pST = moneyOf(row, "icms_St");
         it.vST = moneyOf(row, "valor_Icms_St");
         it.vFCPST = moneyOf(row, "valor_Fcp_St");
-        it.cstIpi = fiscal::digitsOnly(textNoCase(row, "cst_Ipi"));
+        it.cstIpi = entryIpiSituation(fiscal::digitsOnly(textNoCase(row, "cst_Ipi")));
         it.vBCIPI = moneyOf(row, "baseCalculo_Ipi");
         it.pIPI = moneyOf(row, "ipi");
         it.vIPI = moneyOf(row, "valor_Ipi");
@@ -356,6 +410,8 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.vPis = moneyOf(row, "pis");
         it.vCofins = moneyOf(row, "cofins");
         it.vBCPis = it.vBCCofins = moneyOf(row, "valor_Base_PIS_COFINS");
+        it.pPis = rateOfAmount(it.vPis, it.vBCPis);
+        it.pCofins = rateOfAmount(it.vCofins, it.vBCCofins);
         if (it.cfop.size() != 4)
             throw Refusal(named(nf) + " de entrada tem o item " + std::to_string(n) +
                           " sem CFOP de entrada: corrija a nota importada antes de gerar o arquivo.");
@@ -430,7 +486,10 @@ std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, con
     const auto when = qv::fromIso8601(day + "T00:00:00");
     if (!when)
         throw Refusal("A data do inventário \"" + day + "\" não é uma data: informe a \"Data Inventário\" e gere de novo.");
-    const auto later = adjustedAfter(server.records(), company, 1, qv::dateOf(*when));
+    // Today's balance less what moved it after the day: the adjustments and every record saved since.
+    auto later = adjustedAfter(server.records(), company, 1, qv::dateOf(*when));
+    for (const auto& [product, quantity] : recordsMovedAfter(server.records(), company, 1, qv::dateOf(*when)))
+        later[product] += quantity;
     std::vector<InventoryItem> out;
     for (const Json& p : liveRows(server.records(), company, dictionaryTable("produto"), {})) {
         if (lower(p, "status") == "inativo")
@@ -478,6 +537,88 @@ std::string settingCode(Server& server, std::int32_t company, const char* key, c
     return code.empty() ? fallback : code;
 }
 
+std::string fiscalActivity(Server& server, std::int32_t company)
+{
+    return settingCode(server, company, "SPED_IND_ATIV", "1") == "0" ? "0" : "1";
+}
+
+std::string contributionsActivity(Server& server, std::int32_t company)
+{
+    const std::string stored = qv::toLowerAscii(qv::trim(settingValue(server, company, "SPED_IND_ATIV")));
+    if (stored.rfind("1 - outros", 0) == 0)
+        return "2";
+    return settingCode(server, company, "SPED_IND_ATIV", "2");
+}
+
+std::map<std::string, std::string> productUnits(Server& server, std::int32_t company, const std::set<std::string>& codes)
+{
+    std::vector<std::int64_t> refs;
+    for (const std::string& c : codes)
+        if (const std::int64_t r = std::atoll(c.c_str()); r > 0 && std::to_string(r) == c)
+            refs.push_back(r);
+    std::map<std::string, std::string> units;
+    if (refs.empty())
+        return units;
+    for (const Json& p : liveRows(server.records(), company, dictionaryTable("produto"), {refIn(refs)})) {
+        const std::string unit = qv::toUpperAscii(qv::trim(textNoCase(p, "unidade")));
+        if (!unit.empty())
+            units[std::to_string(integer(p, "referencia"))] = unit;
+    }
+    return units;
+}
+
+std::string codeText(const Json& row, const char* field)
+{
+    const Json* m = memberNoCase(row, field);
+    if (!m)
+        return {};
+    if (m->is_string())
+        return m->get<std::string>();
+    if (m->is_number_integer())
+        return std::to_string(m->get<std::int64_t>());
+    if (m->is_number_float()) {
+        const double v = m->get<double>();
+        if (std::isfinite(v) && v >= 0 && v < 1e15 && v == std::floor(v))
+            return std::to_string(static_cast<std::int64_t>(v));
+    }
+    return {};
+}
+
+std::vector<VoidedRange> monthVoided(Server& server, std::int32_t company, const std::string& start, const std::string& end)
+{
+    std::vector<VoidedRange> out;
+    const TableInfo& xmlTable = dictionaryTable("repositorioxml");
+    for (const Json& row : liveRows(server.records(), company, xmlTable, {equalsText("tipo", "Retorno_Inutilizacao")})) {
+        qv::XmlDocument doc;
+        try {
+            doc = qv::XmlDocument::parse(textNoCase(row, "xml"));
+        } catch (const std::exception& e) {
+            throw Refusal(std::string("A resposta guardada de uma inutilização de numeração não se lê (") + e.what() +
+                          "): consulte as inutilizações no servidor antes de gerar o arquivo.");
+        }
+        const XmlNode ret = doc.root().descendant("retInutNFe");
+        const XmlNode inf = ret ? ret.child("infInut") : XmlNode();
+        if (!inf || text(inf, "cStat") != "102")
+            continue;   // only a voiding the authority accepted
+        std::string day = text(inf, "dhRecbto").substr(0, 10);
+        if (day.size() != 10)
+            day = textNoCase(row, "dataCadastro").substr(0, 10);
+        if (day < start || day > end)
+            continue;
+        VoidedRange v;
+        v.model = std::atoi(text(inf, "mod").c_str());
+        v.series = std::to_string(std::atoi(text(inf, "serie").c_str()));
+        v.first = std::atoll(text(inf, "nNFIni").c_str());
+        v.last = std::atoll(text(inf, "nNFFin").c_str());
+        if (v.first > 0 && v.last >= v.first && v.last - v.first < 1000000)
+            out.push_back(std::move(v));
+    }
+    std::sort(out.begin(), out.end(), [](const VoidedRange& a, const VoidedRange& b) {
+        return std::tuple(a.model, std::atoi(a.series.c_str()), a.first) < std::tuple(b.model, std::atoi(b.series.c_str()), b.first);
+    });
+    return out;
+}
+
 std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start, const std::string& end)
 {
     // The candidate rows through the invoices' index of their date when it is there: a row whose
@@ -492,9 +633,20 @@ std::vector<Document> monthDocuments(Server& server, std::int32_t company, const
     if (auto indexed = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, afterEnd))
         period.push_back(std::move(*indexed));
 
+    std::vector<Json> rows = liveRows(server.records(), company, table, std::move(period));
+    // A document issued in the month from a row made longer before: its access key says the
+    // year and month of its emission (its characters 3 to 6, "yymm").
+    const std::string firstMonth = start.substr(2, 2) + start.substr(5, 2), lastMonth = end.substr(2, 2) + end.substr(5, 2);
+    const std::string keyMonth = "substr(" + memberSql("chave") + ", 3, 4)";
+    for (Json& nf : liveRows(server.records(), company, table,
+                             {SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?",
+                                          {from, firstMonth, lastMonth}}}))
+        if (lower(nf, "status") != "importada")
+            rows.push_back(std::move(nf));
+
     std::vector<Document> issued, imported;
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
-    for (const Json& nf : liveRows(server.records(), company, table, std::move(period))) {
+    for (const Json& nf : rows) {
         const int model = modelOf(nf);
         if (model != 55 && model != 65)
             continue;

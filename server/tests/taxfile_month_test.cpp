@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "base64.h"
+#include "FscNFe.h"
+#include "efd_balances.h"
 #include "fiscal_routes.h"
 #include "process_table.h"
 #include "taxfile_routes.h"
@@ -49,9 +51,15 @@ protected:
 
     // A sale of one item (the item's members changed by `item`) with its installments and the
     // invoice header changed by `header`, made on 10/03/2024; issued, answers the record.
-    std::int64_t sale(const std::string& model, const Json& item, const std::vector<Json>& installments, const Json& header)
+    std::int64_t sale(const std::string& model, const Json& item, const std::vector<Json>& installments, const Json& header,
+                      const std::vector<Json>& moreItems = {})
     {
         const std::int64_t record = ++lastRecord_;
+        for (std::size_t n = 0; n < moreItems.size(); ++n) {   // the items after the first, whole
+            Json more = moreItems[n];
+            more.update({{"registro_Ref", record}, {"itemSequencial", n + 2}});
+            insert("registro_item", more);
+        }
         Json it{{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", 7}, {"produto_Desc", "Caixa de papelao"},
                 {"quantidade", 2}, {"valorUnitario", 13.98}, {"valorTotal", 27.96}, {"unidade", "UN"}, {"ncm", "48191000"},
                 {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0}, {"baseCalculo_Icms", 27.96}, {"valor_Icms", 5.03},
@@ -104,6 +112,61 @@ protected:
         return bytes;
     }
 
+    // A supplier's NF-e imported, entered on `day` ("yyyy-mm-dd"): one item (members changed by
+    // `item`) of 10 x 10,00 at 18 % (18,00 of ICMS credit), PIS and COFINS of situation 50.
+    std::int64_t purchase(const std::string& day, std::int64_t number, const Json& item = {})
+    {
+        if (supplier_ == 0) {
+            supplier_ = insert("empresa", {{"razaoSocial", "Distribuidora Paulista Ltda"}, {"cnpj", "60.701.190/0001-04"},
+                                           {"inscEstadual", "111222333444"}, {"estado", "SP"}, {"endereco", "Rua do Porto"},
+                                           {"bairro", "Lapa"}, {"cep", "05065-000"}, {"status", "Ativo"}});
+            insert("empresa_endereco", {{"empresa_Ref", supplier_}, {"cod_Munic", "3550308"}, {"status", "Ativo"}});
+        }
+        const std::int64_t record = ++lastRecord_;
+        Json it{{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", 9}, {"produto_Desc", "Copo descartavel"},
+                {"quantidade", 10}, {"quantidade_Nota_Fiscal", 10}, {"valorUnitario", 10.0}, {"valorTotal", 100.0},
+                {"unidade", "CX"}, {"ncm", "39241000"}, {"operacao", "1.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+                {"baseCalculo_Icms", 100.0}, {"valor_Icms", 18.0}, {"cst_Pis", "50"}, {"pis", 1.65}, {"cst_Cofins", "50"},
+                {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 100.0}};
+        if (item.is_object()) it.update(item);
+        insert("registro_item", it);
+        std::string key = "352403607011900001045500100000" + std::to_string(1000 + number) + "100001234";
+        key += std::to_string(::nfe::CalcularDigitoChaveAcesso(key));
+        insert("notafiscal", {{"registro_Ref", record}, {"status", "Importada"}, {"tipoRegistro", "D"}, {"modeloXML", "55"},
+                              {"serieXML", "1"}, {"numero", number}, {"chave", key}, {"empresa_Ref", supplier_},
+                              {"dataCadastro", day + "T00:00:00.000"}, {"dataSaida", day + "T00:00:00.000"},
+                              {"valorTotal", it.value("valorTotal", 0.0)}, {"fretePorConta", "9 - Sem Ocorrência de Transporte"}});
+        return record;
+    }
+    // The lines of a made file, and those of one record code split in fields.
+    static std::vector<std::string> linesOfText(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        for (std::size_t p = 0, q; (q = text.find("\r\n", p)) != std::string::npos; p = q + 2) lines.push_back(text.substr(p, q - p));
+        return lines;
+    }
+    static std::vector<std::vector<std::string>> recordsOf(const std::string& text, const std::string& reg)
+    {
+        std::vector<std::vector<std::string>> r;
+        for (const std::string& l : linesOfText(text))
+            if (l.rfind("|" + reg + "|", 0) == 0) r.push_back(fieldsOf(l));
+        return r;
+    }
+    // A company setting stored as the screens store it (changed when stored before).
+    void setting(const std::string& key, const std::string& value)
+    {
+        Author admin;
+        admin.company = demo_.companyRef;
+        admin.user = demo_.userRef;
+        const TableInfo& config = *findTable("config");
+        if (auto it = settings_.find(key); it != settings_.end())
+            server_->records().update(admin, config, it->second, {{"conteudo", value}});
+        else
+            settings_[key] = server_->records().insert(admin, config, {{"descricao", key}, {"conteudo", value}, {"status", "Ativo"}});
+    }
+
+    std::map<std::string, std::int64_t> settings_;
+    std::int64_t supplier_ = 0;
     TDateTime clock_ = 0;
     std::chrono::steady_clock::time_point jobClock_ = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     std::shared_ptr<FiscalAuthority> authority_;
@@ -393,17 +456,29 @@ TEST_F(MesFiscal, ArquivosDoMes)
     EXPECT_EQ(ccount["C170"], 5);
     EXPECT_EQ(ccount["C175"], 1);
     EXPECT_EQ(cl.at(0), "|0000|006|0|||01032024|31032024|Loja Exemplo Ltda|11222333000181|SP|3550308||00|2|");
-    // The sales' PIS and COFINS at the basic non-cumulative rates, as their items carry them:
-    // 27,96 x 1,65 % = 0,46 (four sales) and 55,00 x 1,65 % = 0,91, 2,75 in all on a base of
-    // 27,96 x 4 + 55,00 = 166,84; COFINS 27,96 x 7,6 % = 2,12 (four) and 55,00 x 7,6 % = 4,18: 12,66.
-    // The purchase (situation 50) and the cancelled sale pay none.
+    // The sales' PIS and COFINS at the basic non-cumulative rates on a base of
+    // 27,96 x 4 + 55,00 = 166,84: the contribution is the base times the rate (VL_CONT_APUR =
+    // VL_BC_CONT_AJUS x ALIQ / 100), PIS 166,84 x 1,65 % = 2,75286 -> 2,75 and COFINS
+    // 166,84 x 7,6 % = 12,67984 -> 12,68 (the items' own amounts, 4 x 2,12 + 4,18, sum to 12,66).
+    // The purchase (situation 50, goods for resale: credit 101, nature 01) gives a credit of
+    // 100,00 x 1,65 % = 1,65 and 100,00 x 7,6 % = 7,60, taken whole against the non-cumulative
+    // contribution: PIS 2,75 - 1,65 = 1,10 and COFINS 12,68 - 7,60 = 5,08 to collect, each by the
+    // revenue code of its guide (6912-01, 5856-01) in field 08 of the total. The cancelled sale
+    // pays none.
     EXPECT_EQ(m, (std::vector<V>{
-                     {"M200", "2,75", "0,00", "0,00", "0,00", "0,00", "0,00", "2,75", "0,00", "0,00", "0,00", "0,00", "2,75"},
+                     {"M100", "101", "0", "100,00", "1,6500", "", "", "1,65", "0,00", "0,00", "0,00", "1,65", "0", "1,65", "0,00"},
+                     {"M105", "01", "50", "100,00", "", "100,00", "100,00", "", "", ""},
+                     {"M200", "2,75", "1,65", "0,00", "1,10", "0,00", "0,00", "1,10", "0,00", "0,00", "0,00", "0,00", "1,10"},
+                     {"M205", "08", "691201", "1,10"},
                      {"M210", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "1,6500", "", "", "2,75", "0,00", "0,00", "",
                       "", "2,75"},
-                     {"M600", "12,66", "0,00", "0,00", "0,00", "0,00", "0,00", "12,66", "0,00", "0,00", "0,00", "0,00", "12,66"},
-                     {"M610", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "7,6000", "", "", "12,66", "0,00", "0,00", "",
-                      "", "12,66"}}));
+                     {"M500", "101", "0", "100,00", "7,6000", "", "", "7,60", "0,00", "0,00", "0,00", "7,60", "0", "7,60", "0,00"},
+                     {"M505", "01", "50", "100,00", "", "100,00", "100,00", "", "", ""},
+                     {"M600", "12,68", "7,60", "0,00", "5,08", "0,00", "0,00", "5,08", "0,00", "0,00", "0,00", "0,00", "5,08"},
+                     {"M605", "08", "585601", "5,08"},
+                     {"M610", "01", "166,84", "166,84", "0,00", "0,00", "166,84", "7,6000", "", "", "12,68", "0,00", "0,00", "",
+                      "", "12,68"}}))
+        << contribuicoes;
 
     // Exclusively cumulative, consolidated by competence: the sales by situation, rate, model and
     // CFOP in F550 and no document in block C; the rates the items carry are not the regime's basic
@@ -424,6 +499,9 @@ TEST_F(MesFiscal, ArquivosDoMes)
         if (l.rfind("|M210|", 0) == 0) m210.push_back(l);
     }
     EXPECT_TRUE(documents.empty()) << consolidated;
+    // A cumulative regime takes no credit of its purchases.
+    EXPECT_EQ(consolidated.find("|M100|"), std::string::npos) << consolidated;
+    EXPECT_EQ(consolidated.find("|M500|"), std::string::npos) << consolidated;
     // (55, 5102) 27,96: PIS 0,46, COFINS 2,12; (55, 5403) and (55, 6102) the same; (55, 6108) 55,00:
     // 0,91 and 4,18; (65, 5102) 27,96.
     auto line550 = [](const char* base, const char* pis, const char* cofins, const char* model, const char* cfop) {
@@ -455,6 +533,441 @@ TEST_F(MesFiscal, ArquivosDoMes)
         EXPECT_EQ(a.json()[0].value("referencia", -1), 0) << route;
         EXPECT_EQ(a.json()[0].value("conteudo", ""), expected) << route;
     }
+}
+
+// Months in a row: what one month's file carries is where the next one starts.
+TEST_F(MesFiscal, SaldoCredorDeUmMesParaOOutro)
+{
+    using V = std::vector<std::string>;
+    // January without a file before it: the credit the screen was told (3,00) is field 10;
+    // nothing moved, so 3,00 goes on (field 14).
+    setting("SPED_SALDO_CREDOR_ANTERIOR", "3,00");
+    const std::string january = fileOf("GerarSpedFiscal/datai=2024-01-01&dataf=2024-01-31");
+    EXPECT_EQ(recordsOf(january, "E110"), (std::vector<V>{{"E110", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+                                                            "3,00", "0,00", "0,00", "0,00", "3,00", "0,00"}}))
+        << january;
+    // February: a purchase of 100,00 at 18 % gives 18,00 of credit and no sale takes it; with
+    // January's 3,00: 18,00 + 3,00 = 21,00 carried.
+    purchase("2024-02-05", 1234);
+    const std::string february = fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29");
+    EXPECT_EQ(recordsOf(february, "E110"), (std::vector<V>{{"E110", "0,00", "0,00", "0,00", "0,00", "18,00", "0,00", "0,00",
+                                                             "0,00", "3,00", "0,00", "0,00", "0,00", "21,00", "0,00"}}))
+        << february;
+    EXPECT_TRUE(recordsOf(february, "E116").empty());
+    // March: one sale of 27,96 at 18 % (5,03 of debit) against February's 21,00: nothing to
+    // pay (no E116) and 21,00 - 5,03 = 15,97 carried to April.
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    const std::string march = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    EXPECT_EQ(recordsOf(march, "E110"), (std::vector<V>{{"E110", "5,03", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+                                                          "21,00", "0,00", "0,00", "0,00", "15,97", "0,00"}}))
+        << march;
+    EXPECT_TRUE(recordsOf(march, "E116").empty()) << march;
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(march), counted);
+    // February made again after a second purchase replaces the first: March then starts from
+    // 18,00 x 2 + 3,00 = 39,00 and carries 39,00 - 5,03 = 33,97.
+    purchase("2024-02-20", 1235);
+    const std::string corrected = fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29");
+    EXPECT_EQ(recordsOf(corrected, "E110").at(0).at(13), "39,00") << corrected;
+    EXPECT_EQ(recordsOf(fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"), "E110").at(0).at(13), "33,97");
+
+    // A credit told that is no amount refuses the file, saying what to write.
+    setting("SPED_SALDO_CREDOR_ANTERIOR", "três reais");
+    EXPECT_EQ(get("GerarSpedFiscal/datai=2023-12-01&dataf=2023-12-31").json()[0].value("conteudo", ""),
+              "ERRO O valor \"três reais\" de \"Saldo credor anterior\" não é um valor em reais: corrija-o (por exemplo "
+              "1.234,56) e gere o arquivo de novo.");
+}
+
+// The balances read back from a file's block E: the period it closes, the ICMS credit and, per
+// state, the ST, DIFAL and poverty fund credits; a file of another period or a line that cannot
+// be read gives none.
+TEST(SaldosDoArquivo, LidosDoBlocoE)
+{
+    const std::string file = "|0000|018|0|01022024|29022024|Loja|11222333000181||SP|110042490114|3550308||||A|1|\r\n"
+                             "|E110|0,00|0,00|0,00|0,00|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|18,00|0,00|\r\n"
+                             "|E200|SP|01022024|29022024|\r\n"
+                             "|E210|1|0,00|7,20|0,00|0,00|0,00|2,17|0,00|0,00|0,00|0,00|0,00|5,03|0,00|\r\n"
+                             "|E300|RJ|01022024|29022024|\r\n"
+                             "|E310|0|4,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|4,40|0,00|1,10|0,00|0,00|0,00|0,00|0,00|0,00|"
+                             "0,00|1,10|0,00|\r\n";
+    const auto b = taxfiles::carriedBalancesOf(file, "29022024");
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->icms, Currency::parse("18"));
+    EXPECT_EQ(b->st, (std::map<std::string, Currency>{{"SP", Currency::parse("5.03")}}));
+    ASSERT_EQ(b->difal.count("RJ"), 1u);
+    EXPECT_EQ(b->difal.at("RJ").difal, Currency::parse("4.40"));
+    EXPECT_EQ(b->difal.at("RJ").fcp, Currency::parse("1.10"));
+    EXPECT_FALSE(taxfiles::carriedBalancesOf(file, "31012024").has_value());   // another period
+    std::string bad = file;
+    bad.replace(bad.find("|18,00|0,00|\r\n|E200"), 7, "|18.00|");
+    EXPECT_FALSE(taxfiles::carriedBalancesOf(bad, "29022024").has_value());
+    EXPECT_FALSE(taxfiles::carriedBalancesOf("|E110|0,00|\r\n", "29022024").has_value());   // no 0000 first
+}
+
+// A month with an ST sale and its return, ST to another state and a complementary note.
+TEST_F(MesFiscal, DevolucaoComSTEOutroEstado)
+{
+    using V = std::vector<std::string>;
+    // The district of the shop with an accent: the file is ISO 8859-1.
+    Json own = get("minhaempresa/").json().at(0);
+    own["bairro"] = "Jardim São João";
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    const Json st{{"operacao", "5.403"}, {"cst_Icms", "010"}, {"mva", 43.06}, {"baseCalculo_Icms_St", 40.0}, {"icms_St", 18.0},
+                  {"valor_Icms_St", 2.17}};
+    // 1. In-state sale with ST: own ICMS 5,03, ST 40,00 x 18 % - 5,03 = 2,17.
+    const std::int64_t sold = sale("55", st, {{{"valorTotal", 30.13}}}, {{"cfop_Desc", "5.403 - Venda com ST"}});
+    // 2. Its return (1.410): the own ICMS 5,03 comes back as a credit and the ST 2,17 as the ST
+    //    returned (E210 field 04), so the ST of the month is nothing to pay.
+    Json back = st;
+    back["operacao"] = "1.410";
+    sale("55", back, {}, {{"cfop_Desc", "1.410 - Devolução de venda com ST"}, {"finalidade", "4 - Devolução"},
+                          {"devolucao_Ref", invoiceOf(sold).value("referencia", 0LL)}});
+    // 3. Sale with ST to a company of MG: 3,00 of ST retained for MG, collected by operation on
+    //    the national guide (obligation 999, revenue 100099), not as the own state's.
+    sale("55", {{"operacao", "6.403"}, {"cst_Icms", "010"}, {"icms", 12.0}, {"valor_Icms", 3.36}, {"baseCalculo_Icms_St", 36.0},
+                {"icms_St", 18.0}, {"valor_Icms_St", 3.0}},
+         {{{"valorTotal", 30.96}}},
+         {{"empresa_Ref", 43}, {"empresa_Desc", "Comercio Mineiro Ltda"}, {"cnpj", "45.997.418/0001-53"},
+          {"inscEstadual", "0623079040081"}, {"estado", "MG"}, {"cidade", "Belo Horizonte"}, {"cod_Munic", "3106200"},
+          {"cep", "30112-000"}, {"cfop_Desc", "6.403 - Venda com ST"}});
+    // 4. A complement of the first sale's amounts: situation 06 (complementary document).
+    const std::int64_t complement = sale("55", {}, {{{"valorTotal", 27.96}}},
+                                         {{"finalidade", "2 - Complementar"}, {"complemento_Ref", invoiceOf(sold).value("referencia", 0LL)}});
+
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    const auto lines = linesOfText(text);
+    std::map<std::string, int> counted;
+    checkAgainstLayout(lines, counted);
+    EXPECT_NE(text.find("|Jardim S\xE3o Jo\xE3o|"), std::string::npos) << text;
+    // Block B without data between blocks 0 and C.
+    std::string blocks;
+    for (const std::string& l : lines)
+        if (l.size() > 5 && l.substr(2, 4) == "001|") blocks += l.substr(1, 1);
+    EXPECT_EQ(blocks, "0BCDEGHK19");
+    EXPECT_EQ(recordsOf(text, "B001"), (std::vector<V>{{"B001", "1"}}));
+    EXPECT_EQ(recordsOf(text, "B990"), (std::vector<V>{{"B990", "2"}}));
+    // The complement's C100 by its key: situation 06.
+    bool found = false;
+    for (const V& c : recordsOf(text, "C100"))
+        if (c.size() > 8 && c[8] == invoiceOf(complement).value("chave", "")) {
+            found = true;
+            EXPECT_EQ(c[5], "06");
+        }
+    EXPECT_TRUE(found) << text;
+    // ST: SP retained 2,17 and returned 2,17 (11 = 08 - 04 = 0, nothing due, no E250 for SP);
+    // MG 3,00 retained and due.
+    EXPECT_EQ(recordsOf(text, "E200"), (std::vector<V>{{"E200", "MG", "01032024", "31032024"}, {"E200", "SP", "01032024", "31032024"}}));
+    EXPECT_EQ(recordsOf(text, "E210"),
+              (std::vector<V>{{"E210", "1", "0,00", "0,00", "0,00", "0,00", "0,00", "3,00", "0,00", "0,00", "3,00", "0,00", "3,00",
+                               "0,00", "0,00"},
+                              {"E210", "1", "0,00", "2,17", "0,00", "0,00", "0,00", "2,17", "0,00", "0,00", "0,00", "0,00", "0,00",
+                               "0,00", "0,00"}}))
+        << text;
+    const auto e250 = recordsOf(text, "E250");
+    ASSERT_EQ(e250.size(), 1u) << text;
+    EXPECT_EQ(V(e250[0].begin(), e250[0].begin() + 3), (V{"E250", "999", "3,00"}));
+    EXPECT_EQ(e250[0][4], "100099");
+    // ICMS: debits 5,03 + 3,36 + 5,03 (the complement); credit 5,03 of the return: 8,39 to pay.
+    ASSERT_EQ(recordsOf(text, "E110").size(), 1u);
+    EXPECT_EQ(recordsOf(text, "E110")[0][1], "13,42");
+    EXPECT_EQ(recordsOf(text, "E110")[0][5], "5,03");
+    EXPECT_EQ(recordsOf(text, "E110")[0][12], "8,39");
+}
+
+// The cumulative regime, detailed by document: a sale returned comes off the contribution's
+// base and its entry is declared without credit.
+TEST_F(MesFiscal, DevolucaoNoRegimeCumulativo)
+{
+    using V = std::vector<std::string>;
+    setting("SPED_COD_INC_TRIB", "2 - Escrituração de operações com incidência exclusivamente no regime cumulativo");
+    setting("SPED_IND_REG_CUM", "9 - Regime de Competência - Escrituração detalhada");
+    const Json cumulative{{"pis", 0.65}, {"cofins", 3.0}, {"quantidade", 1}};
+    // Sales of 2.026,00 and 100,00 at 0,65 % and 3 %; the second returned whole (1.202).
+    Json big = cumulative, small = cumulative;
+    big.update({{"valorUnitario", 2026.0}, {"valorTotal", 2026.0}, {"baseCalculo_Icms", 2026.0}, {"valor_Icms", 364.68},
+                {"valor_Base_PIS_COFINS", 2026.0}});
+    small.update({{"valorUnitario", 100.0}, {"valorTotal", 100.0}, {"baseCalculo_Icms", 100.0}, {"valor_Icms", 18.0},
+                  {"valor_Base_PIS_COFINS", 100.0}});
+    sale("55", big, {{{"valorTotal", 2026.0}}}, {});
+    const std::int64_t returned = sale("55", small, {{{"valorTotal", 100.0}}}, {});
+    Json back = small;
+    back["operacao"] = "1.202";
+    const std::int64_t entry = sale("55", back, {}, {{"cfop_Desc", "1.202 - Devolução de venda"}, {"finalidade", "4 - Devolução"},
+                                                     {"devolucao_Ref", invoiceOf(returned).value("referencia", 0LL)}});
+    const std::string text = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    // The return's item: situation 98 (another entry), no base, rate or amount.
+    const auto c170 = recordsOf(text, "C170");
+    ASSERT_EQ(c170.size(), 3u) << text;
+    EXPECT_EQ(V(c170[2].begin() + 24, c170[2].end()),
+              (V{"98", "0,00", "", "", "", "0,00", "98", "0,00", "", "", "", "0,00", ""}))
+        << text;
+    // Base 2.026,00 + 100,00 = 2.126,00 less the 100,00 returned (VL_AJUS_REDUC_BC, with its
+    // M215: reduction 0, returns 02, the document) = 2.026,00; PIS 2.026,00 x 0,65 % = 13,169 ->
+    // 13,17 and COFINS 2.026,00 x 3 % = 60,78, to collect by the cumulative codes 8109-02 and
+    // 2172-01 in field 12.
+    const std::string day = "10032024", number = std::to_string(invoiceOf(entry).value("numero", 0));
+    EXPECT_EQ(recordsOf(text, "M210"), (std::vector<V>{{"M210", "51", "2126,00", "2126,00", "0,00", "100,00", "2026,00", "0,6500",
+                                                         "", "", "13,17", "0,00", "0,00", "", "", "13,17"}}))
+        << text;
+    EXPECT_EQ(recordsOf(text, "M215"),
+              (std::vector<V>{{"M215", "0", "100,00", "02", number, "Devolu\xE7\xE3o de venda", day, "", "11222333000181", ""}}));   // ISO 8859-1
+    EXPECT_EQ(recordsOf(text, "M610"), (std::vector<V>{{"M610", "51", "2126,00", "2126,00", "0,00", "100,00", "2026,00", "3,0000",
+                                                         "", "", "60,78", "0,00", "0,00", "", "", "60,78"}}));
+    EXPECT_EQ(recordsOf(text, "M615").size(), 1u);
+    EXPECT_EQ(recordsOf(text, "M205"), (std::vector<V>{{"M205", "12", "810902", "13,17"}}));
+    EXPECT_EQ(recordsOf(text, "M605"), (std::vector<V>{{"M605", "12", "217201", "60,78"}}));
+    EXPECT_TRUE(recordsOf(text, "M100").empty());
+}
+
+// A supplier's note with the poverty fund and IPI, an NFC-e of two alike items and an export.
+TEST_F(MesFiscal, CompraComFcpIpiENfceDeDoisItens)
+{
+    using V = std::vector<std::string>;
+    // The purchase: ICMS 18,00 and the fund 2,00 (C170 and C190 both 20,00); IPI 5,00 of the
+    // supplier's taxed exit (50) enters as another entry (49), the shop taking no IPI credit;
+    // PIS and COFINS at 1,65 % and 7,6 % beside their base.
+    purchase("2024-03-05", 1234, {{"valor_Fcp", 2.0}, {"cst_Ipi", "50"}, {"baseCalculo_Ipi", 100.0}, {"ipi", 5.0}, {"valor_Ipi", 5.0}});
+    // An NFC-e of two items of the same CFOP, situations and rates: one C175 of 27,96 x 2.
+    const Json second{{"itemSequencial", 2}, {"produto_Ref", 8}, {"produto_Desc", "Fita adesiva"}, {"quantidade", 2},
+                      {"valorUnitario", 13.98}, {"valorTotal", 27.96}, {"unidade", "UN"}, {"ncm", "39191000"}, {"operacao", "5.102"},
+                      {"cst_Icms", "000"}, {"icms", 18.0}, {"baseCalculo_Icms", 27.96}, {"valor_Icms", 5.03}, {"cst_Pis", "01"},
+                      {"pis", 1.65}, {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 27.96}};
+    sale("65", {}, {{{"valorTotal", 55.92}}}, {{"cpf", "529.982.247-25"}}, {second});
+    // A sale to a company, of a shop that pays no IPI.
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    // An export (7.102): block 1 says the month had exports (1010 IND_EXP "S").
+    sale("55", {{"operacao", "7.102"}, {"cst_Icms", "041"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}},
+         {{{"valorTotal", 27.96}}}, {{"cfop_Desc", "7.102 - Exportação"}});
+
+    const std::string fiscal = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(fiscal), counted);
+    const auto c170 = recordsOf(fiscal, "C170");
+    ASSERT_EQ(c170.size(), 1u) << fiscal;
+    EXPECT_EQ(c170[0][14], "20,00");   // VL_ICMS, the fund with it
+    EXPECT_EQ(c170[0][19], "49");      // CST_IPI
+    EXPECT_EQ(V(c170[0].begin() + 24, c170[0].begin() + 36),
+              (V{"50", "100,00", "1,6500", "", "", "1,65", "50", "100,00", "7,6000", "", "", "7,60"}));
+    ASSERT_EQ(recordsOf(fiscal, "1010").size(), 1u);
+    EXPECT_EQ(recordsOf(fiscal, "1010")[0][1], "S");
+    bool entry = false;
+    for (const V& c : recordsOf(fiscal, "C190"))
+        if (c[2] == "1102") {
+            entry = true;
+            EXPECT_EQ(c[6], "20,00") << fiscal;   // the same as its C170
+        }
+    EXPECT_TRUE(entry) << fiscal;
+
+    const std::string contribuicoes = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    const auto c175 = recordsOf(contribuicoes, "C175");
+    ASSERT_EQ(c175.size(), 1u) << contribuicoes;
+    EXPECT_EQ(V(c175[0].begin(), c175[0].begin() + 7), (V{"C175", "5102", "55,92", "0,00", "01", "55,92", "1,6500"}));
+    // CST_IPI: empty on the sales' items (the shop pays none), 49 on the purchase's.
+    std::vector<std::string> ipi;
+    for (const V& c : recordsOf(contribuicoes, "C170")) ipi.push_back(c[19]);
+    EXPECT_EQ(ipi, (V{"", "", "49"})) << contribuicoes;
+}
+
+// The settings as the two request screens store them, read as each file means them.
+TEST_F(MesFiscal, ConfiguracoesDasDuasTelas)
+{
+    // The accountant's city code as the SPED Fiscal screen saves it: a number.
+    Json own = get("minhaempresa/").json().at(0);
+    own["contador_CodMunic"] = 3550308;
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    struct Case {
+        const char* stored;    // SPED_IND_ATIV as a screen stored it
+        const char* fiscal;    // 0000 IND_ATIV of the SPED Fiscal (0 industrial, 1 other)
+        const char* contributions;   // of the EFD-Contribuições (0 industrial, 1 services, 2 commerce...)
+    };
+    for (const Case& c : {Case{"2 - Atividade de comércio", "1", "2"}, Case{"1 - Outros", "1", "2"},
+                          Case{"1 - Prestador de serviços", "1", "1"}, Case{"0 - Industrial", "0", "0"}}) {
+        SCOPED_TRACE(c.stored);
+        setting("SPED_IND_ATIV", c.stored);
+        const std::string fiscal = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+        const std::string contributions = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+        ASSERT_EQ(recordsOf(fiscal, "0000").size(), 1u) << fiscal;
+        EXPECT_EQ(recordsOf(fiscal, "0000")[0][14], c.fiscal);
+        EXPECT_EQ(recordsOf(fiscal, "0002").size(), std::string(c.fiscal) == "0" ? 1u : 0u);
+        ASSERT_EQ(recordsOf(contributions, "0000").size(), 1u) << contributions;
+        EXPECT_EQ(recordsOf(contributions, "0000")[0][13], c.contributions);
+        // 0100 COD_MUN, the last field of both.
+        EXPECT_EQ(recordsOf(fiscal, "0100").at(0).back(), "3550308");
+        EXPECT_EQ(recordsOf(contributions, "0100").at(0).back(), "3550308");
+        // Homologation: the participant by the invoice's name, not the authority's test text.
+        EXPECT_EQ(recordsOf(fiscal, "0150").at(0).at(2), "Cliente Exemplo SA");
+        EXPECT_EQ(recordsOf(contributions, "0150").at(0).at(2), "Cliente Exemplo SA");
+    }
+}
+
+// An invoice row made long before the document is issued belongs to the month of its issue.
+TEST_F(MesFiscal, NotaCriadaMuitoAntesDaEmissao)
+{
+    // Made on 15/01/2024, issued on 10/03/2024 (the authority's clock).
+    const std::int64_t late = sale("55", {}, {{{"valorTotal", 27.96}}}, {{"dataCadastro", "2024-01-15T09:00:00.000"}});
+    const std::string key = invoiceOf(late).value("chave", "");
+    ASSERT_EQ(key.substr(2, 4), "2403");
+    auto keysOf = [&](const std::string& text) {
+        std::vector<std::string> keys;
+        for (const auto& c : recordsOf(text, "C100")) keys.push_back(c.at(8));
+        return keys;
+    };
+    EXPECT_EQ(keysOf(fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31")), std::vector<std::string>{key});
+    EXPECT_EQ(keysOf(fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&")), std::vector<std::string>{key});
+    EXPECT_TRUE(keysOf(fileOf("GerarSpedFiscal/datai=2024-01-01&dataf=2024-01-31")).empty());
+}
+
+// The inventory at a past date is today's stock less every movement since: the records that
+// moved stock after the day as well as the adjustments.
+TEST_F(MesFiscal, InventarioNumaDataPassada)
+{
+    using V = std::vector<std::string>;
+    Author admin;
+    admin.company = demo_.companyRef;
+    admin.user = demo_.userRef;
+    // 11 on hand today: 10 on 29/02, 2 sold on 05/03 and 3 bought on 06/03 (saved as they moved).
+    const std::int64_t copo = server_->records().insert(admin, *findTable("produto"),
+                                                        {{"descricao", "Copo descartavel"}, {"unidade", "UN"}, {"estoque", 11},
+                                                         {"custoMedio", 2.5}, {"ncm", "39241000"}, {"status", "Ativo"}});
+    for (const auto& [kind, quantity, day] : {std::tuple{"C", 2, "2024-03-05"}, std::tuple{"D", 3, "2024-03-06"}}) {
+        const std::int64_t record = ++lastRecord_;
+        insert("registro", {{"parcela_Ref", record}, {"numeroParcela", 1}, {"tipoRegistro", kind}, {"modeloRegistro", "IT"},
+                            {"movimentaEstoque", "Sim"}, {"valorTotal", 2.5 * quantity}, {"dataCadastro", std::string(day) + "T10:00:00.000"}});
+        insert("registro_item", {{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", copo}, {"quantidade", quantity},
+                                 {"valorUnitario", 2.5}, {"valorTotal", 2.5 * quantity}, {"unidade", "UN"}});
+    }
+    setting("SPED_GERAR_INVENTARIO", "S");
+    setting("SPED_DATA_INVENTARIO", "29/02/2024");
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    // 11 - 3 + 2 = 10 at 2,50: 25,00.
+    EXPECT_EQ(recordsOf(text, "H005"), (std::vector<V>{{"H005", "29022024", "25,00", "01"}})) << text;
+    EXPECT_EQ(recordsOf(text, "H010"),
+              (std::vector<V>{{"H010", std::to_string(copo), "UN", "10,000", "2,500000", "25,00", "0", "", "", "", ""}}));
+}
+
+// A Simples Nacional supplier's note, and a Simples Nacional company's own files.
+TEST_F(MesFiscal, SimplesNacional)
+{
+    // The supplier's CSOSN 101 with origin 0 ("0101"): taxed with credit is the situation 090 in
+    // every file (three digits: origin and the table's code), never "010" (which is ST).
+    purchase("2024-03-05", 1234, {{"cst_Icms", "0101"}, {"baseCalculo_Icms", 0}, {"icms", 0}, {"valor_Icms", 0}});
+    const std::string fiscal = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    ASSERT_EQ(recordsOf(fiscal, "C170").size(), 1u) << fiscal;
+    EXPECT_EQ(recordsOf(fiscal, "C170")[0][9], "090");   // CST_ICMS
+    EXPECT_EQ(recordsOf(fiscal, "C190").at(0).at(1), "090");
+    // Goods for resale (1.102): item type 00.
+    EXPECT_EQ(recordsOf(fiscal, "0200").at(0).at(6), "00");
+    const std::string sintegra = fileOf("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;54;&datainventario=2023-12-31&&"
+                                        "operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&");
+    std::vector<std::string> r54;
+    for (const std::string& l : linesOfText(sintegra))
+        if (l.rfind("54", 0) == 0) r54.push_back(l.substr(31, 3));
+    EXPECT_EQ(r54, std::vector<std::string>{"090"}) << sintegra;
+    const std::string contribuicoes = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    EXPECT_EQ(recordsOf(contribuicoes, "C170").at(0).at(9), "090");
+
+    // The shop itself in the Simples Nacional: no EFD-Contribuições, saying why.
+    Json own = get("minhaempresa/").json().at(0);
+    own["regime"] = "Simples Nacional";
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    EXPECT_EQ(get("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&").json()[0].value("conteudo", ""),
+              "ERRO Empresa do Simples Nacional é dispensada da EFD-Contribuições (IN RFB 1.252/2012, art. 5º): as "
+              "contribuições vão no PGDAS-D. Se a empresa saiu do Simples, corrija o regime no cadastro da empresa antes de "
+              "gerar o arquivo.");
+}
+
+// A participant or item without what the layout requires stops the file, saying what to fill.
+TEST_F(MesFiscal, CampoObrigatorioVazio)
+{
+    // A supplier registered without its municipality.
+    supplier_ = insert("empresa", {{"razaoSocial", "Atacado Sem Cidade Ltda"}, {"cnpj", "60.701.190/0001-04"}, {"estado", "SP"},
+                                   {"endereco", "Rua do Porto"}, {"status", "Ativo"}});
+    purchase("2024-03-05", 1234);
+    EXPECT_EQ(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31").json()[0].value("conteudo", ""),
+              "ERRO O registro 0150 (código " + std::to_string(supplier_) +
+                  ") do Sped Fiscal ficaria sem o campo COD_MUN (Código do município do participante), que é obrigatório: "
+                  "preencha-o no cadastro de onde ele vem e gere o arquivo de novo.");
+}
+
+// The non-cumulative regime: a sale returned is a credit of the return (nature 12).
+TEST_F(MesFiscal, DevolucaoNoRegimeNaoCumulativo)
+{
+    using V = std::vector<std::string>;
+    const std::int64_t returned = sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    Json back{{"operacao", "1.202"}};
+    sale("55", back, {}, {{"cfop_Desc", "1.202 - Devolução de venda"}, {"finalidade", "4 - Devolução"},
+                          {"devolucao_Ref", invoiceOf(returned).value("referencia", 0LL)}});
+    const std::string text = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    // The return's item with the credit situation 50; the credit 27,96 x 1,65 % = 0,46 and
+    // 27,96 x 7,6 % = 2,12, taken whole against the sale's 0,46 and 2,12: nothing to collect.
+    const auto c170 = recordsOf(text, "C170");
+    ASSERT_EQ(c170.size(), 2u) << text;
+    EXPECT_EQ(c170[1][24], "50");
+    EXPECT_EQ(c170[1][30], "50");
+    EXPECT_EQ(recordsOf(text, "M105"), (std::vector<V>{{"M105", "12", "50", "27,96", "", "27,96", "27,96", "", "", ""}})) << text;
+    const auto m100 = recordsOf(text, "M100");
+    ASSERT_EQ(m100.size(), 1u) << text;
+    EXPECT_EQ(V(m100[0].begin(), m100[0].begin() + 8), (V{"M100", "101", "0", "27,96", "1,6500", "", "", "0,46"}));
+    EXPECT_EQ(recordsOf(text, "M200").at(0).at(7), "0,00");   // VL_CONT_NC_REC
+    EXPECT_EQ(recordsOf(text, "M600").at(0).at(7), "0,00");
+    EXPECT_TRUE(recordsOf(text, "M205").empty());
+}
+
+// Numbers voided at the authority are declared in the month they were voided: one C100 each
+// with situation 05, by model, series and number alone.
+TEST_F(MesFiscal, NumeracaoInutilizada)
+{
+    using V = std::vector<std::string>;
+    Answer voided = rel("InutilizarNotaFiscalFSCLista/idi=20&idf=22&serie=1&modelo=55&motivo=Numeracao%20pulada%20por%20falha");
+    ASSERT_EQ(voided.status, 200) << voided.body;
+    ASSERT_NE(voided.body.find("homologada"), std::string::npos) << voided.body;
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(text), counted);
+    std::vector<V> c100;
+    for (const V& c : recordsOf(text, "C100")) c100.push_back(V(c.begin(), c.begin() + 10));
+    EXPECT_EQ(c100, (std::vector<V>{{"C100", "1", "0", "", "55", "05", "1", "20", "", ""},
+                                    {"C100", "1", "0", "", "55", "05", "1", "21", "", ""},
+                                    {"C100", "1", "0", "", "55", "05", "1", "22", "", ""}}))
+        << text;
+    EXPECT_EQ(recordsOf(text, "C001"), (std::vector<V>{{"C001", "0"}}));
+    EXPECT_TRUE(recordsOf(fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29"), "C100").empty());
+}
+
+// The type of an item by what it was bought for.
+TEST_F(MesFiscal, TipoDoItemPelaEntrada)
+{
+    purchase("2024-03-05", 1234, {{"operacao", "1.556"}, {"produto_Ref", 11}});   // use and consumption: 07
+    purchase("2024-03-05", 1235, {{"operacao", "1.551"}, {"produto_Ref", 12}});   // fixed assets: 08
+    purchase("2024-03-05", 1236, {{"operacao", "1.101"}, {"produto_Ref", 13}});   // raw material: 01
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, std::string> types;
+    for (const auto& r : recordsOf(text, "0200")) types[r.at(1)] = r.at(6);
+    EXPECT_EQ(types, (std::map<std::string, std::string>{{"11", "07"}, {"12", "08"}, {"13", "01"}})) << text;
+}
+
+// A product bought in another unit than its registration's says the conversion (0220).
+TEST_F(MesFiscal, ProdutoCompradoEmOutraUnidade)
+{
+    using V = std::vector<std::string>;
+    Author admin;
+    admin.company = demo_.companyRef;
+    admin.user = demo_.userRef;
+    const std::int64_t copo = server_->records().insert(admin, *findTable("produto"),
+                                                        {{"descricao", "Copo descartavel"}, {"unidade", "UN"}, {"ncm", "39241000"},
+                                                         {"status", "Ativo"}});
+    // Bought by the unit once and by the box of 50 once: 2 boxes are 100 units.
+    purchase("2024-03-05", 1234, {{"produto_Ref", copo}, {"unidade", "UN"}});
+    purchase("2024-03-06", 1235, {{"produto_Ref", copo}, {"unidade", "CX"}, {"quantidade", 100}, {"quantidade_Nota_Fiscal", 2},
+                                  {"valorUnitario", 50.0}});
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(text), counted);   // 0220 below its 0200
+    EXPECT_EQ(recordsOf(text, "0190").size(), 2u);
+    ASSERT_EQ(recordsOf(text, "0200").size(), 1u) << text;
+    EXPECT_EQ(recordsOf(text, "0200")[0][5], "UN");   // the registration's unit
+    EXPECT_EQ(recordsOf(text, "0220"), (std::vector<V>{{"0220", "CX", "50,000000", ""}})) << text;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "efd_importar.h"
+#include "encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -730,7 +731,8 @@ TEST_F(EfdImportar, LinhasDeItensEscritasComoSeusCampos)
     std::string arquivo = lerBytes(caminho("modelo.txt"));
     const std::size_t c100 = arquivo.find("|C100|");
     ASSERT_NE(c100, std::string::npos);
-    arquivo.insert(arquivo.find("\r\n", c100) + 2, itens);
+    // The file's own encoding (ISO 8859-1), as a writer makes it.
+    arquivo.insert(arquivo.find("\r\n", c100) + 2, qv::utf8ToLatin1(itens));
     gravarBytes(caminho("entrada.txt"), arquivo);
 
     for (const char* mascara : {"#0.00", "#0.0000"}) {
@@ -760,10 +762,11 @@ TEST_F(EfdImportar, LinhasDeItensEscritasComoSeusCampos)
         }
         // The usual settings give the kept lines back with the writer's text of what it changes.
         if (std::string(mascara) == "#0.00") {
-            EXPECT_NE(referencia.find("|C170|2|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,25|0,00|0|000|5102||0,00|"
-                                      "0,00|0,00|0,00|0,00|0,00|0|50|||||01|"),
+            EXPECT_NE(referencia.find(qv::utf8ToLatin1("|C170|2|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,25|0,00|0|000|5102||0,00|"
+                                                       "0,00|0,00|0,00|0,00|0,00|0|50|||||01|")),
                       std::string::npos);
-            EXPECT_NE(referencia.find("|C170|6|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,25|"), std::string::npos);
+            EXPECT_NE(referencia.find(qv::utf8ToLatin1("|C170|6|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,25|")),
+                      std::string::npos);
         }
     }
 }

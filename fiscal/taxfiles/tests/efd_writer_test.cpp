@@ -542,12 +542,14 @@ TEST_F(EfdArquivo, EscritaEmParcelasLiberaRegistros)
     conferirBloco9(linhas);
 }
 
-TEST_F(EfdArquivo, TextoEmWindows1252)
+// ISO 8859-1, as the guide asks: the dash and quotes it lacks in their plain forms (Windows-1252
+// would write the dash as 0x96, a control character there).
+TEST_F(EfdArquivo, TextoEmLatin1)
 {
-    sped.Bloco_0.Registro0000New()->NOME = "Açougue São João – 1º";
+    sped.Bloco_0.Registro0000New()->NOME = "Açougue São João – 1º “Centro” €";
     sped.SaveFileTXT();
     std::ifstream in(sped.ArquivoFinal(), std::ios::binary);
     std::string primeira;
     std::getline(in, primeira);
-    EXPECT_NE(primeira.find("A\xE7ougue S\xE3o Jo\xE3o \x96 1\xBA"), std::string::npos);
+    EXPECT_NE(primeira.find("A\xE7ougue S\xE3o Jo\xE3o - 1\xBA \"Centro\" ?"), std::string::npos) << primeira;
 }
