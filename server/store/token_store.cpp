@@ -103,7 +103,12 @@ void TokenStore::setAside(const std::string& why, bool held)
     std::error_code ec;
     for (int n = 0;; ++n) {
         aside = file_;
-        aside += std::string(held ? ".ocupado-" : ".danificado-") + stamp + (n ? "-" + std::to_string(n) : "");
+        aside += held ? ".ocupado-" : ".danificado-";
+        aside += stamp;
+        if (n) {
+            aside += '-';
+            aside += std::to_string(n);
+        }
         if (!std::filesystem::exists(aside, ec)) break;
     }
     std::filesystem::rename(file_, aside, ec);
