@@ -287,7 +287,19 @@ void Settings::endTokens(std::int32_t userRef, const std::string& keep) { tokens
 
 bool Settings::takeResetPassword(std::int32_t userRef, const std::string& password)
 {
-    std::lock_guard lock(mutex_);
+    // The tokens end outside this object's lock: a token file another program holds makes this
+    // request wait for it, not every request whose credentials are looked up meanwhile.
+    {
+        std::lock_guard lock(mutex_);
+        if (!takePendingPassword(userRef, password))
+            return false;
+    }
+    endTokens(userRef);
+    return true;
+}
+
+bool Settings::takePendingPassword(std::int32_t userRef, const std::string& password)
+{
     for (UserEntry& u : users_) {
         if (u.ref != userRef || u.pendingPasswordSha256.empty())
             continue;
@@ -302,7 +314,6 @@ bool Settings::takeResetPassword(std::int32_t userRef, const std::string& passwo
         u.passwordSha256 = u.pendingPasswordSha256;
         u.pendingPasswordSha256.clear();
         u.pendingSince = 0;
-        endTokens(userRef);
         return true;
     }
     return false;
@@ -310,12 +321,14 @@ bool Settings::takeResetPassword(std::int32_t userRef, const std::string& passwo
 
 void Settings::passwordChanged(std::int32_t userRef, const std::string& keep)
 {
-    std::lock_guard lock(mutex_);
-    for (UserEntry& u : users_)
-        if (u.ref == userRef) {
-            u.pendingPasswordSha256.clear();
-            u.pendingSince = 0;
-        }
+    {
+        std::lock_guard lock(mutex_);
+        for (UserEntry& u : users_)
+            if (u.ref == userRef) {
+                u.pendingPasswordSha256.clear();
+                u.pendingSince = 0;
+            }
+    }
     endTokens(userRef, keep);
 }
 

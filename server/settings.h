@@ -129,6 +129,8 @@ private:
     std::int64_t nowSeconds() const;
     bool leaseLive(std::int64_t lastUse, std::int64_t now) const;
     void addLease(std::int32_t userRef, const std::string& tokenSha256);
+    // takeResetPassword's check and change, under the lock.
+    bool takePendingPassword(std::int32_t userRef, const std::string& password);
     void saveCredentials(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) const;
 
     std::filesystem::path dir_;
