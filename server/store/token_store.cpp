@@ -41,6 +41,8 @@ void prepareTokens(SqliteDatabase& db)
 // pages still in this connection's cache and log) would otherwise take writes it then loses.
 bool soundHeader(const std::filesystem::path& file)
 {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return false;   // removed: the connection writes to nothing
     std::ifstream in(file, std::ios::binary);
     char head[16] = {};
     if (!in.read(head, sizeof head)) return !in.gcount();   // empty: SQLite writes its header first
@@ -101,6 +103,10 @@ void TokenStore::setAside(const std::string& why, bool held)
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::filesystem::path aside;
     std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) {
+        say("Arquivo de sessões " + file_.string() + " não existe mais: feito de novo com as sessões em uso");
+        return;
+    }
     for (int n = 0;; ++n) {
         aside = file_;
         aside += held ? ".ocupado-" : ".danificado-";

@@ -143,6 +143,13 @@ TEST_F(ArquivoDeSessoes, AFileDamagedWhileServingIsMadeAgainFromTheSessionsInUse
     EXPECT_EQ(use(antes), 200);
     EXPECT_EQ(use(depois), 200);
     EXPECT_EQ(use(demo_.token), 200);
+    // Removed while serving: made again the same way.
+    std::filesystem::remove(tokenFile());
+    const std::string semArquivo = login();
+    EXPECT_TRUE(std::filesystem::exists(tokenFile()));
+    EXPECT_NE(logText().find("não existe mais"), std::string::npos) << logText();
+    startServer();
+    for (const std::string& t : {antes, depois, semArquivo}) EXPECT_EQ(use(t), 200);
 }
 
 // Another program holds the file, writing (its readers still read it) or wholly (nobody else reads
