@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -200,6 +201,20 @@ std::string vendaGrande(int numero, int itens)
     return venda.dump();
 }
 
+// The server of a round, with the routes the clients call, started on any free port.
+std::unique_ptr<qv::server::Server> iniciar(const std::filesystem::path& pasta)
+{
+    qv::server::ServerOptions o;
+    o.dataDir = pasta;
+    o.port = 0;
+    auto server = std::make_unique<qv::server::Server>(o);
+    qv::server::registerShellRoutes(*server);
+    qv::server::registerProductRoutes(*server);
+    qv::server::registerCommerceRoutes(*server);
+    server->start();
+    return server;
+}
+
 void BM_ServidorSob64Clientes(benchmark::State& state)
 {
     const char* s = std::getenv("QUORVEL_CARGA_SEGUNDOS");
@@ -207,14 +222,8 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
     const std::filesystem::path pasta = std::filesystem::temp_directory_path() / ("bench_carga_" + std::to_string(::getpid()));
     std::filesystem::remove_all(pasta);
     for (auto _ : state) {
-        qv::server::ServerOptions o;
-        o.dataDir = pasta;
-        o.port = 0;
-        qv::server::Server server(o);
-        qv::server::registerShellRoutes(server);
-        qv::server::registerProductRoutes(server);
-        qv::server::registerCommerceRoutes(server);
-        server.start();
+        const auto servidor = iniciar(pasta);
+        qv::server::Server& server = *servidor;
 
         // The floor: the same loop by one client alone.
         const Rodada sozinho = rodar(server, 1, std::chrono::seconds(3), 300);
@@ -340,14 +349,8 @@ void BM_ServidorSob64ClientesEUmAbusivo(benchmark::State& state)
     const std::filesystem::path pasta = std::filesystem::temp_directory_path() / ("bench_abuso_" + std::to_string(::getpid()));
     std::filesystem::remove_all(pasta);
     for (auto _ : state) {
-        qv::server::ServerOptions o;
-        o.dataDir = pasta;
-        o.port = 0;
-        qv::server::Server server(o);
-        qv::server::registerShellRoutes(server);
-        qv::server::registerProductRoutes(server);
-        qv::server::registerCommerceRoutes(server);
-        server.start();
+        const auto servidor = iniciar(pasta);
+        qv::server::Server& server = *servidor;
         const auto demo = server.demoCredentials();
         // The misbehaving caller: a user of the company holding the rights of every form.
         const qv::server::Credentials caixa = server.addUser(demo.companyRef, "caixa@demo.local", "Caixa");
@@ -359,6 +362,9 @@ void BM_ServidorSob64ClientesEUmAbusivo(benchmark::State& state)
                 server.records().update(autor, *qv::server::findTable("usuario"), u.value("referencia", std::int64_t(0)), {{"master", true}});
         }
 
+        // A short round first, not counted: the first round of a fresh server is slower (its
+        // store and caches warm up), which would flatter the round beside the misbehaving caller.
+        (void)rodar(server, 64, std::chrono::seconds(3), 2000);
         const Rodada semAbuso = rodar(server, 64, duracao, 2000);
         Abusivo a;
         std::thread t([&] { abusar(server, caixa, a); });

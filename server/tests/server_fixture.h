@@ -75,9 +75,9 @@ struct Answer {
 };
 
 // One request written as its bytes on a new connection, read to its end (the request asks the
-// connection closed): the status and body (status 0: no answer). The reads give up only after the
-// hung-test limit.
-inline Answer exchange(int port, const std::string& request, const char* from = nullptr)
+// connection closed): the status and body (status 0: no answer), the answer's head in `head`. The
+// reads give up only after the hung-test limit.
+inline Answer exchange(int port, const std::string& request, const char* from = nullptr, std::string* head = nullptr)
 {
     Answer a;
     const int s = connectLoopback(port, from);
@@ -93,6 +93,7 @@ inline Answer exchange(int port, const std::string& request, const char* from = 
     if (got.rfind("HTTP/1.1 ", 0) != 0) return a;
     a.status = std::stoi(got.substr(9, 3));
     const auto end = got.find("\r\n\r\n");
+    if (head) *head = got.substr(0, end);
     a.body = end == std::string::npos ? "" : got.substr(end + 4);
     return a;
 }
