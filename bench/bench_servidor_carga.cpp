@@ -6,6 +6,8 @@
 // duplicate). Then the memory the server holds before, during and after four large sales at once.
 // Targets: 0 errors, 0 saves without an answer, p99 under 1 s.
 //
+// Then the same 64 beside one misbehaving caller (BM_ServidorSob64ClientesEUmAbusivo).
+//
 // QUORVEL_CARGA_SEGUNDOS: how long the 64 clients run (20 by default); each stops after 2,000
 // loops in any case.
 #include <benchmark/benchmark.h>
@@ -15,11 +17,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,6 +32,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "base64.h"
@@ -194,6 +202,20 @@ std::string vendaGrande(int numero, int itens)
     return venda.dump();
 }
 
+// The server of a round, with the routes the clients call, started on any free port.
+std::unique_ptr<qv::server::Server> iniciar(const std::filesystem::path& pasta)
+{
+    qv::server::ServerOptions o;
+    o.dataDir = pasta;
+    o.port = 0;
+    auto server = std::make_unique<qv::server::Server>(o);
+    qv::server::registerShellRoutes(*server);
+    qv::server::registerProductRoutes(*server);
+    qv::server::registerCommerceRoutes(*server);
+    server->start();
+    return server;
+}
+
 void BM_ServidorSob64Clientes(benchmark::State& state)
 {
     const char* s = std::getenv("QUORVEL_CARGA_SEGUNDOS");
@@ -201,14 +223,8 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
     const std::filesystem::path pasta = std::filesystem::temp_directory_path() / ("bench_carga_" + std::to_string(::getpid()));
     std::filesystem::remove_all(pasta);
     for (auto _ : state) {
-        qv::server::ServerOptions o;
-        o.dataDir = pasta;
-        o.port = 0;
-        qv::server::Server server(o);
-        qv::server::registerShellRoutes(server);
-        qv::server::registerProductRoutes(server);
-        qv::server::registerCommerceRoutes(server);
-        server.start();
+        const auto servidor = iniciar(pasta);
+        qv::server::Server& server = *servidor;
 
         // The floor: the same loop by one client alone.
         const Rodada sozinho = rodar(server, 1, std::chrono::seconds(Tamanho(3, 1)), 300);
@@ -270,6 +286,110 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
     std::filesystem::remove_all(pasta);
 }
 BENCHMARK(BM_ServidorSob64Clientes)->Iterations(Iteracoes(1))->UseRealTime()->Unit(benchmark::kSecond);
+
+// One misbehaving caller beside the 64: a user of the company keeps 80 connections announcing
+// 16 MB bodies under eight letter-case spellings of its login, sending each at 70 KiB/s (above the
+// least rate the server cuts at); a connection refused or cut is opened again. What it costs the
+// 64 ordinary clients: their p99 and errors, against the same 64 without it measured in the same run.
+struct Abusivo {
+    std::atomic<bool> parar{false};
+    std::atomic<std::uint64_t> aberturas{0};
+};
+
+void abusar(const qv::server::Server& server, const qv::server::Credentials& caixa, Abusivo& a)
+{
+    std::vector<std::string> grafias;
+    for (int i = 0; i < 8; ++i) {
+        std::string e = caixa.userEmail;
+        for (std::size_t k = 0; k < e.size(); ++k)
+            if ((i >> (k % 3)) & 1) e[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(e[k])));
+        grafias.push_back("Basic " + qv::base64Encode(e + ":" + caixa.token));
+    }
+    const std::string pedaco(7 * 1024, 'x');
+    std::vector<int> abertas;
+    int proxima = 0;
+    while (!a.parar.load()) {
+        while (abertas.size() < 80) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+            ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+            if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                if (s >= 0) ::close(s);
+                break;
+            }
+            const std::string cabeca = "PUT /api/Adm/Registro HTTP/1.1\r\nHost: x\r\nAuthorization: " + grafias[proxima++ % 8] +
+                                       "\r\nContent-Type: application/json\r\nContent-Length: 16000000\r\n\r\n{\"descricao\":\"";
+            (void)!::send(s, cabeca.data(), cabeca.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            abertas.push_back(s);
+            a.aberturas.fetch_add(1);
+        }
+        // 7 KiB to each every 100 ms: 70 KiB/s a connection; what the server refused or cut goes.
+        for (std::size_t i = 0; i < abertas.size();) {
+            char lixo[4096];
+            const ssize_t r = ::recv(abertas[i], lixo, sizeof lixo, MSG_DONTWAIT);
+            const ssize_t n = ::send(abertas[i], pedaco.data(), pedaco.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (r == 0 || (r > 0) || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                ::close(abertas[i]);
+                abertas[i] = abertas.back();
+                abertas.pop_back();
+                continue;
+            }
+            ++i;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (int s : abertas) ::close(s);
+}
+
+void BM_ServidorSob64ClientesEUmAbusivo(benchmark::State& state)
+{
+    const char* s = std::getenv("QUORVEL_CARGA_SEGUNDOS");
+    const std::chrono::seconds duracao(s && std::atoi(s) > 0 ? std::atoi(s) : 20);
+    const std::filesystem::path pasta = std::filesystem::temp_directory_path() / ("bench_abuso_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pasta);
+    for (auto _ : state) {
+        const auto servidor = iniciar(pasta);
+        qv::server::Server& server = *servidor;
+        const auto demo = server.demoCredentials();
+        // The misbehaving caller: a user of the company holding the rights of every form.
+        const qv::server::Credentials caixa = server.addUser(demo.companyRef, "caixa@demo.local", "Caixa");
+        qv::server::Author autor;
+        autor.company = demo.companyRef;
+        for (const std::string& row : server.records().read(demo.companyRef, *qv::server::findTable("usuario"), {})) {
+            const auto u = nlohmann::json::parse(row);
+            if (u.value("login", "") == caixa.userEmail)
+                server.records().update(autor, *qv::server::findTable("usuario"), u.value("referencia", std::int64_t(0)), {{"master", true}});
+        }
+
+        // A short round first, not counted: the first round of a fresh server is slower (its
+        // store and caches warm up), which would flatter the round beside the misbehaving caller.
+        (void)rodar(server, 64, std::chrono::seconds(3), 2000);
+        const Rodada semAbuso = rodar(server, 64, duracao, 2000);
+        Abusivo a;
+        std::thread t([&] { abusar(server, caixa, a); });
+        const Rodada comAbuso = rodar(server, 64, duracao, 2000);
+        a.parar = true;
+        t.join();
+        std::printf("64 clientes sem o abusivo: %llu voltas, %llu erros, p99 %.1f ms\n", (unsigned long long)semAbuso.voltas,
+                    (unsigned long long)semAbuso.erros, semAbuso.p99);
+        std::printf("64 clientes com o abusivo (%llu conexões abertas por ele): %llu voltas, %llu erros, p99 %.1f ms\n",
+                    (unsigned long long)a.aberturas.load(), (unsigned long long)comAbuso.voltas, (unsigned long long)comAbuso.erros,
+                    comAbuso.p99);
+        if (!comAbuso.primeiroErro.empty()) std::printf("primeiro erro: %s\n", comAbuso.primeiroErro.c_str());
+        server.stop();
+        state.counters["voltas"] = static_cast<double>(comAbuso.voltas);
+        state.counters["erros"] = static_cast<double>(comAbuso.erros);
+        state.counters["p99_ms"] = comAbuso.p99;
+        state.counters["p99_sem_abusivo_ms"] = semAbuso.p99;
+        state.counters["ratio_p99_vs_sem_abusivo"] = semAbuso.p99 > 0 ? comAbuso.p99 / semAbuso.p99 : 0;
+        state.counters["ratio_voltas_vs_sem_abusivo"] =
+            semAbuso.voltas > 0 ? static_cast<double>(comAbuso.voltas) / static_cast<double>(semAbuso.voltas) : 0;
+    }
+    std::filesystem::remove_all(pasta);
+}
+BENCHMARK(BM_ServidorSob64ClientesEUmAbusivo)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -40,6 +40,7 @@ std::unique_ptr<MemTable> tableFromQuery(SqliteStatement& st, const QueryTableOp
         auto& row = rows.emplace_back();
         row.reserve(std::size_t(n));
         for (int i = 0; i < n; ++i) row.push_back(columnValue(st, i));
+        if (options.onRow) options.onRow(row);
     }
     auto t = std::make_unique<MemTable>();
     std::vector<FieldType> types;

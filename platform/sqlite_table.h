@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -16,6 +17,8 @@ struct QueryTableOptions {
     // Columns read as numbers whatever they hold, through `toNumber` (nulls stay null).
     std::function<bool(const std::string& column)> numericColumn;
     std::function<double(const Value& value)> toNumber;
+    // Told of each row as it is read (a throw stops the reading: a caller's bound of the rows).
+    std::function<void(const std::vector<Value>& row)> onRow;
 };
 
 // Steps the statement to its end. Throws SqliteError as the statement does.

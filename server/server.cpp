@@ -10,6 +10,8 @@
 #include <cctype>
 #include <limits>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -259,7 +261,7 @@ Server::Server(ServerOptions options) : options_(std::move(options))
         throw std::runtime_error("A pasta de dados " + dataDir_.string() +
                                  " já está em uso por outro ServidorLocal (arquivo de trava " +
                                  dataLock_->lockFile().string() + ")");
-    settings_ = std::make_unique<Settings>(dataDir_, options_.clock);
+    settings_ = std::make_unique<Settings>(dataDir_, options_.clock, [this](const std::string& text) { log(text); });
     records_ = std::make_unique<RecordStore>(dataDir_ / "ServidorLocal.db");
     createPrivateFolders(filesDir());
     host_ = options_.host.empty() ? settings_->host() : options_.host;
@@ -788,14 +790,32 @@ void Server::start()
         std::lock_guard lock(stopMutex_);
         stopping_ = false;
     }
+    stoppingNow_.store(false);
     // Slow callers are cut once they take too long to send a request (the intake tells the guard
     // of every connection and request).
     guard_ = std::make_unique<ConnectionGuard>(options_.requestDeadline, options_.connectionCheckPeriod,
                                                options_.bodyBytesPerSecond, options_.connectionClock);
     // Workers serve whole requests only: a connection waits in the intake until its request is in.
     const int workers = std::max(1, options_.workerThreads);
-    http_ = std::make_unique<IntakeServer>(static_cast<std::size_t>(workers), guard_.get(), connectionLimit(options_),
-                                           options_.bodyReadersPerCaller);
+    IntakeLimits limits;
+    limits.maxConnections = connectionLimit(options_);
+    limits.connectionsPerAddress = options_.connectionsPerAddress;
+    limits.bodyReadersPerCaller = options_.bodyReadersPerCaller;
+    limits.bodyReadersPerCompany = options_.bodyReadersPerCompany;
+    // A body's share is its user's and its company's, whatever spelling of the login or which of
+    // the user's tokens the credentials carry: found in the tokens held in memory, before a
+    // worker takes the request.
+    limits.resolver = [this](const std::string& credentials) -> CallerShare {
+        const std::size_t colon = credentials.find(':');
+        if (colon == std::string::npos) return {"?", {}};
+        const std::string user = credentials.substr(0, colon), password = credentials.substr(colon + 1);
+        if (settings_->isServiceAccount(user, password)) return {"servico", {}};
+        if (auto owner = settings_->tokenOwner(password))
+            return {"usuario " + std::to_string(owner->ref), "empresa " + std::to_string(owner->company)};
+        // Credentials that open nothing are refused on the headers; they share one place.
+        return {"?", {}};
+    };
+    http_ = std::make_unique<IntakeServer>(static_cast<std::size_t>(workers), guard_.get(), std::move(limits));
     http_->set_payload_max_length(kMaxBodyBytes);
     // Credentials, the route's right and the announced size are checked on the headers, before a
     // body is read: a caller without credentials or the right, or announcing more than any route
@@ -925,6 +945,12 @@ void Server::run()
 
 void Server::stop()
 {
+    const bool serving = http_ != nullptr;
+    // Long work in hand (a report's queries) sees it and ends now, so the stop takes seconds.
+    stoppingNow_.store(true);
+    const std::size_t held = serving ? heldRequests() : 0;
+    if (held)
+        log("Encerrando com " + std::to_string(held) + " requisição(ões) em andamento: consultas longas são interrompidas agora");
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = true;
@@ -938,11 +964,32 @@ void Server::stop()
         static_cast<IntakeServer&>(*http_).stopIntake();
     guard_.reset();   // after the last route has ended
     http_.reset();
+    if (held) log("Servidor encerrado: as requisições em andamento terminaram ou foram interrompidas");
 }
 
 std::uint64_t Server::acceptedConnections() const
 {
     return http_ ? static_cast<const IntakeServer&>(*http_).accepted() : 0;
+}
+
+std::uint64_t Server::refusedForAddress() const
+{
+    return http_ ? static_cast<const IntakeServer&>(*http_).refusedForAddress() : 0;
+}
+
+void Server::log(const std::string& text) const
+{
+    if (options_.log) {
+        options_.log(text);
+        return;
+    }
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+    std::fprintf(stderr, "%s ServidorLocal: %s\n", stamp, text.c_str());
+    std::fflush(stderr);
 }
 
 std::uint64_t Server::refusedConnections() const

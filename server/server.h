@@ -16,6 +16,7 @@
 // Later issues add their routes with addRoute() from their own files (see README.md).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -69,9 +70,18 @@ struct ServerOptions {
     // The most connections open at once (0: what the open-file limit leaves, less a reserve for
     // the store and the files); a connection past it is answered 503 and closed.
     std::size_t maxConnections = 0;
-    // The workers reading bodies for one caller (one set of credentials) at once (0: a quarter
-    // of the workers, at least one); a large body past it is answered 503 on its headers.
+    // The connections one address may hold open at once (0: half of maxConnections); a newer one
+    // is answered 503 and closed.
+    std::size_t connectionsPerAddress = 0;
+    // The workers reading bodies for one caller (one user, however its credentials are spelled
+    // and whichever of its tokens it sends) at once (0: a quarter of the workers, at least one),
+    // and for one company's users together (0: half of the workers); a large body past either is
+    // answered 503 on its headers.
     std::size_t bodyReadersPerCaller = 0;
+    std::size_t bodyReadersPerCompany = 0;
+    // Where the server says what it did by itself (a token file set aside, a stop that interrupted
+    // queries); empty: the standard error.
+    std::function<void(const std::string&)> log;
     // The clock the connection guard measures with (tests drive it; empty: the steady clock).
     std::function<std::chrono::steady_clock::time_point()> connectionClock;
     // The clock of tokens' lifetimes, login delays and password resets (empty: the system clock).
@@ -271,6 +281,8 @@ public:
     void run();
 
     int port() const { return port_; }
+    // The workers that serve requests (ServerOptions::workerThreads, at least one).
+    std::size_t workerThreads() const { return static_cast<std::size_t>(std::max(1, options_.workerThreads)); }
     std::string host() const { return host_; }
     std::string baseUrl(const std::string& service) const;
     const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -298,6 +310,12 @@ public:
     std::size_t heldRequests() const { return guard_ ? guard_->heldRequests() : 0; }
     // Requests whose headers a worker has read and checked so far.
     std::uint64_t headersRead() const { return headersRead_.load(); }
+    // Says what the server did by itself in its log (ServerOptions::log).
+    void log(const std::string& text) const;
+    // True from the moment stop() begins: long work (a report's queries) ends at once.
+    bool stopping() const { return stoppingNow_.load(); }
+    // Connections refused because their address held its share of them.
+    std::uint64_t refusedForAddress() const;
     // The time of tokens, login delays and resets (ServerOptions::clock).
     std::chrono::system_clock::time_point now() const { return options_.clock ? options_.clock() : std::chrono::system_clock::now(); }
 
@@ -488,6 +506,7 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopCv_;
     bool stopping_ = false;
+    std::atomic<bool> stoppingNow_{false};
 };
 
 // The most connections the server keeps open at once under these options (see maxConnections).

@@ -56,11 +56,12 @@ void createPrivateFolders(const std::filesystem::path& folder)
         throw std::runtime_error("Não foi possível criar a pasta " + folder.string());
 }
 
-Settings::Settings(const std::filesystem::path& dataDir, Clock clock) : dir_(dataDir), clock_(std::move(clock))
+Settings::Settings(const std::filesystem::path& dataDir, Clock clock, TokenStore::Log log)
+    : dir_(dataDir), clock_(std::move(clock))
 {
     std::filesystem::create_directories(dir_);
     ::chmod(dir_.c_str(), 0700);
-    tokens_ = std::make_unique<TokenStore>(dir_ / "ServidorLocal_tokens.db");
+    tokens_ = std::make_unique<TokenStore>(dir_ / "ServidorLocal_tokens.db", std::move(log));
     if (std::filesystem::exists(settingsFile())) {
         load();
         return;
@@ -262,10 +263,26 @@ std::optional<UserEntry> Settings::userForToken(const std::string& database, con
         return std::nullopt;
     // The store follows the uses often enough that a restart cannot end a token in use, without a
     // write at every request.
-    const std::int64_t step = std::max<std::int64_t>(60, std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count() / 20);
-    if (now - lease->lastUse >= step)
-        tokens_->touch(digest, now);
+    // The use renews the token at once (in memory); the file follows within a twentieth of the
+    // lifetime (a minute at most), so a restart ends no token in use.
+    const std::int64_t step =
+        std::clamp<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count() / 20, 1, 60);
+    tokens_->touch(digest, now, step);
     return user;
+}
+
+std::optional<UserEntry> Settings::tokenOwner(const std::string& token)
+{
+    if (token.empty())
+        return std::nullopt;
+    const std::optional<TokenStore::Lease> lease = tokens_->find(sha256Hex(token));
+    if (!lease || !leaseLive(lease->lastUse, nowSeconds()))
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    for (const UserEntry& u : users_)
+        if (u.ref == lease->user)
+            return u;
+    return std::nullopt;
 }
 
 std::string Settings::issueToken(std::int32_t userRef)
@@ -286,7 +303,19 @@ void Settings::endTokens(std::int32_t userRef, const std::string& keep) { tokens
 
 bool Settings::takeResetPassword(std::int32_t userRef, const std::string& password)
 {
-    std::lock_guard lock(mutex_);
+    // The tokens end outside this object's lock: a token file another program holds makes this
+    // request wait for it, not every request whose credentials are looked up meanwhile.
+    {
+        std::lock_guard lock(mutex_);
+        if (!takePendingPassword(userRef, password))
+            return false;
+    }
+    endTokens(userRef);
+    return true;
+}
+
+bool Settings::takePendingPassword(std::int32_t userRef, const std::string& password)
+{
     for (UserEntry& u : users_) {
         if (u.ref != userRef || u.pendingPasswordSha256.empty())
             continue;
@@ -301,7 +330,6 @@ bool Settings::takeResetPassword(std::int32_t userRef, const std::string& passwo
         u.passwordSha256 = u.pendingPasswordSha256;
         u.pendingPasswordSha256.clear();
         u.pendingSince = 0;
-        endTokens(userRef);
         return true;
     }
     return false;
@@ -309,12 +337,14 @@ bool Settings::takeResetPassword(std::int32_t userRef, const std::string& passwo
 
 void Settings::passwordChanged(std::int32_t userRef, const std::string& keep)
 {
-    std::lock_guard lock(mutex_);
-    for (UserEntry& u : users_)
-        if (u.ref == userRef) {
-            u.pendingPasswordSha256.clear();
-            u.pendingSince = 0;
-        }
+    {
+        std::lock_guard lock(mutex_);
+        for (UserEntry& u : users_)
+            if (u.ref == userRef) {
+                u.pendingPasswordSha256.clear();
+                u.pendingSince = 0;
+            }
+    }
     endTokens(userRef, keep);
 }
 

@@ -58,8 +58,9 @@ class Settings {
 public:
     // Loads <dataDir>/ServidorLocal.ini, creating it (and the credentials file) on first start.
     using Clock = std::function<std::chrono::system_clock::time_point()>;
-    // `clock`: the time of tokens and resets (empty: the system clock).
-    explicit Settings(const std::filesystem::path& dataDir, Clock clock = {});
+    // `clock`: the time of tokens and resets (empty: the system clock); `log`: where the token
+    // store says it set its file aside or found it busy.
+    explicit Settings(const std::filesystem::path& dataDir, Clock clock = {}, TokenStore::Log log = {});
 
     bool createdNow() const { return createdNow_; }
     std::filesystem::path settingsFile() const { return dir_ / "ServidorLocal.ini"; }
@@ -101,6 +102,9 @@ public:
     // The user's password changed on purpose: a waiting reset is dropped and the tokens but `keep` end.
     void passwordChanged(std::int32_t userRef, const std::string& keep = {});
     std::optional<CompanyEntry> company(std::int32_t ref) const;
+    // The user a live token belongs to, with no use counted (the intake's share of the workers).
+    std::optional<UserEntry> tokenOwner(const std::string& token);
+    TokenStore& tokens() { return *tokens_; }
     std::optional<UserEntry> userByEmail(std::int32_t company, const std::string& email) const;
     std::vector<CompanyEntry> companies() const;
     // The users the server keeps credentials of, of one company.
@@ -129,6 +133,8 @@ private:
     std::int64_t nowSeconds() const;
     bool leaseLive(std::int64_t lastUse, std::int64_t now) const;
     void addLease(std::int32_t userRef, const std::string& tokenSha256);
+    // takeResetPassword's check and change, under the lock.
+    bool takePendingPassword(std::int32_t userRef, const std::string& password);
     void saveCredentials(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) const;
 
     std::filesystem::path dir_;

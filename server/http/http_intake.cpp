@@ -189,9 +189,9 @@ Ready requestReady(const std::string& bytes)
     return length >= kWholeRequestBytes ? Ready::BodyFollows : Ready::No;
 }
 
-// Who a request's body is read for: a digest of the credentials its Authorization header carries
-// (decoded, so that two spellings of the same credentials are one caller); empty without any.
-std::string callerOf(const std::string& bytes)
+// The credentials a request's Authorization header carries: the decoded text of Basic (so that
+// two encodings of it are one), else the value as sent; empty without any.
+std::string credentialsOf(const std::string& bytes)
 {
     std::size_t skip = 0;
     const std::size_t end = headEnd(bytes, skip);
@@ -207,8 +207,8 @@ std::string callerOf(const std::string& bytes)
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
         if (value.size() > 6 && qv::toLowerAscii(std::string(value.substr(0, 6))) == "basic ")
-            if (auto decoded = qv::tryBase64Decode(value.substr(6))) return qv::sha256Hex(*decoded);
-        return qv::sha256Hex(value);
+            if (auto decoded = qv::tryBase64Decode(value.substr(6))) return *decoded;
+        return std::string(value);
     }
     return {};
 }
@@ -327,10 +327,14 @@ int oversizedHead(const std::string& bytes)
     return line == std::string::npos || line > kMaxHeadBytes ? 414 : 431;
 }
 
-IntakeServer::IntakeServer(std::size_t workers, ConnectionGuard* guard, std::size_t maxConnections,
-                           std::size_t bodyReadersPerCaller)
-    : guard_(guard), maxConnections_(maxConnections),
-      bodyReadersPerCaller_(bodyReadersPerCaller ? bodyReadersPerCaller : std::max<std::size_t>(1, workers / 4)),
+IntakeServer::IntakeServer(std::size_t workers, ConnectionGuard* guard, IntakeLimits limits)
+    : guard_(guard), maxConnections_(limits.maxConnections),
+      connectionsPerAddress_(limits.connectionsPerAddress ? limits.connectionsPerAddress
+                                                          : std::max<std::size_t>(1, limits.maxConnections / 2)),
+      bodyReadersPerCaller_(limits.bodyReadersPerCaller ? limits.bodyReadersPerCaller : std::max<std::size_t>(1, workers / 4)),
+      bodyReadersPerCompany_(std::max(limits.bodyReadersPerCompany ? limits.bodyReadersPerCompany : std::max<std::size_t>(1, workers / 2),
+                                      limits.bodyReadersPerCaller ? limits.bodyReadersPerCaller : std::max<std::size_t>(1, workers / 4))),
+      resolver_(std::move(limits.resolver)),
       pool_(std::make_unique<WorkerPool>(workers))
 {
     new_task_queue = [] { return new HandOver; };
@@ -378,24 +382,29 @@ void IntakeServer::stopIntake()
     if (pool_) pool_->shutdown();
 }
 
+void IntakeServer::refuseConnection(int sock, const std::string& message)
+{
+    // A few hundred bytes into an empty send buffer; nothing read of it.
+    const std::string body = nlohmann::json{{"error", message}}.dump();
+    const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+                               "Retry-After: 5\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + body;
+    ssize_t sent;
+    do sent = ::send(sock, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+}
+
 bool IntakeServer::process_and_close_socket(socket_t sock)
 {
     accepted_.fetch_add(1);
     if (maxConnections_ > 0 && open_.load() >= maxConnections_) {
         // Past the most connections at once: the newest is told so and closed, before it holds
-        // anything (a few hundred bytes into an empty send buffer; nothing read of it).
+        // anything.
         refused_.fetch_add(1);
-        const std::string body =
-            nlohmann::json{{"error", "Servidor com o máximo de conexões abertas (" + std::to_string(maxConnections_) +
-                                         "): aguarde alguns segundos e tente de novo"}}.dump();
-        const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
-                                   "Retry-After: 5\r\nContent-Length: " + std::to_string(body.size()) +
-                                   "\r\nConnection: close\r\n\r\n" + body;
-        ssize_t sent;
-        do sent = ::send(sock, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-        while (sent < 0 && errno == EINTR);
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
+        refuseConnection(sock, "Servidor com o máximo de conexões abertas (" + std::to_string(maxConnections_) +
+                                   "): aguarde alguns segundos e tente de novo");
         return true;
     }
     auto c = std::make_shared<Connection>();
@@ -405,10 +414,33 @@ bool IntakeServer::process_and_close_socket(socket_t sock)
     sockaddr_storage a{};
     socklen_t n = sizeof a;
     if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &n) == 0) ConnectionStream::endpoint(a, c->address, c->port);
+    if (maxConnections_ > 0) {
+        // One address holds at most its share of the connections: the others' stay free for them.
+        std::unique_lock g(addressMutex_);
+        std::size_t& held = byAddress_[c->address];
+        if (held >= connectionsPerAddress_) {
+            g.unlock();
+            refused_.fetch_add(1);
+            refusedForAddress_.fetch_add(1);
+            refuseConnection(sock, "Conexões demais abertas a partir do endereço " + c->address + " (" +
+                                       std::to_string(connectionsPerAddress_) +
+                                       "): feche as que não usa, aguarde alguns segundos e tente de novo");
+            return true;
+        }
+        ++held;
+    }
     open_.fetch_add(1);
     if (guard_) guard_->opened(c->id, sock);
     admit(std::move(c));
     return true;
+}
+
+CallerShare IntakeServer::shareOf(const std::string& bytes) const
+{
+    const std::string credentials = credentialsOf(bytes);
+    if (credentials.empty()) return {};
+    if (resolver_) return resolver_(credentials);
+    return {qv::sha256Hex(credentials), {}};
 }
 
 std::size_t IntakeServer::bodyReaders() const
@@ -440,6 +472,9 @@ void IntakeServer::admit(std::shared_ptr<Connection> c)
 void IntakeServer::dispatch(std::shared_ptr<Connection> c)
 {
     const bool bodyFollows = requestReady(c->buffer) == Ready::BodyFollows;
+    // Who the body is read for, found before the intake's lock (the server looks the token up).
+    CallerShare caller;
+    if (bodyFollows) caller = shareOf(c->buffer);
     {
         std::lock_guard g(mutex_);
         if (stopping_) {
@@ -447,19 +482,24 @@ void IntakeServer::dispatch(std::shared_ptr<Connection> c)
             return;
         }
         if (bodyFollows) {
-            // A worker is to read this body as it comes: one caller's bodies hold no more than its
-            // share of the workers, however many it sends at once.
-            std::string caller = callerOf(c->buffer);
-            std::size_t& readers = bodyReaders_[caller];
-            if (readers >= bodyReadersPerCaller_) {
-                if (readers == 0) bodyReaders_.erase(caller);
+            // A worker is to read this body as it comes: one user's bodies, and one company's,
+            // hold no more than their share of the workers, however many are sent at once.
+            const auto held = [](const std::map<std::string, std::size_t>& m, const std::string& key) {
+                auto it = m.find(key);
+                return it == m.end() ? std::size_t(0) : it->second;
+            };
+            const bool userFull = held(bodyReaders_, caller.user) >= bodyReadersPerCaller_;
+            const bool companyFull = !caller.company.empty() && held(companyReaders_, caller.company) >= bodyReadersPerCompany_;
+            if (userFull || companyFull) {
                 refuseAndDrain(c, "503 Service Unavailable",
-                               "Muitos envios ao mesmo tempo com as mesmas credenciais (" +
-                                   std::to_string(bodyReadersPerCaller_) +
-                                   "): aguarde os anteriores terminarem e envie de novo");
+                               userFull ? "Muitos envios ao mesmo tempo do mesmo usuário (" + std::to_string(bodyReadersPerCaller_) +
+                                              "): aguarde os anteriores terminarem e envie de novo"
+                                        : "Muitos envios ao mesmo tempo da mesma empresa (" + std::to_string(bodyReadersPerCompany_) +
+                                              "): aguarde os anteriores terminarem e envie de novo");
                 if (guard_) guard_->answered(c->id);
             } else {
-                ++readers;
+                ++bodyReaders_[caller.user];
+                if (!caller.company.empty()) ++companyReaders_[caller.company];
                 c->caller = std::move(caller);
                 c->bodyPending = true;
             }
@@ -493,10 +533,14 @@ void IntakeServer::serve(std::shared_ptr<Connection> c)
         std::lock_guard g(mutex_);
         serving_.erase(c->fd);
         if (c->bodyPending) {
-            auto it = bodyReaders_.find(c->caller);
+            auto it = bodyReaders_.find(c->caller.user);
             if (it != bodyReaders_.end() && --it->second == 0) bodyReaders_.erase(it);
+            if (!c->caller.company.empty()) {
+                auto co = companyReaders_.find(c->caller.company);
+                if (co != companyReaders_.end() && --co->second == 0) companyReaders_.erase(co);
+            }
             c->bodyPending = false;
-            c->caller.clear();
+            c->caller = {};
         }
     }
     if (!served || closed) {
@@ -521,6 +565,11 @@ void IntakeServer::close(const std::shared_ptr<Connection>& c)
     if (guard_) guard_->closed(c->id);
     ::shutdown(c->fd, SHUT_RDWR);
     ::close(c->fd);
+    if (maxConnections_ > 0) {
+        std::lock_guard g(addressMutex_);
+        auto it = byAddress_.find(c->address);
+        if (it != byAddress_.end() && --it->second == 0) byAddress_.erase(it);
+    }
     open_.fetch_sub(1);
 }
 

@@ -8,8 +8,10 @@
 // kMaxHeadBytes is answered here, 414 or 431, before any worker holds it: what the caller sends
 // after that is read and dropped until it closes or the guard cuts it. Past the most connections
 // the intake keeps open at once, a new connection is answered 503 and closed before any worker
-// holds it; and no one caller (one set of credentials) has more than its share of the workers
-// reading bodies from it: a large body beyond that share is answered 503 on its headers.
+// holds it, and so is one from an address that holds its share of them already; and no one caller
+// (one user, however its credentials are spelled or whichever of its tokens it sends, and one
+// company) has more than its share of the workers reading bodies from it: a large body beyond that
+// share is answered 503 on its headers.
 #pragma once
 
 #include <httplib.h>
@@ -76,13 +78,32 @@ constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 // request.
 int oversizedHead(const std::string& bytes);
 
+// Whose share of the workers a request's body is read on: its user and its company, as the server
+// finds them from the credentials (decoded "user:password" of Basic, or the header's value as
+// sent). An empty company: the user's share only.
+struct CallerShare {
+    std::string user;
+    std::string company;
+};
+using CallerResolver = std::function<CallerShare(const std::string& credentials)>;
+
+struct IntakeLimits {
+    // The most connections open at once (0: no limit of the intake's own), and the most of them
+    // one address may hold (0: half of that most, at least one).
+    std::size_t maxConnections = 0;
+    std::size_t connectionsPerAddress = 0;
+    // The workers one user's bodies, and one company's, may hold at once (0: a quarter of the
+    // workers, and half of them; at least one).
+    std::size_t bodyReadersPerCaller = 0;
+    std::size_t bodyReadersPerCompany = 0;
+    // Who a request's credentials stand for (empty: each set of credentials, however spelled,
+    // is a caller of its own).
+    CallerResolver resolver;
+};
+
 class IntakeServer : public httplib::Server {
 public:
-    // `maxConnections`: the most connections open at once (0: no limit of the intake's own);
-    // `bodyReadersPerCaller`: the workers one caller's bodies may hold at once (0: a quarter of
-    // the workers, at least one).
-    IntakeServer(std::size_t workers, ConnectionGuard* guard, std::size_t maxConnections = 0,
-                 std::size_t bodyReadersPerCaller = 0);
+    IntakeServer(std::size_t workers, ConnectionGuard* guard, IntakeLimits limits = {});
     ~IntakeServer() override;
 
     // Closes the waiting connections and waits for the workers (after stop()).
@@ -90,6 +111,9 @@ public:
     // Connections taken from the listener so far, and those refused for being past the most.
     std::uint64_t accepted() const { return accepted_.load(); }
     std::uint64_t refusedConnections() const { return refused_.load(); }
+    // Connections refused because their address held its share of them.
+    std::uint64_t refusedForAddress() const { return refusedForAddress_.load(); }
+    std::size_t connectionsPerAddress() const { return connectionsPerAddress_; }
     std::size_t openConnections() const { return open_.load(); }
     // Workers reading a body now, for all callers (a worker gives its place back once the
     // request's answer is out).
@@ -109,7 +133,7 @@ public:
         int port = 0;
         bool draining = false;      // refused on its head: what comes is dropped until the end
         bool bodyPending = false;   // the request a worker takes has more body to read
-        std::string caller;         // the credentials the request's body is read for (its share)
+        CallerShare caller;         // whose share the request's body is read on
         ConnectionGuard* guard = nullptr;
     };
 
@@ -120,23 +144,33 @@ private:
     void serve(std::shared_ptr<Connection> c);
     void watch();
     void close(const std::shared_ptr<Connection>& c);
+    // Answers a connection refused before it holds anything with 503 and `message`, and closes it.
+    void refuseConnection(int sock, const std::string& message);
+    CallerShare shareOf(const std::string& bytes) const;
     void refuseHead(const std::shared_ptr<Connection>& c, int status);
     // Answers `status` with a JSON error at once and drops what the caller sends after it.
     void refuseAndDrain(const std::shared_ptr<Connection>& c, const std::string& statusLine, const std::string& message);
 
     ConnectionGuard* guard_;
     const std::size_t maxConnections_;
+    const std::size_t connectionsPerAddress_;
     const std::size_t bodyReadersPerCaller_;
+    const std::size_t bodyReadersPerCompany_;
+    const CallerResolver resolver_;
     std::unique_ptr<WorkerPool> pool_;
     int epoll_ = -1;
     int wake_ = -1;
     mutable std::mutex mutex_;
     std::map<int, std::shared_ptr<Connection>> waiting_;   // by descriptor
     std::set<int> serving_;
-    std::map<std::string, std::size_t> bodyReaders_;        // workers reading bodies, by caller
+    std::map<std::string, std::size_t> bodyReaders_;        // workers reading bodies, by user
+    std::map<std::string, std::size_t> companyReaders_;     // the same by company
+    std::mutex addressMutex_;
+    std::map<std::string, std::size_t> byAddress_;          // connections open, by address
     bool stopping_ = false;
     std::atomic<std::uint64_t> accepted_{0};
     std::atomic<std::uint64_t> refused_{0};
+    std::atomic<std::uint64_t> refusedForAddress_{0};
     std::atomic<std::uint64_t> nextId_{0};
     std::atomic<std::size_t> open_{0};   // connections taken and not yet closed
     std::thread watcher_;

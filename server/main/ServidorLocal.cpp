@@ -142,7 +142,9 @@ int main(int argc, char** argv)
         int signal = 0;
         sigwait(&signals, &signal);
         std::cout << "Encerrando.\n";
+        std::cout.flush();
         server.stop();
+        std::cout << "Servidor encerrado.\n";
     } catch (const std::exception& e) {
         std::cerr << "ServidorLocal: " << e.what() << "\n";
         return 1;

@@ -30,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -51,19 +52,46 @@ struct ReportReadGuard {
     const std::set<std::string>* views = nullptr;   // lower-case names of the views made
     bool active = false;                             // off while the server makes its own views
     std::string denied;                              // the first object refused
+    bool deniedFunction = false;                     // it was a function outside the list
 };
 
-int reportAuthorizer(void* data, int action, const char* object, const char*, const char* schema, const char*)
+// The functions a report's query may call: SQL's plain functions of text, numbers, dates, JSON
+// and the aggregates and windows. Anything else (the engine's own switches such as its tokenizer
+// registry, blobs of any size, information about the build) is refused.
+bool allowedFunction(const char* name)
+{
+    static const std::set<std::string> allowed = {
+        "abs", "avg", "ceil", "ceiling", "char", "coalesce", "concat", "concat_ws", "count", "cume_dist", "date",
+        "datetime", "dense_rank", "exp", "first_value", "floor", "format", "glob", "group_concat", "hex", "ifnull",
+        "iif", "instr", "json", "json_array", "json_array_length", "json_extract", "json_group_array",
+        "json_group_object", "json_insert", "json_object", "json_patch", "json_quote", "json_remove", "json_replace",
+        "json_set", "json_type", "json_valid", "julianday", "lag", "last_value", "lead", "length", "like", "likely",
+        "ln", "log", "log10", "log2", "lower", "ltrim", "max", "min", "mod", "nth_value", "ntile", "nullif",
+        "octet_length", "percent_rank", "pi", "pow", "power", "printf", "quote", "rank", "replace", "round",
+        "row_number", "rtrim", "sign", "sqrt", "strftime", "string_agg", "substr", "substring", "sum", "time",
+        "timediff", "total", "trim", "trunc", "typeof", "unicode", "unixepoch", "unlikely", "upper", "->", "->>"};
+    return name && allowed.count(toLowerAscii(name)) > 0;
+}
+
+int reportAuthorizer(void* data, int action, const char* object, const char* detail, const char* schema, const char*)
 {
     auto* g = static_cast<ReportReadGuard*>(data);
     if (!g->active) return SQLITE_OK;
     auto view = [g](const char* name) { return name && g->views->count(toLowerAscii(name)) > 0; };
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (allowedFunction(detail)) return SQLITE_OK;
+        if (g->denied.empty()) {
+            g->denied = detail ? detail : "?";
+            g->deniedFunction = true;
+        }
+        return SQLITE_DENY;
     case SQLITE_READ: {
+        // A read of no column (count(*) of a view, a recursive query's own rows) reads no value.
+        if (detail && !*detail) return SQLITE_OK;
         const std::string db = schema ? schema : "";
         if (db == "temp" && view(object)) return SQLITE_OK;
         // The rows of the store, which the views and the server's own period conditions read (a
@@ -78,6 +106,35 @@ int reportAuthorizer(void* data, int action, const char* object, const char*, co
         return SQLITE_DENY;
     }
 }
+
+// What ends a report's query before its rows are all read: the server stopping, or the report's
+// time (SQLite asks every thousand steps of the query).
+struct ReportWatch {
+    const Server* server = nullptr;
+    std::function<std::chrono::steady_clock::time_point()> clock;
+    std::chrono::steady_clock::time_point deadline;
+    enum class Why { None, Time, Stop } why = Why::None;
+};
+
+int reportProgress(void* data)
+{
+    auto* w = static_cast<ReportWatch*>(data);
+    if (w->server->stopping()) {
+        w->why = ReportWatch::Why::Stop;
+        return 1;
+    }
+    if ((w->clock ? w->clock() : std::chrono::steady_clock::now()) >= w->deadline) {
+        w->why = ReportWatch::Why::Time;
+        return 1;
+    }
+    return 0;
+}
+
+// "500.000": a count as the shop reads it.
+std::string grouped(std::size_t n) { return formatNumber(static_cast<long double>(n), 0); }
+
+// The most one text or blob of a report's query may hold (a value built without end stops there).
+constexpr int kReportValueBytes = 32 << 20;
 
 // Why a report definition's query is refused before it is composed: it names the store's own
 // table (as a word, quoted or not: SQL has no other way to name it).
@@ -130,7 +187,10 @@ std::string escapeCsv(const std::string& text)
 
 class ReportService {
 public:
-    explicit ReportService(Server& server) : server_(server) {}
+    ReportService(Server& server, ReportLimits limits) : server_(server), limits_(std::move(limits))
+    {
+        if (limits_.atOnce == 0) limits_.atOnce = std::max<std::size_t>(1, server_.workerThreads() / 4);
+    }
 
     fs::path definitionsDir() const { return server_.filesDir() / "Relatorios"; }
     fs::path outputDir(std::int32_t company) const
@@ -348,6 +408,20 @@ public:
             return Reply::error(403, "Relatório lê a tabela " + *table +
                                          ", que este usuário não pode consultar: peça a liberação ao administrador");
         (void)pdv;
+        // Reports wait for one another: those in hand hold no more than their share of the
+        // workers, and one past it is refused at once (its process ends saying so).
+        struct Count {
+            std::atomic<std::size_t>& n;
+            ~Count() { --n; }
+        } count{inFlight_};
+        if (++inFlight_ > limits_.atOnce || server_.stopping()) {
+            const std::string why = server_.stopping()
+                                        ? "o servidor está sendo encerrado: gere o relatório de novo quando ele voltar"
+                                        : "relatórios demais sendo gerados ao mesmo tempo (" + std::to_string(limits_.atOnce) +
+                                              "): aguarde alguns instantes e gere o relatório " + def->name + " de novo";
+            server_.processes().set(r.process, 100, "ERRO: " + why);
+            return Reply::error(503, "Relatório não gerado: " + why);
+        }
         try {
             fs::path out = generate(ctx.principal.company, *def, r, keyOf(r, baseRef));
             server_.processes().set(r.process, 100, "Relatório gerado: " + out.filename().string());
@@ -496,10 +570,35 @@ public:
         ReportReadGuard guard;
         guard.views = &views;
         sqlite3_set_authorizer(db.handle(), reportAuthorizer, &guard);
-        const auto refused = [&d](const std::string& name, const std::string& what) {
+        // The report's bounds: its time from now, the server's stop, the size of one value.
+        ReportWatch watch;
+        watch.server = &server_;
+        watch.clock = limits_.clock;
+        watch.deadline = (limits_.clock ? limits_.clock() : std::chrono::steady_clock::now()) + limits_.time;
+        sqlite3_progress_handler(db.handle(), 1000, reportProgress, &watch);
+        sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, kReportValueBytes);
+        std::size_t bytesRead = 0;
+        const auto refused = [&d, &guard](const std::string& name, const std::string& what) {
+            if (guard.deniedFunction)
+                return std::runtime_error("o relatório " + d.name + " (consulta " + name + ") chama a função " + what +
+                                          ", fora das funções permitidas a um relatório (texto, números, datas, JSON e "
+                                          "totais); corrija a consulta da definição do relatório");
             return std::runtime_error("o relatório " + d.name + " (consulta " + name + ") lê " + what +
                                       ", fora das tabelas do sistema: um relatório lê somente as tabelas do sistema da "
                                       "própria empresa; corrija a consulta da definição do relatório");
+        };
+        // A bound reached: said in the log too (the shop's own definition, or a stop).
+        const auto bounded = [this, &d](const std::string& name, const std::string& what) {
+            const std::string text = "o relatório " + d.name + " (consulta " + name + ") " + what;
+            server_.log("Relatório interrompido: " + text);
+            return std::runtime_error(text);
+        };
+        const auto interrupted = [&](const std::string& name) {
+            if (watch.why == ReportWatch::Why::Stop)
+                return bounded(name, "foi interrompido porque o servidor está sendo encerrado: gere-o de novo quando o servidor voltar");
+            return bounded(name, "passou de " + std::to_string(limits_.time.count()) +
+                                     " segundos e foi interrompido: restrinja o período ou os filtros, ou corrija a "
+                                     "consulta da definição do relatório");
         };
         std::vector<std::pair<std::string, std::unique_ptr<MemTable>>> data;
         static const QRegularExpression placeholder("<where-([A-Za-z0-9_]+)>", QRegularExpression::CaseInsensitiveOption);
@@ -572,10 +671,33 @@ public:
             }
             if (!sqlite3_stmt_readonly(st->handle())) throw std::runtime_error("consulta do relatório altera dados");
             bindValues(*st, values, 1);
-            data.emplace_back(name, tableFromQuery(*st));
+            QueryTableOptions reading;
+            std::size_t rowsRead = 0;
+            reading.onRow = [&](const std::vector<Value>& row) {
+                if (++rowsRead > limits_.rows)
+                    throw bounded(name, "passou de " + grouped(limits_.rows) +
+                                            " linhas e foi interrompido: restrinja o período ou os filtros, ou corrija a "
+                                            "consulta da definição do relatório");
+                for (const Value& v : row)
+                    bytesRead += v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Bytes ? v.textView().size() + 32 : 16;
+                if (bytesRead > limits_.bytes)
+                    throw bounded(name, "passou de " + grouped(limits_.bytes >> 20) +
+                                            " MB de dados e foi interrompido: restrinja o período ou os filtros, ou "
+                                            "corrija a consulta da definição do relatório");
+            };
+            try {
+                data.emplace_back(name, tableFromQuery(*st, reading));
+            } catch (const SqliteError& e) {
+                if ((e.code() & 0xff) == SQLITE_INTERRUPT) throw interrupted(name);
+                if ((e.code() & 0xff) == SQLITE_TOOBIG)
+                    throw bounded(name, "fez um valor maior que " + grouped(std::size_t(kReportValueBytes) >> 20) +
+                                            " MB e foi interrompido: corrija a consulta da definição do relatório");
+                throw;
+            }
             st.reset();
             guard.active = false;
         }
+        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
         sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
         createPrivateFolders(outputDir(company));
         // One result per key and version: older files of the same pair go.
@@ -642,17 +764,21 @@ public:
         return Reply::rows(rows);
     }
 
+    std::size_t inHand() const { return inFlight_.load(); }
+
 private:
     Server& server_;
+    ReportLimits limits_;
+    std::atomic<std::size_t> inFlight_{0};   // reports being made or waiting to be
     std::mutex renderMutex_;
 };
 
 } // namespace
 
-void registerReportRoutes(Server& server)
+std::function<std::size_t()> registerReportRoutes(Server& server, ReportLimits limits)
 {
     print::loadReportFonts();
-    auto s = std::make_shared<ReportService>(server);
+    auto s = std::make_shared<ReportService>(server, std::move(limits));
     s->installBundled();
 
     server.addRoute("GET", "GerarRelatorio", Callers::anyUser(), [s](RequestContext& ctx) { return s->catalogue(ctx); });
@@ -693,6 +819,7 @@ void registerReportRoutes(Server& server)
             if (!d) return std::nullopt;
             return d->fr3;
         });
+    return [s] { return s->inHand(); };
 }
 
 } // namespace qv::server

@@ -18,13 +18,33 @@
 // condition that requires a period of the table's first date reads the period's rows by that
 // key, where the store has the table's date index; a query whose alias has no "Referencia" reads
 // every row, as written.
+//
+// A report is bounded: its queries end past `time` altogether, past `rows` rows of one query or
+// `bytes` of the rows read, and when the server stops; the process then ends "ERRO: ..." naming
+// the report and the bound. Reports being made (or waiting to be) hold at most `atOnce` workers:
+// one more is refused at once, so the rest of the server goes on answering. A query calls only
+// the functions of a list of plain SQL functions (text, numbers, dates, JSON, aggregates).
 #pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
 
 namespace qv::server {
 
 class Server;
 
-// Needs a QGuiApplication (the offscreen platform is enough), created on this thread.
-void registerReportRoutes(Server& server);
+struct ReportLimits {
+    std::chrono::seconds time{120};
+    std::size_t rows = 500000;
+    std::size_t bytes = std::size_t(512) << 20;
+    std::size_t atOnce = 0;   // 0: a quarter of the server's workers, at least one
+    // The clock of `time` (tests drive it; empty: the steady clock).
+    std::function<std::chrono::steady_clock::time_point()> clock;
+};
+
+// Needs a QGuiApplication (the offscreen platform is enough), created on this thread. Answers how
+// many reports are being made or wait to be, now (tests wait on it).
+std::function<std::size_t()> registerReportRoutes(Server& server, ReportLimits limits = {});
 
 } // namespace qv::server

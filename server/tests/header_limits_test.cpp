@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base64.h"
 #include "http_intake.h"
@@ -72,10 +74,10 @@ protected:
 
     // A connection whose reads and writes give up only after the hung-test limit, once the server
     // has taken it.
-    int connect()
+    int connect(const char* from = nullptr)
     {
         const std::uint64_t before = server_->acceptedConnections();
-        const int s = connectLoopback(server_->port());
+        const int s = connectLoopback(server_->port(), from);
         EXPECT_GE(s, 0);
         const auto limit = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
         while (server_->acceptedConnections() == before && std::chrono::steady_clock::now() < limit)
@@ -450,45 +452,73 @@ TEST_F(CabecalhoSemFim, ARefusalOnTheHeadersComesBeforeTheBody)
     }
 }
 
-// One caller's bodies hold no more than its share of the workers (here 4 workers: one each); the
-// same credentials in another spelling are the same caller, and other callers are still taken.
-TEST_F(CabecalhoSemFim, OneCallersBodiesHoldNoMoreThanItsShareOfTheWorkers)
+// One user's bodies hold no more than its share of the workers, and one company's users together no
+// more than the company's (here 4 workers: one per user, two per company): the same user in another
+// spelling of its header or of its login, or with another of its tokens, is the same caller; other
+// users and companies are still taken.
+TEST_F(CabecalhoSemFim, OneUsersAndOneCompanysBodiesHoldNoMoreThanTheirShareOfTheWorkers)
 {
     const Credentials outra = server_->addCompany("Outra", "o@x");
-    auto cabeca = [](const std::string& autorizacao) {
-        return "PUT /api/Adm/produto HTTP/1.1\r\nHost: x\r\nAuthorization: " + autorizacao +
+    const Credentials colega = server_->addUser(demo_.companyRef, "colega@demo.local", "Colega");
+    const Credentials terceiro = server_->addUser(demo_.companyRef, "terceiro@demo.local", "Terceiro");
+    auto cabeca = [](const std::string& autorizacao, const char* rota = "produto") {
+        return std::string("PUT /api/Adm/") + rota + " HTTP/1.1\r\nHost: x\r\nAuthorization: " + autorizacao +
                "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: 1000000\r\n\r\n";
     };
-    const std::uint64_t lidos = server_->headersRead();
-    const int primeira = connect();
-    ASSERT_TRUE(sendAll(primeira, cabeca(basic())));
     const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
-    while (server_->headersRead() == lidos && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
-    ASSERT_EQ(server_->headersRead(), lidos + 1);
-    // The same caller again, and in another spelling of its header: answered at once, no worker.
-    for (const std::string& autorizacao : {basic(), "basic   " + basic().substr(6)}) {
-        SCOPED_TRACE(autorizacao.substr(0, 8));
+    // A body is taken: a worker reads its headers and waits for the rest.
+    auto tomado = [&](const std::string& autorizacao, const char* rota) {
+        const std::uint64_t lidos = server_->headersRead();
         const int s = connect();
-        ASSERT_TRUE(sendAll(s, cabeca(autorizacao)));
+        EXPECT_TRUE(sendAll(s, cabeca(autorizacao, rota)));
+        while (server_->headersRead() == lidos && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+        EXPECT_EQ(server_->headersRead(), lidos + 1);
+        return s;
+    };
+    const int primeira = tomado(basic(), "produto");
+    // The same user again: its header in another spelling, its login (the e-mail) in capitals,
+    // another token from a new login. Answered at once, no worker.
+    std::string emailMaiusculo = demo_.userEmail;
+    for (char& ch : emailMaiusculo) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string outroToken = server_->settings().issueToken(demo_.userRef);
+    ASSERT_FALSE(outroToken.empty());
+    struct Recusa {
+        std::string autorizacao;
+        const char* texto;
+    } recusas[] = {
+        {basic(), "mesmo usuário"},
+        {"basic   " + basic().substr(6), "mesmo usuário"},
+        {"Basic " + qv::base64Encode(emailMaiusculo + ":" + demo_.token), "mesmo usuário"},
+        {"Basic " + qv::base64Encode(demo_.companyDatabase + ":" + outroToken), "mesmo usuário"},
+    };
+    const std::uint64_t lidos = server_->headersRead();
+    auto recusado = [&](const std::string& autorizacao, const char* texto) {
+        SCOPED_TRACE(autorizacao.substr(0, 12));
+        const int s = connect();
+        ASSERT_TRUE(sendAll(s, cabeca(autorizacao, "RotaDemorada")));
         const std::string resposta = readAnswer(s);
         EXPECT_EQ(resposta.rfind("HTTP/1.1 503", 0), 0u) << resposta.substr(0, 300);
         EXPECT_NE(resposta.find("Retry-After"), std::string::npos);
-        EXPECT_NE(resposta.find("mesmas credenciais"), std::string::npos) << resposta;
+        EXPECT_NE(resposta.find(texto), std::string::npos) << resposta;
         ::close(s);
-    }
-    EXPECT_EQ(server_->headersRead(), lidos + 1);
-    // Another caller is taken meanwhile.
-    const int outraConexao = connect();
-    ASSERT_TRUE(sendAll(outraConexao, cabeca(basicOf(outra))));
-    while (server_->headersRead() == lidos + 1 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
-    EXPECT_EQ(server_->headersRead(), lidos + 2);
-    // Once the first body is whole and answered, the caller's share is free again.
+    };
+    for (const Recusa& r : recusas) recusado(r.autorizacao, r.texto);
+    EXPECT_EQ(server_->headersRead(), lidos);
+    // Another user of the company is taken; with it the company holds its share, and a third user
+    // of it waits; another company is taken meanwhile.
+    const int doColega = tomado(basicOf(colega), "RotaDemorada");
+    recusado(basicOf(terceiro), "mesma empresa");
+    const int outraConexao = tomado(basicOf(outra), "RotaDemorada");
+    // Once the first body is whole and answered, the user's share is free again.
     const std::string corpo = "{\"descricao\":\"" + std::string(1000000 - 16, 'x') + "\"}";
     ASSERT_EQ(corpo.size(), 1000000u);
     ASSERT_TRUE(sendAll(primeira, corpo));
     EXPECT_EQ(readAnswer(primeira).rfind("HTTP/1.1 200", 0), 0u);
     ::close(primeira);
     ::close(outraConexao);
+    ::close(doColega);
+    // Closed connections give their workers back once the workers see them go.
+    while (server_->bodyReaders() > 0 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
     const int depois = connect();
     ASSERT_TRUE(sendAll(depois, cabeca(basic()) + corpo));
     EXPECT_EQ(readAnswer(depois).rfind("HTTP/1.1 200", 0), 0u);
@@ -499,7 +529,11 @@ TEST_F(CabecalhoSemFim, OneCallersBodiesHoldNoMoreThanItsShareOfTheWorkers)
 // it; once one closes, a new one is served. The guard keeps the list itself.
 class ConexoesNoLimite : public CabecalhoSemFim {
 protected:
-    void adjust(ServerOptions& o) override { o.maxConnections = 3; }
+    void adjust(ServerOptions& o) override
+    {
+        o.maxConnections = 3;
+        o.connectionsPerAddress = 3;
+    }
 };
 
 TEST_F(ConexoesNoLimite, TheNewestPastTheLimitIsRefusedAndTheRestServed)
@@ -526,6 +560,49 @@ TEST_F(ConexoesNoLimite, TheNewestPastTheLimitIsRefusedAndTheRestServed)
     ASSERT_TRUE(sendAll(nova, "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n"));
     EXPECT_EQ(readAnswer(nova).rfind("HTTP/1.1 200", 0), 0u);
     EXPECT_EQ(server_->refusedConnections(), 1u);
+    ::close(nova);
+    ::close(abertas[0]);
+    ::close(abertas[2]);
+}
+
+// One address holds at most its share of the connections (half of the most, by default): past it
+// its newest is refused while another address is still taken and served; one of its own closing
+// frees its place.
+class ConexoesPorEndereco : public CabecalhoSemFim {
+protected:
+    void adjust(ServerOptions& o) override { o.maxConnections = 6; }
+};
+
+TEST_F(ConexoesPorEndereco, OneAddressCannotTakeEveryConnection)
+{
+    const std::string pedido = "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n";
+    std::vector<int> abertas;
+    for (int i = 0; i < 3; ++i) abertas.push_back(connect("127.0.0.7"));
+    const int alem = connect("127.0.0.7");
+    bool fechada = false;
+    const std::string resposta = readToEnd(alem, fechada);
+    EXPECT_EQ(resposta.rfind("HTTP/1.1 503", 0), 0u) << resposta;
+    EXPECT_NE(resposta.find("endereço 127.0.0.7 (3)"), std::string::npos) << resposta;
+    EXPECT_TRUE(fechada);
+    ::close(alem);
+    EXPECT_EQ(server_->refusedForAddress(), 1u);
+    // Another address is taken and served while the first holds its share.
+    for (const char* de : {"127.0.0.8", "127.0.0.9"}) {
+        const int s = connect(de);
+        ASSERT_TRUE(sendAll(s, pedido));
+        EXPECT_EQ(readAnswer(s).rfind("HTTP/1.1 200", 0), 0u) << de;
+        ::close(s);
+    }
+    ASSERT_TRUE(sendAll(abertas[0], pedido));
+    EXPECT_EQ(readAnswer(abertas[0]).rfind("HTTP/1.1 200", 0), 0u);
+    // One of its own closes: the address is taken again.
+    ::close(abertas[1]);
+    const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+    while (server_->openConnections() > 2 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+    const int nova = connect("127.0.0.7");
+    ASSERT_TRUE(sendAll(nova, pedido));
+    EXPECT_EQ(readAnswer(nova).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(server_->refusedForAddress(), 1u);
     ::close(nova);
     ::close(abertas[0]);
     ::close(abertas[2]);

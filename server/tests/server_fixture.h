@@ -41,10 +41,20 @@ inline std::string enc(const std::string& text)
 }
 
 // A plain TCP connection to the server on the loopback address (-1 when it fails).
-inline int connectLoopback(int port)
+// `from`: the loopback address the connection comes from (any of 127.0.0.0/8).
+inline int connectLoopback(int port, const char* from = nullptr)
 {
     int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) return -1;
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            ::close(s);
+            return -1;
+        }
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -63,6 +73,30 @@ struct Answer {
     // The answer's JSON written back as compact text, as the client judges it.
     std::string text() const { return json().dump(); }
 };
+
+// One request written as its bytes on a new connection, read to its end (the request asks the
+// connection closed): the status and body (status 0: no answer), the answer's head in `head`. The
+// reads give up only after the hung-test limit.
+inline Answer exchange(int port, const std::string& request, const char* from = nullptr, std::string* head = nullptr)
+{
+    Answer a;
+    const int s = connectLoopback(port, from);
+    if (s < 0) return a;
+    timeval t{std::chrono::seconds(qv::teste::kLimiteEspera).count(), 0};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    (void)!::send(s, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(s, buf, sizeof buf, 0)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    ::close(s);
+    if (got.rfind("HTTP/1.1 ", 0) != 0) return a;
+    a.status = std::stoi(got.substr(9, 3));
+    const auto end = got.find("\r\n\r\n");
+    if (head) *head = got.substr(0, end);
+    a.body = end == std::string::npos ? "" : got.substr(end + 4);
+    return a;
+}
 
 class ServerTest : public ::testing::Test {
 protected:

@@ -65,41 +65,13 @@ protected:
     Answer ask(const std::string& method, const std::string& path, const std::string& user, const std::string& password,
                const std::string& extraHeaders = "", const std::string& body = "", const char* from = "127.0.0.1")
     {
-        Answer a;
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (s < 0) return a;
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        ::inet_pton(AF_INET, from, &local.sin_addr);
-        sockaddr_in remote{};
-        remote.sin_family = AF_INET;
-        remote.sin_port = htons(static_cast<std::uint16_t>(server_->port()));
-        ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
-        timeval t{std::chrono::seconds(qv::teste::kLimiteEspera).count(), 0};
-        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-        if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-            ::connect(s, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
-            ::close(s);
-            return a;
-        }
         std::string request = method + " /api/Adm/" + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
         if (!user.empty()) request += "Authorization: Basic " + qv::base64Encode(user + ":" + password) + "\r\n";
         request += extraHeaders;
         if (!body.empty() || method == "POST" || method == "PUT")
             request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
         request += "\r\n" + body;
-        (void)!::send(s, request.data(), request.size(), MSG_NOSIGNAL);
-        std::string got;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::recv(s, buf, sizeof buf, 0)) > 0) got.append(buf, static_cast<std::size_t>(n));
-        ::close(s);
-        if (got.rfind("HTTP/1.1 ", 0) != 0) return a;
-        a.status = std::stoi(got.substr(9, 3));
-        const auto end = got.find("\r\n\r\n");
-        headers_ = got.substr(0, end);
-        a.body = end == std::string::npos ? "" : got.substr(end + 4);
-        return a;
+        return exchange(server_->port(), request, from, &headers_);
     }
     // A login: the token rows of the e-mail for the proof, from a device and an address.
     Answer login(const std::string& email, const std::string& password, const std::string& device = "",
