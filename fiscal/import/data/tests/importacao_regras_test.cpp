@@ -728,4 +728,14 @@ TEST(ImportacaoFornecedor, MunicipioDoFornecedorPeloCMunDaNota)
     EXPECT_EQ((*outra.ListaEmpresaEndereco)[0]->Cod_Munic, "");
 }
 
+// The import's inputs read a number as the shop types it: thousands full stops in their places
+// only; "24.95" is refused, never 2495.
+TEST(ImportacaoRegras, NumeroDigitadoComPontoNaoViraMilhar)
+{
+    EXPECT_EQ(LerNumero("1.234,56"), 1234.56);
+    EXPECT_EQ(LerNumero(" 12,5 "), 12.5);
+    EXPECT_EQ(LerNumero("1.234"), 1234.0);
+    for (const char* ruim : {"24.95", "0.65", "12,5x", "", "1..2"}) EXPECT_FALSE(LerNumero(ruim)) << ruim;
+}
+
 } // namespace
