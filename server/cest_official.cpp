@@ -39,7 +39,7 @@ std::string cestListFromOfficialTable(std::string_view table)
                 if (n[p] != '.') position += n[p];
                 ++p;
             }
-            if (position.empty()) continue;
+            if (!allDigits(position)) continue;   // no position of the table (a stray word or sign)
             if (!positions.empty()) positions += ' ';
             positions += position;
         }

@@ -3,7 +3,8 @@
 // quoting, the caption row "CEST;Segmento;NCM/SH;Descrição", then one row per code: seven digits,
 // the segment, the positions (blank separated, from chapter to eight digits, empty where none
 // is listed) and the description. Turned into the stand-in's CEST list (`server/dados/cest.csv`,
-// "codigo;descricao;ncm"): one row per code, in the table's order, the positions as listed.
+// "codigo;descricao;ncm"): one row per code, in the table's order, the positions as listed (only
+// digits; anything else in that field is no position and is left out).
 #pragma once
 
 #include <string>
