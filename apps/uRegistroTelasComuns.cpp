@@ -16,7 +16,8 @@
 
 namespace {
 
-// The carrier screen's municipality check, answered by the municipality look-up.
+// The municipality of an address (company, customer, supplier, carrier), answered by the
+// municipality look-up with its code.
 class TSeletorMunicipioFiscal : public ISeletorMunicipio {
 public:
     bool Selecionar(QWidget* host, const std::string& Cidade, const std::string& Uf, bool Mostrar,
@@ -28,6 +29,7 @@ public:
         if (!r.Carregar) return false;
         Escolhido.Nome = r.Descricao;
         Escolhido.Uf = r.Codigo;
+        Escolhido.Codigo = r.Numero;
         Escolhido.UfsDoNome.clear();
         std::size_t p = 0;
         for (std::size_t q; (q = r.Status.find(';', p)) != std::string::npos; p = q + 1)

@@ -398,6 +398,13 @@ TDateTime TFuncoesApoio::STR_DateTime(const std::string& Str)
     return d ? *d : qv::encodeDate(1900, 1, 1);
 }
 
+std::string TFuncoesApoio::RecusaNumeroDigitado(const std::string& Legenda, const std::string& Texto)
+{
+    const std::string digitado = comum::trim(Texto);
+    return "Valor inválido: use vírgula para os centavos, por exemplo 24,95 (" +
+           (Legenda.empty() ? std::string("digitado") : "em \"" + Legenda + "\" está") + " \"" + digitado + "\").";
+}
+
 double TFuncoesApoio::STR_FLOAT(const std::string& St, const FormatoRegional& fmt)
 {
     auto v = lerDouble(St, fmt, true);

@@ -97,6 +97,9 @@ public:
     static int STR_Int(const std::string& Str);
     // The first "." taken as the decimal separator; throws EConvertError when no amount.
     static Currency StringToCurrency(const std::string& Str, const FormatoRegional& fmt = qv::formatBR());
+    // The refusal of a text typed into an amount, rate or quantity input that is no number
+    // (qv::parseTypedNumber reads what is one), naming the input by its caption when given.
+    static std::string RecusaNumeroDigitado(const std::string& Legenda, const std::string& Texto);
     // "10%" of ProdutosTotal, or the value itself, rounded to two decimals.
     static double RetornarValorPercentual(const std::string& Str, double ProdutosTotal);
     static std::string MySQLInternalDateToStr(TDateTime F);

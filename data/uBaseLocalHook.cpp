@@ -29,6 +29,14 @@ void IniciarEnvioFilaOffline()
 void DefinirEnvioFilaOffline(std::function<void()> iniciar) { iniciarEnvio = std::move(iniciar); }
 
 namespace {
+std::function<std::optional<std::int64_t>()> contarFila;
+}
+
+std::optional<std::int64_t> RegistrosAguardandoEnvio() { return contarFila ? contarFila() : std::nullopt; }
+
+void DefinirContagemFilaOffline(std::function<std::optional<std::int64_t>()> contar) { contarFila = std::move(contar); }
+
+namespace {
 // The start-up check of installed implementations: the sending of the sales kept while the
 // server did not answer.
 [[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirEnvioFilaOffline", [] { return static_cast<bool>(iniciarEnvio); });

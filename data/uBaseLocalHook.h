@@ -120,5 +120,11 @@ int ReenviarExclusoesPendentes();
 void IniciarEnvioFilaOffline();
 void DefinirEnvioFilaOffline(std::function<void()> iniciar);
 
+// How many records kept while the server did not answer still wait in the outbound queue (the
+// sales and customers not yet taken by the server); nothing when no queue was installed or it
+// cannot be read. The main window shows it beside the offline dot.
+std::optional<std::int64_t> RegistrosAguardandoEnvio();
+void DefinirContagemFilaOffline(std::function<std::optional<std::int64_t>()> contar);
+
 // "TabelaDef_<id>".
 std::string NomeTabelaDef(std::int32_t DefDBTabela);

@@ -1,4 +1,4 @@
-// The pt-BR number and date parsers, the money reader, the exact decimal readers and the typed
+// The pt-BR number and date parsers (a number as read and as typed), the money reader, the exact decimal readers and the typed
 // reads of XML text.
 // Promise: the optional readers never throw; the throwing ones raise only their documented
 // exceptions; what is read prints back to a text that reads to the same value.
@@ -17,6 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
     const std::string texto(fuzz::Texto(dados, tamanho));
     try {
         if (auto v = qv::parseNumber(texto)) fuzz::Exigir(std::isfinite(*v), "número não finito aceito");
+        // A typed number: what it reads is what the text without its thousands separators reads.
+        if (auto v = qv::parseTypedNumber(texto)) {
+            std::string semMilhar;
+            for (char c : texto)
+                if (c != '.') semMilhar += c;
+            const auto sem = qv::parseNumber(semMilhar);
+            fuzz::Exigir(sem && (*sem == *v || (std::isnan(*sem) && std::isnan(*v))), "número digitado lido diferente sem os milhares");
+        } else if (auto v = qv::parseNumber(texto)) {
+            fuzz::Exigir(texto.find('.') != std::string::npos, "número sem milhares recusado como digitado");
+        }
         if (auto v = qv::parseInt64(texto))
             fuzz::Exigir(qv::parseInt64(std::to_string(*v)) == v, "inteiro não volta igual");
         if (auto v = qv::parseInt32(texto)) fuzz::Exigir(qv::parseInt64(texto) == *v, "os dois inteiros discordam");

@@ -221,6 +221,32 @@ std::optional<long double> parseNumber(const std::string& text, const NumberForm
     return v;
 }
 
+std::optional<long double> parseTypedNumber(const std::string& text, const NumberFormat& fmt)
+{
+    const std::string s = trim(text);
+    if (s.find(fmt.thousandSeparator) == std::string::npos) return parseNumber(s, fmt);
+    const std::size_t sinal = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    const std::size_t decimal = s.find(fmt.decimalSeparator);
+    const std::string inteira = s.substr(sinal, decimal == std::string::npos ? std::string::npos : decimal - sinal);
+    // First group of one to three digits, then groups of exactly three, each after one separator.
+    std::string semGrupos = s.substr(0, sinal);
+    std::size_t grupo = 0, grupos = 0;
+    for (std::size_t i = 0; i <= inteira.size(); ++i) {
+        if (i == inteira.size() || inteira[i] == fmt.thousandSeparator) {
+            if (grupo == 0 || grupo > 3 || (grupos > 0 && grupo != 3)) return std::nullopt;
+            ++grupos;
+            grupo = 0;
+        } else if (inteira[i] >= '0' && inteira[i] <= '9') {
+            semGrupos += inteira[i];
+            ++grupo;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (decimal != std::string::npos) semGrupos += s.substr(decimal);
+    return parseNumber(semGrupos, fmt);
+}
+
 std::optional<long long> parseInt64(const std::string& text)
 {
     std::string s = trim(text);

@@ -34,6 +34,13 @@ std::string formatGeneral(double value, int precision = 15, const NumberFormat& 
 // separator, an optional exponent ("E", sign, digits). No thousands separators.
 std::optional<long double> parseNumber(const std::string& text, const NumberFormat& fmt = formatBR());
 
+// A number as a person types it into an amount, rate or quantity input: what parseNumber reads,
+// or the same with its integer part grouped by thousands separators in their places ("1.234,56",
+// "-1.234", "12.345.678"). A thousands separator not followed by exactly three digits up to the
+// next separator or the decimal one ("24.95", "0.65", "1.5", "1.2345") makes it no number: the
+// typist meant a decimal point, and reading it as grouping would multiply the value.
+std::optional<long double> parseTypedNumber(const std::string& text, const NumberFormat& fmt = formatBR());
+
 // Strict 32-bit integer reader (optional sign, digits, blanks around); nothing when out of range.
 std::optional<int> parseInt32(const std::string& text);
 std::optional<long long> parseInt64(const std::string& text);

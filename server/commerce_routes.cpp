@@ -339,16 +339,48 @@ Reply checkWithheldTax(RequestContext& ctx)
     return checkRow("");
 }
 
-// GET AtualizarDadosNF/<invoice>/<company>: the invoice's data are read from its record at
-// every issue, so there is nothing to refresh beyond checking it exists.
+// GET AtualizarDadosNF/<invoice>/<company>: before an invoice not yet authorised is sent again,
+// its recipient's address is taken again from the customer's registration (its main address):
+// an address corrected after a rejection (municipality code, CEP) goes into the copy sent. The
+// items and values are read from its record at every issue.
 Reply refreshInvoiceData(RequestContext& ctx)
 {
     Reply refusal;
     const auto ref = referenceOfPath(ctx, refusal);
     if (!ref)
         return refusal;
-    if (!ctx.server.records().get(ctx.principal.company, invoices(), *ref))
+    RecordStore& store = ctx.server.records();
+    const auto nf = store.get(ctx.principal.company, invoices(), *ref);
+    if (!nf)
         return Reply::error(400, "Nota fiscal não encontrada: " + std::to_string(*ref));
+    const std::string status = qv::toLowerAscii(textNoCase(*nf, "status"));
+    const std::int64_t customer = integer(*nf, memberOf(invoices(), "empresa_Ref"));
+    if (customer > 0 && (status.empty() || status == "pendente" || status == "rejeitada")) {
+        const TableInfo& addresses = requiredTable("empresa_endereco");
+        std::optional<Json> chosen;
+        for (std::int64_t row : store.liveRefsWhere(ctx.principal.company, addresses, memberOf(addresses, "empresa_Ref"), customer)) {
+            auto a = store.get(ctx.principal.company, addresses, row);
+            if (!a)
+                continue;
+            const bool principal = qv::toLowerAscii(textNoCase(*a, "tipo")) == "principal";
+            if (!chosen || principal)
+                chosen = std::move(a);
+            if (principal)
+                break;
+        }
+        if (chosen) {
+            Json changes = Json::object();
+            const std::pair<const char*, const char*> fields[] = {
+                {"logradouro", "logradouro"}, {"endNumero", "numero"}, {"complemento", "complemento"},
+                {"bairro", "bairro"},         {"cidade", "cidade"},    {"cod_Munic", "cod_Munic"},
+                {"estado", "estado"},         {"cod_Uf", "cod_Uf"},    {"cep", "cep"}};
+            for (const auto& [invoiceField, addressField] : fields)
+                if (invoices().field(invoiceField))
+                    changes[memberOf(invoices(), invoiceField)] = textNoCase(*chosen, addressField);
+            if (!changes.empty())
+                store.update(ctx.author(), invoices(), *ref, changes);
+        }
+    }
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
 

@@ -1,6 +1,8 @@
 #include <optional>
 #include "fiscal_registry_routes.h"
 
+#include "cest_official.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -421,8 +423,21 @@ void registerFiscalRegistryRoutes(Server& server)
             std::vector<std::pair<std::string, std::string>> filter;
             std::vector<SqlFragment> exact;
             const bool ncm = std::string_view(s.table) == "Ncm";
+            const bool cest = std::string_view(s.table) == "Cest";
             for (auto& [k, v] : ctx.filter(0)) {
-                if (k == "campo" && t.field("Campo"))
+                if (cest && k == "ncmproduto") {
+                    // The codes listed for a product's NCM: rows holding the NCM or one of its
+                    // leading parts as a whole position.
+                    SqlFragment f;
+                    const std::string posicoes = "(' ' || json_extract(data, '$." + member(t, "Ncm") + "') || ' ')";
+                    for (const std::string& p : ncmPositionsOf(v)) {
+                        f.sql += (f.sql.empty() ? "(" : " OR ") + posicoes + " LIKE ?";
+                        f.values.push_back("% " + p + " %");
+                    }
+                    if (f.sql.empty()) return Reply::readError("NCM inválido para a pesquisa de CEST: " + v);
+                    f.sql += ")";
+                    exact.push_back(std::move(f));
+                } else if (k == "campo" && t.field("Campo"))
                     exact.push_back(SqlFragment{"json_extract(data, '$." + member(t, "Campo") + "') = ?", {qv::trim(v)}});
                 else if (ncm && k == "codigo")
                     filter.emplace_back(k, withoutDots(v));   // "6109.10.00" as printed on an invoice

@@ -95,6 +95,11 @@ protected:
     // import's window once the file was chosen.
     void ImportarXmlPeloMenu(const std::string& arquivo, const std::function<void(TFrmImportacaoXml*)>& passos);
     void NotaDeOutraEmpresa();   // a supplier's NF-e addressed to another company, and an edited copy, refused
+    // The third day's steps.
+    void EnderecoComCepDesconhecido();   // the own company's CEP unknown to the look-up, the city picked by hand
+    void ClienteDepoisDoSeletorDeVendedor();   // the salesperson's picker opened and left, the customer saved
+    void PrecoETaxaComPonto();   // "24.95" and "0.65" typed: refused with the example
+    void ArquivosFiscaisDoLucroPresumido();   // the tax-file screens as they come for that regime
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     // The files the printouts opened, in order (the second day captures them).

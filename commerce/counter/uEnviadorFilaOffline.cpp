@@ -324,12 +324,25 @@ void InstalarEnviadorFilaOffline()
         TBaseLocal* base = GetBaseLocal();
         if (enviadorPrograma && base && base->Aberta()) enviadorPrograma->Iniciar();
     });
+    DefinirContagemFilaOffline([]() -> std::optional<std::int64_t> {
+        TBaseLocal* base = GetBaseLocal();
+        if (!base || !base->Aberta()) return std::nullopt;
+        try {
+            auto conexao = base->NovaConexao();
+            return TOfflineLocalQueue(*conexao).QuantidadeNaoSincronizada();
+        } catch (const std::exception& e) {
+            // no count shown: the dot alone still says the server does not answer
+            TFuncoesApoioSistema::GravarLogLocal(std::string("Fila offline: contagem não lida: ") + e.what());
+            return std::nullopt;
+        }
+    });
     IniciarEnvioFilaOffline();
 }
 
 void DesinstalarEnviadorFilaOffline()
 {
     DefinirEnvioFilaOffline({});
+    DefinirContagemFilaOffline({});
     delete enviadorPrograma;
     enviadorPrograma = nullptr;
 }

@@ -145,39 +145,9 @@ Currency RestoKit(Currency valorKit, Currency somaLinhas)
     return Currency::fromDouble(arredondar((valorKit - somaLinhas).toDouble(), 10, 2));
 }
 
-namespace {
-
-// "1.234,56": full stops accepted only as thousands separators in groups of three before the
-// decimal comma; they are dropped before the strict reading.
-std::string semMilhares(const std::string& t)
-{
-    if (t.find('.') == std::string::npos) return t;
-    const std::size_t virgula = t.find(',');
-    const std::string inteira = t.substr(0, virgula);
-    std::size_t inicio = (!inteira.empty() && (inteira[0] == '-' || inteira[0] == '+')) ? 1 : 0;
-    std::vector<std::string> grupos;
-    std::size_t de = inicio;
-    for (;;) {
-        const std::size_t p = inteira.find('.', de);
-        grupos.push_back(inteira.substr(de, p == std::string::npos ? std::string::npos : p - de));
-        if (p == std::string::npos) break;
-        de = p + 1;
-    }
-    if (grupos.front().empty() || grupos.front().size() > 3 || !soDigitos(grupos.front())) return t;
-    for (std::size_t i = 1; i < grupos.size(); ++i)
-        if (grupos[i].size() != 3 || !soDigitos(grupos[i])) return t;
-    std::string r = inteira.substr(0, inicio);
-    for (const auto& g : grupos) r += g;
-    return virgula == std::string::npos ? r : r + t.substr(virgula);
-}
-
-} // namespace
-
 std::optional<double> LerNumeroDigitado(const std::string& texto)
 {
-    const std::string t = semMilhares(aparar(texto));
-    if (t.empty()) return std::nullopt;
-    const auto v = qv::parseNumber(t, qv::formatBR());
+    const auto v = qv::parseTypedNumber(texto, qv::formatBR());
     if (!v || !std::isfinite(static_cast<double>(*v))) return std::nullopt;
     return static_cast<double>(*v);
 }

@@ -725,6 +725,10 @@ void TfrmGridPadrao::btnInserirClick(QObject*)
         AntesInserirAlterarVisualizar(true, false, false);
         HabilitarPaineis(true);
         AlternarModoEdicao(true, false, cmdPadrao->FtbcDados ? cmdPadrao->FtbcDados.data() : nullptr);
+        // A new form opens at its top, wherever the last one was left scrolled: the first click
+        // lands on its first input, not on a look-up half-way down.
+        for (QObject* o : Componentes())
+            if (auto* rolagem = qobject_cast<QScrollArea*>(o)) rolagem->verticalScrollBar()->setValue(0);
         if (!t || t->state() != qv::MemTable::State::Insert)
             TExibirMensagem::Exibir(this, "Atenção : função AntesInserirAlterarVisualizar esta tirando o status de inserção");
         isEmInsersao = true;
@@ -1124,7 +1128,9 @@ void TfrmGridPadrao::btnCancelarClick(QObject* Sender)
             SetTag(f->lblbtnCancelar, 0);
         }
     } saida{this};
-    if (Sender && TExibirMensagem::Exibir(this, "Confirma#Deseja realmente Cancelar a alteração/inclusão deste registro?") != mrSim)
+    // Only an insert or an edit has anything to lose: leaving a record opened to view asks nothing.
+    if (Sender && (isEmInsersao || isEmEdicao) &&
+        TExibirMensagem::Exibir(this, "Confirma#Deseja realmente Cancelar a alteração/inclusão deste registro?") != mrSim)
         return;
     isEmInsersao = isEmEdicao = false;
     qv::MemTable* t = DataSet();

@@ -88,6 +88,8 @@ TfrmPadrao::TfrmPadrao(QWidget* owner, TModoCriacao modo) : QWidget(owner)
     l2->setContentsMargins(0, 0, 0, 0);
     lytPrincipal = new QWidget(pnlForm);
     lytPrincipal->setObjectName(QStringLiteral("lytPrincipal"));
+    // Which screen the layout belongs to, wherever a host re-parents it.
+    lytPrincipal->setProperty("qv_tela_dona", QVariant::fromValue<QObject*>(this));
     l2->addWidget(lytPrincipal);
     lytPrincipalLayout = new QVBoxLayout(lytPrincipal);
     lytPrincipalLayout->setContentsMargins(0, 0, 0, 0);
@@ -242,10 +244,15 @@ bool TfrmPadrao::ValidaCamposTag()
 {
     const QString obrigatorio = QStringLiteral("Campo Obrigatório");
     // The inputs of another screen hosted inside this one (a layout marked "telaHospedada") are
-    // that screen's to check.
+    // that screen's to check, and so are those of a screen this one owns (a picker's own form,
+    // created as a child of its caller): never the caller's save.
     auto hospedado = [this](QObject* o) {
-        for (QObject* p = o; p && p != this; p = p->parent())
+        for (QObject* p = o; p && p != this && p != lytPrincipal; p = p->parent()) {
             if (p->property("telaHospedada").toBool()) return true;
+            if (qobject_cast<TfrmPadrao*>(p)) return true;
+            if (auto* outra = qobject_cast<TfrmPadrao*>(p->property("qv_tela_dona").value<QObject*>()); outra && outra != this)
+                return true;
+        }
         return false;
     };
     for (QObject* o : Componentes()) {

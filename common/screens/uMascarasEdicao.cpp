@@ -55,8 +55,21 @@ std::string digitos(const std::string& s)
 double lerNumero(const std::string& s)
 {
     auto v = qv::parseNumber(s);
-    if (!v) throw EConvertError("'" + s + "' is not a valid floating point value");
+    if (!v) throw EConvertError(TFuncoesApoio::RecusaNumeroDigitado({}, s));
     return static_cast<double>(*v);
+}
+
+// An amount typed into a money input, in the picture the input shows; a text that is no amount
+// stays as typed for the bound field's refusal to name it.
+std::string comoMoeda(const std::string& t)
+{
+    const auto v = qv::parseTypedNumber(t);
+    if (!v) return t;
+    try {
+        return TFuncoesApoio::FormatarValor("#,##0.00", Currency::fromLongDouble(*v));
+    } catch (const CurrencyOverflow&) {
+        return t;   // beyond what an amount holds: the field's reading refuses it
+    }
 }
 
 } // namespace
@@ -94,8 +107,7 @@ std::string TFuncoesApoioTela::MascaraTelefoneTexto(const std::string& s)
 
 std::string TFuncoesApoioTela::MascaraCurrencyTexto(const std::string& s)
 {
-    std::string t = s.empty() ? "0,00" : s;
-    return TFuncoesApoio::FormatarValor("#,##0.00", Currency::fromDouble(lerNumero(t)));
+    return s.empty() ? std::string("0,00") : comoMoeda(s);
 }
 
 std::string TFuncoesApoioTela::MascaraCurrencyPercentualTexto(const std::string& s)
@@ -104,7 +116,8 @@ std::string TFuncoesApoioTela::MascaraCurrencyPercentualTexto(const std::string&
     auto p = t.find('%');
     bool tinha = p != std::string::npos;
     if (tinha) t.erase(p, 1);
-    std::string r = TFuncoesApoio::FormatarValor("#,##0.00", Currency::fromDouble(lerNumero(trim(t))));
+    if (!qv::parseTypedNumber(trim(t))) return s;   // as typed, for the bound field's refusal
+    const std::string r = comoMoeda(trim(t));
     return tinha ? r + "%" : r;
 }
 

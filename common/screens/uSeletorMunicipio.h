@@ -12,6 +12,7 @@ class QWidget;
 struct TMunicipioEscolhido {
     std::string Nome, Uf;
     std::vector<std::string> UfsDoNome;   // the states of every municipality of that name
+    std::string Codigo;                   // its seven-digit code in the municipality table
 };
 
 class ISeletorMunicipio {

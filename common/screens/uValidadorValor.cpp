@@ -34,7 +34,8 @@ QValidator::State TValidadorValor::validate(QString& texto, int&) const
     if (!forma.match(corpo).hasMatch()) return recusar();
     const auto pontos = [](const QString& s) { return s.count(QLatin1Char('.')); };
     if (pontos(corpo) > 0) {
-        if (!colado && pontos(texto) > pontos(anterior_)) return Invalid;   // a full stop typed as a key
+        // A full stop typed as a key stays where it was typed: dropping it would turn "24.95" into
+        // 2495 without a word. The input's reader refuses a full stop out of its thousands place.
         if (colado && !comMilhar.match(corpo).hasMatch()) return recusar();
     }
     return Acceptable;

@@ -1,5 +1,6 @@
-// The validator of an amount input: digits and one "," (and a leading "-" where the figure may be
-// negative), as the keys are typed. An amount pasted with its thousands full stops ("1.234,56")
+// The validator of an amount input: digits, full stops before one "," (and a leading "-" where
+// the figure may be negative), as the keys are typed; the input's reader (qv::parseTypedNumber)
+// refuses a full stop out of its thousands place. An amount pasted with its thousands full stops ("1.234,56")
 // is kept as pasted (the bound field reads it without them), as is an amount the screen writes
 // in that form; anything else pasted is refused with a word beside the input, not dropped
 // silently.

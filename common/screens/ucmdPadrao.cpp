@@ -92,6 +92,11 @@ std::string recusaDoTexto(const std::string& tipo, QWidget* w, const QString& te
         return "Alerta#Data inválida em \"" + legendaEntrada(w) + "\": \"" + texto.trimmed().toStdString() +
                "\". Digite a data como dd/mm/aaaa (por exemplo 28/02/1990) ou deixe o campo vazio.";
     }
+    if (tipo == "Currency" || tipo == "Double") {
+        const std::string t = QString(texto).remove(QLatin1Char('%')).trimmed().toStdString();
+        if (t.empty() || qv::parseTypedNumber(t)) return {};
+        return "Alerta#" + TFuncoesApoio::RecusaNumeroDigitado(legendaEntrada(w), texto.toStdString());
+    }
     return {};
 }
 
@@ -107,12 +112,10 @@ qv::Value valorDeTexto(const std::string& tipo, const QString& texto)
         return qv::Value::integer(std::stoll(d));
     }
     if (tipo == "Currency" || tipo == "Double") {
-        if (t.empty()) return qv::Value();
-        std::string semMilhar;
-        for (char c : t)
-            if (c != '.' && c != '%') semMilhar += c;
-        auto v = qv::parseNumber(semMilhar);
-        if (!v) throw EConvertError("'" + t + "' não é um número válido");
+        std::erase(t, '%');
+        if (qv::trim(t).empty()) return qv::Value();
+        auto v = qv::parseTypedNumber(t);
+        if (!v) throw EConvertError(TFuncoesApoio::RecusaNumeroDigitado({}, t));
         return tipo == "Currency" ? qv::Value::money(Currency::fromLongDouble(*v))
                                   : qv::Value::number(static_cast<double>(*v));
     }

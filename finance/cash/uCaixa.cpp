@@ -29,18 +29,8 @@ std::string NumeroMaquinaLocal() { return qv::trim(qv::paths::computerName()); }
 
 std::optional<Currency> LerValorAbertura(const std::string& texto)
 {
-    std::string t = qv::trim(texto);
-    if (t.empty()) return Currency();
-    // With a decimal comma, full stops are thousands separators, each before three digits.
-    const std::size_t virgula = t.find(',');
-    if (virgula != std::string::npos) {
-        for (std::size_t p = t.find('.'); p != std::string::npos && p < virgula; p = t.find('.', p + 1)) {
-            const std::size_t fim = std::min(t.find('.', p + 1), virgula);
-            if (p == 0 || fim - p != 4) return std::nullopt;
-        }
-        std::erase(t, '.');
-    }
-    const auto n = qv::parseNumber(t, qv::formatBR());
+    if (qv::trim(texto).empty()) return Currency();
+    const auto n = qv::parseTypedNumber(texto, qv::formatBR());
     if (!n || *n < 0) return std::nullopt;
     try {
         return Currency::fromLongDouble(*n);

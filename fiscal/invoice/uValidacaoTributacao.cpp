@@ -27,6 +27,9 @@ bool dispensaAliquota(const std::string& cst)
 {
     const std::string c = qv::trim(cst);
     if (c.size() < 3) return false;
+    // A Simples Nacional code (origin and a three-digit CSOSN, "0101") has no ICMS rate in its
+    // group: the credit rate of 101/201 is the Simples' own, never the state's ICMS.
+    if (c.size() == 4) return true;
     const std::string meio = c.substr(1, 2);
     return meio == "90" || meio == "51";
 }

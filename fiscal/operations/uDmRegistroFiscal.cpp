@@ -104,6 +104,11 @@ std::string TDmRegistroFiscal::PastaImpressao()
     return (qv::paths::userProfileDir() / ".Brenvik" / "NFCe" / "Arquivos").string();
 }
 
+std::string TDmRegistroFiscal::PastaPDFNFe()
+{
+    return (qv::paths::userProfileDir() / ".Brenvik" / "NFe" / "PDF").string();
+}
+
 bool TDmRegistroFiscal::NomeArquivoSimples(const std::string& nome)
 {
     if (nome.empty() || nome == "." || nome == ".." || nome.size() > 200) return false;
@@ -550,6 +555,7 @@ void TDmRegistroFiscal::ConfigurarFSC(const std::string& Modelo)
     const fs::path pasta = PastaImpressao();
     std::error_code ec;
     fs::create_directories(pasta / "PDF", ec);
+    fs::create_directories(PastaPDFNFe(), ec);
     std::string casas = qv::trim(configuracao("CasasDecimaisDanfe"));
     if (casas.empty()) casas = "2";
     int decimais = 2;
@@ -616,7 +622,8 @@ void TDmRegistroFiscal::ConfigurarFSC(const std::string& Modelo)
         danfe->CasasDecimais().AtribuirqCom(decimais);
         danfe->Logo = logo;
     }
-    danfe->AtribuirPathPDF((pasta / "PDF").string());
+    // An NF-e's DANFE is kept apart from the NFC-e's: the shop finds it under "NFe".
+    danfe->AtribuirPathPDF((nfce ? pasta / "PDF" : fs::path(PastaPDFNFe())).string());
     danfe->ImprimeTributos = nfe::TpcnTributos::trbSeparadamente;
     danfe->MostraPreview = false;
     danfe->MostraStatus = false;

@@ -114,6 +114,9 @@ public:
 
     // The per-user print folder ("<profile>/.Brenvik/NFCe/Arquivos").
     static std::string PastaImpressao();
+    // Where an NF-e's DANFE is written ("<profile>/.Brenvik/NFe/PDF"); an NFC-e's goes to the
+    // print folder's "PDF".
+    static std::string PastaPDFNFe();
     // A plain file name (no folder part, no "..", no control characters): what a token the
     // server hands out must be before it names a file or enters a route.
     static bool NomeArquivoSimples(const std::string& nome);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -29,6 +30,25 @@ TEST(NumberFormat, GeneralForm)
         {0.000001, "1E-6"}, {1.0 / 3, "0,333333333333333"},
     };
     for (auto c : cases) EXPECT_EQ(formatGeneral(c.v), c.out) << c.v;
+}
+
+TEST(NumberFormat, TypedNumbersKeepTheirGroupingAndRefuseADecimalPoint)
+{
+    struct Caso {
+        const char* texto;
+        std::optional<long double> valor;
+    } casos[] = {
+        {"1.234,56", 1234.56L}, {"1.234", 1234}, {"-1.234,5", -1234.5L}, {"12.345.678", 12345678},
+        {"24,95", 24.95L}, {" 0,65 ", 0.65L}, {"1234", 1234}, {"+1.000,", 1000},
+        {"24.95", std::nullopt}, {"0.65", std::nullopt}, {"1.5", std::nullopt}, {"1.2345", std::nullopt},
+        {"1234.567", std::nullopt}, {".123", std::nullopt}, {"1..234", std::nullopt}, {"1.234.5", std::nullopt},
+        {"1.234,5.6", std::nullopt}, {"1.234E3", std::nullopt}, {"-", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        const auto lido = parseTypedNumber(c.texto);
+        ASSERT_EQ(lido.has_value(), c.valor.has_value()) << c.texto;
+        if (c.valor) EXPECT_EQ(*lido, *c.valor) << c.texto;
+    }
 }
 
 TEST(NumberFormat, StrictParsing)

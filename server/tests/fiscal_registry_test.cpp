@@ -6,6 +6,7 @@
 #include "fiscal_registry_routes.h"
 #include "cfop_official.h"
 #include "ncm_official.h"
+#include "cest_official.h"
 #include "atomic_file.h"
 #include "text.h"
 
@@ -407,6 +408,66 @@ TEST_F(FiscalRegistryRoutes, NcmFoundByCodeAsPrintedAndByWords)
             for (const auto& row : a.json()) codes.insert(row.value("codigo", ""));
         EXPECT_EQ(codes, c.codes) << c.filter;
     }
+}
+
+// The national CEST table's layout in a few lines: the caption, a quoted description with ";",
+// several positions, a row without any position, a code printed with dots.
+TEST(CestOfficialTable, EveryCodeWithItsPositionsAsListed)
+{
+    const std::string table =
+        "CEST;Segmento;NCM/SH;Descrição\n"
+        "0100100;01;38151210 38151290;Catalisadores em colmeia\n"
+        "0105000;01;8483;\"Árvores de transmissão; mancais e “bronzes”\"\n"
+        "0300700;03;2202.10.00  22029900;Outras águas e refrigerantes\n"
+        "2805900;28;;Vestuário e calçados porta a porta\n";
+    const std::string list = cestListFromOfficialTable(table);
+    EXPECT_EQ(list.substr(0, 21), "codigo;descricao;ncm\n");
+    const std::vector<std::vector<std::string>> expected = {
+        {"0100100", "Catalisadores em colmeia", "38151210 38151290"},
+        {"0105000", "Árvores de transmissão; mancais e “bronzes”", "8483"},
+        {"0300700", "Outras águas e refrigerantes", "22021000 22029900"},
+        {"2805900", "Vestuário e calçados porta a porta", ""},
+    };
+    EXPECT_EQ(parseSeedList(list, 3), expected) << list;
+}
+
+TEST(CestOfficialTable, TheCheckedInListIsAFreshConversionOfTheOfficialTable)
+{
+    const std::filesystem::path official = std::filesystem::path(QUORVEL_FIXTURES) / "cest" / "Tabela_CEST.csv";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(official))
+        GTEST_SKIP() << "tabela CEST oficial ausente";
+    const std::string converted = cestListFromOfficialTable(qv::readWholeFile(official));
+    const std::string checkedIn = qv::readWholeFile(std::filesystem::path(QUORVEL_TEST_DATA) / ".." / "dados" / "cest.csv");
+    EXPECT_TRUE(converted == checkedIn) << "server/dados/cest.csv difere da tabela oficial: rode scripts/converter-cest";
+    const auto rows = parseSeedList(checkedIn, 3);
+    EXPECT_EQ(rows.size(), 983u);
+    for (const auto& r : rows) ASSERT_EQ(r[0].size(), 7u) << r[0];
+}
+
+// The CEST picker of a product asks by the product's NCM: the codes whose positions hold that
+// NCM or one of its leading parts, a position never matched inside another.
+TEST_F(FiscalRegistryRoutes, CestFoundByTheProductsNcm)
+{
+    const struct {
+        const char* ncm;
+        std::set<std::string> codes;
+    } cases[] = {
+        // mineral water: listed by its eight digits
+        {"22011000", {"0300100", "0300200", "0300300", "0300400", "0300500", "0300600", "0302400", "0302500"}},
+        {"39173100", {"0100200", "1000600"}},   // plastic tubes: listed by the heading 3917 (and 391731)
+        {"3917.31.00", {"0100200", "1000600"}},
+        {"09012100", {}},            // roasted coffee: no CEST
+        {"17039000", {}},            // "3917" inside it is no position of it
+    };
+    for (const auto& c : cases) {
+        Answer a = get(std::string("Cest/ncmproduto=") + c.ncm + "&");
+        ASSERT_EQ(a.status, 200) << c.ncm << " " << a.body;
+        std::set<std::string> codes;
+        if (a.body != "\"Sem registros!\"")
+            for (const auto& row : a.json()) codes.insert(row.value("codigo", ""));
+        EXPECT_EQ(codes, c.codes) << c.ncm;
+    }
+    EXPECT_EQ(get("Cest/ncmproduto=abc&").status, 400);
 }
 
 } // namespace

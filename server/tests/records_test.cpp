@@ -324,3 +324,32 @@ TEST_F(Records, ReadsWithinABatchSeeItsRowsAndOtherThreadsReadTheLastCommit)
     EXPECT_FALSE(tem(outraThread, "Serrote"));
     EXPECT_TRUE(tem(std::async(std::launch::async, descricoes).get(), "Serrote"));
 }
+
+// An invoice refused for its recipient's address is sent again with the address as the customer's
+// registration now holds it (its main address, its municipality code and CEP); an authorised one
+// keeps the address it was issued with.
+TEST_F(Records, AnInvoiceNotYetAuthorisedTakesItsCustomersCorrectedAddressBeforeItIsSentAgain)
+{
+    registerCommerceRoutes(*server_);
+    const std::int64_t customer = insert("empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"status", "Ativo"}});
+    const std::int64_t address = insert("empresa_endereco", {{"empresa_Ref", customer}, {"tipo", "Principal"}, {"logradouro", "RUA A"},
+                                                            {"cidade", "São Paulo"}, {"estado", "SP"}, {"cod_Munic", ""}, {"cep", ""}});
+    insert("empresa_endereco", {{"empresa_Ref", customer}, {"tipo", "Entrega"}, {"logradouro", "RUA DA ENTREGA"}, {"cod_Munic", "3106200"}});
+    const std::int64_t refused = insert("notafiscal", {{"empresa_Ref", customer}, {"status", "Rejeitada"}, {"logradouro", "RUA A"}, {"cod_Munic", ""}});
+    const std::int64_t issued = insert("notafiscal", {{"empresa_Ref", customer}, {"status", "Emitida"}, {"logradouro", "RUA A"}, {"cod_Munic", ""}});
+    ASSERT_EQ(post("empresa_endereco", {{"referencia", address}, {"cod_Munic", "3550308"}, {"cep", "03013-030"}, {"logradouro", "RUA DO GASOMETRO"}}).status, 200);
+    for (const std::int64_t nf : {refused, issued}) {
+        Answer a = get("AtualizarDadosNF/" + std::to_string(nf) + "/" + std::to_string(demo_.companyRef));
+        ASSERT_EQ(a.status, 200) << a.body;
+    }
+    const auto row = [&](std::int64_t nf) {
+        Answer a = get("notafiscal/id=" + std::to_string(nf) + "&");
+        EXPECT_EQ(a.status, 200) << a.body;
+        return a.json().at(0);
+    };
+    EXPECT_EQ(row(refused).value("cod_Munic", ""), "3550308");
+    EXPECT_EQ(row(refused).value("cep", ""), "03013-030");
+    EXPECT_EQ(row(refused).value("logradouro", ""), "RUA DO GASOMETRO");
+    EXPECT_EQ(row(issued).value("cod_Munic", ""), "");
+    EXPECT_EQ(row(issued).value("logradouro", ""), "RUA A");
+}

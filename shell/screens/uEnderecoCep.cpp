@@ -37,6 +37,7 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
                        bool Preencher, bool LimparCep)
 {
     std::string digitos = qv::trim(TFuncoesApoio::SoNumero(Cep));
+    bool desconhecido = false;
     if (Consultar && !digitos.empty()) {
         bool valido = false;
         try {
@@ -61,8 +62,11 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
             TFuncoesApoioSistema::GravarLogFalha("TEnderecoCep (consulta do CEP)");
         }
         if (!valido) {
+            // The CEP typed stays (a real CEP the look-up does not know); the address is typed by
+            // hand and its city picked, which gives the municipality code.
             TFuncoesApoioTela::AvisarCepSemEndereco(e.Tela, Cep);
             digitos.clear();
+            desconhecido = true;
         }
     }
     if (!e.Cep->isEnabled()) return;
@@ -73,10 +77,18 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
         e.Bairro->setEnabled(qv::trim(e.Ler(e.CampoBairro.c_str())).empty());
         e.Uf->setEnabled(qv::trim(e.Ler(e.CampoUf.c_str())).empty());
     } else {
-        if (LimparCep) e.Gravar(e.CampoCep.c_str(), "");
+        if (LimparCep && !desconhecido) e.Gravar(e.CampoCep.c_str(), "");
         for (QWidget* w : std::initializer_list<QWidget*>{e.Cidade, e.Logradouro, e.Bairro, e.Uf}) w->setEnabled(true);
         e.Logradouro->setReadOnly(false);
     }
+}
+
+void EsquecerCodigoAoMudarCidade(const TEnderecoTela& e)
+{
+    if (e.CampoCodMunicipio.empty()) return;
+    const auto esquecer = [e] { e.Gravar(e.CampoCodMunicipio.c_str(), ""); };
+    QObject::connect(e.Cidade, &QLineEdit::textEdited, e.Tela, esquecer);
+    QObject::connect(e.Uf, &QComboBox::activated, e.Tela, esquecer);
 }
 
 std::string CarregarMunicipioEndereco(const TEnderecoTela& e, bool Mostrar, const std::string& CidadePadrao)
@@ -102,6 +114,8 @@ std::string CarregarMunicipioEndereco(const TEnderecoTela& e, bool Mostrar, cons
         }
     }
     if (!m.Nome.empty()) e.Gravar(e.CampoCidade.c_str(), m.Nome);
+    // The code is the chosen municipality's, never one left by an earlier CEP look-up.
+    if (!e.CampoCodMunicipio.empty()) e.Gravar(e.CampoCodMunicipio.c_str(), qv::trim(TFuncoesApoio::SoNumero(m.Codigo)));
     if (m.Uf.empty()) {
         e.Cidade->setFocus();
         return "Cídade/Estado inválido. Consulte lista de cidades/estados.";

@@ -29,15 +29,21 @@ TEnderecoTela EnderecoTela(QWidget* tela, QLineEdit* cep, QLineEdit* logradouro,
                            std::function<void(const char*, const std::string&)> gravar,
                            const std::string& CampoCodMunicipio = {});
 
-// A CEP left or loaded. With `Consultar` its address is looked up ("Alerta#CEP Inválido." when
-// nothing is found, and the CEP is then taken as empty) and, with `Preencher`, street, district,
+// A CEP left or loaded. With `Consultar` its address is looked up (when nothing is found the shop
+// is told to type the address by hand: the CEP stays and every address input is opened) and, with
+// `Preencher`, street, district,
 // city, state and municipality code are filled from it. Then, while the CEP input is enabled: with a CEP the address
 // inputs are enabled only while empty (the street read-only when filled); without one they are
 // all editable and, with `LimparCep`, the record's CEP is emptied.
 void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::string& Cep, bool Consultar,
                        bool Preencher, bool LimparCep);
 
+// A city or state changed by the user's hand is no longer the municipality whose code the record
+// holds: the code is emptied, for the pick or the save's check to give the new one's.
+void EsquecerCodigoAoMudarCidade(const TEnderecoTela& e);
+
 // The typed city and state through the municipality picker: with `Mostrar` the user picks (a blank
-// city starts from `CidadePadrao`), without it the city is checked silently. Returns an error
+// city starts from `CidadePadrao`), without it the city is checked silently; the municipality
+// code (`CampoCodMunicipio`) is the chosen municipality's. Returns an error
 // text (the offending input focused), empty when the city and state were taken.
 std::string CarregarMunicipioEndereco(const TEnderecoTela& e, bool Mostrar, const std::string& CidadePadrao = {});

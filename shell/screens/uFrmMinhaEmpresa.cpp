@@ -338,6 +338,7 @@ void TfrmMinhaEmpresa::criarAbaCadastro()
 
     connect(cbxUf, &QComboBox::activated, this, [this] { Executar(nullptr, [this] { cbxUfChange(); }); });
     connect(edtCep, &QLineEdit::editingFinished, this, [this] { Executar(nullptr, [this] { edtCepExit(); }); });
+    EsquecerCodigoAoMudarCidade(endereco());
 }
 
 void TfrmMinhaEmpresa::criarAbaPerfil()
@@ -1085,7 +1086,9 @@ bool TfrmMinhaEmpresa::btnGravarClick()
                                 {"Inscrição Estadual", cbxUf->currentText().toStdString()});
         return false;
     }
-    if (!qv::trim(campo("Cidade")).empty() && qv::trim(campo("Cep")).empty()) {
+    // A city typed by hand (no CEP, or one the look-up did not know) takes its municipality code
+    // from the municipality registration before the row is saved.
+    if (!qv::trim(campo("Cidade")).empty() && (qv::trim(campo("Cep")).empty() || qv::trim(campo("Cod_Munic")).empty())) {
         const std::string r = CarregarMunicipio(false);
         if (!r.empty()) {
             TExibirMensagem::Exibir(this, "Alerta#Erro ao alterar Dados. <S1>", {r});

@@ -291,6 +291,11 @@ void TfrmPrincipalBase::montarCabecalho()
     cServidorAtivo->setObjectName(QStringLiteral("cServidorAtivo"));
     cServidorAtivo->setFixedSize(12, 12);
     cServidorAtivo->setVisible(false);
+    // Beside the offline dot: how many records wait to be sent once the server answers.
+    lblFilaOffline = new QLabel(Panel8);
+    lblFilaOffline->setObjectName(QStringLiteral("lblFilaOffline"));
+    lblFilaOffline->setStyleSheet(QStringLiteral("color: #FE0606; font-weight: bold;"));
+    lblFilaOffline->setVisible(false);
     pgbThreadEmAndamento = new QProgressBar(Panel8);
     pgbThreadEmAndamento->setObjectName(QStringLiteral("pgbThreadEmAndamento"));
     pgbThreadEmAndamento->setRange(0, 100);
@@ -299,6 +304,7 @@ void TfrmPrincipalBase::montarCabecalho()
     Panel8->layout()->addWidget(lblInformacao);
     Panel8->layout()->addWidget(pgbThreadEmAndamento);
     Panel8->layout()->addWidget(cServidorAtivo);
+    Panel8->layout()->addWidget(lblFilaOffline);
     lt->addWidget(Panel8);
 
     Panel9 = painel(pnlTopo, "Panel9");
@@ -799,6 +805,7 @@ void TfrmPrincipalBase::TimerServidorTimer()
     if (online) {
         cServidorAtivo->setStyleSheet(QStringLiteral("background: #16A085; border-radius: 6px;"));
         cServidorAtivo->setVisible(false);
+        lblFilaOffline->setVisible(false);
         // Deletes made while the server did not answer go now, oldest first.
         try {
             ReenviarExclusoesPendentes();
@@ -811,6 +818,13 @@ void TfrmPrincipalBase::TimerServidorTimer()
     } else {
         cServidorAtivo->setStyleSheet(QStringLiteral("background: #FE0606; border-radius: 6px;"));
         cServidorAtivo->setVisible(true);
+        const std::optional<std::int64_t> aguardando = RegistrosAguardandoEnvio();
+        const QString texto = !aguardando ? QString()
+                              : *aguardando == 1 ? QStringLiteral("Offline: 1 registro aguardando envio")
+                                                 : QStringLiteral("Offline: %1 registros aguardando envio").arg(*aguardando);
+        lblFilaOffline->setText(texto);
+        lblFilaOffline->setVisible(aguardando.has_value());
+        cServidorAtivo->setToolTip(texto.isEmpty() ? QStringLiteral("Servidor não responde") : texto);
         TFuncoesApoio::GravarLogLocal("Servidor offline: " + mensagem);
     }
     TimerServidor->start();

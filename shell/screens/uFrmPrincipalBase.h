@@ -152,6 +152,7 @@ public:
     QLabel *lblNomeUsuario, *lblTipoEmpresa, *lblVendedor, *lblVersaoSistema, *lblInformacao;
     TLabelClicavel* imgVersaoSistema;
     QFrame* cServidorAtivo;
+    QLabel* lblFilaOffline;   // the records waiting to be sent, while the server does not answer
     QProgressBar* pgbThreadEmAndamento;   // tracked background work still running
     QWidget* Layout1;
     QFrame* pnlSuporte;

@@ -410,6 +410,18 @@ void TfrmEmpresa::ligarEntradas()
         FocoNumeroDepois(GrupoEntrega());
     });
     ligarCidade(btnEnderecoCidade, [this] { return ValidarCidade(true); });
+    // A city or state changed by hand is no longer the municipality whose code the address holds.
+    for (const auto& grupo : {&TfrmEmpresa::GrupoPrincipal, &TfrmEmpresa::GrupoEntrega}) {
+        const auto esquecer = [this, grupo] {
+            const TGrupoEndereco g = (this->*grupo)();
+            if (!g.Linha || !g.Linha->active() || !TemCampo(g.Linha, "Cod_Munic") || (!isEmInsersao && !isEmEdicao)) return;
+            EmEdicao(*g.Linha);
+            g.Linha->field("Cod_Munic").setAsString("");
+        };
+        const TGrupoEndereco g = (this->*grupo)();
+        connect(g.Cidade, &QLineEdit::textEdited, this, esquecer);
+        connect(g.Estado, &QComboBox::activated, this, esquecer);
+    }
     ligarCidade(btnEntregaCidade, [this] { return ValidarCidadeEntrega(true); });
     connect(edtRota_Ref, &QLineEdit::editingFinished, this, [this] {
         Executar(nullptr, [this] {
@@ -735,7 +747,7 @@ void TfrmEmpresa::AntesInserirAlterarVisualizar(bool inserindo, bool editando, b
         t->field("DataCadastro").setAsDateTime(qv::now());
         t->field("Tipo").setAsString("Cliente");
         t->field("InscEstadual").setAsString("Isento");
-        t->field("DataNascimento").setAsDateTime(qv::today());   // a date, no time of day
+        t->field("DataNascimento").clear();   // nobody is born on the day of their registration
         t->field("MesBase").setAsString(qv::formatDateTime("mm", qv::now()));
         t->field("UltimoReajuste").setAsDateTime(qv::now());
         t->field("TipoConsumidor").setAsString(cbxTipoConsumidor->itemText(2).toStdString());
@@ -1069,6 +1081,8 @@ std::string TfrmEmpresa::ValidarCidadeGrupo(const TGrupoEndereco& g, bool mostra
     }
     if (g.Linha) EmEdicao(*g.Linha);
     if (!m.Nome.empty()) EscreverGrupo(g, g.Cidade, "Cidade", m.Nome);
+    // The code is the chosen municipality's, never one an earlier CEP look-up left.
+    if (g.Linha && TemCampo(g.Linha, "Cod_Munic")) g.Linha->field("Cod_Munic").setAsString(qv::trim(TFuncoesApoio::SoNumero(m.Codigo)));
     if (qv::trim(m.Uf).empty()) {
         g.Cidade->setFocus();
         return g.CidadeEstadoInvalido;
@@ -1110,8 +1124,10 @@ std::string TfrmEmpresa::ValidarGravacao()
     if (r.empty() && a.active()) {
         a.checkBrowseMode();
         for (a.first(); !a.eof() && r.empty(); a.next())
-            if (!qv::trim(a.field("Cidade").asString()).empty() && qv::trim(a.field("Cep").asString()).empty())
-                r = ValidarCidade(false);
+            if (!qv::trim(a.field("Cidade").asString()).empty() &&
+                (qv::trim(a.field("Cep").asString()).empty() ||
+                 (TemCampo(&a, "Cod_Munic") && qv::trim(a.field("Cod_Munic").asString()).empty())))
+                r = ValidarCidade(false);   // a city typed by hand takes its municipality code here
     }
     if (r.empty() && (isEmInsersao || isEmEdicao) && cbxInscEstadual->currentIndex() >= 0) {
         EmEdicao(*t);

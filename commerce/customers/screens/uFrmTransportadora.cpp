@@ -107,6 +107,15 @@ TfrmTransportadora::TfrmTransportadora(QWidget* owner, TModoCriacao modo) : Tfrm
     form->addRow(QStringLiteral("Bairro"), edtBairro);
     form->addRow(QStringLiteral("Cidade"), linha(edtCidade, SearchEditButton1));
     form->addRow(QStringLiteral("UF"), cbxUf);
+    // A city or state changed by hand is no longer the municipality whose code the row holds.
+    const auto esquecerCodigo = [this] {
+        qv::MemTable* t = DataSet();
+        if (!t || !t->active() || t->fieldIndex("Cod_Munic") < 0 || (!isEmInsersao && !isEmEdicao)) return;
+        if (t->state() == qv::MemTable::State::Browse) t->edit();
+        t->field("Cod_Munic").setAsString("");
+    };
+    connect(edtCidade, &QLineEdit::textEdited, this, esquecerCodigo);
+    connect(cbxUf, &QComboBox::activated, this, esquecerCodigo);
     form->addRow(QStringLiteral("Contato"), edtContato);
     form->addRow(QStringLiteral("Telefone"), edtTelefone);
     form->addRow(QStringLiteral("E-mail"), edtEmail);
@@ -275,13 +284,16 @@ void TfrmTransportadora::ValidarCep(const std::string& Cep, bool preencher)
             t->field("Logradouro").setAsString(Limpo(e.Logradouro));
             t->field("Bairro").setAsString(Limpo(e.Bairro));
             t->field("Cidade").setAsString(Limpo(e.Cidade));
+            if (t->fieldIndex("Cod_Munic") >= 0) t->field("Cod_Munic").setAsString(qv::trim(TFuncoesApoio::SoNumero(e.CodigoMunicipio)));
             edtLogradouro->setText(QString::fromStdString(t->field("Logradouro").asString()));
             edtBairro->setText(QString::fromStdString(t->field("Bairro").asString()));
             edtCidade->setText(QString::fromStdString(t->field("Cidade").asString()));
             SelecionarUf(e.Uf);
         } catch (const std::exception&) {
+            // The CEP typed stays; the address is typed by hand and its city picked.
             TFuncoesApoioTela::AvisarCepSemEndereco(this, Cep);
             temCep = false;
+            preencher = false;
         }
     }
     if (!edtCep->isEnabled()) return;
@@ -325,6 +337,8 @@ std::string TfrmTransportadora::ValidarCidade(bool mostrar)
     qv::MemTable* t = DataSet();
     if (t->state() == qv::MemTable::State::Browse) t->edit();
     t->field("Cidade").setAsString(m.Nome);
+    // The code is the chosen municipality's, never one an earlier CEP look-up left.
+    if (t->fieldIndex("Cod_Munic") >= 0) t->field("Cod_Munic").setAsString(qv::trim(TFuncoesApoio::SoNumero(m.Codigo)));
     edtCidade->setText(QString::fromStdString(m.Nome));
     if (qv::trim(m.Uf).empty()) return "Cídade/Estado inválido. Consulte lista de cidades/estados.";
     SelecionarUf(m.Uf);
@@ -387,7 +401,8 @@ std::string TfrmTransportadora::ValidarGravacao()
     qv::MemTable* t = DataSet();
     const std::string cnpj = t->field("Cnpj").asString(), cpf = t->field("Cpf").asString();
     const std::string ie = qv::trim(t->field("InscEstadual").asString());
-    if (!qv::trim(t->field("Cidade").asString()).empty() && !TemDigitos(t->field("Cep").asString())) {
+    const bool semCodigo = t->fieldIndex("Cod_Munic") >= 0 && qv::trim(t->field("Cod_Munic").asString()).empty();
+    if (!qv::trim(t->field("Cidade").asString()).empty() && (!TemDigitos(t->field("Cep").asString()) || semCodigo)) {
         const std::string m = ValidarCidade(false);
         if (!m.empty()) return m;
     }

@@ -1,10 +1,9 @@
 #include "uApoioTelasProduto.h"
 
-#include <QRegularExpression>
-
 #include "number_format.h"
 #include "uExibirMensagem.h"
 #include "uFrmGridPadrao.h"
+#include "uFuncoesApoio.h"
 #include "uSeletorTabela.h"
 
 TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, const char* nome, const QString& texto,
@@ -40,20 +39,17 @@ bool ProdutoDaLinha(QWidget* dono, qv::MemTable& t, const QString& digitado, boo
 
 bool LerNumeroDigitado(QWidget* dono, const QString& texto, const QString& campo, double& valor)
 {
-    QString t = texto.trimmed();
+    const QString t = texto.trimmed();
     if (t.isEmpty()) {
         valor = 0;
         return true;
     }
-    // Thousands full stops only in their places ("1.234,5"); "1.5" is no pt-BR number.
-    static const QRegularExpression milhares(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
-    if (milhares.match(t).hasMatch()) t.remove(QLatin1Char('.'));
-    if (auto v = qv::parseNumber(t.toStdString())) {
+    // Thousands full stops only in their places ("1.234,5"); "24.95" is no pt-BR number.
+    if (auto v = qv::parseTypedNumber(t.toStdString())) {
         valor = static_cast<double>(*v);
         return true;
     }
-    TExibirMensagem::Exibir(dono, "Alerta#\"<S1>\" inválido: \"<S2>\" não é um número.",
-                            {campo.toStdString(), texto.trimmed().toStdString()});
+    TExibirMensagem::Exibir(dono, "Alerta#" + TFuncoesApoio::RecusaNumeroDigitado(campo.toStdString(), t.toStdString()));
     return false;
 }
 

@@ -31,6 +31,6 @@ bool ProdutoDaLinha(QWidget* dono, qv::MemTable& t, const QString& digitado, boo
                     nlohmann::json& linha);
 
 // A number typed by the user, read strictly in the pt-BR form ("1.234,5", "0,25"; blank is 0).
-// Anything else is refused with "Alerta#"<campo>" inválido: "<texto>" não é um número." and
-// false: a typing slip is never read as 0.
+// Anything else ("24.95") is refused naming the input, with an amount as it is typed, and
+// false: a typing slip is never read as 0 nor multiplied.
 bool LerNumeroDigitado(QWidget* dono, const QString& texto, const QString& campo, double& valor);

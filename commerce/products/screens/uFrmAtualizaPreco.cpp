@@ -14,12 +14,23 @@
 #include "uConfigG.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
+#include "number_format.h"
 #include "uLoading.h"
 
 namespace {
 
 QString dinheiro(double v) { return QString::fromStdString(TFuncoesAdicionais::xFLOAT_STR(v, 12, 2)).trimmed(); }
-Currency deTexto(const QString& s) { return Currency::fromDouble(TFuncoesAdicionais::STR_FLOAT(s.toStdString())); }
+// An amount as typed or shown (thousands full stops only in their places); 0 when it is none.
+Currency deTexto(const QString& s)
+{
+    const auto v = qv::parseTypedNumber(s.trimmed().toStdString());
+    try {
+        return v ? Currency::fromLongDouble(*v) : Currency();
+    } catch (const CurrencyOverflow&) {
+        return Currency();
+    }
+}
 
 } // namespace
 
@@ -185,11 +196,16 @@ void TFrmAtualizaPreco::cbxAcaoMarcadoChange(int acao)
 bool TFrmAtualizaPreco::ValidarPrecoNovo(TfrmAtualizaPrecoFrame* l)
 {
     if (l->GetAcao() != 2 && l->GetAcao() != 3) return true;
-    if (deTexto(l->edtPrecoNovo->text()) > Currency()) return true;
-    TExibirMensagem::Exibir(this,
-                            "Alerta#Não é possível ajustar o preço para 0,00\rFavor preencher o preço com um valor válido "
-                            "para o produto: <S1>",
-                            {l->lblProduto->text().toStdString() + " - " + l->lblDescricao->text().toStdString()});
+    const std::string digitado = l->edtPrecoNovo->text().trimmed().toStdString();
+    if (!digitado.empty() && !qv::parseTypedNumber(digitado))
+        TExibirMensagem::Exibir(this, "Alerta#" + TFuncoesApoio::RecusaNumeroDigitado("Preço Novo", digitado));
+    else if (deTexto(l->edtPrecoNovo->text()) > Currency())
+        return true;
+    else
+        TExibirMensagem::Exibir(this,
+                                "Alerta#Não é possível ajustar o preço para 0,00\rFavor preencher o preço com um valor válido "
+                                "para o produto: <S1>",
+                                {l->lblProduto->text().toStdString() + " - " + l->lblDescricao->text().toStdString()});
     QTimer::singleShot(0, l->edtPrecoNovo, [e = QPointer<QLineEdit>(l->edtPrecoNovo)] {
         if (e) e->setFocus();
     });

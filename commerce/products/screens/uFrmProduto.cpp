@@ -1138,9 +1138,26 @@ bool TfrmProduto::ValidarDadosFiscais()
         if (std::string(";10;30;60;61;70;201;202;203;500;90;900;").find(";" + codigo + ";") == std::string::npos &&
             !cest.empty())
             return alerta("Alerta#CEST inválido para o CST informado");
-        if (comCest.find(";" + codigo + ";") != std::string::npos && cest.size() != 7)
-            return alerta("Alerta#CEST inválido para o CST informado");
-        if (texto(edtNcm).size() != 8) return alerta("Alerta#<S1> inválido", {"NCM"});
+        if (!cest.empty() && cest.size() != 7) return alerta("Alerta#CEST inválido para o CST informado");
+        const std::string ncm = texto(edtNcm);
+        if (ncm.size() != 8) return alerta("Alerta#<S1> inválido", {"NCM"});
+        // A code with tax substitution needs a CEST only where the official table lists one for
+        // the product's NCM.
+        if (comCest.find(";" + codigo + ";") != std::string::npos && cest.empty()) {
+            const auto listados = dadosFiscais().Atual().CestsDoNcm(ncm);
+            if (!listados)
+                return alerta("Alerta#Não foi possível ler a tabela CEST para conferir o NCM <S1>. Informe o CEST do produto "
+                              "(botão \"CEST...\") ou tente gravar de novo.",
+                              {ncm});
+            if (!listados->empty()) {
+                std::string codigos;
+                for (std::size_t i = 0; i < listados->size() && i < 5; ++i) codigos += (i ? ", " : "") + (*listados)[i];
+                if (listados->size() > 5) codigos += "...";
+                return alerta("Alerta#O CST <S1> tem substituição tributária e a tabela CEST lista código para o NCM <S2> "
+                              "(<S3>). Informe o CEST do produto: botão \"CEST...\" na aba \"Tributário\".",
+                              {cst, ncm, codigos});
+            }
+        }
         auto ean = [](const std::string& e) { return e.empty() || e.size() == 8 || e.size() == 12 || e.size() == 13 || e.size() == 14; };
         if (!ean(texto(edtEan))) return alerta("Alerta#<S1> inválido", {"EAN NFe"});
         if (!ean(texto(edtEan_Tributado))) return alerta("Alerta#<S1> inválido", {"EAN Trib NFe"});

@@ -6,6 +6,9 @@
 // itself (RegistrarBotaoProduto).
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <utility>
 #include <vector>
 
@@ -58,6 +61,13 @@ public:
     virtual std::string CstNoRegime(const std::string& cst) { return CstValidoRegime(cst) ? cst : std::string(); }
     virtual bool SelecionarNcm(QWidget* dono, std::string& codigo) = 0;
     virtual bool SelecionarCest(QWidget* dono, const std::string& ncm, std::string& codigo) = 0;
+    // The CEST codes the official table lists for a product's NCM (empty: none); nothing when
+    // the list cannot be read.
+    virtual std::optional<std::vector<std::string>> CestsDoNcm(const std::string& ncm)
+    {
+        (void)ncm;
+        return std::nullopt;
+    }
 };
 void DefinirDadosFiscaisProduto(std::shared_ptr<IDadosFiscaisProduto> dados);
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 #include "datetime.h"
 #include "text.h"
@@ -19,7 +20,9 @@
 #include "uDmDepartamento.h"
 #include "uDmProduto.h"
 #include "uExibirMensagem.h"
+#include "number_format.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
 #include "uLoading.h"
 #include "uMemTableModel.h"
 #include "uSeletorTabela.h"
@@ -41,7 +44,20 @@ TDateTime momento(const QDate& d, const QTime& h)
     return qv::encodeDateTime(d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second(), 0);
 }
 
-Currency valorTexto(const QString& s) { return Currency::fromDouble(TFuncoesAdicionais::STR_FLOAT(s.toStdString())); }
+// A typed amount or rate (thousands full stops only in their places); nothing when it is no
+// amount ("24.95"), 0 when blank.
+std::optional<Currency> valorDigitado(const QString& s)
+{
+    const std::string t = s.trimmed().toStdString();
+    if (t.empty()) return Currency();
+    const auto v = qv::parseTypedNumber(t);
+    if (!v) return std::nullopt;
+    try {
+        return Currency::fromLongDouble(*v);
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -188,7 +204,15 @@ bool TfrmProdutoPromocao::Abrir()
     return AtualizarTabela;
 }
 
-Currency TfrmProdutoPromocao::desconto() const { return valorTexto(edtPercentualDesconto->text()); }
+Currency TfrmProdutoPromocao::desconto() const { return valorDigitado(edtPercentualDesconto->text()).value_or(Currency()); }
+
+bool TfrmProdutoPromocao::ValorLegivel(QLineEdit* e, const char* nome)
+{
+    if (valorDigitado(e->text())) return true;
+    TExibirMensagem::Exibir(this, "Alerta#" + TFuncoesApoio::RecusaNumeroDigitado(nome, e->text().toStdString()));
+    e->setFocus();
+    return false;
+}
 
 void TfrmProdutoPromocao::mostrarLinha()
 {
@@ -244,17 +268,19 @@ void TfrmProdutoPromocao::edtProduto_RefExit()
     mostrarLinha();
 }
 
-void TfrmProdutoPromocao::gravarLinha()
+bool TfrmProdutoPromocao::gravarLinha()
 {
-    if (FLinhas->isEmpty()) return;
+    if (FLinhas->isEmpty()) return true;
+    if (!ValorLegivel(edtVenda, "Preço Promoção")) return false;
     FLinhas->edit();
-    FLinhas->field("Venda").setAsCurrency(valorTexto(edtVenda->text()));
+    FLinhas->field("Venda").setAsCurrency(*valorDigitado(edtVenda->text()));
     FLinhas->post();
+    return true;
 }
 
 void TfrmProdutoPromocao::edtVendaExit()
 {
-    gravarLinha();
+    if (!gravarLinha()) return;
     AdicionarLinhaProduto();
 }
 
@@ -274,6 +300,7 @@ void TfrmProdutoPromocao::AdicionarLinhaProduto()
 
 void TfrmProdutoPromocao::edtPercentualDescontoExit()
 {
+    if (!ValorLegivel(edtPercentualDesconto, "% Desconto")) return;
     const Currency d = desconto();
     if (d <= Currency()) return;
     for (FLinhas->first(); !FLinhas->eof(); FLinhas->next()) {
@@ -362,7 +389,7 @@ bool TfrmProdutoPromocao::GravarLinhas()
 
 void TfrmProdutoPromocao::btnGravarClick()
 {
-    gravarLinha();
+    if (!gravarLinha() || !ValorLegivel(edtPercentualDesconto, "% Desconto")) return;
     AtualizarTabela = GravarLinhas();
     if (AtualizarTabela) close();
 }

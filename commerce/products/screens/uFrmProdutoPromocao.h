@@ -62,6 +62,8 @@ public:
     bool GravarLinhas();
     void btnGravarClick();
     void btnHistoricoClick();
+    // The typed price written into the current row; false after its refusal (no amount typed).
+    bool gravarLinha();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -69,7 +71,8 @@ protected:
 private:
     Currency desconto() const;
     void mostrarLinha();
-    void gravarLinha();
+    // Whether the input holds an amount; else it is refused, naming it, and focused.
+    bool ValorLegivel(QLineEdit* e, const char* nome);
     bool localizarProduto(std::int64_t ref);
 
     std::unique_ptr<qv::MemTable> FLinhas;

@@ -1,5 +1,7 @@
 #include "uFrmRegistroComplemento.h"
 
+#include "number_format.h"
+
 #include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
@@ -322,7 +324,13 @@ void TfrmRegistroComplemento::AlterouEstoque()
 
 Currency TfrmRegistroComplemento::valorDe(const QLineEdit* e) const
 {
-    return Currency::fromDouble(TFuncoesAdicionais::STR_FLOAT(e->text().toStdString()));
+    // As typed or shown, thousands full stops in their places ("1.234,56" is no 0).
+    const auto v = qv::parseTypedNumber(e->text().trimmed().toStdString());
+    try {
+        return v ? Currency::fromLongDouble(*v) : Currency();
+    } catch (const CurrencyOverflow&) {
+        return Currency();
+    }
 }
 
 Currency TfrmRegistroComplemento::percentualDe(const QLineEdit* e, Currency base) const

@@ -21,6 +21,7 @@
 #include "uFrmAtualizaPreco.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroCompleto.h"
+#include "uOrientacaoNotaRecusada.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFuncoesApoio.h"
 #include "uLoading.h"
@@ -568,10 +569,9 @@ bool TfrmRegistroCompleto::Gravar(bool Recarregar)
                     // the authority's reason, on the page and in the warning, not only in the log
                     const std::string motivo = qv::trim(erro).empty() ? std::string("Nota Fiscal não foi autorizada.") : qv::trim(erro);
                     fRegistroNotaFiscal->MostrarRecusa(motivo);
-                    TExibirMensagem::Exibir(this,
-                                            "Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.\r<S1>\r"
-                                            "Corrija o que foi apontado e reenvie a nota em Nota Fiscal → \"Reenviar NF-e\".",
-                                            {motivo});
+                    // what to do: nothing when the authority did not answer; else where the data is kept
+                    TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.\r<S1>\r<S2>",
+                                            {motivo, fiscal::OrientacaoNotaRecusada(motivo)});
                     EmissaoFiscal().AbrirLogNFe(this, referencia);
                 }
             }

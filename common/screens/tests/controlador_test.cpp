@@ -438,6 +438,29 @@ TEST_F(Base, LayoutReparentadoContinuaAchandoAsEntradas)
     tela.lytPrincipal->setParent(tela.pnlForm);
 }
 
+// A picker's own form, created as a child of its caller (and its layout wherever it is shown),
+// takes no part in the caller's required inputs: leaving the picker never blocks the save.
+TEST_F(Base, FormularioDoSeletorNaoEntraNaValidacaoDaTela)
+{
+    auto* nome = new QLineEdit(tela.lytPrincipal);
+    SetTag(nome, 1);
+    SetHint(nome, "Razão Social");
+    nome->setText("Cliente");
+    auto* seletor = new TfrmPadrao(&tela);
+    auto* doSeletor = new QLineEdit(seletor->lytPrincipal);
+    SetTag(doSeletor, 1);
+    SetHint(doSeletor, "Nome");
+    EXPECT_TRUE(tela.ValidaCamposTag()) << testing::PrintToString(textos());
+    seletor->lytPrincipal->setParent(tela.lytPrincipal);   // its layout shown inside the caller
+    EXPECT_TRUE(tela.ValidaCamposTag()) << testing::PrintToString(textos());
+    seletor->lytPrincipal->setParent(seletor->pnlForm);
+    // the caller's own required input still counts
+    nome->clear();
+    EXPECT_THROW(tela.ValidaCamposTag(), EAbort);
+    EXPECT_EQ(textos().back(), "Campo \"Razão Social\" é obrigatório e deve ser preenchido.");
+    delete seletor;
+}
+
 TEST_F(Base, TamanhoDaJanelaPelaPrincipal)
 {
     QWidget principal;
@@ -721,7 +744,8 @@ TEST(ValidadorValor, DigitadoEColado)
     QLineEdit e;
     e.setValidator(new TValidadorValor(&e));
     QTest::keyClicks(&e, QStringLiteral("1.2,3,4x5"));
-    EXPECT_EQ(e.text().toStdString(), "12,345");   // a typed "." is no amount key; one comma only
+    // A typed "." stays for the reader to refuse ("24.95" is never 2495); one comma, none after it.
+    EXPECT_EQ(e.text().toStdString(), "1.2,345");
     // an amount the screen wrote with its full stops can still be corrected with the keys
     e.setText(QStringLiteral("1.500,00"));
     EXPECT_EQ(e.text().toStdString(), "1.500,00");

@@ -222,6 +222,14 @@ TEST_F(TelaFreteTipo, EditaComBloqueioGravaECancelaLiberando)
     EXPECT_FALSE(tela->isEmEdicao);
     EXPECT_TRUE(servidor->locks().isFree(demo.companyRef, "FreteTipo", ref, demo.userRef + 1000));
     EXPECT_EQ(tela->DataSet()->field("descricao").asString(), "Retirada na loja");
+
+    // Opened to view only: "Cancelar" leaves it asking nothing (there is no edit to lose).
+    clicar(tela->lblbtnVisualizar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lblbtnCancelar->isVisible(); }, qv::teste::kLimiteEsperaMs));
+    gravador->Limpar();
+    clicar(tela->lblbtnCancelar);
+    EXPECT_FALSE(houve("Deseja realmente Cancelar a alteração/inclusão deste registro?"));
+    EXPECT_FALSE(tela->lblbtnCancelar->isVisible());
 }
 
 // Esc in an open drop-down list only closes the list (one with a blank item only too); the next Esc, with no

@@ -114,13 +114,19 @@ TEST(Mascaras, DigitacaoESaida)
         {TFuncoesApoioTela::MascaraCurrencyTexto, "", "0,00"},
         {TFuncoesApoioTela::MascaraCurrencyTexto, "1234,5", "1.234,50"},
         {TFuncoesApoioTela::MascaraCurrencyPercentualTexto, "12,5%", "12,50%"},
+        // A grouped amount keeps its value; a decimal point or a word stays as typed, for the
+        // bound field to refuse in the shop's words.
+        {TFuncoesApoioTela::MascaraCurrencyTexto, "1.234,5", "1.234,50"},
+        {TFuncoesApoioTela::MascaraCurrencyTexto, "1.234", "1.234,00"},
+        {TFuncoesApoioTela::MascaraCurrencyTexto, "24.95", "24.95"},
+        {TFuncoesApoioTela::MascaraCurrencyTexto, "abc", "abc"},
+        {TFuncoesApoioTela::MascaraCurrencyPercentualTexto, "0.65%", "0.65%"},
         {TFuncoesApoioTela::MascaraInteiroTexto, "0", ""},
         {TFuncoesApoioTela::MascaraInteiroTexto, "-0", ""},
         {TFuncoesApoioTela::MascaraInteiroTexto, "1.234", "1234"},
         {TFuncoesApoioTela::MascaraDoubleTexto, "1,25", "1,25"},
     };
     for (auto c : casos) EXPECT_EQ(c.f(c.entrada), c.esperado) << c.entrada;
-    EXPECT_THROW(TFuncoesApoioTela::MascaraCurrencyTexto("abc"), std::exception);
     QLineEdit e;
     e.setText("123456");
     TFuncoesApoioTela::MascaraCep(&e);

@@ -279,11 +279,8 @@ std::string TfrmBancoMovimento::RetornarFiltroTabela(const std::string& chave, c
 
 std::string TfrmBancoMovimento::ValidarGravacao()
 {
-    std::string texto = qv::trim(Std(edtValor->text()));
-    std::string semMilhar;
-    for (char c : texto)
-        if (c != '.') semMilhar += c;
-    if (!qv::parseNumber(semMilhar, qv::formatBR())) return "Valor digitado não é um número válido: " + texto;
+    const std::string texto = qv::trim(Std(edtValor->text()));
+    if (!qv::parseTypedNumber(texto, qv::formatBR())) return TFuncoesApoio::RecusaNumeroDigitado("Valor", texto);
     return {};
 }
 

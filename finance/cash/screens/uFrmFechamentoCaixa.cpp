@@ -228,7 +228,8 @@ void TfrmFechamentoCaixa::lblbtnAbrirCaixaClick()
 
 void TfrmFechamentoCaixa::lblbtnFecharCaixaClick()
 {
-    if (TExibirMensagem::ConfirmarPedido(this, "Confirma#Deseja realmente fechar o caixa?") != mrSim) return;
+    // Closing the session is no confirmation of the key just pressed: the question defaults to "Não".
+    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente fechar o caixa?") != mrSim) return;
     const TConfigG* c = GetConfig();
     DmFechamentoCaixa->FecharCaixa(c ? c->RefUsuario : 0, numero());
     if (TExibirMensagem::Exibir(this, "Confirma#Deseja imprimir o fechamento de caixa?") == mrSim)

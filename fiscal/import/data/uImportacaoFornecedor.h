@@ -12,8 +12,8 @@
 
 namespace importacao {
 
-// Endereco: the issuer's address of an NF-e or a CT-e (CEP, xLgr, nro, xCpl, xBairro, xMun, UF,
-// fone). DocumentoMascarado goes into Cpf when Cpf is true, else into Cnpj.
+// Endereco: the issuer's address of an NF-e or a CT-e (CEP, xLgr, nro, xCpl, xBairro, cMun, xMun,
+// UF, fone); the municipality's code (and the state's, its first two digits) comes from cMun. DocumentoMascarado goes into Cpf when Cpf is true, else into Cnpj.
 template <class Endereco>
 void MontarFornecedor(TClassEmpresaCompleto& Empresa, const std::string& DocumentoMascarado, bool Cpf,
                       const std::string& Nome, const std::string& IE, const Endereco& a, TDateTime Agora)
@@ -32,6 +32,10 @@ void MontarFornecedor(TClassEmpresaCompleto& Empresa, const std::string& Documen
     end.Logradouro = LimparTexto(a.xLgr);
     end.Bairro = LimparTexto(a.xBairro);
     end.Cidade = LimparTexto(a.xMun);
+    if (a.cMun >= 1000000 && a.cMun <= 9999999) {
+        end.Cod_Munic = std::to_string(a.cMun);
+        end.Cod_Uf = end.Cod_Munic.substr(0, 2);
+    }
     std::string numero;
     for (char c : a.nro)
         if (c >= '0' && c <= '9') numero += c;

@@ -88,16 +88,17 @@ std::string TextoNumero(double Valor) { return TFuncoesAdicionais::yFLOAT_STR(Va
 
 std::optional<double> LerNumero(const std::string& Texto)
 {
-    // Thousands full stops and blanks are dropped, as the shared reader does; anything else that
-    // does not belong to a number makes the text no number.
+    // Blanks are dropped; thousands full stops only in their places, as the shared reader of typed
+    // numbers takes them ("24.95" is no number: never 2495); anything else that does not belong to
+    // a number makes the text no number.
     std::string s;
     for (char c : Texto) {
-        if (c == '.' || c == ' ') continue;
-        if ((c < '0' || c > '9') && c != ',' && c != '-') return std::nullopt;
+        if (c == ' ') continue;
+        if ((c < '0' || c > '9') && c != ',' && c != '-' && c != '.') return std::nullopt;
         s += c;
     }
     if (s.empty()) return std::nullopt;
-    if (auto v = qv::parseNumber(s)) return double(*v);
+    if (auto v = qv::parseTypedNumber(s)) return double(*v);
     return std::nullopt;
 }
 

@@ -792,6 +792,13 @@ void TFrmImportacaoXml::lblbtnCancelarClick()
 void TFrmImportacaoXml::lblbtnGravarClick()
 {
     if (!fCadastro) return;
+    // A price typed "24.95" is no amount: refused before anything is registered.
+    for (const auto& [entrada, nome] : {std::pair<QLineEdit*, const char*>{edtCadCusto, "Custo"}, {edtCadVenda, "Venda"}})
+        if (!qv::trim(S(entrada->text())).empty() && !importacao::LerNumero(S(entrada->text()))) {
+            TExibirMensagem::Exibir(this, "Alerta#" + TFuncoesApoio::RecusaNumeroDigitado(nome, S(entrada->text())));
+            entrada->setFocus();
+            return;
+        }
     if (qv::trim(S(edtCadTributacao->text())).empty()) {
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {"A Tributação Não está definida para o produto"});
         return;

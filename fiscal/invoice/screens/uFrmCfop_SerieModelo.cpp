@@ -183,7 +183,9 @@ bool TfrmCfop_SerieModelo::ExcluirRegistro() { return DmCfopSMN->ExcluirSMN(Data
 
 void TfrmCfop_SerieModelo::btnAutorizarComputadorClick()
 {
-    auto aviso = [this](const std::string& texto) { TExibirMensagem::Exibir(this, texto); };
+    // A refusal is a warning, the authorisation done a notice: neither is an internal error.
+    auto aviso = [this](const std::string& texto) { TExibirMensagem::Exibir(this, "Alerta#" + texto); };
+    auto feito = [this](const std::string& texto) { TExibirMensagem::Exibir(this, "Aviso#" + texto); };
     PosicionaTabelaPrincipal();
     qv::MemTable* t = DataSet();
     if (!t || !t->active() || t->recNo() <= 0 || t->field("Referencia").asInteger() <= 0)
@@ -222,7 +224,7 @@ void TfrmCfop_SerieModelo::btnAutorizarComputadorClick()
     edtComputadorAutorizado->setText(QString::fromStdString(computador));
     edtSenhaAdministrador->clear();
     if (!detalhe.empty())
-        return aviso("Computador autorizado no servidor. A copia local sera atualizada na proxima sincronizacao. Detalhe: " +
+        return feito("Computador autorizado no servidor. A copia local sera atualizada na proxima sincronizacao. Detalhe: " +
                      detalhe);
-    aviso("Computador " + computador + " autorizado para a serie " + s.Serie + ".");
+    feito("Computador " + computador + " autorizado para a serie " + s.Serie + ".");
 }

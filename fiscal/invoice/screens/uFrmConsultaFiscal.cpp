@@ -27,8 +27,13 @@ bool TfrmConsultaFiscal::BuscarPorCampo(int posicao, const std::string& valor)
 {
     const std::string chave = ChaveFiltro(posicao);
     if (chave.empty()) return false;
+    return BuscarFiltro(chave + "=" + qv::rest::CodificarComponente(valor) + "&");
+}
+
+bool TfrmConsultaFiscal::BuscarFiltro(const std::string& filtro)
+{
     try {
-        if (!dm_->Buscar(chave + "=" + qv::rest::CodificarComponente(valor) + "&")) return false;
+        if (!dm_->Buscar(filtro)) return false;
     } catch (const std::exception&) {
         return false;   // the read showed its message; the list stays as it was
     }

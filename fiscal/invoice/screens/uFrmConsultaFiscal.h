@@ -18,6 +18,8 @@ public:
     // Reads the rows whose search field at `posicao` (0 = the first) holds `valor` into the list's
     // table and the list, on the first row; false when the read failed (its message shown).
     bool BuscarPorCampo(int posicao, const std::string& valor);
+    // Reads the rows of a server filter ("ncmproduto=22030000&") into the list, the first selected.
+    bool BuscarFiltro(const std::string& filtro);
     // The server key of the search field at `posicao` ("" when the server lists fewer).
     std::string ChaveFiltro(int posicao);
 

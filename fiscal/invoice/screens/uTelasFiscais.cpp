@@ -106,9 +106,25 @@ public:
     bool SelecionarCest(QWidget* dono, const std::string& ncm, std::string& codigo) override
     {
         TfrmCest tela(dono, TModoCriacao::CreateSemLinkDiretoConsulta);
-        // the CEST codes of the product's NCM first (the second search field)
-        if (qv::trim(ncm).empty() || !tela.BuscarPorCampo(1, qv::trim(ncm))) tela.btnBuscarNovoClick(nullptr);
+        // the CEST codes the table lists for the product's NCM first; every code without one
+        if (qv::trim(ncm).empty() || !tela.BuscarFiltro("ncmproduto=" + qv::rest::CodificarComponente(qv::trim(ncm)) + "&") ||
+            tela.DataSet()->isEmpty())
+            tela.btnBuscarNovoClick(nullptr);
         return Escolher(tela, codigo);
+    }
+    std::optional<std::vector<std::string>> CestsDoNcm(const std::string& ncm) override
+    {
+        TDmCest dm;
+        try {
+            if (!dm.Buscar("ncmproduto=" + qv::rest::CodificarComponente(qv::trim(ncm)) + "&")) return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;   // the read showed its message
+        }
+        std::vector<std::string> r;
+        qv::MemTable& t = dm.Tabela();
+        if (t.active())
+            for (t.first(); !t.eof(); t.next()) r.push_back(qv::trim(t.field("Codigo").asString()));
+        return r;
     }
 
 private:

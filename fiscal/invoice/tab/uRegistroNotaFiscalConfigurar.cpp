@@ -176,11 +176,10 @@ void TRegistroNotaFiscal::ImportarDadosEmpresaParaNF(std::int32_t fEmpresaRef)
                 return true;
             return end.locate("Empresa_Ref", Value::integer(fEmpresaRef));
         };
-        if (!end.active()) ler();
-        if (!localizar()) {
-            ler();
-            localizar();
-        }
+        // Read for each invoice: an address corrected since the last one (its CEP, its municipality
+        // code) goes into this one.
+        ler();
+        localizar();
         if (end.active() && !end.isEmpty() && Inteiro(&end, "Referencia") > 0 && Inteiro(&end, "Empresa_Ref") == fEmpresaRef) {
             GravarTexto(nf, "Logradouro", Texto(&end, "Logradouro"));
             GravarTexto(nf, "EndNumero", Texto(&end, "Numero"));

@@ -66,6 +66,9 @@ TEST(TributacaoItens, EstadosCodigosEAliquotas)
         {{item("MG", "051", 0)}, ""},
         {{item("MG", "000", 0)}, "Informe a aliquota de ICMS do estado MG (CST 000)."},
         {{item("MG", "040", 0)}, ""},
+        // A Simples Nacional code (origin + CSOSN) has no ICMS rate to ask for, even where the
+        // code table marks its group as carrying a rate (the credit of 101).
+        {{item("MG", "0101", 0)}, ""},
         {{item("MG", "000", 101)}, "Aliquota de ICMS invalida no estado MG."},
         {{}, "Informe ao menos um estado para a tributacao de produto."},
         {{item("MG", "000", 18, "excluido")}, "Informe ao menos um estado para a tributacao de produto."},

@@ -45,11 +45,12 @@ protected:
     // Saves the record (city checked first); false after its message. The settings are the
     // caller's to store whatever this answers.
     bool GravarEmpresa();
+    // A field of the own-company record as read.
+    std::string campo(const char* nome) const;
 
 private:
     TEnderecoTela endereco();
     void AoCarregarEmpresa();
-    std::string campo(const char* nome) const;
     void gravarCampo(const char* nome, const std::string& valor);
     bool carregada_ = false;
 };

@@ -120,11 +120,34 @@ void TfrmGerarArquivoServidor::SelecionarItem(QComboBox* cbx, const std::string&
     cbx->setCurrentIndex(i >= 0 ? i : (cbx->count() > 0 ? 0 : -1));
 }
 
+bool TfrmGerarArquivoServidor::SelecionarCodigo(QComboBox* cbx, const std::string& codigo)
+{
+    const QString prefixo = QString::fromStdString(codigo) + QStringLiteral(" - ");
+    for (int i = 0; i < cbx->count(); ++i)
+        if (cbx->itemText(i).startsWith(prefixo)) {
+            cbx->setCurrentIndex(i);
+            return true;
+        }
+    return false;
+}
+
+bool TfrmGerarArquivoServidor::TemItem(QComboBox* cbx, const std::string& valor)
+{
+    return !valor.empty() && cbx->findText(QString::fromStdString(valor), Qt::MatchFixedString) >= 0;
+}
+
 QWidget* TfrmGerarArquivoServidor::Cobertura() { return JanelaPrincipal() ? JanelaPrincipal() : this; }
 
 void TfrmGerarArquivoServidor::btnGerarClick()
 {
     if (gerando_ || recalculando_) return;
+    const std::string recusa = RecusaGeracao();
+    if (recusa.rfind("Confirma#", 0) == 0) {
+        if (TExibirMensagem::Exibir(this, recusa) != mrSim) return;
+    } else if (!recusa.empty()) {
+        TExibirMensagem::Exibir(this, recusa);
+        return;
+    }
     if (ComInventario() && !EstoqueRecalculado) {
         const QDate mes = edtMesAno->date();
         const QDate fim(mes.year(), mes.month(), mes.daysInMonth());

@@ -90,6 +90,13 @@ protected:
     virtual std::string ChavesGeracao(const std::string& datai, const std::string& dataf);
     // Starts the server's job (the record data module's route).
     virtual bool SolicitarGeracao(const std::string& filtro) = 0;
+    // What the choices made cannot give as the month's file: empty when they can; "Alerta#..."
+    // refuses the generation, "Confirma#..." asks before it.
+    virtual std::string RecusaGeracao() { return {}; }
+    // The combo's item whose code (the text before " - ") is `codigo`; false when none is.
+    static bool SelecionarCodigo(QComboBox* cbx, const std::string& codigo);
+    // Whether a stored value is one of the combo's items (letter case ignored).
+    static bool TemItem(QComboBox* cbx, const std::string& valor);
 
     void closeEvent(QCloseEvent* e) override;
     QWidget* CriarRodape(QWidget* pai, const QString& textoBotao, const QString& nota, TLabelClicavel*& botao);

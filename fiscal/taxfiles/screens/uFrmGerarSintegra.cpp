@@ -65,6 +65,10 @@ TfrmGerarSintegra::TfrmGerarSintegra(QWidget* owner)
     connect(chkReg506061DF, &QCheckBox::toggled, this, [this] { chkReg506061DFChange(); });
     connect(edtMesAno, &QDateEdit::dateChanged, this, [this] { edtMesAnoChange(); });
     connect(edtDataIventario, &QDateEdit::dateChanged, this, [this] { edtDataIventarioChange(); });
+    // The month's file starts with its documents: the notes (50, with 53/54 of their items) and
+    // the products of those items (75).
+    chkReg506061DF->setChecked(true);
+    chkReg75Produtos->setChecked(true);
     chkReg506061DFChange();
     edtMesAnoChange();
     try {
@@ -104,6 +108,18 @@ std::string TfrmGerarSintegra::RegistrosMarcados() const
     for (const auto& [caixa, texto] : grupos)
         if (caixa->isChecked()) r += texto;
     return r;
+}
+
+std::string TfrmGerarSintegra::RecusaGeracao()
+{
+    if (!chkReg506061DF->isChecked() && !chkReg70Mod->isChecked())
+        return "Alerta#Nenhum registro de documento marcado: o SINTEGRA sairia só com os registros 10, 11 e 90, sem as "
+               "notas do mês. Marque \"Reg 50/60/61\" em \"Registros\" (e \"Reg 70 Mod\" se houver conhecimentos de "
+               "transporte).";
+    if ((chkReg535457Itens->isChecked() || chkReg74Inventario->isChecked()) && !chkReg75Produtos->isChecked())
+        return "Alerta#Os itens das notas (registro 54) e o inventário (registro 74) pedem o registro 75 de cada produto. "
+               "Marque \"Reg 75 Produtos\" em \"Registros\".";
+    return {};
 }
 
 void TfrmGerarSintegra::GravarAntesGerar()

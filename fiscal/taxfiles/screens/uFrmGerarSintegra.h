@@ -28,4 +28,5 @@ protected:
     void GravarAntesGerar() override;
     std::string ChavesGeracao(const std::string& datai, const std::string& dataf) override;
     bool SolicitarGeracao(const std::string& filtro) override;
+    std::string RecusaGeracao() override;
 };

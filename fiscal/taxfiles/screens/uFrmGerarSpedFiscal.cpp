@@ -7,6 +7,7 @@
 #include "uDmConfiguracao.h"
 #include "uDmRegistroCompleto.h"
 #include "uFuncoesApoio.h"
+#include "uPadroesArquivoFiscal.h"
 #include "uTelasArquivosFiscais.h"
 
 TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
@@ -97,6 +98,9 @@ void TfrmGerarSpedFiscal::CarregarConfiguracoes()
     SelecionarItem(cbxFinalidadeArquivo, DmConfiguracao->ObterConfiguracao("SPED_COD_FIN"));
     SelecionarItem(cbxPerfil, DmConfiguracao->ObterConfiguracao("SPED_IND_PERFIL"));
     SelecionarItem(cbxTipoAtividade, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV"));
+    // No activity of this file stored: the company's CNAE says whether it is industrial.
+    if (!TemItem(cbxTipoAtividade, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV")))
+        SelecionarCodigo(cbxTipoAtividade, AtividadeDoCnae(campo("Cnae")) == "0" ? "0" : "1");
     SelecionarItem(cbxClassificacaoEstabelecimento, DmConfiguracao->ObterConfiguracao("SPED_CLAS_ESTAB_IND"));
     SelecionarItem(cbxMotivoInventario, DmConfiguracao->ObterConfiguracao("SPED_MOT_INV"));
     SelecionarItem(cbxTipoBlocoK,

@@ -8,6 +8,7 @@
 #include "uDmConfiguracao.h"
 #include "uDmRegistroCompleto.h"
 #include "uFrmUnificarSped.h"
+#include "uPadroesArquivoFiscal.h"
 #include "uTelasArquivosFiscais.h"
 
 TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
@@ -88,9 +89,26 @@ std::vector<std::pair<const char*, QComboBox*>> TfrmGerarSpedPisCofins::combos()
 void TfrmGerarSpedPisCofins::CarregarConfiguracoes()
 {
     for (const auto& [chave, c] : combos()) SelecionarItem(c, DmConfiguracao->ObterConfiguracao(chave));
+    // What no setting of this screen says comes from the company itself: the incidence from its
+    // regime (a Lucro Presumido company is cumulative whatever was stored), the activity from its
+    // CNAE, the cumulative regime's bookkeeping detailed by document.
+    const TRegimeEmpresa regime = RegimeDaEmpresa(campo("Regime"));
+    const std::string incidencia = IncidenciaDoRegime(regime);
+    if (!incidencia.empty() &&
+        (regime == TRegimeEmpresa::LucroPresumido || !TemItem(cbxCOD_INC_TRIB, DmConfiguracao->ObterConfiguracao("SPED_COD_INC_TRIB"))))
+        SelecionarCodigo(cbxCOD_INC_TRIB, incidencia);
+    if (!TemItem(cbxIND_ATIV, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV")))
+        SelecionarCodigo(cbxIND_ATIV, AtividadeDoCnae(campo("Cnae")));
+    if (!TemItem(cbxIND_REG_CUM, DmConfiguracao->ObterConfiguracao("SPED_IND_REG_CUM"))) SelecionarCodigo(cbxIND_REG_CUM, "9");
     edtNUM_REC_ANTERIOR->clear();
     edtCOD_EST->setText(QString::fromStdString(DmConfiguracao->ObterConfiguracao("SPED_COD_EST")));
     if (edtCOD_EST->text().trimmed().isEmpty()) edtCOD_EST->setText(QStringLiteral("001"));
+}
+
+std::string TfrmGerarSpedPisCofins::RecusaGeracao()
+{
+    const std::string regime = campo("Regime");
+    return ConferirIncidencia(RegimeDaEmpresa(regime), regime, cbxCOD_INC_TRIB->currentText().left(1).toStdString());
 }
 
 void TfrmGerarSpedPisCofins::GravarDados()

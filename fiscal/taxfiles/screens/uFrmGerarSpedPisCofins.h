@@ -23,6 +23,7 @@ protected:
     void GravarAntesGerar() override { GravarDados(); }
     bool SolicitarGeracao(const std::string& filtro) override;
     void CarregarConfiguracoes() override;
+    std::string RecusaGeracao() override;
 
 private:
     std::vector<std::pair<const char*, QComboBox*>> combos() const;

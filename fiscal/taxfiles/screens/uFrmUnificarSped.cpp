@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,15 +11,17 @@
 
 #include <cmath>
 
+#include "uDialogoArquivo.h"
 #include "uExibirMensagem.h"
 #include "uExibirModal.h"
 #include "uFuncoesApoio.h"
 #include "uLoading.h"
 
+// The program's one file dialog: its buttons in Portuguese ("Cancelar", never "Cancel").
 std::function<QString(QWidget*, bool)> TfrmUnificarSped::EscolherArquivo = [](QWidget* dono, bool salvar) {
-    const QString filtro = QStringLiteral("Todos (*.*);;Sped (*.txt)");
-    return salvar ? QFileDialog::getSaveFileName(dono, QStringLiteral("Salvar Sped"), QString(), filtro)
-                  : QFileDialog::getOpenFileName(dono, QStringLiteral("Carregar Sped"), QString(), filtro);
+    const QStringList filtros = {QStringLiteral("Sped (*.txt)"), QStringLiteral("Todos (*.*)")};
+    return salvar ? ::EscolherArquivo(dono, TDialogoArquivo::Salvar, QStringLiteral("Salvar Sped"), filtros)
+                  : ::EscolherArquivo(dono, TDialogoArquivo::Abrir, QStringLiteral("Carregar Sped"), filtros);
 };
 
 namespace {

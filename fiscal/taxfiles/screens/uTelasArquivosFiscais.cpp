@@ -1,5 +1,7 @@
 #include "uTelasArquivosFiscais.h"
 
+#include <QLocale>
+
 #include <memory>
 
 #include "uComandosTela.h"
@@ -44,6 +46,8 @@ QDateEdit* CriarDataArquivo(QWidget* pai, QFormLayout* form, const char* nome, c
 {
     auto* d = new QDateEdit(data, pai);
     d->setObjectName(QString::fromLatin1(nome));
+    // Month names in the shop's language ("novembro/2026"), whatever the system's locale is.
+    d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     d->setDisplayFormat(formato);
     d->setCalendarPopup(true);
     form->addRow(rotulo, d);

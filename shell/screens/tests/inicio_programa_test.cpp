@@ -526,14 +526,20 @@ TEST_F(InicioBaseLocal, OTimerDoServidorReenviaAExclusaoFeitaSemServidor)
     const std::string r = std::to_string(ref);
     ASSERT_TRUE(dm.Excluir01(1, "tipocliente", "tipocliente/" + r, r, true)) << mensagens();
     EXPECT_EQ(noServidor(), "Ativo");
-    // Still unreachable: the dot turns red and the delete waits.
+    // Still unreachable: the dot turns red, with the records waiting in the outbound queue beside
+    // it, and the delete waits.
+    DefinirContagemFilaOffline([]() -> std::optional<std::int64_t> { return 3; });
     frmPrincipal->TimerServidorTimer();
     EXPECT_FALSE(frmPrincipal->cServidorAtivo->isHidden());
+    EXPECT_FALSE(frmPrincipal->lblFilaOffline->isHidden());
+    EXPECT_EQ(frmPrincipal->lblFilaOffline->text(), QStringLiteral("Offline: 3 registros aguardando envio"));
     EXPECT_EQ(noServidor(), "Ativo");
 
     servidorDeVolta();
     frmPrincipal->TimerServidorTimer();
+    DefinirContagemFilaOffline({});
     EXPECT_TRUE(frmPrincipal->cServidorAtivo->isHidden());
+    EXPECT_TRUE(frmPrincipal->lblFilaOffline->isHidden());
     EXPECT_EQ(noServidor(), "Excluido");
     EXPECT_TRUE(frmPrincipal->TimerServidor->isActive());
     // Sent once: the next tick has nothing left to send.

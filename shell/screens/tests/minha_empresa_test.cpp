@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "text.h"
 #include "uConfigG.h"
 #include "uDmConfiguracao.h"
 #include "uDmMinhaEmpresa.h"
@@ -104,7 +105,8 @@ TEST_F(MinhaEmpresaTela, CepImagensECertificado)
     for (QLineEdit* e : {tela->edtemail_Password, tela->edtsenha_PFX, tela->edtcsc, tela->edtTokenPagSeguro})
         EXPECT_EQ(e->echoMode(), QLineEdit::Password) << e->objectName().toStdString();
 
-    // Postal code: a known one fills the address; an unknown one is refused and emptied.
+    // Postal code: a known one fills the address; an unknown one (a real CEP the look-up does not
+    // know) is said, stays as typed, and opens the address to be typed by hand.
     tela->edtCep->setText(QStringLiteral("01310-100"));
     tela->ValidarCep("01310-100", true);
     EXPECT_EQ(campo("Logradouro"), "Avenida Paulista");
@@ -113,10 +115,12 @@ TEST_F(MinhaEmpresaTela, CepImagensECertificado)
     EXPECT_EQ(campo("Cod_Munic"), "3550308");   // the invoice's issuer municipality
     EXPECT_EQ(tela->cbxUf->currentText(), QStringLiteral("SP"));
     EXPECT_FALSE(tela->edtLogradouro->isEnabled());
-    tela->ValidarCep("99999-999", true);
-    EXPECT_NE(mensagens().find("CEP 99999-999 não encontrado na consulta de CEP."), std::string::npos) << mensagens();
-    EXPECT_EQ(campo("Cep"), "");
+    tela->DmMinhaEmpresa->Tabela().field("Cep").setAsString("03013-030");   // as the input writes it on leaving
+    tela->ValidarCep("03013-030", true);
+    EXPECT_NE(mensagens().find("CEP 03013-030 não encontrado na consulta de CEP."), std::string::npos) << mensagens();
+    EXPECT_EQ(campo("Cep"), "03013-030");
     EXPECT_TRUE(tela->edtLogradouro->isEnabled());
+    EXPECT_TRUE(tela->edtCidade->isEnabled());
 
     // Pictures: the limit is the file's size; an unreadable file is refused too.
     struct Caso {
@@ -402,6 +406,43 @@ public:
         return true;
     }
 };
+
+// The municipality picked by hand gives its code, replacing the one an earlier CEP look-up left;
+// a city typed over by hand empties it until the save's check gives the typed city's.
+class SeletorComCodigo : public ISeletorMunicipio {
+public:
+    bool Selecionar(QWidget*, const std::string& cidade, const std::string&, bool, TMunicipioEscolhido& m) override
+    {
+        const std::string c = qv::removeAccents(qv::toUpperPt(cidade));
+        if (c == "BELO HORIZONTE") m = {"Belo Horizonte", "MG", {"MG"}, "3106200"};
+        else if (c == "SAO PAULO") m = {"São Paulo", "SP", {"SP"}, "3550308"};
+        else return false;
+        return true;
+    }
+};
+
+TEST_F(MinhaEmpresaTela, CidadeEscolhidaDaSeuCodigoDeMunicipio)
+{
+    abrir();
+    DefinirSeletorMunicipio(std::make_shared<SeletorComCodigo>());
+    tela->ValidarCep("01310-100", true);
+    ASSERT_EQ(campo("Cod_Munic"), "3550308");
+    qv::MemTable& t = tela->DmMinhaEmpresa->Tabela();
+    t.field("Cidade").setAsString("Belo Horizonte");
+    EXPECT_EQ(tela->CarregarMunicipio(true), "");
+    EXPECT_EQ(campo("Cod_Munic"), "3106200");
+    EXPECT_EQ(campo("Uf"), "MG");
+    // Typed over by hand: the code of the city it was is no longer kept.
+    tela->edtCidade->setEnabled(true);
+    tela->edtCidade->selectAll();
+    QTest::keyClicks(tela->edtCidade, QStringLiteral("Sao Paulo"));
+    EXPECT_EQ(campo("Cod_Munic"), "");
+    t.field("Cidade").setAsString("São Paulo");
+    t.field("Uf").setAsString("SP");
+    EXPECT_EQ(tela->CarregarMunicipio(false), "");
+    EXPECT_EQ(campo("Cod_Munic"), "3550308");
+    DefinirSeletorMunicipio(nullptr);
+}
 
 TEST_F(MinhaEmpresaTela, CidadeSemCepEEmpresaPadrao)
 {

@@ -487,6 +487,37 @@ public:
 
 } // namespace
 
+// The municipality picked gives the address its code, replacing the one a CEP look-up left
+// (a São Paulo CEP, then Belo Horizonte picked by hand); a city typed over empties it.
+class TMunicipiosComCodigo : public ISeletorMunicipio {
+public:
+    bool Selecionar(QWidget*, const std::string& Cidade, const std::string&, bool, TMunicipioEscolhido& m) override
+    {
+        if (qv::toUpperAscii(Cidade) != "BELO HORIZONTE") return false;
+        m = {"BELO HORIZONTE", "MG", {"MG"}, "3106200"};
+        return true;
+    }
+};
+
+TEST_F(EmpresaTelaTest, CidadeEscolhidaDaOCodigoDoMunicipio)
+{
+    DefinirConsultaCadastro(std::make_shared<TConsultaFixa>());
+    DefinirSeletorMunicipio(std::make_shared<TMunicipiosComCodigo>());
+    Empresa tela;
+    Editar(tela);
+    tela.ValidarCep("13010-000", true);
+    ASSERT_EQ(tela.Enderecos().field("Cod_Munic").asString(), "3509502");
+    tela.edtEnderecoCidade->setEnabled(true);
+    tela.edtEnderecoCidade->setText(QStringLiteral("Belo Horizonte"));
+    EXPECT_EQ(tela.ValidarCidade(true), "");
+    EXPECT_EQ(tela.Enderecos().field("Cod_Munic").asString(), "3106200");
+    EXPECT_EQ(tela.cbxEnderecoEstado->currentText(), QStringLiteral("MG"));
+    tela.edtEnderecoCidade->selectAll();
+    QTest::keyClicks(tela.edtEnderecoCidade, QStringLiteral("Contagem"));
+    EXPECT_EQ(tela.Enderecos().field("Cod_Munic").asString(), "");
+    DefinirSeletorMunicipio(nullptr);
+}
+
 // The delivery address and the quick registration look their postal code up like the main address,
 // but lock the inputs they filled whenever the code has digits.
 TEST_F(EmpresaTelaTest, CepCnpjECidadeDasEntregasEDoCadastroRapido)
@@ -765,7 +796,7 @@ TEST_F(EmpresaTelaTest, DataVaziaNaoApareceNaEntrada)
 
 // A new customer typed as a user types it: the CPF, then straight into Razão Social (by a click
 // and by Tab from the inputs between), then on. What was typed after the CPF is kept in the
-// input and in the row, and the birth date a new customer starts with is a date, no time of day.
+// input and in the row, and a new customer starts with no birth date (not the day of the registration).
 TEST_F(EmpresaTelaTest, RazaoSocialDigitadaLogoAposOCpfFica)
 {
     Empresa tela;
@@ -776,9 +807,8 @@ TEST_F(EmpresaTelaTest, RazaoSocialDigitadaLogoAposOCpfFica)
     for (const bool porClique : {true, false}) {
         SCOPED_TRACE(porClique ? "click" : "Tab");
         Editar(tela);
-        const TDateTime nascimento = tela.DataSet()->field("DataNascimento").asDateTime();
-        EXPECT_EQ(nascimento, qv::today());
-        EXPECT_EQ(tela.edtDataNascimento->text().toStdString(), qv::formatDateBR(qv::today()));
+        EXPECT_TRUE(tela.DataSet()->field("DataNascimento").isNull());
+        EXPECT_EQ(tela.edtDataNascimento->text().toStdString(), "");
         tela.edtCpf->setFocus();
         QTest::keyClicks(tela.edtCpf, QStringLiteral("12345678909"));
         if (porClique) {

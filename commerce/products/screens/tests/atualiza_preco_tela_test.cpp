@@ -80,6 +80,16 @@ TEST_F(AtualizaPrecoTest, PrecoZeroSoParaAcoesDePrecoECancelarRegistraUltimoCust
         EXPECT_EQ(f.ValidarPrecoNovo(f.Linhas[2]), c.aceita) << c.acao;
         EXPECT_EQ(Mostrou("Não é possível ajustar o preço para 0,00"), !c.aceita) << c.acao;
     }
+    // A new price typed with a full stop is no price: said as such, never taken as 0 or 2495.
+    mensagens_->Limpar();
+    f.Linhas[2]->SetAcao(2);
+    f.Linhas[2]->edtPrecoNovo->setText("24.95");
+    EXPECT_FALSE(f.ValidarPrecoNovo(f.Linhas[2]));
+    EXPECT_TRUE(Mostrou("Valor inválido: use vírgula para os centavos, por exemplo 24,95 (em \"Preço Novo\" está \"24.95\")"))
+        << Mensagens();
+    f.Linhas[2]->edtPrecoNovo->setText("1.024,95");
+    EXPECT_TRUE(f.ValidarPrecoNovo(f.Linhas[2])) << Mensagens();
+    f.Linhas[2]->SetAcao(0);
     f.btnCancelarClick();
     EXPECT_EQ(Produto(a_)["custo"], 10);
     EXPECT_EQ(Produto(b_)["venda"], 6);

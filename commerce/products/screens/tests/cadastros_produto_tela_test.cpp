@@ -246,6 +246,22 @@ TEST_F(CadastrosProdutoTest, PromocaoDescontoDepartamentoEGravacaoRetomada)
     f.edtPercentualDescontoExit();
     ASSERT_TRUE(MoverParaInteiro(&f.Linhas(), "Produto_Ref", cafe));
     EXPECT_EQ(f.Linhas().field("Venda").asCurrency(), Currency(20));
+    // A discount or a price typed with a full stop is refused, naming it, and changes nothing.
+    mensagens_->Limpar();
+    f.edtPercentualDesconto->setText("12.5");
+    f.edtPercentualDescontoExit();
+    EXPECT_TRUE(Mostrou("Valor inválido: use vírgula para os centavos, por exemplo 24,95 (em \"% Desconto\" está \"12.5\")"))
+        << Mensagens();
+    EXPECT_EQ(f.Linhas().field("Venda").asCurrency(), Currency(20));
+    f.edtVenda->setText("19.90");
+    EXPECT_FALSE(f.gravarLinha());
+    EXPECT_EQ(f.Linhas().field("Venda").asCurrency(), Currency(20));
+    f.edtVenda->setText("1.019,90");
+    EXPECT_TRUE(f.gravarLinha());
+    EXPECT_EQ(f.Linhas().field("Venda").asCurrency(), Currency::parse("1019.90"));
+    f.edtVenda->setText("20,00");
+    EXPECT_TRUE(f.gravarLinha());
+    f.edtPercentualDesconto->setText("20");
 
     // The second line's insert fails once: the retry sends only what was not stored.
     qv::server::Fault falha;

@@ -150,7 +150,7 @@ TEST_F(ProducaoTest, DesmembramentoSomaDosPercentuaisReusoEItemExcluido)
     mensagens_->Limpar();
     f->edtItemValor->setText("60,5,1");
     EXPECT_FALSE(f->CopiarValorItem());
-    EXPECT_TRUE(Mostrou("não é um número")) << Mensagens();
+    EXPECT_TRUE(Mostrou("Valor inválido: use vírgula para os centavos")) << Mensagens();
     // Choosing a product already listed moves to its row instead of adding another.
     f->Itens()->first();
     escolhido_ = cortes[1];

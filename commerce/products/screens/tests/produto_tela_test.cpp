@@ -45,6 +45,13 @@ public:
     bool CstValidoRegime(const std::string& cst) override { return cst.size() == 3; }
     bool SelecionarNcm(QWidget*, std::string&) override { return false; }
     bool SelecionarCest(QWidget*, const std::string&, std::string&) override { return false; }
+    // The official table's codes of two NCMs: beer has two, roasted coffee none.
+    std::optional<std::vector<std::string>> CestsDoNcm(const std::string& ncm) override
+    {
+        if (ncm == "22030000") return std::vector<std::string>{"0302100", "0302300"};
+        if (ncm == "09012100") return std::vector<std::string>{};
+        return std::nullopt;
+    }
     bool comRegra = true;
 };
 
@@ -359,6 +366,34 @@ TEST_F(ProdutoTelaTest, ChecagensFiscaisNaOrdemDaUltimaFalha)
     T().field("Ncm").setAsString("1");
     T().field("Venda").setAsCurrency(Currency(8));
     EXPECT_EQ(tela_->ValidarGravacao(), "Campo Custo com valor zerado.");
+}
+
+// A code with tax substitution asks for a CEST only where the official table lists one for the
+// product's NCM; a table that cannot be read is said, never taken as "none".
+TEST_F(ProdutoTelaTest, CestVazioRecusadoSoOndeATabelaListaUmParaONcm)
+{
+    Abrir();
+    Inserir();
+    Cst("060");   // ICMS charged before by substitution
+    struct Caso {
+        const char* ncm;
+        const char* cest;
+        bool passa;
+        const char* mensagem;
+    };
+    for (const Caso& c : {Caso{"09012100", "", true, ""},
+                          Caso{"22030000", "", false, "a tabela CEST lista código para o NCM 22030000 (0302100, 0302300)"},
+                          Caso{"22030000", "0302100", true, ""},
+                          Caso{"12345678", "", false, "Não foi possível ler a tabela CEST"}}) {
+        mensagens_->Limpar();
+        T().edit();
+        T().field("Ncm").setAsString(c.ncm);
+        T().field("Cest").setAsString(c.cest);
+        tela_->edtNcm->setText(QString::fromLatin1(c.ncm));
+        tela_->edtCest->setText(QString::fromLatin1(c.cest));
+        EXPECT_EQ(tela_->ValidarDadosFiscais(), c.passa) << c.ncm << "/" << c.cest << " " << Mensagens();
+        if (*c.mensagem) EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+    }
 }
 
 TEST_F(ProdutoTelaTest, GlpSomaExataEmValorEPontos)

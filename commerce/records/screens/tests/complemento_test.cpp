@@ -167,6 +167,12 @@ TEST_F(Complemento, ValuesAndPercentagesResolveOnTheirBases)
     tab->SetValor(M("1234.5"));
     EXPECT_EQ(tab->edtValor->text().toStdString(), "1.234,50");
     EXPECT_EQ(tab->RetornoValor(), M("1234.5"));
+    // A typed amount keeps its thousands full stops as such; a decimal point is no thousands
+    // separator ("24.95" is never 2.495,00).
+    tab->edtDespesa->setText(QStringLiteral("1.234,56"));
+    EXPECT_EQ(tab->RetornoDespesas(), M("1234.56"));
+    tab->edtDespesa->setText(QStringLiteral("24.95"));
+    EXPECT_NE(tab->RetornoDespesas(), M("2495"));
 }
 
 TEST_F(Complemento, KindsShowTheirTabsAndExternalFreightStaysOutOfTheTotal)

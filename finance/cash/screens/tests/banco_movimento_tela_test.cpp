@@ -116,7 +116,8 @@ TEST_F(TelaMovimento, ATypedValueThatIsNotANumberIsRefused)
     gravador->Responder(mrSim);
     clicar(tela->lblbtnGravar);
     bool recusado = false;
-    for (const auto& t : textos()) recusado = recusado || t.find("Valor digitado não é um número válido: 12,3x") != std::string::npos;
+    for (const auto& t : textos()) recusado = recusado || (t.find("Valor inválido: use vírgula para os centavos, por exemplo 24,95") != std::string::npos &&
+                                                 t.find("\"12,3x\"") != std::string::npos);
     EXPECT_TRUE(recusado) << testing::PrintToString(textos());
     EXPECT_TRUE(tela->isEmInsersao);
     TDmBancoMovimento dm;

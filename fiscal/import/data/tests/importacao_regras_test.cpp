@@ -11,6 +11,7 @@
 
 #include "uDmImportacaoXml.h"
 #include "uDocumentoImportacao.h"
+#include "uImportacaoFornecedor.h"
 #include "uImportacaoXmlProduto.h"
 #include "uImportacaoXmlRegras.h"
 #include "uNotaAssinadaTeste.h"
@@ -722,6 +723,38 @@ TEST(ImportacaoProduto, NewProductFromAnItem)
     AtualizarProdutoDoItem(existente, comb, 1);
     EXPECT_EQ(existente.CodigoBarras, "111");
     EXPECT_EQ(existente.ean, "789");
+}
+
+// The supplier an import registers carries its municipality from the note's cMun (the code its
+// tax files name it by), and its state's code; a note without a valid code leaves them empty.
+TEST(ImportacaoFornecedor, MunicipioDoFornecedorPeloCMunDaNota)
+{
+    TDocumentoImportacao doc;
+    ASSERT_EQ(doc.Carregar(Arquivo("nfe_compra.xml")), "");
+    TClassEmpresaCompleto emp;
+    MontarFornecedor(emp, "11.222.333/0001-81", false, doc.NFe().Emit.xNome, doc.NFe().Emit.IE, doc.NFe().Emit.EnderEmit,
+                     qv::encodeDate(2026, 5, 12));
+    ASSERT_EQ(emp.ListaEmpresaEndereco->Count(), 1u);
+    const TClassEmpresaEndereco& end = *(*emp.ListaEmpresaEndereco)[0];
+    EXPECT_EQ(end.Cod_Munic, "3550308");
+    EXPECT_EQ(end.Cod_Uf, "35");
+    EXPECT_EQ(end.Cidade, "Sao Paulo");
+    EXPECT_EQ(end.Estado, "SP");
+    nfe::TenderEmit semCodigo = doc.NFe().Emit.EnderEmit;
+    semCodigo.cMun = 0;
+    TClassEmpresaCompleto outra;
+    MontarFornecedor(outra, "11.222.333/0001-81", false, "X", "", semCodigo, 0);
+    EXPECT_EQ((*outra.ListaEmpresaEndereco)[0]->Cod_Munic, "");
+}
+
+// The import's inputs read a number as the shop types it: thousands full stops in their places
+// only; "24.95" is refused, never 2495.
+TEST(ImportacaoRegras, NumeroDigitadoComPontoNaoViraMilhar)
+{
+    EXPECT_EQ(LerNumero("1.234,56"), 1234.56);
+    EXPECT_EQ(LerNumero(" 12,5 "), 12.5);
+    EXPECT_EQ(LerNumero("1.234"), 1234.0);
+    for (const char* ruim : {"24.95", "0.65", "12,5x", "", "1..2"}) EXPECT_FALSE(LerNumero(ruim)) << ruim;
 }
 
 } // namespace

@@ -322,7 +322,9 @@ TEST_F(CfopTelaTest, SerieNaoBaixaONumeroEAutorizaComputadorSoComSenhaDeAdminist
         serie_->SelecionarItemPorReferencia(c.serie);
         serie_->edtSenhaAdministrador->setText(QString::fromLatin1(c.senha));
         Clicar(serie_->lblbtnAutorizarComputador);
-        EXPECT_TRUE(Mostrou(c.mensagem)) << c.senha << Mensagens();
+        // a refusal is a warning in the shop's words, never an internal message
+        EXPECT_TRUE(MostrouComo(c.mensagem, TTipoMensagem::Alerta)) << c.senha << Mensagens();
+        EXPECT_FALSE(Mostrou("Msg Interna")) << Mensagens();
     }
     TDmCfopSMN dm;
     ASSERT_TRUE(dm.BuscarSMN("id=" + std::to_string(nfce) + "&"));
@@ -332,7 +334,9 @@ TEST_F(CfopTelaTest, SerieNaoBaixaONumeroEAutorizaComputadorSoComSenhaDeAdminist
     serie_->SelecionarItemPorReferencia(nfce);
     serie_->edtSenhaAdministrador->setText(QStringLiteral("certa"));
     Clicar(serie_->lblbtnAutorizarComputador);
-    EXPECT_TRUE(Mostrou("Computador autorizado no servidor") || Mostrou("autorizado para a serie 2")) << Mensagens();
+    EXPECT_TRUE(MostrouComo("Computador autorizado no servidor", TTipoMensagem::Informacao) ||
+                MostrouComo("autorizado para a serie 2", TTipoMensagem::Informacao))
+        << Mensagens();   // a success is news, not an error
     ASSERT_TRUE(dm.BuscarSMN("id=" + std::to_string(nfce) + "&"));
     EXPECT_EQ(dm.Tabela().field("ComputadorAutorizado").asString(), RetornarNomeComputador());
     EXPECT_EQ(serie_->edtComputadorAutorizado->text().toStdString(), RetornarNomeComputador());

@@ -1,4 +1,5 @@
 #include "uFrmNotaFiscalCompleto.h"
+#include "uOrientacaoNotaRecusada.h"
 #include "uFrmExportarXML.h"
 #include "uFrmNotaFiscalComplemento.h"
 #include "ufrmCheckListNfe.h"
@@ -619,7 +620,12 @@ void TfrmNotaFiscalCompleto::btnReenviarClick()
             else DmRegistroFiscal->GerarPDFNotaFiscalFSCNovo(registro, true);
         }
     } else {
-        TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.");
+        const std::string motivo = servico ? std::string() : qv::trim(DmRegistroFiscal->UltimaMensagemEmissao());
+        if (motivo.empty())
+            TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.");
+        else
+            TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.\r<S1>\r<S2>",
+                                    {motivo, fiscal::OrientacaoNotaRecusada(motivo)});
         AbrirLog(nota);
     }
     Recarregar();

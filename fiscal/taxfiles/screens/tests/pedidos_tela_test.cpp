@@ -10,6 +10,7 @@
 #include "uDMPrincipal.h"
 #include "uFrmGerarSpedPisCofins.h"
 #include "uFrmUnificarSped.h"
+#include "uPadroesArquivoFiscal.h"
 #include "uArquivosFiscaisTeste.h"
 #include "limite_espera.h"
 
@@ -70,7 +71,8 @@ TEST_F(Pedidos, AberturaComAsConfiguracoesGuardadas)
     EXPECT_EQ(sintegra->cbxCodFinalidade->currentText(), QStringLiteral("1 - Normal"));
     EXPECT_TRUE(sintegra->chkIncluirFcp->isChecked());
     EXPECT_FALSE(sintegra->chkIncluirDespesas->isChecked());
-    EXPECT_EQ(sintegra->RegistrosMarcados(), ";74;");
+    // the notes' records and their products' come ticked: the month's file starts with its documents
+    EXPECT_EQ(sintegra->RegistrosMarcados(), ";50;61;53;54;57;74;75;");
 
     auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
     EXPECT_EQ(pis->edtMesAno->date().month(), 2);
@@ -80,11 +82,79 @@ TEST_F(Pedidos, AberturaComAsConfiguracoesGuardadas)
     EXPECT_TRUE(pis->edtNUM_REC_ANTERIOR->text().isEmpty());
 }
 
+// A Lucro Presumido shop (CNAE of retail): the screens as they come start from its regime and its
+// activity, whatever another screen stored under the same key; a choice that cannot give its file
+// is refused before anything is sent.
+TEST_F(Pedidos, PrimeirasEscolhasDoRegimeEDaAtividadeDaEmpresa)
+{
+    qv::server::ReadQuery q;
+    q.deleted = false;
+    const auto& tabela = *qv::server::findTable("minhaempresa");
+    const auto linhas = servidor->records().read(demo.companyRef, tabela, q);
+    ASSERT_EQ(linhas.size(), 1u);
+    qv::server::Author autor;
+    autor.company = demo.companyRef;
+    ASSERT_TRUE(servidor->records().update(autor, tabela, nlohmann::json::parse(linhas[0]).value("referencia", std::int64_t{0}),
+                                           {{"regime", "Lucro Presumido"}, {"cnae", "4711-3/02"}}));
+    Chave("SPED_IND_ATIV", "1 - Outros");   // what the SPED Fiscal's screen stores under the same key
+    Chave("SPED_COD_INC_TRIB", "1 - Escrituração de operações com incidência exclusivamente no regime não-cumulativo");
+
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    EXPECT_TRUE(pis->cbxCOD_INC_TRIB->currentText().startsWith(QStringLiteral("2 - "))) << pis->cbxCOD_INC_TRIB->currentText().toStdString();
+    EXPECT_EQ(pis->cbxIND_ATIV->currentText(), QStringLiteral("2 - Atividade de comércio"));
+    EXPECT_TRUE(pis->cbxIND_REG_CUM->currentText().startsWith(QStringLiteral("9 - ")));
+    EXPECT_EQ(pis->edtMesAno->text(), QStringLiteral("fevereiro/2024"));   // the month in Portuguese
+    pis->cbxCOD_INC_TRIB->setCurrentIndex(0);
+    gravador->Limpar();
+    pis->btnGerarClick();
+    EXPECT_FALSE(pis->Gerando());
+    EXPECT_EQ(vezes("que apura PIS e COFINS só no regime cumulativo"), 1) << mensagens();
+    EXPECT_TRUE(feitos().empty());
+
+    auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    EXPECT_EQ(fiscal->cbxTipoAtividade->currentText(), QStringLiteral("1 - Outros"));
+
+    auto sintegra = abrir<TfrmGerarSintegra>(frmPrincipal);
+    sintegra->chkReg506061DF->setChecked(false);
+    gravador->Limpar();
+    sintegra->btnGerarClick();
+    EXPECT_FALSE(sintegra->Gerando());
+    EXPECT_EQ(vezes("Nenhum registro de documento marcado"), 1) << mensagens();
+    sintegra->chkReg506061DF->setChecked(true);
+    sintegra->chkReg75Produtos->setChecked(false);
+    gravador->Limpar();
+    sintegra->btnGerarClick();
+    EXPECT_FALSE(sintegra->Gerando());
+    EXPECT_EQ(vezes("Marque \"Reg 75 Produtos\""), 1) << mensagens();
+}
+
+// Who a company's regime and CNAE make it, as the files code them.
+TEST(PadroesArquivoFiscal, RegimeEAtividadeDaEmpresa)
+{
+    EXPECT_EQ(RegimeDaEmpresa(" lucro presumido "), TRegimeEmpresa::LucroPresumido);
+    EXPECT_EQ(RegimeDaEmpresa("Excesso de sublimite da receita bruta (Simples Nacional)"), TRegimeEmpresa::Simples);
+    EXPECT_EQ(RegimeDaEmpresa("Lucro Real"), TRegimeEmpresa::LucroReal);
+    EXPECT_EQ(RegimeDaEmpresa(""), TRegimeEmpresa::NaoInformado);
+    const std::pair<const char*, const char*> cnaes[] = {
+        {"4711-3/02", "2"}, {"1091-1/01", "0"}, {"3329-5/99", "0"}, {"6201-5/01", "1"}, {"6422-1/00", "3"},
+        {"6810-2/01", "4"}, {"", "2"}, {"9", "2"},
+    };
+    for (const auto& [cnae, atividade] : cnaes) EXPECT_EQ(AtividadeDoCnae(cnae), atividade) << cnae;
+    EXPECT_EQ(ConferirIncidencia(TRegimeEmpresa::LucroPresumido, "Lucro Presumido", "2"), "");
+    EXPECT_EQ(ConferirIncidencia(TRegimeEmpresa::LucroPresumido, "Lucro Presumido", "3").rfind("Alerta#", 0), 0u);
+    EXPECT_EQ(ConferirIncidencia(TRegimeEmpresa::LucroReal, "Lucro Real", "1"), "");
+    EXPECT_EQ(ConferirIncidencia(TRegimeEmpresa::LucroReal, "Lucro Real", "2").rfind("Confirma#", 0), 0u);
+    EXPECT_EQ(ConferirIncidencia(TRegimeEmpresa::Simples, "Simples Nacional", "2").rfind("Confirma#", 0), 0u);
+    EXPECT_EQ(ConferirIncidencia(TRegimeEmpresa::NaoInformado, "", "1"), "");
+}
+
 // The record groups sent follow the boxes; "Reg 50/60/61" carries "Reg 53/54/57 Itens" with it.
 TEST_F(Pedidos, GruposDoSintegra)
 {
     auto t = abrir<TfrmGerarSintegra>(frmPrincipal);
     t->chkReg74Inventario->setChecked(false);
+    t->chkReg506061DF->setChecked(false);
+    t->chkReg75Produtos->setChecked(false);
     EXPECT_EQ(t->RegistrosMarcados(), ";");
     EXPECT_FALSE(t->chkReg51->isEnabled());
     t->chkReg506061DF->setChecked(true);
@@ -384,7 +454,8 @@ TEST_F(Pedidos, ContadorCepEGravacao)
     digitar(tela->edtContador_CEP, QStringLiteral("99999999"));
     digitar(tela->edtContador_Numero, QStringLiteral("1000"));
     EXPECT_EQ(vezes("CEP 99999-999 não encontrado na consulta de CEP."), 1) << mensagens();
-    EXPECT_TRUE(tela->edtContador_CEP->text().isEmpty());
+    // the CEP typed stays (a real one the look-up may not know); the address is typed by hand
+    EXPECT_EQ(tela->edtContador_CEP->text().remove(QLatin1Char('-')), QStringLiteral("99999999"));
     EXPECT_TRUE(tela->edtContador_Logradouro->isEnabled());
     EXPECT_FALSE(tela->edtContador_Logradouro->isReadOnly());
 
