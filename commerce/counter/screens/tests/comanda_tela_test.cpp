@@ -97,7 +97,7 @@ TEST_F(ComandaTest, EntradaRecusaPrecoZeroQuantidadeZeroENumeroInvalido)
             EXPECT_EQ(Tela().Itens().field("Produto_Ref").asInteger(), arroz);
         }
         // a typing slip is refused with a message, never read as 0
-        EXPECT_EQ(Mostrou("não é um número"), std::string(c.digitado) == "60,5,1" || std::string(c.digitado) == "abc")
+        EXPECT_EQ(Mostrou("Valor inválido: use vírgula para os centavos"), std::string(c.digitado) == "60,5,1" || std::string(c.digitado) == "abc")
             << c.digitado << Mensagens();
         Tela().edtQuantidadex->clear();
         Tela().edtProduto_Refx->clear();
