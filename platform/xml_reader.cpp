@@ -689,18 +689,11 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
 XmlDocument XmlDocument::parseFile(const std::filesystem::path& path, const XmlLimits& limits)
 {
     const std::string nome = path.string();
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
-        throw XmlError("o arquivo XML " + nome + " não pode ser lido: " +
-                       (ec && ec != std::errc::no_such_file_or_directory ? "não há permissão para chegar até ele"
-                                                                         : "ele não existe"));
-    // A device, a pipe or a folder: never read, it may not end.
-    if (!std::filesystem::is_regular_file(status))
-        throw XmlError("o arquivo XML " + nome + " não pode ser lido: não é um arquivo comum");
     std::string bytes;
     try {
-        bytes = readWholeFile(path, limits.maxBytes);
+        bytes = readRegularFile(path, limits.maxBytes);
+    } catch (const NotARegularFileError& e) {
+        throw XmlError("o arquivo XML " + nome + " não pode ser lido: " + e.reason());
     } catch (const FileTooLargeError& e) {
         throw XmlError(e.what());
     } catch (const std::system_error& e) {

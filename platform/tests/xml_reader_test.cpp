@@ -167,7 +167,20 @@ TEST(XmlReader, ParseFileReadsAndRefusesMissingFiles)
     }
     EXPECT_EQ(XmlDocument::parseFile(path).root().trimmedText(), "João"); // converted to UTF-8
     std::filesystem::remove(path);
-    EXPECT_THROW(XmlDocument::parseFile(path), XmlError);
+    // A missing file, a device (never read: it may not end) and a folder, each named for what it is.
+    const std::pair<std::filesystem::path, std::string> casos[] = {
+        {path, "ele não existe"},
+        {"/dev/zero", "não é um arquivo comum (é um dispositivo ou outra entrada do sistema)"},
+        {std::filesystem::temp_directory_path(), "é uma pasta, não um arquivo"},
+    };
+    for (const auto& [caminho, motivo] : casos) {
+        try {
+            XmlDocument::parseFile(caminho);
+            ADD_FAILURE() << caminho << " lido";
+        } catch (const XmlError& e) {
+            EXPECT_EQ(std::string(e.what()), "o arquivo XML " + caminho.string() + " não pode ser lido: " + motivo);
+        }
+    }
 }
 
 TEST(XmlValues, IntegersTakeTheDigits)
