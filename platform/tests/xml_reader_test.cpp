@@ -130,6 +130,14 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
         // The parser's own texts are English: the refusal says it in the user's words.
         {"extra content", "<a/><b/>", "o XML não é válido na linha 1: há conteúdo depois do fim do documento"},
         {"unclosed", "<a><b></b>", "está incompleto"},
+        // One piece past the parser's own limit (under the document's): said as such, under
+        // whichever code the parser gives it, never as a bare number.
+        {"long comment", "<a><!--" + std::string(11000000, 'x') + "--></a>", "maior que o leitor aceita"},
+        {"long Latin-1 comment",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><!--" + std::string(11000000, 'x') + "--></a>",
+         "maior que o leitor aceita"},
+        {"long CDATA", "<a><![CDATA[" + std::string(11000000, 'x') + "]]></a>", "maior que o leitor aceita"},
+        {"long instruction", "<a><?p " + std::string(11000000, 'x') + "?></a>", "maior que o leitor aceita"},
     };
     for (const auto& c : cases) {
         try {
@@ -137,7 +145,7 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const XmlError& e) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.name << ": " << e.what();
-            for (const char* ingles : {"malformed", "Extra content", "not accepted", "bytes exceeds"})
+            for (const char* ingles : {"malformed", "Extra content", "not accepted", "bytes exceeds", " do leitor)"})
                 EXPECT_EQ(std::string(e.what()).find(ingles), std::string::npos) << c.name << ": " << e.what();
         }
     }
