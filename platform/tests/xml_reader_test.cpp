@@ -130,7 +130,7 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
         // The parser's own texts are English: the refusal says it in the user's words.
         {"extra content", "<a/><b/>", "o XML não é válido na linha 1: há conteúdo depois do fim do documento"},
         {"unclosed", "<a><b></b>", "está incompleto"},
-        // One piece past the parser's own limit (under the document's): said as such, under
+        // One stretch past the parser's own limit (under the document's): said as such, under
         // whichever code the parser gives it, never as a bare number.
         {"long comment", "<a><!--" + std::string(11000000, 'x') + "--></a>", "maior que o leitor aceita"},
         {"long Latin-1 comment",
