@@ -103,7 +103,12 @@ void TDFeSSL::CarregarCertificado()
     if (dados.empty()) {
         if (FArquivoPFX.empty()) throw EFscDFeException("Certificado digital não informado.");
         try {
-            dados = qv::readWholeFile(qv::paths::fromText(FArquivoPFX), kTamanhoMaximoPFX);
+            dados = qv::readRegularFile(qv::paths::fromText(FArquivoPFX), kTamanhoMaximoPFX);
+        } catch (const qv::NotARegularFileError& e) {
+            // A device is never read: it would be described as a file of the size read.
+            if (e.kind() == qv::NotARegularFileError::Kind::Missing)
+                throw EFscDFeException("Arquivo do certificado não encontrado: " + FArquivoPFX);
+            throw EFscDFeException(std::string(e.what()) + ". Escolha o arquivo .pfx do certificado.");
         } catch (const qv::FileTooLargeError& e) {
             throw EFscDFeException(e.what());
         } catch (const std::exception&) {

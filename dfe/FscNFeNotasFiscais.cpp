@@ -173,10 +173,15 @@ bool TNotasFiscais::LoadFromStream(const std::string& AStream, bool)
 bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe)
 {
     std::filesystem::path p = qv::paths::fromText(CaminhoArquivo);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec))
-        throw std::runtime_error("Arquivo: " + CaminhoArquivo + " não encontrado.");
-    std::string bytes(dfe::SemBOM(dfe::LerArquivoDocumento(p)));
+    std::string bytes;
+    try {
+        bytes = dfe::SemBOM(dfe::LerArquivoDocumento(p));
+    } catch (const qv::NotARegularFileError& e) {
+        // A device, a folder or a path out of reach is named for what it is (and never read).
+        if (e.kind() == qv::NotARegularFileError::Kind::Missing)
+            throw std::runtime_error("Arquivo: " + CaminhoArquivo + " não encontrado.");
+        throw;
+    }
     if (!dfe::TemInstrucao(bytes)) bytes = dfe::kDeclaracaoUTF8 + bytes;
     int antes = Count();
     bool ok = CarregarTexto(TextoDeBytes(bytes), CaminhoArquivo);

@@ -24,6 +24,18 @@
 
 namespace fuzz {
 
+// One component bound to one city (in temporary places) for the whole run.
+struct ComponenteNFSe {
+    qv::paths::ScopedPlacesOverride lugares;
+    std::unique_ptr<nfse::TFscNFSeX> componente;
+    explicit ComponenteNFSe(int cidade)
+    {
+        nfse::RegistrarProvedoresNFSe();
+        componente = std::make_unique<nfse::TFscNFSeX>();
+        componente->Configuracoes().Geral().SetCodigoMunicipio(cidade);
+    }
+};
+
 struct CidadesNFSe {
     qv::paths::ScopedPlacesOverride lugares;
     std::vector<std::unique_ptr<nfse::TFscNFSeX>> componentes;  // one per city, in the table's order

@@ -3,7 +3,7 @@
 // Promise: a reader error is a std::runtime_error or std::invalid_argument (the fiscal, XML and
 // conversion errors) and leaves the list as it was; a read that ends appends exactly one entry
 // holding the text as read under its kind.
-#include "apoio_fuzz.h"
+#include "apoio_nfse_fuzz.h"
 
 #include <FscNFSeX.h>
 #include <FscNFSeXClass.h>
@@ -17,17 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-struct Ambiente {
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<nfse::TFscNFSeX> componente;
-    Ambiente()
-    {
-        nfse::RegistrarProvedoresNFSe();
-        componente = std::make_unique<nfse::TFscNFSeX>();
-        componente->Configuracoes().Geral().SetCodigoMunicipio(3304557);   // national layout
-    }
-};
 
 template <class Leitor>
 void lerCom(nfse::TFscNFSeX& c, std::string_view texto)
@@ -49,7 +38,7 @@ void lerCom(nfse::TFscNFSeX& c, std::string_view texto)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 {
-    static Ambiente a;
+    static fuzz::ComponenteNFSe a(3304557);   // national layout
     nfse::TNotasFiscais& lista = a.componente->NotasFiscais();
     lista.Clear();
     const std::string_view texto = fuzz::Texto(dados, tamanho);

@@ -151,4 +151,48 @@ std::string readWholeFile(const fs::path& file, std::uintmax_t maxBytes)
     return readOpen(file, openForReading(file), maxBytes);
 }
 
+namespace {
+
+std::string reasonOf(NotARegularFileError::Kind kind)
+{
+    switch (kind) {
+    case NotARegularFileError::Kind::Missing: return "ele não existe";
+    case NotARegularFileError::Kind::NoAccess: return "não há permissão para chegar até ele";
+    case NotARegularFileError::Kind::Folder: return "é uma pasta, não um arquivo";
+    case NotARegularFileError::Kind::Device: break;
+    }
+    return "não é um arquivo comum (é um dispositivo ou outra entrada do sistema)";
+}
+
+} // namespace
+
+NotARegularFileError::NotARegularFileError(const fs::path& file, Kind kind)
+    : std::runtime_error("O arquivo " + file.string() + " não pode ser lido: " + reasonOf(kind)), kind_(kind),
+      reason_(reasonOf(kind))
+{
+}
+
+std::string readRegularFile(const fs::path& file, std::uintmax_t maxBytes)
+{
+    using Kind = NotARegularFileError::Kind;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) throw NotARegularFileError(file, Kind::NoAccess);
+    if (!fs::exists(status)) throw NotARegularFileError(file, Kind::Missing);
+    if (fs::is_directory(status)) throw NotARegularFileError(file, Kind::Folder);
+    if (!fs::is_regular_file(status)) throw NotARegularFileError(file, Kind::Device);
+    // Opened without waiting (a pipe put in its place since would block the open), then checked
+    // again on what was opened.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fail("cannot open", file, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw NotARegularFileError(file, Kind::Device);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return readOpen(file, fd, maxBytes);
+}
+
 } // namespace qv

@@ -40,4 +40,26 @@ private:
 // ever held. Throws std::system_error when it cannot be opened or read.
 std::string readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
 
+// A file the user named that is no file to read: missing, out of reach, a folder, or a device, a
+// pipe or a socket (never read: it may not end). what() is "O arquivo <file> não pode ser lido: "
+// followed by reason(), in the user's words.
+class NotARegularFileError : public std::runtime_error {
+public:
+    enum class Kind { Missing, NoAccess, Folder, Device };
+    NotARegularFileError(const std::filesystem::path& file, Kind kind);
+    Kind kind() const { return kind_; }
+    // "ele não existe", "não há permissão para chegar até ele", "é uma pasta, não um arquivo" or
+    // "não é um arquivo comum (é um dispositivo ou outra entrada do sistema)".
+    const std::string& reason() const { return reason_; }
+
+private:
+    Kind kind_;
+    std::string reason_;
+};
+
+// The one reader of a file the user chose (a document to import, a certificate, a journal):
+// readWholeFile(file, maxBytes) of a regular file, and NotARegularFileError for anything else,
+// raised before a byte is read.
+std::string readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
+
 } // namespace qv

@@ -5,6 +5,7 @@
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
@@ -628,8 +629,28 @@ std::string motivoDoLeitor(int code)
     case XML_ERR_STRING_NOT_CLOSED: return "um atributo está mal escrito";
     case XML_ERR_RESERVED_XML_NAME: return "a declaração <?xml ...?> não está no início do documento";
     case XML_ERR_NS_DECL_ERROR: return "a declaração de um espaço de nomes não é válida";
+    case XML_ERR_NO_MEMORY: return "não houve memória para lê-lo";
+    case XML_ERR_COMMENT_NOT_FINISHED: return "um comentário (<!-- ... -->) não foi fechado";
+    case XML_ERR_PI_NOT_FINISHED: return "uma instrução <? ... ?> não foi fechada";
+    case XML_ERR_CDATA_NOT_FINISHED: return "um bloco <![CDATA[ ... ]]> não foi fechado";
     default: return "o texto não segue a estrutura de um XML (erro " + std::to_string(code) + " do leitor)";
     }
+}
+
+// The parser refuses one comment, processing instruction, CDATA section or name longer than
+// its own limit (the huge-document mode, which would lift it, stays off): its own text says so,
+// under whichever code it is reported.
+const char* const kTrechoGrande =
+    "o XML tem um comentário, bloco CDATA ou instrução maior que o leitor aceita (10 MB em um só trecho); "
+    "use o documento como foi emitido";
+
+bool passaDoLimiteDoLeitor(const xmlError& err, std::size_t tamanho)
+{
+    if (tamanho <= XML_MAX_TEXT_LENGTH || !err.message) return false;
+    const std::string_view m(err.message);
+    return m.find("too big") != std::string_view::npos || m.find("too long") != std::string_view::npos ||
+           m.find("Huge input lookup") != std::string_view::npos || err.code == XML_ERR_NO_MEMORY ||
+           err.code == XML_ERR_INTERNAL_ERROR;
 }
 
 } // namespace
@@ -661,7 +682,7 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
     if (!doc || !wellFormed) {
         const xmlError* err = xmlCtxtGetLastError(ctxt);
         if (err && err->code != XML_ERR_OK) {
-            message = motivoDoLeitor(err->code);
+            message = passaDoLimiteDoLeitor(*err, bytes.size()) ? kTrechoGrande : motivoDoLeitor(err->code);
             line = err->line;
         }
     }
@@ -689,18 +710,11 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
 XmlDocument XmlDocument::parseFile(const std::filesystem::path& path, const XmlLimits& limits)
 {
     const std::string nome = path.string();
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
-        throw XmlError("o arquivo XML " + nome + " não pode ser lido: " +
-                       (ec && ec != std::errc::no_such_file_or_directory ? "não há permissão para chegar até ele"
-                                                                         : "ele não existe"));
-    // A device, a pipe or a folder: never read, it may not end.
-    if (!std::filesystem::is_regular_file(status))
-        throw XmlError("o arquivo XML " + nome + " não pode ser lido: não é um arquivo comum");
     std::string bytes;
     try {
-        bytes = readWholeFile(path, limits.maxBytes);
+        bytes = readRegularFile(path, limits.maxBytes);
+    } catch (const NotARegularFileError& e) {
+        throw XmlError("o arquivo XML " + nome + " não pode ser lido: " + e.reason());
     } catch (const FileTooLargeError& e) {
         throw XmlError(e.what());
     } catch (const std::system_error& e) {

@@ -1,5 +1,4 @@
 #include "uDmChatIA.h"
-#include "json_limits.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,6 +10,7 @@
 
 #include "text.h"
 #include "uFuncoesApoio.h"
+#include "uRespostaChatIA.h"
 
 namespace {
 const char* const kPrefixoErro = "Erro ao consultar o endpoint de IA: ";
@@ -64,25 +64,7 @@ std::string TDmChatIA::CorpoPergunta(const std::string& Pergunta)
     return corpo.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
-std::string TDmChatIA::TextoResposta(const std::string& Corpo)
-{
-    const nlohmann::json j = qv::parseJsonOrDiscarded(Corpo);
-    if (j.is_discarded() || !j.is_object()) return Corpo;
-    if (auto e = j.find("error"); e != j.end() && e->is_object()) {
-        auto m = e->find("message");
-        if (m == e->end() || m->is_null()) return "Erro Gemini: " + Corpo;
-        return "Erro Gemini: " + (m->is_string() ? m->get<std::string>() : m->dump());
-    }
-    auto c = j.find("candidates");
-    if (c == j.end() || !c->is_array() || c->empty() || !(*c)[0].is_object()) return Corpo;
-    auto conteudo = (*c)[0].find("content");
-    if (conteudo == (*c)[0].end() || !conteudo->is_object()) return Corpo;
-    auto partes = conteudo->find("parts");
-    if (partes == conteudo->end() || !partes->is_array() || partes->empty() || !(*partes)[0].is_object()) return Corpo;
-    auto texto = (*partes)[0].find("text");
-    if (texto == (*partes)[0].end() || texto->is_null()) return Corpo;
-    return texto->is_string() ? texto->get<std::string>() : texto->dump();
-}
+std::string TDmChatIA::TextoResposta(const std::string& Corpo) { return TextoRespostaChatIA(Corpo); }
 
 void TDmChatIA::Perguntar(const std::string& Pergunta, std::function<void(const std::string&)> fim)
 {

@@ -160,7 +160,7 @@ std::vector<std::string_view> SepararDocumentos(std::string_view t, const TRegra
 
 std::string LerArquivoDocumento(const std::filesystem::path& arquivo)
 {
-    return qv::readWholeFile(arquivo, qv::XmlLimits().maxBytes);
+    return qv::readRegularFile(arquivo, qv::XmlLimits().maxBytes);
 }
 
 std::string MotivoSemDocumento(std::string_view t, std::span<const std::string_view> elementos,

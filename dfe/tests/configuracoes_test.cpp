@@ -260,5 +260,14 @@ TEST(Configuracoes, UmArquivoDeCertificadoGrandeDemaisEhRecusadoSemSerLido)
         EXPECT_NE(std::string(e.what()).find("tem 2 MB"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("limite de 1 MB"), std::string::npos) << e.what();
     }
+    // A device in its place is named for what it is, never read as a file of the size read.
+    ssl.SetArquivoPFX("/dev/zero");
+    try {
+        ssl.CarregarCertificado();
+        ADD_FAILURE() << "aceito";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "O arquivo /dev/zero não pode ser lido: não é um arquivo comum (é um dispositivo ou "
+                                         "outra entrada do sistema). Escolha o arquivo .pfx do certificado.");
+    }
     std::filesystem::remove_all(pasta);
 }

@@ -163,6 +163,14 @@ TEST_F(NotasFiscais, ArquivosComBOMLatin1ESemDeclaracao)
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Arquivo: " + (dir / "nao.xml").string() + " não encontrado.");
     }
+    // A device is named for what it is and never read (it may not end).
+    try {
+        nfe.NotasFiscais().LoadFromFile("/dev/zero");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O arquivo /dev/zero não pode ser lido: não é um arquivo comum (é um dispositivo ou outra entrada do sistema)");
+    }
     // A byte stream: UTF-8 when it declares it.
     nfe.NotasFiscais().Clear();
     EXPECT_TRUE(nfe.NotasFiscais().LoadFromStream(proc));

@@ -66,3 +66,30 @@ std::string RespostaServicoRoravIdero(int status, const std::string& corpo, cons
     if (!ra.empty() && ra.size() < 9 && ra.find_first_not_of("0123456789") == std::string::npos) espera = std::stoi(ra);
     return ErroJsonRoravIdero("SERVIDOR_HTTP_" + std::to_string(status), mensagem, status == 429 || status >= 500, espera);
 }
+
+std::string LerTextoJSON(const nlohmann::json* Objeto, const std::string& Membro)
+{
+    if (!Objeto || !Objeto->is_object()) return {};
+    auto it = Objeto->find(Membro);
+    if (it == Objeto->end() || it->is_null()) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+TRespostaConfigRoravIdero LerRespostaConfiguracaoRoravIdero(const std::string& resposta)
+{
+    TRespostaConfigRoravIdero r;
+    const nlohmann::json j = qv::parseJsonOrDiscarded(resposta);
+    if (!j.is_object()) return r;
+    r.Valida = true;
+    if (j.contains("erro")) {
+        r.Erro = true;
+        const nlohmann::json e = j["erro"].is_object() ? j["erro"] : nlohmann::json::object();
+        r.TextoErro = LerTextoJSON(&e, "codigo") + ": " + LerTextoJSON(&e, "mensagem");
+        return r;
+    }
+    r.Configurado = LerTextoJSON(&j, "configurado") == "true";
+    r.Ambiente = LerTextoJSON(&j, "ambiente");
+    r.PontoDeVendaId = LerTextoJSON(&j, "pontoDeVendaId");
+    r.Nome = LerTextoJSON(&j, "nome");
+    return r;
+}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 struct TDiarioRoravIdero {
     std::string Chave;
     std::int64_t Centavos = 0;
@@ -26,3 +28,18 @@ std::string ErroJsonRoravIdero(const std::string& codigo, const std::string& men
 // for 429 and 5xx after Retry-After seconds when that is a whole number, else 2).
 // `configuracao`: the terminal's activation was asked.
 std::string RespostaServicoRoravIdero(int status, const std::string& corpo, const std::string& retryAfter, bool configuracao);
+
+// The text of a member of a JSON object; empty when the object or the member is missing or null.
+std::string LerTextoJSON(const nlohmann::json* Objeto, const std::string& Membro);
+
+// The payment service's answer to the terminal configuration dialog (its reading of the
+// terminal's configuration or of an activation), read within the JSON layer's limits.
+struct TRespostaConfigRoravIdero {
+    bool Valida = false;        // a JSON object: the rest means something only then
+    bool Erro = false;          // it carries "erro"
+    std::string TextoErro;      // "<codigo>: <mensagem>" of the error object (either may be empty)
+    bool Configurado = false;   // member "configurado" is true
+    std::string Ambiente, PontoDeVendaId, Nome;
+};
+// Never raises.
+TRespostaConfigRoravIdero LerRespostaConfiguracaoRoravIdero(const std::string& resposta);

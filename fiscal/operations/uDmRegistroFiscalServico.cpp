@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "FscNFSeXProvider.h"
+#include "uCarregarXMLNFSe.h"
 #include "uCensoImplementacoes.h"
 #include "uDMPrincipal.h"
 #include "text.h"
@@ -23,14 +24,11 @@
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoioSistema.h"
 #include "uRestCliente.h"
-#include "xml_reader.h"
 
 namespace fs = std::filesystem;
 using qv::rest::CodificarComponente;
 
 namespace {
-
-constexpr const char* kNamespaceNacional = "http://www.sped.fazenda.gov.br/nfse";
 
 void logar(const std::string& linha) { TFuncoesApoioSistema::GravarLogServidor(linha, "SV"); }
 
@@ -261,24 +259,7 @@ std::string TDmRegistroFiscalServico::BuscarXmlRepositorio(std::int32_t referenc
 
 bool TDmRegistroFiscalServico::CarregarXMLNFSe(const std::string& xml)
 {
-    if (qv::trim(xml).empty()) throw std::runtime_error("XML da NFS-e vazio.");
-    const qv::XmlDocument doc = qv::XmlDocument::parse(xml);
-    const qv::XmlNode raiz = doc.root();
-    if (raiz.isNull()) throw std::runtime_error("XML da NFS-e sem elemento raiz.");
-    if (qv::toLowerAscii(std::string(raiz.localName())) == "nfse" && std::string(raiz.namespaceUri()) == kNamespaceNacional) {
-        nfse::TGeralConfNFSe& g = FFscNFeP->Configuracoes().Geral();
-        if (g.LayoutNFSe == nfse::TLayoutNFSe::lnfsProvedor) {
-            g.LayoutNFSe = nfse::TLayoutNFSe::lnfsPadraoNacionalv1;
-            g.SetCodigoMunicipio(g.CodigoMunicipio());
-        }
-    }
-    FFscNFeP->NotasFiscais().Clear();
-    if (!FFscNFeP->NotasFiscais().LoadFromString(xml, false)) throw std::runtime_error("Fsc nao carregou o XML da NFS-e.");
-    if (FFscNFeP->NotasFiscais().Count() == 0) throw std::runtime_error("Fsc nao retornou nota para impressao.");
-    if (qv::trim(FFscNFeP->NotasFiscais().Items(0).XmlNfse()).empty()) {
-        FFscNFeP->NotasFiscais().Clear();
-        throw std::runtime_error("XML nao reconhecido como NFS-e autorizada pelo provedor Fsc.");
-    }
+    ::CarregarXMLNFSe(*FFscNFeP, xml);
     return true;
 }
 

@@ -514,18 +514,18 @@ Sheet readFirstSheet(const std::filesystem::path& file, const SpreadsheetLimits&
 {
     const std::string name = file.string();
     auto refused = [&](const std::string& why) { return SpreadsheetError("o arquivo " + name + " não pode ser lido: " + why); };
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(file, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory)
-        throw refused("não há permissão para chegar até ele; peça acesso à pasta ou copie o arquivo para uma pasta sua");
-    if (!std::filesystem::exists(status)) throw refused("ele não existe");
-    if (std::filesystem::is_directory(status)) throw refused("é uma pasta, não um arquivo; escolha o arquivo da planilha");
-    // A device (/dev/zero), a pipe or a socket: never read, it may not end.
-    if (!std::filesystem::is_regular_file(status))
-        throw refused("não é um arquivo comum (é um dispositivo ou outra entrada do sistema); escolha o arquivo da planilha");
     std::string bytes;
     try {
-        bytes = readWholeFile(file, limits.maxFileBytes);
+        bytes = readRegularFile(file, limits.maxFileBytes);
+    } catch (const NotARegularFileError& e) {
+        switch (e.kind()) {
+        case NotARegularFileError::Kind::Missing: throw refused(e.reason());
+        case NotARegularFileError::Kind::NoAccess:
+            throw refused(e.reason() + "; peça acesso à pasta ou copie o arquivo para uma pasta sua");
+        case NotARegularFileError::Kind::Folder:
+        case NotARegularFileError::Kind::Device: break;
+        }
+        throw refused(e.reason() + "; escolha o arquivo da planilha");
     } catch (const FileTooLargeError&) {
         throw refused(tooLargeReason(limits));
     } catch (const std::system_error& e) {

@@ -80,3 +80,37 @@ TEST(AtomicFile, ALimitRefusesAFileFromItsSizeBeforeReadingIt)
     EXPECT_THROW(readWholeFile("/dev/zero", 100000), FileTooLargeError);
     EXPECT_THROW(readWholeFile(places.root() / "nothing", 10), std::system_error);
 }
+
+TEST(AtomicFile, AChosenFileIsReadOnlyWhenItIsARegularFile)
+{
+    paths::ScopedPlacesOverride places;
+    const fs::path arquivo = places.root() / "nota.xml";
+    writeFileAtomically(arquivo, "<a/>");
+    EXPECT_EQ(readRegularFile(arquivo, 100), "<a/>");
+    EXPECT_THROW(readRegularFile(arquivo, 3), FileTooLargeError);
+    // A pipe would block its reader (and its open); a device may never end: neither is opened.
+    const fs::path fifo = places.root() / "fila";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    using Kind = NotARegularFileError::Kind;
+    const struct {
+        fs::path caminho;
+        Kind tipo;
+        const char* motivo;
+    } casos[] = {
+        {places.root() / "nao_existe.xml", Kind::Missing, "ele não existe"},
+        {places.root(), Kind::Folder, "é uma pasta, não um arquivo"},
+        {"/dev/zero", Kind::Device, "não é um arquivo comum (é um dispositivo ou outra entrada do sistema)"},
+        {fifo, Kind::Device, "não é um arquivo comum (é um dispositivo ou outra entrada do sistema)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho.string());
+        try {
+            readRegularFile(c.caminho, 1u << 20);
+            ADD_FAILURE() << "read";
+        } catch (const NotARegularFileError& e) {
+            EXPECT_EQ(e.kind(), c.tipo);
+            EXPECT_EQ(e.reason(), c.motivo);
+            EXPECT_EQ(std::string(e.what()), "O arquivo " + c.caminho.string() + " não pode ser lido: " + c.motivo);
+        }
+    }
+}

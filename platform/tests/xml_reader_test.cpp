@@ -130,6 +130,14 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
         // The parser's own texts are English: the refusal says it in the user's words.
         {"extra content", "<a/><b/>", "o XML não é válido na linha 1: há conteúdo depois do fim do documento"},
         {"unclosed", "<a><b></b>", "está incompleto"},
+        // One stretch past the parser's own limit (under the document's): said as such, under
+        // whichever code the parser gives it, never as a bare number.
+        {"long comment", "<a><!--" + std::string(11000000, 'x') + "--></a>", "maior que o leitor aceita"},
+        {"long Latin-1 comment",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><!--" + std::string(11000000, 'x') + "--></a>",
+         "maior que o leitor aceita"},
+        {"long CDATA", "<a><![CDATA[" + std::string(11000000, 'x') + "]]></a>", "maior que o leitor aceita"},
+        {"long instruction", "<a><?p " + std::string(11000000, 'x') + "?></a>", "maior que o leitor aceita"},
     };
     for (const auto& c : cases) {
         try {
@@ -137,7 +145,7 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const XmlError& e) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.name << ": " << e.what();
-            for (const char* ingles : {"malformed", "Extra content", "not accepted", "bytes exceeds"})
+            for (const char* ingles : {"malformed", "Extra content", "not accepted", "bytes exceeds", " do leitor)"})
                 EXPECT_EQ(std::string(e.what()).find(ingles), std::string::npos) << c.name << ": " << e.what();
         }
     }
@@ -167,7 +175,20 @@ TEST(XmlReader, ParseFileReadsAndRefusesMissingFiles)
     }
     EXPECT_EQ(XmlDocument::parseFile(path).root().trimmedText(), "João"); // converted to UTF-8
     std::filesystem::remove(path);
-    EXPECT_THROW(XmlDocument::parseFile(path), XmlError);
+    // A missing file, a device (never read: it may not end) and a folder, each named for what it is.
+    const std::pair<std::filesystem::path, std::string> casos[] = {
+        {path, "ele não existe"},
+        {"/dev/zero", "não é um arquivo comum (é um dispositivo ou outra entrada do sistema)"},
+        {std::filesystem::temp_directory_path(), "é uma pasta, não um arquivo"},
+    };
+    for (const auto& [caminho, motivo] : casos) {
+        try {
+            XmlDocument::parseFile(caminho);
+            ADD_FAILURE() << caminho << " lido";
+        } catch (const XmlError& e) {
+            EXPECT_EQ(std::string(e.what()), "o arquivo XML " + caminho.string() + " não pode ser lido: " + motivo);
+        }
+    }
 }
 
 TEST(XmlValues, IntegersTakeTheDigits)

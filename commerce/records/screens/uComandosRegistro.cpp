@@ -402,15 +402,12 @@ void TComandosRegistro::ImportarRegistrosClinica()
     std::string conteudo;
     {
         const std::filesystem::path caminho(arquivo);
-        std::error_code ec;
-        // A device or a folder is never read: it may not end.
-        if (!std::filesystem::is_regular_file(caminho, ec)) {
-            TExibirMensagem::Exibir(&tela_, "Alerta#Não foi possível ler o arquivo <S1>: <S2>.",
-                                    {arquivo, std::filesystem::exists(caminho, ec) ? "não é um arquivo comum" : "ele não existe"});
-            return;
-        }
         try {
-            conteudo = qv::readWholeFile(caminho, qv::registro::kLimiteArquivoClinica);
+            // A device or a folder is never read: it may not end.
+            conteudo = qv::readRegularFile(caminho, qv::registro::kLimiteArquivoClinica);
+        } catch (const qv::NotARegularFileError& e) {
+            TExibirMensagem::Exibir(&tela_, "Alerta#Não foi possível ler o arquivo <S1>: <S2>.", {arquivo, e.reason()});
+            return;
         } catch (const qv::FileTooLargeError& e) {
             TExibirMensagem::Exibir(&tela_, "Alerta#<S1> Nada foi importado.", {e.what()});
             return;

@@ -66,9 +66,15 @@ std::string NomeDiarioRoravIdero(std::int32_t cliente, std::int32_t conta, const
 
 std::optional<TDiarioRoravIdero> LerDiarioRoravIdero(const fs::path& arquivo)
 {
-    std::error_code ec;
-    if (!fs::exists(arquivo, ec)) return std::nullopt;
-    return LerTextoDiarioRoravIdero(qv::readWholeFile(arquivo, kLimiteDiarioRoravIdero));
+    std::string texto;
+    try {
+        texto = qv::readRegularFile(arquivo, kLimiteDiarioRoravIdero);
+    } catch (const qv::NotARegularFileError& e) {
+        if (e.kind() == qv::NotARegularFileError::Kind::Missing) return std::nullopt;
+        // A device or a folder in the journal's place is never read.
+        throw std::runtime_error(std::string(e.what()) + ". Concilie antes de continuar.");
+    }
+    return LerTextoDiarioRoravIdero(texto);
 }
 
 void GravarDiarioRoravIdero(const fs::path& arquivo, const TDiarioRoravIdero& diario)

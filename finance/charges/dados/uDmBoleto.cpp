@@ -428,14 +428,6 @@ bool TDmBoleto::CancelarRetornoBoletoFSC(std::int32_t RegistroRef, const std::st
     return postarRetorno("CancelarRetornoBoletoFSC/", r);
 }
 
-std::string LerTextoJSON(const nlohmann::json* Objeto, const std::string& Membro)
-{
-    if (!Objeto || !Objeto->is_object()) return {};
-    auto it = Objeto->find(Membro);
-    if (it == Objeto->end() || it->is_null()) return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
 bool ConferirCobrancaAnterior(const std::string& Chave, const nlohmann::json* Objeto, std::int64_t Centavos)
 {
     const char* const kNaoConfirmada = "Nao foi possivel confirmar a cobranca anterior. Diario preservado para conciliacao.";

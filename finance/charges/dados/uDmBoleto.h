@@ -1,7 +1,7 @@
 // TDmBoleto: bank slips on the server ("Rel" service; the return execution and cancellation on
 // "Adm"). Titles in slot 1 ("boleto"), e-mail templates in slot 2 ("MensagemEmail"), return rows
 // in slot 3 ("BoletoRetorno"). Also LerTextoJSON and ConferirCobrancaAnterior, used by the PIX
-// charge form.
+// charge form (LerTextoJSON from uLeitoresPix.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "classBoleto.h"
 #include "uDMBase.h"
+#include "uLeitoresPix.h"
 
 class TFscBoleto;
 class TFscBoletoFCFR;
@@ -148,8 +149,6 @@ private:
     bool fMinhaEmpresaLida = false;
 };
 
-// The text of a member of a JSON object; empty when the object or the member is missing or null.
-std::string LerTextoJSON(const nlohmann::json* Objeto, const std::string& Membro);
 // What a previous Rorav Idero charge of the terminal's journal means for a new sale: true when it
 // ended unpaid, false while pending or when paid; raises std::runtime_error otherwise.
 bool ConferirCobrancaAnterior(const std::string& Chave, const nlohmann::json* Objeto, std::int64_t Centavos);

@@ -13,8 +13,8 @@
 
 #include "text.h"
 #include "uConfigG.h"
-#include "uDmBoleto.h"
 #include "uExibirMensagem.h"
+#include "uLeitoresPix.h"
 #include "uRoravIderoRequest.h"
 
 namespace {
@@ -140,14 +140,13 @@ void TConfigMoedaForm::Tick()
     const std::string acao = FWorker->Acao, resposta = FWorker->Resposta;
     FWorker.reset();
     FTimer->stop();
-    const nlohmann::json j = nlohmann::json::parse(resposta, nullptr, false);
-    if (!j.is_object()) {
+    const TRespostaConfigRoravIdero r = LerRespostaConfiguracaoRoravIdero(resposta);
+    if (!r.Valida) {
         FStatus->setText(QStringLiteral("Resposta invalida. Feche e abra novamente para conferir a configuracao."));
         return;
     }
-    if (j.contains("erro")) {
-        const nlohmann::json e = j["erro"].is_object() ? j["erro"] : nlohmann::json::object();
-        std::string texto = LerTextoJSON(&e, "codigo") + ": " + LerTextoJSON(&e, "mensagem");
+    if (r.Erro) {
+        std::string texto = r.TextoErro;
         if (acao == "configurar") {
             texto += " Se a ativacao ocorreu, recupere o ID no portal antes de tentar novamente.";
             FSalvar->setEnabled(true);
@@ -160,17 +159,16 @@ void TConfigMoedaForm::Tick()
         return;
     }
     if (!FCarregou && Texto(FChave).empty() && Texto(FCodigo).empty()) {
-        if (LerTextoJSON(&j, "ambiente") == "PRODUCAO") {
+        if (r.Ambiente == "PRODUCAO") {
             const QSignalBlocker b(FAmbiente);
             FAmbiente->setCurrentIndex(1);
         }
-        if (Texto(FId).empty()) FId->setText(QString::fromStdString(LerTextoJSON(&j, "pontoDeVendaId")));
-        if (Texto(FNome).empty()) FNome->setText(QString::fromStdString(LerTextoJSON(&j, "nome")));
+        if (Texto(FId).empty()) FId->setText(QString::fromStdString(r.PontoDeVendaId));
+        if (Texto(FNome).empty()) FNome->setText(QString::fromStdString(r.Nome));
     }
     FCarregou = true;
-    FStatus->setText(LerTextoJSON(&j, "configurado") == "true"
-                         ? QString::fromStdString("Configurado em " + LerTextoJSON(&j, "ambiente") + ". Altere os dados abaixo.")
-                         : QStringLiteral("Este caixa ainda nao esta configurado. Informe os dados para ativar."));
+    FStatus->setText(r.Configurado ? QString::fromStdString("Configurado em " + r.Ambiente + ". Altere os dados abaixo.")
+                                   : QStringLiteral("Este caixa ainda nao esta configurado. Informe os dados para ativar."));
     FSalvar->setEnabled(true);
 }
 

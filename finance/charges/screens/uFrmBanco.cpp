@@ -410,14 +410,15 @@ void TfrmBanco::btnArquivoClick(bool certificado)
                                                              : QStringLiteral("Chave privada (*.key)"),
                                                  QStringLiteral("Todos os arquivos (*)")}));
     if (qv::trim(arquivo).empty()) return;
-    std::error_code ec;
-    if (!fs::is_regular_file(arquivo, ec)) return;
     try {
+        // A device or a folder is never read (it may not end): named for what it is.
+        const std::string conteudo = qv::readRegularFile(arquivo, kTamanhoMaximoCertificado);
         qv::MemTable* t = DataSet();
         if (t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
-        const std::string conteudo = qv::readWholeFile(arquivo, kTamanhoMaximoCertificado);
         t->field(certificado ? "repositorio_Crt" : "repositorio_Key").setValue(qv::Value::bytes(conteudo));
         t->field(certificado ? "arquivo_Crt" : "arquivo_Key").setAsString(fs::path(arquivo).filename().string());
+    } catch (const qv::NotARegularFileError& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>.", {e.what()});
     } catch (const qv::FileTooLargeError& e) {
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
     } catch (const std::exception&) {

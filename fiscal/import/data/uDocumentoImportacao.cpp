@@ -53,6 +53,9 @@ std::string TDocumentoImportacao::Carregar(const std::string& Caminho)
     } catch (const qv::FileTooLargeError& e) {
         // No document of either kind is that large: neither loader reads any of it.
         return std::string("Alerta#") + e.what();
+    } catch (const qv::NotARegularFileError& e) {
+        // A device (/dev/zero), a pipe or a folder: neither loader reads it, it may not end.
+        return std::string("Alerta#") + e.what() + ".";
     }
     if (notas.Count() > 0) return {};
     const std::string erroNFe = notas.Erro();

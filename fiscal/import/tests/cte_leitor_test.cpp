@@ -173,7 +173,8 @@ TEST(CTeLeitor, CarregarArquivoMarcaNomeArqEAceitaBOM)
     ASSERT_TRUE(comp.Conhecimentos.LoadFromFile(arquivo));
     EXPECT_EQ(comp.Conhecimentos.Items(0).NomeArq, arquivo.string());
     EXPECT_EQ(comp.Conhecimentos.Items(0).CTe().emit.xNome, "Transportes Ágil Ltda");
-    EXPECT_THROW(comp.Conhecimentos.LoadFromFile(dir / "nao_existe.xml"), std::system_error);
+    // Named in the user's words (it was the system's English text).
+    EXPECT_THROW(comp.Conhecimentos.LoadFromFile(dir / "nao_existe.xml"), qv::NotARegularFileError);
     EXPECT_EQ(comp.Conhecimentos.Count(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "uNodeReferencias.h"
 
+#include <charconv>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "json_limits.h"
 #include "paths.h"
 #include "text.h"
 #include "uJsonAscii.h"
@@ -30,15 +32,18 @@ std::string comoTexto(const Json& v)
     return v.dump();
 }
 
-// The whole text as a decimal integer, or nothing.
+// The whole text as a decimal integer, or nothing (also when no 64-bit integer holds it).
 std::optional<std::int64_t> lerInteiro(const std::string& s)
 {
-    if (s.empty() || s.size() > 19) return std::nullopt;
+    if (s.empty() || s.size() > 20) return std::nullopt;
     std::size_t i = s[0] == '-' ? 1 : 0;
     if (i == s.size()) return std::nullopt;
     for (std::size_t k = i; k < s.size(); ++k)
         if (s[k] < '0' || s[k] > '9') return std::nullopt;
-    return std::stoll(s);
+    std::int64_t valor = 0;
+    const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
+    if (erro != std::errc() || fim != s.data() + s.size()) return std::nullopt;
+    return valor;
 }
 
 bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -61,6 +66,13 @@ const Json* membro(const Json& o, const char* nome)
 {
     auto it = o.find(nome);
     return it == o.end() ? nullptr : &*it;
+}
+
+// A member's text; empty when the item has no such member.
+std::string textoDoMembro(const Json& o, const char* nome)
+{
+    const Json* m = membro(o, nome);
+    return m ? comoTexto(*m) : std::string();
 }
 
 const char* const kOpcionais[] = {"vendedor_ref", "empresa_ref", "tributacaoibs_ref", "seriemodelo_ref"};
@@ -124,9 +136,11 @@ TNodeReferencias::TNodeReferencias(const std::string& Servidor, std::int32_t Bas
 
     std::error_code ec;
     if (fs::exists(FArquivo, ec)) {
-        std::string bytes = qv::readWholeFile(FArquivo);
+        // Read within the JSON layer's limits: a file beyond its size is refused by its size
+        // alone, one nested beyond its depth reads as corrupt.
+        std::string bytes = qv::readWholeFile(FArquivo, qv::JsonLimits{}.maxBytes);
         if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-        FDocumento = Json::parse(bytes, nullptr, false);
+        FDocumento = qv::parseOrderedJsonOrDiscarded(bytes);
         if (FDocumento.is_discarded() || !FDocumento.is_object())
             falhar("Mapa Node corrompido. Restaure o backup; nao recrie os IDs.");
         const Json* formato = membro(FDocumento, "formato");
@@ -151,9 +165,9 @@ TNodeReferencias::TNodeReferencias(const std::string& Servidor, std::int32_t Bas
     std::set<std::string> locais, remotos;
     for (const Json& item : FDocumento["itens"]) {
         if (!item.is_object()) falhar("Mapa Node invalido.");
-        const std::string entidade = item.contains("entidade") ? comoTexto(item["entidade"]) : std::string();
-        const std::string remoto = item.contains("remoto") ? comoTexto(item["remoto"]) : std::string();
-        const std::int64_t local = item.contains("local") ? lerInteiro(qv::trim(comoTexto(item["local"]))).value_or(0) : 0;
+        const std::string entidade = textoDoMembro(item, "entidade");
+        const std::string remoto = textoDoMembro(item, "remoto");
+        const std::int64_t local = lerInteiro(qv::trim(textoDoMembro(item, "local"))).value_or(0);
         const bool valido = local > 0 && local <= kMaior && (FCompacto || local >= 1000000000);
         const std::string chaveLocal = FCompacto ? entidade + "|" + std::to_string(local) : std::to_string(local);
         if (!valido || !locais.insert(chaveLocal).second || !remotos.insert(entidade + "|" + remoto).second)
@@ -187,10 +201,10 @@ std::int32_t TNodeReferencias::Local(const std::string& Entidade, const std::str
     Json& itens = FDocumento["itens"];
     std::int64_t maiorDaEntidade = 0;
     for (const Json& item : itens) {
-        const std::string e = NormalizarEntidade(comoTexto(item["entidade"]));
+        const std::string e = NormalizarEntidade(textoDoMembro(item, "entidade"));
         if (e != entidade) continue;
-        const std::int64_t local = lerInteiro(qv::trim(comoTexto(item["local"]))).value_or(0);
-        if (comoTexto(item["remoto"]) == Remoto) return static_cast<std::int32_t>(local);
+        const std::int64_t local = lerInteiro(qv::trim(textoDoMembro(item, "local"))).value_or(0);
+        if (textoDoMembro(item, "remoto") == Remoto) return static_cast<std::int32_t>(local);
         if (FCompacto) {
             if (local > maiorDaEntidade) maiorDaEntidade = local;
             if (numero && local == *numero) falhar("Referencia numerica colide com UUID local: " + entidade);
@@ -229,9 +243,9 @@ std::string TNodeReferencias::Remoto(const std::string& Entidade, std::int32_t L
     if (Local == 0) return "0";
     const std::string entidade = NormalizarEntidade(Entidade);
     for (const Json& item : FDocumento["itens"])
-        if (NormalizarEntidade(comoTexto(item["entidade"])) == entidade &&
-            lerInteiro(qv::trim(comoTexto(item["local"]))).value_or(0) == Local)
-            return comoTexto(item["remoto"]);
+        if (NormalizarEntidade(textoDoMembro(item, "entidade")) == entidade &&
+            lerInteiro(qv::trim(textoDoMembro(item, "local"))).value_or(0) == Local)
+            return textoDoMembro(item, "remoto");
     if (entidade == "estoque" && Local == 1) return "1";
     if (FCompacto || Local > kLimiteNumerico)
         falhar("Referencia local sem UUID correspondente: " + Entidade + ":" + std::to_string(Local));
@@ -279,7 +293,7 @@ void TNodeReferencias::ConverterCadastro(const std::string& Entidade, Json& Regi
 
 std::string TNodeReferencias::ConverterVendaParaNode(const std::string& JSONLocal)
 {
-    Json venda = Json::parse(JSONLocal, nullptr, false);
+    Json venda = qv::parseOrderedJsonOrDiscarded(JSONLocal);
     if (venda.is_discarded() || !venda.is_object()) falhar("JSON da venda invalido.");
     std::function<void(Json&)> reescrever = [&](Json& no) {
         if (no.is_array()) {

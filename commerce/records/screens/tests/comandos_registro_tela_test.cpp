@@ -352,7 +352,9 @@ TEST_F(ComandosRegistroTela, ClinicFileIsCheckedWholeThenSent)
     // A device that never ends and a file over the limit: refused unread, nothing sent.
     TComandosRegistro::EscolherArquivoClinica = [](QWidget*) { return std::string("/dev/zero"); };
     executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });
-    EXPECT_EQ(ultima(), "Não foi possível ler o arquivo /dev/zero: não é um arquivo comum.") << mensagens();
+    EXPECT_EQ(ultima(), "Não foi possível ler o arquivo /dev/zero: não é um arquivo comum (é um dispositivo ou outra entrada do "
+                        "sistema).")
+        << mensagens();
     std::filesystem::resize_file(arquivo, 17u << 20);   // sparse: nothing of it is on the disk
     TComandosRegistro::EscolherArquivoClinica = [&](QWidget*) { return arquivo.string(); };
     executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });

@@ -155,6 +155,15 @@ TEST_F(TelaBanco, CredentialsAreStoredAsTypedAndSlipSettingsAsTheirIndex)
     EXPECT_NE(textos().back().find("tem 3 MB e passa do limite de 1 MB"), std::string::npos) << textos().back();
     EXPECT_EQ(tela->DataSet()->field("arquivo_Key").asString(), "");
     EXPECT_EQ(tela->DataSet()->field("arquivo_Crt").asString(), "banco.crt");
+    // A device is named for what it is, never read, and the certificate chosen stays.
+    TfrmBanco::DefinirEscolherArquivo([&](QWidget*, const std::string&) { return std::string("/dev/zero"); });
+    gravador->Limpar();
+    clicar(tela->btnArquivoKey.lbl);
+    ASSERT_FALSE(textos().empty());
+    EXPECT_EQ(textos().back(), "O arquivo /dev/zero não pode ser lido: não é um arquivo comum (é um dispositivo ou outra "
+                               "entrada do sistema).");
+    EXPECT_EQ(tela->DataSet()->field("arquivo_Key").asString(), "");
+    EXPECT_EQ(tela->DataSet()->field("arquivo_Crt").asString(), "banco.crt");
     EXPECT_EQ(tela->DataSet()->field("layoutBoleto").asString(), "1");
     EXPECT_EQ(tela->DataSet()->field("modeloImpBoleto").asString(), "8");
     gravador->Responder(mrSim);

@@ -399,6 +399,15 @@ TEST(DiarioRoravIdero, ArquivoGrandeDemaisRecusadoSemSerLido)
         EXPECT_NE(std::string(e.what()).find("tem 1024 MB e passa do limite de 65536 bytes"), std::string::npos) << e.what();
     }
     std::filesystem::remove(arquivo);
+    // A device in the journal's place is named for what it is, never read as a file of the size read.
+    try {
+        (void)LerDiarioRoravIdero("/dev/zero");
+        ADD_FAILURE() << "lido";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "O arquivo /dev/zero não pode ser lido: não é um arquivo comum (é um dispositivo ou "
+                                         "outra entrada do sistema). Concilie antes de continuar.");
+    }
+    EXPECT_FALSE(LerDiarioRoravIdero(std::filesystem::temp_directory_path() / "diario_que_nao_existe.json").has_value());
 }
 
 TEST(CentavosRoravIdero, ArredondaParaOParMaisProximo)

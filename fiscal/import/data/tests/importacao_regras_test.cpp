@@ -80,6 +80,16 @@ TEST(DocumentoImportacao, LoadsSuppliersFilesAsTheyComeAndRefusesTheRest)
         EXPECT_EQ(doc.IsCTe(), std::string(c.tipo) == "CTe");
         EXPECT_EQ(doc.Numero(), c.numero);
     }
+    // A device or a folder is named for what it is, in the spreadsheet import's words, and never
+    // read (a device may not end); a missing file keeps its own text.
+    const std::pair<std::string, std::string> naoArquivos[] = {
+        {"/dev/zero", "não é um arquivo comum (é um dispositivo ou outra entrada do sistema)"},
+        {lugares.root().string(), "é uma pasta, não um arquivo"},
+    };
+    for (const auto& [caminho, motivo] : naoArquivos) {
+        EXPECT_EQ(doc.Carregar(caminho), "Alerta#O arquivo " + caminho + " não pode ser lido: " + motivo + ".");
+        EXPECT_FALSE(doc.Carregado());
+    }
     ASSERT_EQ(doc.Carregar(Arquivo("nfe_sem_protocolo.xml")), "");
     EXPECT_EQ(doc.NFe().Det.Items(0).Prod.xProd, "Café torrado");   // Latin-1 bytes read as declared
 }

@@ -131,6 +131,15 @@ TEST_F(MapaReferencias, EveryRefusalHasItsText)
          "Mapa Node com IDs invalidos ou duplicados."},
         {"{\"servidor\":\"http://servidor\",\"base\":7,\"itens\":[{\"entidade\":\"a\",\"remoto\":\"x\",\"local\":5}]}",
          "Mapa Node com IDs invalidos ou duplicados."},
+        // A number no 64-bit integer holds is no number (it used to escape the reading as stoll's own error).
+        {"{\"formato\":2,\"servidor\":\"http://servidor\",\"base\":7,\"itens\":[{\"entidade\":\"a\",\"remoto\":\"1\",\"local\":\"9999999999999999999\"}]}",
+         "Mapa Node com IDs invalidos ou duplicados."},
+        {"{\"formato\":2,\"servidor\":\"http://servidor\",\"base\":\"99999999999999999999\",\"itens\":[]}",
+         "Mapa local pertence a outro servidor/base. Nao reutilizar os IDs."},
+        // Nested beyond the JSON layer's depth: read as corrupt, not parsed.
+        {"{\"formato\":2,\"servidor\":\"http://servidor\",\"base\":7,\"itens\":[],\"x\":"
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+         "Mapa Node corrompido. Restaure o backup; nao recrie os IDs."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.arquivo);
@@ -151,6 +160,19 @@ TEST_F(MapaReferencias, EveryRefusalHasItsText)
     EXPECT_EQ(mensagemDe([&] { m.Local("", kUuid1); }), "Vinculo UUID sem entidade mapeada.");
     EXPECT_EQ(m.Local("", "15"), 15);
     EXPECT_FALSE(fs::exists(arquivo()));
+}
+
+TEST_F(MapaReferencias, AnItemWithoutAMemberCountsAsEmptyForIt)
+{
+    // Items that name no entity or no server reference (written by hand or by an earlier
+    // program): the map opens, looks past them and numbers on.
+    gravar("{\"formato\":2,\"servidor\":\"http://servidor\",\"base\":7,\"itens\":[{\"remoto\":\"x\",\"local\":3},"
+           "{\"entidade\":\"produto\",\"local\":4}]}");
+    TNodeReferencias m(kServidor, 7);
+    EXPECT_EQ(m.Local("produto", kUuid1), 5);
+    EXPECT_EQ(m.Remoto("produto", 5), kUuid1);
+    EXPECT_EQ(m.Remoto("produto", 4), "");
+    EXPECT_EQ(mensagemDe([&] { m.Remoto("empresa", 3); }), "Referencia local sem UUID correspondente: empresa:3");
 }
 
 TEST_F(MapaReferencias, AnotherProcessWaitsForTheMapAndTakesItOverWhenItsHolderDies)
