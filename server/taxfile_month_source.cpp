@@ -1,4 +1,4 @@
-#include "month_documents.h"
+#include "taxfile_month_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "fiscal_documents.h"
 #include "json_member.h"
 #include "record_stock.h"
+#include "efd_balances.h"
 #include "row_access.h"
 #include "server.h"
 #include "table_info.h"
@@ -121,23 +122,6 @@ Party partyFromXml(const XmlNode& who, const std::string& code)
 
 // The items of the document as its XML lists them.
 } // namespace
-
-// The ICMS situation the files declare (three digits: the origin and the code of the situations'
-// table) of an item's origin and code. A Simples Nacional note's origin and CSOSN (four digits)
-// go by the situation of the same treatment: taxed with or without credit 90 (other: the credit
-// a note with it allows is the note's text, not a rate of the table), exempt by revenue band 40,
-// with ST 10 (taxed) or 30 (exempt or untaxed), immune or untaxed 41, ST charged before 60,
-// other 90.
-std::string icmsSituation(const std::string& stated)
-{
-    if (stated.size() != 4)
-        return stated;
-    static const std::map<std::string, std::string> table{{"101", "90"}, {"102", "90"}, {"103", "40"}, {"201", "10"},
-                                                          {"202", "30"}, {"203", "30"}, {"300", "41"}, {"400", "41"},
-                                                          {"500", "60"}, {"900", "90"}};
-    const auto it = table.find(stated.substr(1));
-    return it == table.end() ? stated : stated.substr(0, 1) + it->second;
-}
 
 namespace {
 
@@ -450,6 +434,24 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
     return d;
 }
 
+// A code member of a record (a city code...) kept as a text or as a number; "" otherwise.
+std::string codeText(const Json& row, const std::string& field)
+{
+    const Json* m = memberNoCase(row, field);
+    if (!m)
+        return {};
+    if (m->is_string())
+        return m->get<std::string>();
+    if (m->is_number_integer())
+        return std::to_string(m->get<std::int64_t>());
+    if (m->is_number_float()) {
+        const double v = m->get<double>();
+        if (std::isfinite(v) && v >= 0 && v < 1e15 && v == std::floor(v))
+            return std::to_string(static_cast<std::int64_t>(v));
+    }
+    return {};
+}
+
 // The period's first day moved back: an invoice row made before the month may be issued in it.
 std::string daysBefore(const std::string& day, int days)
 {
@@ -459,30 +461,10 @@ std::string daysBefore(const std::string& day, int days)
 
 } // namespace
 
-std::vector<Analytic> analyticOf(const Document& d)
+std::vector<InventoryItem> StoreMonthSource::inventory(const std::string& day)
 {
-    std::map<std::tuple<std::string, std::string, std::int64_t>, Analytic> groups;
-    for (const Item& it : d.items) {
-        Analytic& a = groups[{it.cst, it.cfop, it.pICMS.raw()}];
-        a.cst = it.cst;
-        a.cfop = it.cfop;
-        a.rate = it.pICMS;
-        a.vOpr += it.operation();
-        a.vBC += it.vBC;
-        a.vICMS += it.vICMS + it.vFCP;   // the ICMS with its poverty fund
-        a.vBCST += it.vBCST;
-        a.vST += it.vST + it.vFCPST;
-        a.vRedBC += it.vRedBC;
-        a.vIPI += it.vIPI;
-    }
-    std::vector<Analytic> out;
-    for (auto& [k, a] : groups)
-        out.push_back(std::move(a));
-    return out;
-}
-
-std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, const std::string& day)
-{
+    Server& server = server_;
+    const std::int32_t company = company_;
     const auto when = qv::fromIso8601(day + "T00:00:00");
     if (!when)
         throw Refusal("A data do inventário \"" + day + "\" não é uma data: informe a \"Data Inventário\" e gere de novo.");
@@ -515,11 +497,30 @@ std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, con
     return out;
 }
 
-Json ownCompany(Server& server, std::int32_t company)
+CompanyRecord StoreMonthSource::ownCompany()
 {
-    auto own = liveRows(server.records(), company, dictionaryTable("MinhaEmpresa"), {});
-    return own.empty() ? Json::object() : own.front();
+    CompanyRecord out;
+    auto own = liveRows(server_.records(), company_, dictionaryTable("MinhaEmpresa"), {});
+    if (own.empty() || !own.front().is_object())
+        return out;
+    for (auto it = own.front().begin(); it != own.front().end(); ++it) {
+        if (it->is_string())
+            out.setText(it.key(), it->get<std::string>());
+        else if (const std::string code = codeText(own.front(), it.key()); !code.empty())
+            out.setNumber(it.key(), code);
+    }
+    return out;
 }
+
+std::string StoreMonthSource::setting(const std::string& key) { return settingValue(server_, company_, key); }
+
+std::optional<CarriedBalances> StoreMonthSource::previousBalances(const std::string& start)
+{
+    return taxfiles::previousBalances(server_.dataDir() / "arquivos_fiscais" / std::to_string(company_),
+                                      "SIMULADO_SpedFiscal_", start);
+}
+
+std::filesystem::path StoreMonthSource::logFolder() { return server_.dataDir() / "log"; }
 
 std::string settingValue(Server& server, std::int32_t company, const std::string& key)
 {
@@ -530,28 +531,10 @@ std::string settingValue(Server& server, std::int32_t company, const std::string
     return rows.empty() ? std::string() : textNoCase(rows.front(), "conteudo");
 }
 
-std::string settingCode(Server& server, std::int32_t company, const char* key, const char* fallback)
+std::map<std::string, std::string> StoreMonthSource::productUnits(const std::set<std::string>& codes)
 {
-    const std::string v = qv::trim(settingValue(server, company, key));
-    const std::string code = qv::trim(v.substr(0, v.find(" - ")));
-    return code.empty() ? fallback : code;
-}
-
-std::string fiscalActivity(Server& server, std::int32_t company)
-{
-    return settingCode(server, company, "SPED_IND_ATIV", "1") == "0" ? "0" : "1";
-}
-
-std::string contributionsActivity(Server& server, std::int32_t company)
-{
-    const std::string stored = qv::toLowerAscii(qv::trim(settingValue(server, company, "SPED_IND_ATIV")));
-    if (stored.rfind("1 - outros", 0) == 0)
-        return "2";
-    return settingCode(server, company, "SPED_IND_ATIV", "2");
-}
-
-std::map<std::string, std::string> productUnits(Server& server, std::int32_t company, const std::set<std::string>& codes)
-{
+    Server& server = server_;
+    const std::int32_t company = company_;
     std::vector<std::int64_t> refs;
     for (const std::string& c : codes)
         if (const std::int64_t r = std::atoll(c.c_str()); r > 0 && std::to_string(r) == c)
@@ -567,25 +550,10 @@ std::map<std::string, std::string> productUnits(Server& server, std::int32_t com
     return units;
 }
 
-std::string codeText(const Json& row, const char* field)
+std::vector<VoidedRange> StoreMonthSource::voided(const std::string& start, const std::string& end)
 {
-    const Json* m = memberNoCase(row, field);
-    if (!m)
-        return {};
-    if (m->is_string())
-        return m->get<std::string>();
-    if (m->is_number_integer())
-        return std::to_string(m->get<std::int64_t>());
-    if (m->is_number_float()) {
-        const double v = m->get<double>();
-        if (std::isfinite(v) && v >= 0 && v < 1e15 && v == std::floor(v))
-            return std::to_string(static_cast<std::int64_t>(v));
-    }
-    return {};
-}
-
-std::vector<VoidedRange> monthVoided(Server& server, std::int32_t company, const std::string& start, const std::string& end)
-{
+    Server& server = server_;
+    const std::int32_t company = company_;
     std::vector<VoidedRange> out;
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
     for (const Json& row : liveRows(server.records(), company, xmlTable, {equalsText("tipo", "Retorno_Inutilizacao")})) {
@@ -619,8 +587,10 @@ std::vector<VoidedRange> monthVoided(Server& server, std::int32_t company, const
     return out;
 }
 
-std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start, const std::string& end)
+std::vector<Document> StoreMonthSource::documents(const std::string& start, const std::string& end)
 {
+    Server& server = server_;
+    const std::int32_t company = company_;
     // The candidate rows through the invoices' index of their date when it is there: a row whose
     // first ten characters fall within [from, end] is one whose date text is at least `from` and
     // below `end` with its last character raised by one.
