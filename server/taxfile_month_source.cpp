@@ -452,6 +452,13 @@ std::string codeText(const Json& row, const std::string& field)
     return {};
 }
 
+// The indexes the month's reads go through: the invoices by their access key's year and month,
+// the stored XML by its kind.
+constexpr const char* kKeyMonthIndex = "chave_mes";
+constexpr const char* kXmlKindIndex = "tipo";
+constexpr const char* kVoidingAnswer = "Retorno_Inutilizacao";
+std::string keyMonthSql() { return "substr(" + memberSql("chave") + ", 3, 4)"; }
+
 // The period's first day moved back: an invoice row made before the month may be issued in it.
 std::string daysBefore(const std::string& day, int days)
 {
@@ -460,6 +467,12 @@ std::string daysBefore(const std::string& day, int days)
 }
 
 } // namespace
+
+void StoreMonthSource::indexStore(Server& server)
+{
+    server.records().indexTableExpression(dictionaryTable("notafiscal"), kKeyMonthIndex, keyMonthSql());
+    server.records().indexTableExpression(dictionaryTable("repositorioxml"), kXmlKindIndex, memberSql("tipo"));
+}
 
 std::vector<InventoryItem> StoreMonthSource::inventory(const std::string& day)
 {
@@ -556,7 +569,12 @@ std::vector<VoidedRange> StoreMonthSource::voided(const std::string& start, cons
     const std::int32_t company = company_;
     std::vector<VoidedRange> out;
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
-    for (const Json& row : liveRows(server.records(), company, xmlTable, {equalsText("tipo", "Retorno_Inutilizacao")})) {
+    // The voidings' answers through the index of the stored XML's kind, not every XML stored.
+    std::vector<SqlFragment> voidings{equalsText("tipo", kVoidingAnswer)};
+    if (auto indexed = server.records().indexedRangeCondition(company, xmlTable, {{kXmlKindIndex, memberSql("tipo")}},
+                                                              kVoidingAnswer, kVoidingAnswer))
+        voidings.push_back(std::move(*indexed));
+    for (const Json& row : liveRows(server.records(), company, xmlTable, std::move(voidings))) {
         qv::XmlDocument doc;
         try {
             doc = qv::XmlDocument::parse(textNoCase(row, "xml"));
@@ -599,18 +617,29 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
     ++afterEnd.back();
     const std::string date = dateTimeSql("dataCadastro");
     const TableInfo& table = dictionaryTable("notafiscal");
-    std::vector<SqlFragment> period{SqlFragment{date + " >= ? AND " + date + " < ?", {from, afterEnd}}};
+    // A row made before the month whose whole access key says an earlier year and month was
+    // issued before the month: it is not read (nor its XML looked up).
+    const std::string firstMonth = start.substr(2, 2) + start.substr(5, 2), lastMonth = end.substr(2, 2) + end.substr(5, 2);
+    const std::string keyMonth = keyMonthSql();
+    const std::string key = "coalesce(" + memberSql("chave") + ", '')";
+    std::vector<SqlFragment> period{
+        SqlFragment{date + " >= ? AND " + date + " < ?", {from, afterEnd}},
+        SqlFragment{"(" + date + " >= ? OR NOT (length(" + key + ") = 44 AND " + key + " NOT GLOB '*[^0-9]*' AND " +
+                        keyMonth + " < ?))",
+                    {start, firstMonth}}};
     if (auto indexed = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, afterEnd))
         period.push_back(std::move(*indexed));
 
     std::vector<Json> rows = liveRows(server.records(), company, table, std::move(period));
     // A document issued in the month from a row made longer before: its access key says the
     // year and month of its emission (its characters 3 to 6, "yymm").
-    const std::string firstMonth = start.substr(2, 2) + start.substr(5, 2), lastMonth = end.substr(2, 2) + end.substr(5, 2);
-    const std::string keyMonth = "substr(" + memberSql("chave") + ", 3, 4)";
-    for (Json& nf : liveRows(server.records(), company, table,
-                             {SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?",
-                                          {from, firstMonth, lastMonth}}}))
+    // Through the invoices' index of that year and month, so that the rows of other months are
+    // never read.
+    std::vector<SqlFragment> older{
+        SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?", {from, firstMonth, lastMonth}}};
+    if (auto indexed = server.records().indexedRangeCondition(company, table, {{kKeyMonthIndex, keyMonth}}, firstMonth, lastMonth))
+        older.push_back(std::move(*indexed));
+    for (Json& nf : liveRows(server.records(), company, table, std::move(older)))
         if (lower(nf, "status") != "importada")
             rows.push_back(std::move(nf));
 

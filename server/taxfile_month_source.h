@@ -21,6 +21,10 @@ namespace qv::server::taxfiles {
 class StoreMonthSource : public MonthSource {
 public:
     StoreMonthSource(Server& server, std::int32_t company) : server_(server), company_(company) {}
+    // The store's indexes that let a month's reads take that month's rows alone (the invoices by
+    // their access key's year and month, the stored XML by its kind): made once as the server
+    // starts.
+    static void indexStore(Server& server);
 
     std::int32_t company() const override { return company_; }
     std::vector<Document> documents(const std::string& start, const std::string& end) override;

@@ -103,6 +103,7 @@ Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind,
 
 void registerTaxFileRoutes(Server& server)
 {
+    taxfiles::StoreMonthSource::indexStore(server);
     static const TaxFileKind kinds[] = {
         {"GerarSpedFiscal", "SpedFiscal",
          {"SPED_COD_FIN", "SPED_IND_PERFIL", "SPED_IND_ATIV", "SPED_CLAS_ESTAB_IND", "SPED_MOT_INV", "SPED_COD_REC",
