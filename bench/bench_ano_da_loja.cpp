@@ -107,19 +107,21 @@ private:
     std::string texto_ = "{";
 };
 
-std::string chaveNfe(std::int64_t numero)   // 44 digits
+// 44 digits: the state, the year and month of issue ("yymm" of `dia`, "yyyy-mm-dd..."), the
+// issuer, model, series and number, as the tax files read a key.
+std::string chaveNfe(std::int64_t numero, const std::string& dia)
 {
     std::string n = std::to_string(numero);
-    return "3526121234567800019555001" + std::string(19 - n.size(), '0') + n;
+    return "35" + dia.substr(2, 2) + dia.substr(5, 2) + "1234567800019555001" + std::string(19 - n.size(), '0') + n;
 }
 
-// The authorised XML of a sale as the month's tax files read it: its identification, recipient,
-// one item of 51,00 at 18 % and its totals.
+// The authorised XML of a sale as the month's tax files read it: its identification, recipient
+// (with the address a participant of the SPED Fiscal needs), one item of 51,00 at 18 % and its totals.
 std::string xmlNfe(std::int64_t numero, const std::string& dia)
 {
-    return "<nfeProc><NFe><infNFe Id='NFe" + chaveNfe(numero) + "'><ide><mod>55</mod><serie>1</serie><nNF>" +
+    return "<nfeProc><NFe><infNFe Id='NFe" + chaveNfe(numero, dia) + "'><ide><mod>55</mod><serie>1</serie><nNF>" +
            std::to_string(numero) + "</nNF><dhEmi>" + dia + "T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide>"
-           "<dest><CNPJ>34028316000103</CNPJ><xNome>Cliente</xNome><enderDest><cMun>3550308</cMun><UF>SP</UF></enderDest></dest>"
+           "<dest><CNPJ>34028316000103</CNPJ><xNome>Cliente</xNome><enderDest><xLgr>Rua Um</xLgr><nro>10</nro><xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF><CEP>01001000</CEP></enderDest></dest>"
            "<det nItem='1'><prod><cProd>1</cProd><xProd>Produto</xProd><NCM>22021000</NCM><CFOP>5102</CFOP><uCom>UN</uCom>"
            "<qCom>6.0000</qCom><vProd>51.00</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>51.00</vBC>"
            "<pICMS>18.00</pICMS><vICMS>9.18</vICMS></ICMS00></ICMS></imposto></det>"
@@ -253,7 +255,7 @@ struct Loja {
                     Linha l;
                     l.num("referencia", nf).txt("dataCadastro", quando).txt("dataSaida", quando).num("numero", nf).txt("modelo", "55")
                         .txt("serie", "1").txt("status", "Emitida").dec("valorTotal", 51.0).num("empresa_Ref", c0 + n % kClientes)
-                        .txt("empresa_Desc", "Cliente " + std::to_string(n % kClientes)).txt("chave", chaveNfe(nf));
+                        .txt("empresa_Desc", "Cliente " + std::to_string(n % kClientes)).txt("chave", chaveNfe(nf, quando));
                     gravar(nota, nf, quando, l);
                     Linha x;
                     x.num("referencia", xml).num("notaFiscal_Ref", nf).txt("tipo", "Retorno_NFE").txt("dataCadastro", quando)

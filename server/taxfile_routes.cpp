@@ -10,7 +10,7 @@
 
 #include "efd_contribuicoes.h"
 #include "efd_icms_ipi.h"
-#include "month_documents.h"
+#include "taxfile_month_source.h"
 #include "sintegra.h"
 #include "process_table.h"
 #include "row_access.h"
@@ -103,20 +103,27 @@ Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind,
 
 void registerTaxFileRoutes(Server& server)
 {
+    taxfiles::StoreMonthSource::indexStore(server);
     static const TaxFileKind kinds[] = {
         {"GerarSpedFiscal", "SpedFiscal",
          {"SPED_COD_FIN", "SPED_IND_PERFIL", "SPED_IND_ATIV", "SPED_CLAS_ESTAB_IND", "SPED_MOT_INV", "SPED_COD_REC",
           "SPED_COD_OR", "SPED_GERAR_BLOCO_K", "SPED_TIPO_BLOCO_K", "SPED_GERAR_INVENTARIO", "SPED_DATA_INVENTARIO",
           "SPED_SALDO_CREDOR_ANTERIOR"},
          [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&) {
-             return taxfiles::spedFiscal(s, c, a, b);
+             taxfiles::StoreMonthSource month(s, c);
+             return taxfiles::spedFiscal(month, a, b);
          }},
-        {"GerarSintegra", "Sintegra", {"Sintegra Incluir FCP ST Itens", "Sintegra Incluir Despesas Itens"}, taxfiles::sintegra},
+        {"GerarSintegra", "Sintegra", {"Sintegra Incluir FCP ST Itens", "Sintegra Incluir Despesas Itens"},
+         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys& keys) {
+             taxfiles::StoreMonthSource month(s, c);
+             return taxfiles::sintegra(month, a, b, keys);
+         }},
         {"GerarSpedPisCofins", "SpedPisCofins",
          {"SPED_COD_FIN", "SPED_IND_SIT_ESP", "SPED_IND_NAT_PJ", "SPED_IND_ATIV", "SPED_COD_INC_TRIB",
           "SPED_IND_APRO_CRED", "SPED_COD_TIPO_CONT", "SPED_IND_REG_CUM", "SPED_NUM_REC_ANTERIOR", "SPED_COD_EST"},
          [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&) {
-             return taxfiles::efdContribuicoes(s, c, a, b, s.dataDir() / "arquivos_fiscais" / std::to_string(c));
+             taxfiles::StoreMonthSource month(s, c);
+             return taxfiles::efdContribuicoes(month, a, b, s.dataDir() / "arquivos_fiscais" / std::to_string(c));
          }},
     };
     auto counter = std::make_shared<std::atomic<std::int64_t>>(0);

@@ -126,7 +126,9 @@ std::optional<CarriedBalances> previousBalances(const std::filesystem::path& fol
         std::ifstream in(it->path(), std::ios::binary);
         std::string first;
         std::getline(in, first);
-        if (first.rfind("|0000|", 0) != 0)
+        // A file of another period is known by its first line, without reading the rest.
+        const auto head = fieldsOf(first);
+        if (head.size() < 5 || head[0] != "0000" || head[4] != lastDay)
             continue;
         in.seekg(0);
         std::stringstream all;

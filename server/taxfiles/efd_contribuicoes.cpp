@@ -11,16 +11,13 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "efd_sped_pis_cofins.h"
-#include "fiscal_documents.h"
-#include "json_member.h"
-#include "month_documents.h"
-#include "server.h"
+#include "text_values.h"
+#include "month_source.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
 namespace {
 
-using Json = nlohmann::json;
 
 TDateTime dayOf(const std::string& iso)
 {
@@ -30,7 +27,7 @@ TDateTime dayOf(const std::string& iso)
                           std::atoi(iso.substr(8, 2).c_str()));
 }
 
-int cityOf(const std::string& code) { return code.empty() ? 0 : std::atoi(fiscal::digitsOnly(code).c_str()); }
+int cityOf(const std::string& code) { return code.empty() ? 0 : std::atoi(qv::digitsOnly(code).c_str()); }
 
 double rateOf(Currency rate) { return rate.toDouble(); }
 
@@ -143,24 +140,24 @@ bool creditSituation(const std::string& cst) { return cst.size() == 2 && cst >= 
 
 } // namespace
 
-std::string efdContribuicoes(Server& server, std::int32_t company, const std::string& start, const std::string& end,
+std::string efdContribuicoes(MonthSource& source, const std::string& start, const std::string& end,
                              const std::filesystem::path& scratch)
 {
-    const Json me = ownCompany(server, company);
+    const CompanyRecord me = source.ownCompany();
     // A Simples Nacional company files none (IN RFB 1.252/2012, art. 5).
-    if (qv::toLowerAscii(textNoCase(me, "regime")).find("simples") != std::string::npos)
+    if (qv::toLowerAscii(me.text("regime")).find("simples") != std::string::npos)
         throw Refusal("Empresa do Simples Nacional é dispensada da EFD-Contribuições (IN RFB 1.252/2012, art. 5º): as "
                       "contribuições vão no PGDAS-D. Se a empresa saiu do Simples, corrija o regime no cadastro da empresa "
                       "antes de gerar o arquivo.");
-    const std::vector<Document> docs = monthDocuments(server, company, start, end);
-    auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
-    auto digits = [&](const char* field) { return fiscal::digitsOnly(codeText(me, field)); };
+    const std::vector<Document> docs = source.documents(start, end);
+    auto text = [&](const char* field) { return qv::trim(me.text(field)); };
+    auto digits = [&](const char* field) { return qv::digitsOnly(me.code(field)); };
     const std::string cnpj = digits("cnpjCpf");
-    auto code = [&](const char* key, const char* fallback) { return settingCode(server, company, key, fallback); };
+    auto code = [&](const char* key, const char* fallback) { return settingCode(source, key, fallback); };
 
     TFscSPEDPisCofins sped;
     static std::atomic<std::int64_t> made{0};
-    const std::filesystem::path target = scratch / ("contribuicoes_" + std::to_string(company) + "_" + std::to_string(++made) + ".txt");
+    const std::filesystem::path target = scratch / ("contribuicoes_" + std::to_string(source.company()) + "_" + std::to_string(++made) + ".txt");
     sped.SetArquivo(target.string());
     sped.SetDT_INI(dayOf(start));
     sped.SetDT_FIN(dayOf(end));
@@ -172,13 +169,13 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
     // A special situation only when the screen names one ("5 - Nenhum" is none).
     const std::string special = code("SPED_IND_SIT_ESP", "5");
     r0000->IND_SIT_ESP = special == "5" ? indNenhum : decoded(DecodificarFscIndSitEsp, special, "\"Situação Especial\"");
-    r0000->NUM_REC_ANTERIOR = qv::trim(settingValue(server, company, "SPED_NUM_REC_ANTERIOR"));
+    r0000->NUM_REC_ANTERIOR = qv::trim(source.setting("SPED_NUM_REC_ANTERIOR"));
     r0000->NOME = text("razaoSocial");
     r0000->CNPJ = cnpj;
     r0000->UF = qv::toUpperAscii(text("uf"));
     r0000->COD_MUN = cityOf(digits("cod_Munic"));
     r0000->IND_NAT_PJ = decoded(DecodificarFscIndNatPJ, code("SPED_IND_NAT_PJ", "00"), "\"Natureza da Pessoa Jurídica\"");
-    r0000->IND_ATIV = decoded(DecodificarFscIndAtiv, contributionsActivity(server, company), "\"Tipo Atividade\"");
+    r0000->IND_ATIV = decoded(DecodificarFscIndAtiv, contributionsActivity(source), "\"Tipo Atividade\"");
     sped.Bloco_0.Registro0001New()->IND_MOV = imComDados;
     TRegistro0100* accountant = sped.Bloco_0.Registro0100New();
     accountant->NOME = text("contador_Nome");
@@ -602,9 +599,9 @@ std::string efdContribuicoes(Server& server, std::int32_t company, const std::st
     if (!sped.MensagensChecagem().empty()) {
         const TDateTime now = qv::nowUtc();
         try {
-            const auto log = qv::dailyLogPath(server.dataDir() / "log", "SpedContribuicoes_", now);
+            const auto log = qv::dailyLogPath(source.logFolder(), "SpedContribuicoes_", now);
             for (const std::string& m : sped.MensagensChecagem())
-                qv::appendLogLine(log, qv::logStamp(now) + " empresa " + std::to_string(company) + " " + start + " a " + end +
+                qv::appendLogLine(log, qv::logStamp(now) + " empresa " + std::to_string(source.company()) + " " + start + " a " + end +
                                            ": " + m);
         } catch (const std::exception&) {
             // a log that cannot be written has nowhere else to go; the file is made either way

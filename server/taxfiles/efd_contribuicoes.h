@@ -6,21 +6,19 @@
 // with its analytic C175) or, for a cumulative regime consolidated by competence, block F (F550
 // per situation and rate, model and CFOP of the sales; a cash regime is refused), block M (M200/M210 and M600/M610: the contributions of the sales by
 // contribution code and rate, as the documents' items carry them), the other blocks without
-// data, block 9 by the writer. Throws Refusal (month_documents.h).
+// data, block 9 by the writer. Throws Refusal (month_source.h).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
-namespace qv::server {
-class Server;
-}
-
 namespace qv::server::taxfiles {
 
+class MonthSource;
+
 // `scratch` is a private folder where the writer puts the file before its text is answered.
-std::string efdContribuicoes(Server& server, std::int32_t company, const std::string& start, const std::string& end,
+std::string efdContribuicoes(MonthSource& source, const std::string& start, const std::string& end,
                              const std::filesystem::path& scratch);
 
 } // namespace qv::server::taxfiles

@@ -10,17 +10,14 @@
 #include "efd_icms_ipi_gerado.h"
 #include "efd_lines.h"
 #include "efd_txt.h"
-#include "fiscal_documents.h"
-#include "json_member.h"
-#include "month_documents.h"
+#include "text_values.h"
+#include "month_source.h"
 #include "number_format.h"
-#include "server.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
 namespace {
 
-using Json = nlohmann::json;
 
 // The records of the file, as the layout gives them.
 using R0000 = efd_icms::TRegistro0000;
@@ -104,26 +101,26 @@ Currency typedAmount(const std::string& stored, const char* field)
 
 } // namespace
 
-std::string spedFiscal(Server& server, std::int32_t company, const std::string& start, const std::string& end)
+std::string spedFiscal(MonthSource& source, const std::string& start, const std::string& end)
 {
-    if (qv::toUpperAscii(qv::trim(settingValue(server, company, "SPED_GERAR_BLOCO_K"))) == "S")
+    if (qv::toUpperAscii(qv::trim(source.setting("SPED_GERAR_BLOCO_K"))) == "S")
         throw Refusal("O bloco K (produção e estoque) não é gerado por este servidor: desmarque \"Gerar Bloco K\" e gere o "
                       "Sped Fiscal sem ele.");
-    const std::vector<Document> docs = monthDocuments(server, company, start, end);
+    const std::vector<Document> docs = source.documents(start, end);
     // The inventory the screen asks for, at the date it stored ("dd/mm/yyyy").
-    const bool withInventory = qv::toUpperAscii(qv::trim(settingValue(server, company, "SPED_GERAR_INVENTARIO"))) == "S";
+    const bool withInventory = qv::toUpperAscii(qv::trim(source.setting("SPED_GERAR_INVENTARIO"))) == "S";
     std::string inventoryDay;
     std::vector<InventoryItem> inventory;
     if (withInventory) {
-        const auto day = qv::parseDateBR(qv::trim(settingValue(server, company, "SPED_DATA_INVENTARIO")));
+        const auto day = qv::parseDateBR(qv::trim(source.setting("SPED_DATA_INVENTARIO")));
         if (!day)
             throw Refusal("Informe a \"Data Inventário\" para gerar o Sped Fiscal com o inventário.");
         inventoryDay = qv::formatDateTime("yyyy-mm-dd", *day);
-        inventory = inventoryOf(server, company, inventoryDay);
+        inventory = source.inventory(inventoryDay);
     }
-    const Json me = ownCompany(server, company);
-    auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
-    auto digits = [&](const char* field) { return fiscal::digitsOnly(codeText(me, field)); };
+    const CompanyRecord me = source.ownCompany();
+    auto text = [&](const char* field) { return qv::trim(me.text(field)); };
+    auto digits = [&](const char* field) { return qv::digitsOnly(me.code(field)); };
     const std::string document = digits("cnpjCpf");
     const bool isCnpj = document.size() != 11;
     const std::string ownUf = qv::toUpperAscii(text("uf"));
@@ -142,7 +139,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     {
         R0000 r;
         r.COD_VER = version;
-        r.COD_FIN = settingCode(server, company, "SPED_COD_FIN", "0");
+        r.COD_FIN = settingCode(source, "SPED_COD_FIN", "0");
         r.DT_INI = dtIni;
         r.DT_FIN = dtFin;
         r.NOME = text("razaoSocial");
@@ -152,15 +149,15 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         r.IE = ie;
         r.COD_MUN = digits("cod_Munic");
         r.IM = text("inscMunicipal");
-        r.IND_PERFIL = settingCode(server, company, "SPED_IND_PERFIL", "A");
-        r.IND_ATIV = fiscalActivity(server, company);
+        r.IND_PERFIL = settingCode(source, "SPED_IND_PERFIL", "A");
+        r.IND_ATIV = fiscalActivity(source);
         f.write(r);
     }
     f.open("0", true);
     // An industrial establishment (activity 0) says its classification.
-    if (fiscalActivity(server, company) == "0") {
+    if (fiscalActivity(source) == "0") {
         R0002 r;
-        r.CLAS_ESTAB_IND = settingCode(server, company, "SPED_CLAS_ESTAB_IND", "00");
+        r.CLAS_ESTAB_IND = settingCode(source, "SPED_CLAS_ESTAB_IND", "00");
         f.write(r);
     }
     {
@@ -230,7 +227,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     std::set<std::string> codes;
     for (const auto& [code, it] : items)
         codes.insert(code);
-    const std::map<std::string, std::string> registered = productUnits(server, company, codes);
+    const std::map<std::string, std::string> registered = source.productUnits(codes);
     std::map<std::string, Described> described;
     for (const auto& [code, it] : items) {
         auto unit = registered.find(code);
@@ -295,7 +292,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         Currency dest, fcp;
     };
     std::map<std::string, Difal> difalByUf;
-    const std::vector<VoidedRange> voided = monthVoided(server, company, start, end);
+    const std::vector<VoidedRange> voided = source.voided(start, end);
     f.open("C", !docs.empty() || !voided.empty());
     for (const Document& d : docs) {
         RC100 c;
@@ -427,10 +424,10 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     // What the previous month carried: its own file, made here; without one, the ICMS credit the
     // screen was told ("SPED_SALDO_CREDOR_ANTERIOR").
     CarriedBalances before;
-    if (auto b = previousBalances(server.dataDir() / "arquivos_fiscais" / std::to_string(company), "SIMULADO_SpedFiscal_", start))
+    if (auto b = source.previousBalances(start))
         before = std::move(*b);
     else
-        before.icms = typedAmount(settingValue(server, company, "SPED_SALDO_CREDOR_ANTERIOR"), "Saldo credor anterior");
+        before.icms = typedAmount(source.setting("SPED_SALDO_CREDOR_ANTERIOR"), "Saldo credor anterior");
     f.open("E", true);
     {
         RE100 r;
@@ -458,7 +455,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         r.DEB_ESP = zero;
         f.write(r);
     }
-    const std::string revenue = settingCode(server, company, "SPED_COD_REC", "1206");
+    const std::string revenue = settingCode(source, "SPED_COD_REC", "1206");
     if (toPay > Currency())
         f.write(obligation<RE116>("000", toPay, due, revenue, monthRef));
     // ST by state: the states of the month's retentions and those with a credit carried.
@@ -500,7 +497,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         // national guide (100099).
         if (stOwed > Currency()) {
             if (uf == ownUf)
-                f.write(obligation<RE250>(settingCode(server, company, "SPED_COD_OR", "002"), stOwed, due, revenue, monthRef));
+                f.write(obligation<RE250>(settingCode(source, "SPED_COD_OR", "002"), stOwed, due, revenue, monthRef));
             else
                 f.write(obligation<RE250>("999", stOwed, due, "100099", monthRef));
         }
@@ -561,7 +558,7 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
         RH005 h005;
         h005.DT_INV = efdDate(inventoryDay);
         h005.VL_INV = total;
-        h005.MOT_INV = settingCode(server, company, "SPED_MOT_INV", "01");
+        h005.MOT_INV = settingCode(source, "SPED_MOT_INV", "01");
         f.write(h005);
         for (const InventoryItem& it : inventory) {
             RH010 r;

@@ -18,18 +18,16 @@
 //   "SPED_DATA_INVENTARIO", reason "SPED_MOT_INV"): H005 and one H010 per product in stock;
 // - blocks D, G, K without data (block K asked for is refused), block 1's indicators, block 9's
 //   counts.
-// Indicators come from the documents (tpNF, modFrete, the bill). Throws Refusal (month_documents.h).
+// Indicators come from the documents (tpNF, modFrete, the bill). Throws Refusal (month_source.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace qv::server {
-class Server;
-}
-
 namespace qv::server::taxfiles {
 
-std::string spedFiscal(Server& server, std::int32_t company, const std::string& start, const std::string& end);
+class MonthSource;
+
+std::string spedFiscal(MonthSource& source, const std::string& start, const std::string& end);
 
 } // namespace qv::server::taxfiles

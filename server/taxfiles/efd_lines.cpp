@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "efd_txt.h"
-#include "month_documents.h"
+#include "month_source.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {

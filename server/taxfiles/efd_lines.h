@@ -21,7 +21,7 @@ class EfdLines {
 public:
     // A participant, unit or item (0150, 0190, 0200) with a field the layout marks required left
     // empty (or a participant of Brazil without its municipality) stops the file (Refusal,
-    // month_documents.h), naming the record, the field and what to fill.
+    // month_source.h), naming the record, the field and what to fill.
     template <class Record>
     void write(const Record& r)
     {

@@ -4,15 +4,13 @@
 #include <set>
 
 #include "decimal.h"
-#include "fiscal_documents.h"
-#include "json_member.h"
-#include "month_documents.h"
+#include "text_values.h"
+#include "month_source.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
 namespace {
 
-using Json = nlohmann::json;
 
 // An alphanumeric field: without accents, upper case, left-aligned and blank-filled (cut at
 // `width`); what is not printable ASCII becomes a blank.
@@ -29,7 +27,7 @@ std::string alpha(const std::string& value, std::size_t width)
 // A numeric field of digits: right-aligned and zero-filled (the last `width` digits kept).
 std::string digitsField(const std::string& value, std::size_t width)
 {
-    std::string d = fiscal::digitsOnly(value);
+    std::string d = qv::digitsOnly(value);
     if (d.size() > width)
         d = d.substr(d.size() - width);
     return std::string(width - d.size(), '0') + d;
@@ -48,7 +46,7 @@ std::string yyyymmdd(const std::string& iso) { return iso.size() < 10 ? std::str
 std::string partyDocument(const Document& d) { return digitsField(d.party.cnpj.empty() ? d.party.cpf : d.party.cnpj, 14); }
 std::string partyIe(const Document& d)
 {
-    const std::string ie = fiscal::digitsOnly(d.party.ie);
+    const std::string ie = qv::digitsOnly(d.party.ie);
     return alpha(ie.empty() ? "ISENTO" : ie, 14);
 }
 
@@ -63,7 +61,7 @@ std::string leadingCode(const std::string& text, const char* fallback)
 
 } // namespace
 
-std::string sintegra(Server& server, std::int32_t company, const std::string& start, const std::string& end,
+std::string sintegra(MonthSource& source, const std::string& start, const std::string& end,
                      const std::vector<std::pair<std::string, std::string>>& keys)
 {
     auto key = [&](const char* name) {
@@ -79,17 +77,17 @@ std::string sintegra(Server& server, std::int32_t company, const std::string& st
         if (wanted(groups, record))
             throw Refusal(std::string("O registro ") + record + " não é gerado por este servidor: desmarque \"" + box +
                           "\" e gere o Sintegra sem ele.");
-    const std::vector<Document> all = monthDocuments(server, company, start, end);
+    const std::vector<Document> all = source.documents(start, end);
     std::vector<const Document*> docs;
     for (const Document& d : all)
         if (d.model == 55)
             docs.push_back(&d);
 
-    const Json me = ownCompany(server, company);
-    auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
+    const CompanyRecord me = source.ownCompany();
+    auto text = [&](const char* field) { return qv::trim(me.text(field)); };
     const std::string ie = text("inscEstadual");
     const std::string cnpj = digitsField(text("cnpjCpf"), 14);
-    const std::string ieField = alpha(fiscal::digitsOnly(ie).empty() ? "ISENTO" : fiscal::digitsOnly(ie), 14);
+    const std::string ieField = alpha(qv::digitsOnly(ie).empty() ? "ISENTO" : qv::digitsOnly(ie), 14);
 
     std::string out;
     std::map<std::string, int> counts;
@@ -188,7 +186,7 @@ std::string sintegra(Server& server, std::int32_t company, const std::string& st
     if (wanted(groups, "74")) {
         // The goods of the company in its own power (possession code 1), at the inventory date.
         const std::string day = key("datainventario");
-        for (const InventoryItem& it : inventoryOf(server, company, day)) {
+        for (const InventoryItem& it : source.inventory(day)) {
             line("74" + yyyymmdd(day) + alpha(it.code, 14) + amountField(it.quantity, 3, 13) + amountField(it.value, 2, 13) + "1" +
                  cnpj + ieField + alpha(text("uf"), 2) + std::string(45, ' '));
             named.emplace(it.code, Product{it.ncm, it.description, it.unit, it.pIPI, it.pICMS});

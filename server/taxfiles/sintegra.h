@@ -15,13 +15,11 @@
 #include <utility>
 #include <vector>
 
-namespace qv::server {
-class Server;
-}
-
 namespace qv::server::taxfiles {
 
-std::string sintegra(Server& server, std::int32_t company, const std::string& start, const std::string& end,
+class MonthSource;
+
+std::string sintegra(MonthSource& source, const std::string& start, const std::string& end,
                      const std::vector<std::pair<std::string, std::string>>& keys);
 
 } // namespace qv::server::taxfiles

@@ -808,13 +808,21 @@ TEST_F(MesFiscal, NotaCriadaMuitoAntesDaEmissao)
     const std::int64_t late = sale("55", {}, {{{"valorTotal", 27.96}}}, {{"dataCadastro", "2024-01-15T09:00:00.000"}});
     const std::string key = invoiceOf(late).value("chave", "");
     ASSERT_EQ(key.substr(2, 4), "2403");
+    // And one made within the days before the month, issued in it too.
+    const std::int64_t nearer = sale("55", {}, {{{"valorTotal", 27.96}}}, {{"dataCadastro", "2024-02-20T09:00:00.000"}});
+    const std::string nearerKey = invoiceOf(nearer).value("chave", "");
+    ASSERT_EQ(nearerKey.substr(2, 4), "2403");
     auto keysOf = [&](const std::string& text) {
         std::vector<std::string> keys;
         for (const auto& c : recordsOf(text, "C100")) keys.push_back(c.at(8));
+        std::sort(keys.begin(), keys.end());
         return keys;
     };
-    EXPECT_EQ(keysOf(fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31")), std::vector<std::string>{key});
-    EXPECT_EQ(keysOf(fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&")), std::vector<std::string>{key});
+    std::vector<std::string> both{key, nearerKey};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(keysOf(fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31")), both);
+    EXPECT_EQ(keysOf(fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&")), both);
+    EXPECT_TRUE(keysOf(fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29")).empty());
     EXPECT_TRUE(keysOf(fileOf("GerarSpedFiscal/datai=2024-01-01&dataf=2024-01-31")).empty());
 }
 

@@ -1,24 +1,22 @@
-// The documents of a month as the tax files declare them: every NF-e and NFC-e the company
-// issued (read from its authorised XML as stored) and every supplier's NF-e it imported (read
-// from the invoice and item rows the import stored), with the participants they name. What a
-// file cannot declare (an issued document without its XML, a recipient or supplier without its
-// registration code) stops the file with a refusal that says what to do.
+// What a month's tax file reads of the company (MonthSource): the month's documents as the files
+// declare them, the numbers voided at the authority, the stock at a date, the balances the
+// previous month's file carried, the settings of the request screens and the company's own
+// registration. The stand-in reads them from its store (server/taxfile_month_source.h); the files
+// (efd_icms_ipi.h, efd_contribuicoes.h, sintegra.h) read nothing else.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "currency.h"
-
-namespace qv::server {
-class Server;
-}
+#include "efd_balances.h"
 
 namespace qv::server::taxfiles {
 
@@ -80,12 +78,6 @@ struct Analytic {
 };
 std::vector<Analytic> analyticOf(const Document& d);
 
-// The month [start, end] ("yyyy-mm-dd") of the company: its issued documents by emission date,
-// its imported ones by entry date, in model, series and number order (the imported ones after).
-// Throws Refusal.
-std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start,
-                                     const std::string& end);
-
 // A range of numbers the company voided at the authority (inutilização), by the day it was
 // accepted.
 struct VoidedRange {
@@ -93,40 +85,75 @@ struct VoidedRange {
     std::string series;
     std::int64_t first = 0, last = 0;
 };
-// The ranges voided in [start, end] ("yyyy-mm-dd"), in model, series and number order. Throws
-// Refusal when a stored answer cannot be read.
-std::vector<VoidedRange> monthVoided(Server& server, std::int32_t company, const std::string& start, const std::string& end);
 
-// A product in stock at the end of an inventory day: its balance at the company's own location
-// less what the stock adjustments and the records that move stock (sales, purchases, returns)
-// moved after that day, at its average cost (its cost when it has none).
+// A product in stock at the end of an inventory day, at its average cost (its cost when it has
+// none).
 struct InventoryItem {
     std::string code, description, unit, ncm;
     Currency quantity, unitCost, value, pICMS, pIPI;
 };
-// The products with stock at the end of `day` ("yyyy-mm-dd"), in code order.
-std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, const std::string& day);
 
-// The own company's row ({} when it has none).
-nlohmann::json ownCompany(Server& server, std::int32_t company);
-// A company setting's stored text ("" when none).
-std::string settingValue(Server& server, std::int32_t company, const std::string& key);
+// The company's own registration as the files read it, member by member (letter case of the
+// names ignored).
+class CompanyRecord {
+public:
+    // A member kept as a text, or as a whole number (a city code kept as a number).
+    void setText(const std::string& member, std::string value);
+    void setNumber(const std::string& member, std::string digits);
+    // A text member ("" when absent or a number).
+    std::string text(std::string_view member) const;
+    // A code member kept as a text or as a whole number ("" otherwise).
+    std::string code(std::string_view member) const;
+
+private:
+    struct Value {
+        std::string text;
+        bool number = false;
+    };
+    std::map<std::string, Value> members_;   // by lower-case name
+};
+
+// A month's source: one company's records, read for the month [start, end] ("yyyy-mm-dd") a
+// file asks for. Every read may throw Refusal.
+class MonthSource {
+public:
+    virtual ~MonthSource() = default;
+    // The company's number, as the log of the files names it.
+    virtual std::int32_t company() const = 0;
+    // Its issued documents by emission date, its imported ones by entry date, in model, series
+    // and number order (the imported ones after); an issued document without its stored XML, a
+    // participant without its registration code and the like are refused.
+    virtual std::vector<Document> documents(const std::string& start, const std::string& end) = 0;
+    // The ranges of numbers voided at the authority in the month, by the day the voiding was
+    // accepted, in model, series and number order.
+    virtual std::vector<VoidedRange> voided(const std::string& start, const std::string& end) = 0;
+    // The products with stock at the end of `day` ("yyyy-mm-dd"), in code order.
+    virtual std::vector<InventoryItem> inventory(const std::string& day) = 0;
+    // The balances the company's latest SPED Fiscal of the month before `start` carried, when
+    // there is one.
+    virtual std::optional<CarriedBalances> previousBalances(const std::string& start) = 0;
+    // A setting's stored text ("" when none).
+    virtual std::string setting(const std::string& key) = 0;
+    // The company's own registration (empty when it has none).
+    virtual CompanyRecord ownCompany() = 0;
+    // The units of the products with these codes (the registration's codes), as registered; a code
+    // without a product or a unit is left out.
+    virtual std::map<std::string, std::string> productUnits(const std::set<std::string>& codes) = 0;
+    // The folder of the server's daily logs (what a file's writer found to check).
+    virtual std::filesystem::path logFolder() = 0;
+};
+
 // The leading code of a setting shown as "<code> - <text>", or the fallback when it is empty.
-std::string settingCode(Server& server, std::int32_t company, const char* key, const char* fallback);
+std::string settingCode(MonthSource& source, const char* key, const char* fallback);
 // The activity ("SPED_IND_ATIV") each file declares. Both request screens keep it under that one
 // key with lists of their own: the SPED Fiscal's 0 industrial, 1 other; the EFD-Contribuições'
 // 0 industrial, 1 services, 2 commerce, 3 financial, 4 real estate, 9 more than one. The SPED
 // Fiscal is industrial for 0 alone; the EFD-Contribuições reads the SPED Fiscal's "1 - Outros" as
 // commerce (2), what the shops of this suite do.
-std::string fiscalActivity(Server& server, std::int32_t company);
-std::string contributionsActivity(Server& server, std::int32_t company);
+std::string fiscalActivity(MonthSource& source);
+std::string contributionsActivity(MonthSource& source);
 // The three-digit ICMS situation of an item's origin and code; a Simples Nacional note's origin
 // and CSOSN (four digits) by the situation of the same treatment.
 std::string icmsSituation(const std::string& stated);
-// The units of the products with these codes (the registration's codes), as registered; a code
-// without a product or a unit is left out.
-std::map<std::string, std::string> productUnits(Server& server, std::int32_t company, const std::set<std::string>& codes);
-// A code member of a record (a city code...) kept as a text or as a number; "" otherwise.
-std::string codeText(const nlohmann::json& row, const char* field);
 
 } // namespace qv::server::taxfiles

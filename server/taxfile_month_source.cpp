@@ -1,4 +1,4 @@
-#include "month_documents.h"
+#include "taxfile_month_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "fiscal_documents.h"
 #include "json_member.h"
 #include "record_stock.h"
+#include "efd_balances.h"
 #include "row_access.h"
 #include "server.h"
 #include "table_info.h"
@@ -121,23 +122,6 @@ Party partyFromXml(const XmlNode& who, const std::string& code)
 
 // The items of the document as its XML lists them.
 } // namespace
-
-// The ICMS situation the files declare (three digits: the origin and the code of the situations'
-// table) of an item's origin and code. A Simples Nacional note's origin and CSOSN (four digits)
-// go by the situation of the same treatment: taxed with or without credit 90 (other: the credit
-// a note with it allows is the note's text, not a rate of the table), exempt by revenue band 40,
-// with ST 10 (taxed) or 30 (exempt or untaxed), immune or untaxed 41, ST charged before 60,
-// other 90.
-std::string icmsSituation(const std::string& stated)
-{
-    if (stated.size() != 4)
-        return stated;
-    static const std::map<std::string, std::string> table{{"101", "90"}, {"102", "90"}, {"103", "40"}, {"201", "10"},
-                                                          {"202", "30"}, {"203", "30"}, {"300", "41"}, {"400", "41"},
-                                                          {"500", "60"}, {"900", "90"}};
-    const auto it = table.find(stated.substr(1));
-    return it == table.end() ? stated : stated.substr(0, 1) + it->second;
-}
 
 namespace {
 
@@ -450,6 +434,31 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
     return d;
 }
 
+// A code member of a record (a city code...) kept as a text or as a number; "" otherwise.
+std::string codeText(const Json& row, const std::string& field)
+{
+    const Json* m = memberNoCase(row, field);
+    if (!m)
+        return {};
+    if (m->is_string())
+        return m->get<std::string>();
+    if (m->is_number_integer())
+        return std::to_string(m->get<std::int64_t>());
+    if (m->is_number_float()) {
+        const double v = m->get<double>();
+        if (std::isfinite(v) && v >= 0 && v < 1e15 && v == std::floor(v))
+            return std::to_string(static_cast<std::int64_t>(v));
+    }
+    return {};
+}
+
+// The indexes the month's reads go through: the invoices by their access key's year and month,
+// the stored XML by its kind.
+constexpr const char* kKeyMonthIndex = "chave_mes";
+constexpr const char* kXmlKindIndex = "tipo";
+constexpr const char* kVoidingAnswer = "Retorno_Inutilizacao";
+std::string keyMonthSql() { return "substr(" + memberSql("chave") + ", 3, 4)"; }
+
 // The period's first day moved back: an invoice row made before the month may be issued in it.
 std::string daysBefore(const std::string& day, int days)
 {
@@ -459,30 +468,16 @@ std::string daysBefore(const std::string& day, int days)
 
 } // namespace
 
-std::vector<Analytic> analyticOf(const Document& d)
+void StoreMonthSource::indexStore(Server& server)
 {
-    std::map<std::tuple<std::string, std::string, std::int64_t>, Analytic> groups;
-    for (const Item& it : d.items) {
-        Analytic& a = groups[{it.cst, it.cfop, it.pICMS.raw()}];
-        a.cst = it.cst;
-        a.cfop = it.cfop;
-        a.rate = it.pICMS;
-        a.vOpr += it.operation();
-        a.vBC += it.vBC;
-        a.vICMS += it.vICMS + it.vFCP;   // the ICMS with its poverty fund
-        a.vBCST += it.vBCST;
-        a.vST += it.vST + it.vFCPST;
-        a.vRedBC += it.vRedBC;
-        a.vIPI += it.vIPI;
-    }
-    std::vector<Analytic> out;
-    for (auto& [k, a] : groups)
-        out.push_back(std::move(a));
-    return out;
+    server.records().indexTableExpression(dictionaryTable("notafiscal"), kKeyMonthIndex, keyMonthSql());
+    server.records().indexTableExpression(dictionaryTable("repositorioxml"), kXmlKindIndex, memberSql("tipo"));
 }
 
-std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, const std::string& day)
+std::vector<InventoryItem> StoreMonthSource::inventory(const std::string& day)
 {
+    Server& server = server_;
+    const std::int32_t company = company_;
     const auto when = qv::fromIso8601(day + "T00:00:00");
     if (!when)
         throw Refusal("A data do inventário \"" + day + "\" não é uma data: informe a \"Data Inventário\" e gere de novo.");
@@ -515,11 +510,30 @@ std::vector<InventoryItem> inventoryOf(Server& server, std::int32_t company, con
     return out;
 }
 
-Json ownCompany(Server& server, std::int32_t company)
+CompanyRecord StoreMonthSource::ownCompany()
 {
-    auto own = liveRows(server.records(), company, dictionaryTable("MinhaEmpresa"), {});
-    return own.empty() ? Json::object() : own.front();
+    CompanyRecord out;
+    auto own = liveRows(server_.records(), company_, dictionaryTable("MinhaEmpresa"), {});
+    if (own.empty() || !own.front().is_object())
+        return out;
+    for (auto it = own.front().begin(); it != own.front().end(); ++it) {
+        if (it->is_string())
+            out.setText(it.key(), it->get<std::string>());
+        else if (const std::string code = codeText(own.front(), it.key()); !code.empty())
+            out.setNumber(it.key(), code);
+    }
+    return out;
 }
+
+std::string StoreMonthSource::setting(const std::string& key) { return settingValue(server_, company_, key); }
+
+std::optional<CarriedBalances> StoreMonthSource::previousBalances(const std::string& start)
+{
+    return taxfiles::previousBalances(server_.dataDir() / "arquivos_fiscais" / std::to_string(company_),
+                                      "SIMULADO_SpedFiscal_", start);
+}
+
+std::filesystem::path StoreMonthSource::logFolder() { return server_.dataDir() / "log"; }
 
 std::string settingValue(Server& server, std::int32_t company, const std::string& key)
 {
@@ -530,28 +544,10 @@ std::string settingValue(Server& server, std::int32_t company, const std::string
     return rows.empty() ? std::string() : textNoCase(rows.front(), "conteudo");
 }
 
-std::string settingCode(Server& server, std::int32_t company, const char* key, const char* fallback)
+std::map<std::string, std::string> StoreMonthSource::productUnits(const std::set<std::string>& codes)
 {
-    const std::string v = qv::trim(settingValue(server, company, key));
-    const std::string code = qv::trim(v.substr(0, v.find(" - ")));
-    return code.empty() ? fallback : code;
-}
-
-std::string fiscalActivity(Server& server, std::int32_t company)
-{
-    return settingCode(server, company, "SPED_IND_ATIV", "1") == "0" ? "0" : "1";
-}
-
-std::string contributionsActivity(Server& server, std::int32_t company)
-{
-    const std::string stored = qv::toLowerAscii(qv::trim(settingValue(server, company, "SPED_IND_ATIV")));
-    if (stored.rfind("1 - outros", 0) == 0)
-        return "2";
-    return settingCode(server, company, "SPED_IND_ATIV", "2");
-}
-
-std::map<std::string, std::string> productUnits(Server& server, std::int32_t company, const std::set<std::string>& codes)
-{
+    Server& server = server_;
+    const std::int32_t company = company_;
     std::vector<std::int64_t> refs;
     for (const std::string& c : codes)
         if (const std::int64_t r = std::atoll(c.c_str()); r > 0 && std::to_string(r) == c)
@@ -567,28 +563,18 @@ std::map<std::string, std::string> productUnits(Server& server, std::int32_t com
     return units;
 }
 
-std::string codeText(const Json& row, const char* field)
+std::vector<VoidedRange> StoreMonthSource::voided(const std::string& start, const std::string& end)
 {
-    const Json* m = memberNoCase(row, field);
-    if (!m)
-        return {};
-    if (m->is_string())
-        return m->get<std::string>();
-    if (m->is_number_integer())
-        return std::to_string(m->get<std::int64_t>());
-    if (m->is_number_float()) {
-        const double v = m->get<double>();
-        if (std::isfinite(v) && v >= 0 && v < 1e15 && v == std::floor(v))
-            return std::to_string(static_cast<std::int64_t>(v));
-    }
-    return {};
-}
-
-std::vector<VoidedRange> monthVoided(Server& server, std::int32_t company, const std::string& start, const std::string& end)
-{
+    Server& server = server_;
+    const std::int32_t company = company_;
     std::vector<VoidedRange> out;
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
-    for (const Json& row : liveRows(server.records(), company, xmlTable, {equalsText("tipo", "Retorno_Inutilizacao")})) {
+    // The voidings' answers through the index of the stored XML's kind, not every XML stored.
+    std::vector<SqlFragment> voidings{equalsText("tipo", kVoidingAnswer)};
+    if (auto indexed = server.records().indexedRangeCondition(company, xmlTable, {{kXmlKindIndex, memberSql("tipo")}},
+                                                              kVoidingAnswer, kVoidingAnswer))
+        voidings.push_back(std::move(*indexed));
+    for (const Json& row : liveRows(server.records(), company, xmlTable, std::move(voidings))) {
         qv::XmlDocument doc;
         try {
             doc = qv::XmlDocument::parse(textNoCase(row, "xml"));
@@ -619,8 +605,10 @@ std::vector<VoidedRange> monthVoided(Server& server, std::int32_t company, const
     return out;
 }
 
-std::vector<Document> monthDocuments(Server& server, std::int32_t company, const std::string& start, const std::string& end)
+std::vector<Document> StoreMonthSource::documents(const std::string& start, const std::string& end)
 {
+    Server& server = server_;
+    const std::int32_t company = company_;
     // The candidate rows through the invoices' index of their date when it is there: a row whose
     // first ten characters fall within [from, end] is one whose date text is at least `from` and
     // below `end` with its last character raised by one.
@@ -629,18 +617,29 @@ std::vector<Document> monthDocuments(Server& server, std::int32_t company, const
     ++afterEnd.back();
     const std::string date = dateTimeSql("dataCadastro");
     const TableInfo& table = dictionaryTable("notafiscal");
-    std::vector<SqlFragment> period{SqlFragment{date + " >= ? AND " + date + " < ?", {from, afterEnd}}};
+    // A row made before the month whose whole access key says an earlier year and month was
+    // issued before the month: it is not read (nor its XML looked up).
+    const std::string firstMonth = start.substr(2, 2) + start.substr(5, 2), lastMonth = end.substr(2, 2) + end.substr(5, 2);
+    const std::string keyMonth = keyMonthSql();
+    const std::string key = "coalesce(" + memberSql("chave") + ", '')";
+    std::vector<SqlFragment> period{
+        SqlFragment{date + " >= ? AND " + date + " < ?", {from, afterEnd}},
+        SqlFragment{"(" + date + " >= ? OR NOT (length(" + key + ") = 44 AND " + key + " NOT GLOB '*[^0-9]*' AND " +
+                        keyMonth + " < ?))",
+                    {start, firstMonth}}};
     if (auto indexed = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, afterEnd))
         period.push_back(std::move(*indexed));
 
     std::vector<Json> rows = liveRows(server.records(), company, table, std::move(period));
     // A document issued in the month from a row made longer before: its access key says the
     // year and month of its emission (its characters 3 to 6, "yymm").
-    const std::string firstMonth = start.substr(2, 2) + start.substr(5, 2), lastMonth = end.substr(2, 2) + end.substr(5, 2);
-    const std::string keyMonth = "substr(" + memberSql("chave") + ", 3, 4)";
-    for (Json& nf : liveRows(server.records(), company, table,
-                             {SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?",
-                                          {from, firstMonth, lastMonth}}}))
+    // Through the invoices' index of that year and month, so that the rows of other months are
+    // never read.
+    std::vector<SqlFragment> older{
+        SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?", {from, firstMonth, lastMonth}}};
+    if (auto indexed = server.records().indexedRangeCondition(company, table, {{kKeyMonthIndex, keyMonth}}, firstMonth, lastMonth))
+        older.push_back(std::move(*indexed));
+    for (Json& nf : liveRows(server.records(), company, table, std::move(older)))
         if (lower(nf, "status") != "importada")
             rows.push_back(std::move(nf));
 

@@ -1,0 +1,155 @@
+// The month's files over a small fake month source: what the files read comes only through it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#include "efd_contribuicoes.h"
+#include "efd_icms_ipi.h"
+#include "month_source.h"
+#include "sintegra.h"
+
+namespace {
+
+using namespace qv::server::taxfiles;
+
+Currency money(const char* text) { return Currency::parse(text); }
+
+// A month of one shop held in memory, and the months the files asked it for.
+class FakeMonth : public MonthSource {
+public:
+    std::vector<Document> docs;
+    std::vector<VoidedRange> voids;
+    std::optional<CarriedBalances> before;
+    std::map<std::string, std::string> settings;
+    std::map<std::string, std::string> units;
+    CompanyRecord company_;
+    std::filesystem::path logs;
+    std::vector<std::string> asked;
+
+    std::int32_t company() const override { return 7; }
+    std::vector<Document> documents(const std::string& start, const std::string& end) override
+    {
+        asked.push_back(start + " " + end);
+        return docs;
+    }
+    std::vector<VoidedRange> voided(const std::string&, const std::string&) override { return voids; }
+    std::vector<InventoryItem> inventory(const std::string&) override { return {}; }
+    std::optional<CarriedBalances> previousBalances(const std::string&) override { return before; }
+    std::string setting(const std::string& key) override
+    {
+        auto it = settings.find(key);
+        return it == settings.end() ? std::string() : it->second;
+    }
+    CompanyRecord ownCompany() override { return company_; }
+    std::map<std::string, std::string> productUnits(const std::set<std::string>&) override { return units; }
+    std::filesystem::path logFolder() override { return logs; }
+};
+
+FakeMonth shop()
+{
+    FakeMonth m;
+    CompanyRecord& c = m.company_;
+    c.setText("razaoSocial", "Loja Teste Ltda");
+    c.setText("cnpjCpf", "11.222.333/0001-81");
+    c.setText("UF", "SP");
+    c.setText("inscEstadual", "110.042.490.114");
+    c.setNumber("cod_Munic", "3550308");   // kept as a number
+    c.setText("regime", "Lucro Presumido");
+    c.setText("contador_Nome", "Contadora");
+    c.setText("contador_Cpf", "123.456.789-09");
+    c.setText("contador_Crc", "SP123456");
+    c.setNumber("contador_CodMunic", "3550308");
+    Document d;
+    d.key = "35240211222333000181550010000000421000000420";
+    d.series = "1";
+    d.number = 42;
+    d.issued = d.movement = "2024-02-10";
+    d.hasParty = true;
+    d.party = Party{"15", "Cliente Um", "33444555000190", "", "", "3550308", "SP", "Rua A", "10", "", "Centro", "01001000", ""};
+    Item it;
+    it.number = 1;
+    it.code = "9";
+    it.description = "Caneta";
+    it.unit = "UN";
+    it.cfop = "5102";
+    it.cst = "000";
+    it.quantity = money("10");
+    it.vProd = money("100.00");
+    it.vBC = money("100.00");
+    it.pICMS = money("18.00");
+    it.vICMS = money("18.00");
+    d.items.push_back(it);
+    d.vNF = d.vProd = d.vBC = money("100.00");
+    d.vICMS = money("18.00");
+    m.docs.push_back(d);
+    return m;
+}
+
+std::vector<std::string> linesOf(const std::string& text, const std::string& code)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        if (l.rfind(code, 0) == 0)
+            out.push_back(l);
+    }
+    return out;
+}
+
+TEST(MesDaFonte, SpedFiscalDoQueAFonteDa)
+{
+    FakeMonth m = shop();
+    CarriedBalances carried;
+    carried.icms = money("5.00");
+    m.before = carried;
+    const std::string text = spedFiscal(m, "2024-02-01", "2024-02-29");
+    ASSERT_EQ(m.asked, std::vector<std::string>{"2024-02-01 2024-02-29"});
+    const auto head = linesOf(text, "|0000|");
+    ASSERT_EQ(head.size(), 1u);
+    // The city code kept as a number reads as its digits; the document's digits only.
+    EXPECT_NE(head[0].find("|Loja Teste Ltda|11222333000181||SP|110042490114|3550308|"), std::string::npos) << head[0];
+    EXPECT_EQ(linesOf(text, "|0150|"), std::vector<std::string>{"|0150|15|Cliente Um|01058|33444555000190|||3550308||Rua A|10||Centro|"});
+    EXPECT_EQ(linesOf(text, "|C190|"), std::vector<std::string>{"|C190|000|5102|18,00|100,00|100,00|18,00|0,00|0,00|0,00|0,00||"});
+    // The previous month's credit (the source's balances) comes off the month's debit.
+    EXPECT_EQ(linesOf(text, "|E110|"),
+              std::vector<std::string>{"|E110|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|5,00|13,00|0,00|13,00|0,00|0,00|"});
+
+    // Without balances, the credit the screen was told; a text that is no amount is refused.
+    m.before.reset();
+    m.settings["SPED_SALDO_CREDOR_ANTERIOR"] = "20,00";
+    EXPECT_EQ(linesOf(spedFiscal(m, "2024-02-01", "2024-02-29"), "|E110|"),
+              std::vector<std::string>{"|E110|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|20,00|0,00|0,00|0,00|2,00|0,00|"});
+    m.settings["SPED_SALDO_CREDOR_ANTERIOR"] = "vinte";
+    EXPECT_THROW(spedFiscal(m, "2024-02-01", "2024-02-29"), Refusal);
+    m.settings["SPED_SALDO_CREDOR_ANTERIOR"] = "";
+    m.settings["SPED_GERAR_BLOCO_K"] = "S";
+    EXPECT_THROW(spedFiscal(m, "2024-02-01", "2024-02-29"), Refusal);
+}
+
+TEST(MesDaFonte, SintegraEContribuicoesDaMesmaFonte)
+{
+    FakeMonth m = shop();
+    const std::string s = sintegra(m, "2024-02-01", "2024-02-29", {{"registro", ";50;"}});
+    const auto r50 = linesOf(s, "50");
+    ASSERT_EQ(r50.size(), 1u);
+    EXPECT_EQ(r50[0].size(), 126u);
+    EXPECT_EQ(r50[0].substr(0, 16), "5033444555000190");
+
+    // A Simples Nacional company files no EFD-Contribuições; another files its sale's PIS/COFINS.
+    const auto scratch = std::filesystem::temp_directory_path() / ("mes_da_fonte_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    m.logs = scratch / "log";
+    m.company_.setText("regime", "Simples Nacional");
+    EXPECT_THROW(efdContribuicoes(m, "2024-02-01", "2024-02-29", scratch), Refusal);
+    m.company_.setText("regime", "Lucro Presumido");
+    const std::string c = efdContribuicoes(m, "2024-02-01", "2024-02-29", scratch);
+    EXPECT_EQ(linesOf(c, "|C100|").size(), 1u);
+    EXPECT_EQ(linesOf(c, "|0150|").size(), 1u);
+    std::filesystem::remove_all(scratch);
+}
+
+} // namespace
