@@ -187,6 +187,21 @@ public:
     void registerRoutes();
 
 private:
+    // A cancelled invoice's sale is no sale: its installments still open become "Cancelado", so
+    // that no receivable, balance or sales list counts them. An installment already settled is
+    // money received and stays as it is (its refund is the shop's own step).
+    void cancelSaleOf(RequestContext& ctx, const Json& nf)
+    {
+        const std::int64_t record = integer(nf, "registro_Ref");
+        if (record <= 0)
+            return;
+        for (const Json& r : rows(ctx.principal.company, "registro", {equalsInteger("parcela_Ref", record)})) {
+            if (qv::toLowerAscii(trimmed(textNoCase(r, "executado"))) == "sim" || statusIs(r, "Cancelado"))
+                continue;
+            update(ctx, "registro", integer(r, "referencia"), {{"status", "Cancelado"}});
+        }
+    }
+
     // ---- storage helpers
     // The clock gives the instant in UTC; documents and stored rows carry the wall time of the
     // issuer's state (never the machine's zone).
@@ -771,6 +786,7 @@ Reply Authority::cancel(RequestContext& ctx, const Json& nf, const std::string& 
         checkSigned(out.event, "eventoCancNFe_v1.00.xsd");
         store(ctx, ref, "Retorno_Cancelamento", out.proc, model, integer(nf, "numero"), seriesOf(nf));
         update(ctx, "notafiscal", ref, {{"status", "Cancelada"}});
+        cancelSaleOf(ctx, nf);
         log(ctx, ref, 135, reason);
         return Reply::text(done);
     } catch (const Rejection& r) {

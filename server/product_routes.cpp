@@ -704,8 +704,8 @@ Currency precoSugerido(double preco, double novo, double atual)
     return qv::shareCents(p, Currency::fromDouble(novo), Currency::fromDouble(atual));
 }
 
-// One row per product of the purchase whose cost changed, and one more per price-table entry of
-// that product; the suggested price keeps the current margin over the cost.
+// One row per product of the purchase whose cost changed or that has no sale price, and one more
+// per price-table entry of that product; the suggested price keeps the current margin over the cost.
 Reply priceUpdateRead(RequestContext& ctx)
 {
     std::optional<std::int64_t> parcela;
@@ -730,8 +730,11 @@ Reply priceUpdateRead(RequestContext& ctx)
         const double atual = number(*p, member(produto, "Custo"));
         double novo = number(it, member(item, "Custo"));
         if (novo <= 0) novo = number(it, member(item, "ValorUnitario"));
-        if (std::abs(novo - atual) < 0.00005) continue;
-        const double variacao = atual > 0 ? (novo - atual) * 100.0 / atual : 100.0;
+        // A product without a sale price (one the purchase's import registered) is listed even
+        // when its cost did not move: it has no price to sell by yet.
+        const bool custoMudou = std::abs(novo - atual) >= 0.00005;
+        if (!custoMudou && number(*p, member(produto, "Venda")) > 0) continue;
+        const double variacao = !custoMudou ? 0.0 : atual > 0 ? (novo - atual) * 100.0 / atual : 100.0;
         auto linha = [&](const std::string& nomeTabela, std::int64_t entradaRef, double preco) {
             // price x new cost / current cost to the cent, half away from zero, on the exact
             // amounts (a binary quotient such as 120.525 lands below its tie).

@@ -428,6 +428,11 @@ bool TDmRegistroFiscal::EmailSemDestinatario(qv::MemTable& resposta)
     return resposta.active() && CampoTexto(resposta, "Resultado") == "Destinatário sem e-mail";
 }
 
+bool TDmRegistroFiscal::EmailResolvido(qv::MemTable& resposta)
+{
+    return qv::trim(CampoTexto(resposta, "Resultado")) == "Email enviado" || EmailSemDestinatario(resposta);
+}
+
 bool TDmRegistroFiscal::EnviarEmailTesteFSC(const std::string& endereco)
 {
     return rota("EnviarEmailTesteFSC/" + CodificarComponente(endereco) + "/" + RefClienteSessao(), false);

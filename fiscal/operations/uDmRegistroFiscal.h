@@ -80,6 +80,9 @@ public:
     // After an invoice e-mail request that succeeded: true when the server sent nothing because the
     // invoice's recipient has no e-mail address (it logs that on the invoice).
     static bool EmailSemDestinatario(qv::MemTable& resposta);
+    // After an invoice e-mail answer: true when it was sent or nothing was to be sent (the
+    // recipient has no address); any other answer is a failure.
+    static bool EmailResolvido(qv::MemTable& resposta);
     static constexpr const char* kEmailSemDestinatario = "Nenhum e-mail enviado: o cliente não tem e-mail cadastrado.";
 
     // ---- recipient manifestation and distribution

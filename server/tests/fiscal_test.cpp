@@ -342,9 +342,20 @@ TEST_F(FiscalTest, CancellationFollowsTheAuthorityRules)
     EXPECT_EQ(invoiceOf(nfce).value("status", ""), "Emitida");
     EXPECT_EQ(logOf(invoiceOf(nfce).value("referencia", 0)).at(0).value("cStat", 0), 501);
 
+    // The sale has a second installment, already settled.
+    insert("registro", Json{{"parcela_Ref", nfe}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"valorTotal", 10.0},
+                            {"executado", "Sim"}, {"status", ""}});
     Answer ok = cancel(nfe, motive);
     EXPECT_EQ(ok.status, 200) << ok.body;
     EXPECT_EQ(invoiceOf(nfe).value("status", ""), "Cancelada");
+    // Its open installment is no receivable any more; the settled one is money received and stays.
+    const Json parts = get("registro/parcela_ref=" + std::to_string(nfe)).json();
+    ASSERT_EQ(parts.size(), 2u) << parts.dump();
+    for (const Json& p : parts)
+        EXPECT_EQ(p.value("status", ""), p.value("executado", "") == "Sim" ? "" : "Cancelado") << p.dump();
+    // The NFC-e refused above left its sale as it was.
+    for (const Json& p : get("registro/parcela_ref=" + std::to_string(nfce)).json())
+        EXPECT_NE(p.value("status", ""), "Cancelado") << p.dump();
     EXPECT_EQ(schemaErrors(xmlOf(nfe, "Retorno_Cancelamento"), "procEventoCancNFe_v1.00.xsd"), "");
     EXPECT_NE(cancel(nfe, motive).body.find("Erro: 218"), std::string::npos);
 

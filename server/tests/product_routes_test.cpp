@@ -77,6 +77,26 @@ TEST_F(ProductRoutes, SuggestedPriceAfterACostChangeRoundsTheExactQuotient)
     }
 }
 
+// A product the purchase registered (cost as in the note, no sale price) still needs its price:
+// it is listed with its cost unchanged; one with a price and the same cost is not.
+TEST_F(ProductRoutes, AProductWithoutASalePriceIsListedForItsPrice)
+{
+    const std::int64_t semPreco = insert("produto", {{"descricao", "Novo da nota"}, {"custo", 12.5}, {"venda", 0}, {"status", "Ativo"}});
+    const std::int64_t comPreco = insert("produto", {{"descricao", "Antigo"}, {"custo", 12.5}, {"venda", 20}, {"status", "Ativo"}});
+    const std::int64_t compra = insert("registro", {{"tipoRegistro", "D"}, {"status", "Ativo"}});
+    for (std::int64_t p : {semPreco, comPreco})
+        insert("registro_item", {{"registro_Ref", compra}, {"produto_Ref", p}, {"custo", 12.5}, {"quantidade", 1}, {"status", "Ativo"}});
+    Answer a = get("AtualizaPreco/parcelaref=" + std::to_string(compra));
+    ASSERT_EQ(a.status, 200) << a.body;
+    const nlohmann::json linhas = a.json();
+    ASSERT_EQ(linhas.size(), 1u) << a.body;
+    const nlohmann::json& l = linhas[0];
+    EXPECT_EQ(l.at("produto_Ref").get<std::int64_t>(), semPreco);
+    EXPECT_DOUBLE_EQ(l.at("precoAtual").get<double>(), 0.0);
+    EXPECT_DOUBLE_EQ(l.at("custoNovo").get<double>(), 12.5);
+    EXPECT_DOUBLE_EQ(l.at("atualizacaoCusto").get<double>(), 0.0);
+}
+
 TEST_F(ProductRoutes, CachePagesCarryEveryColumnInAscendingOrder)
 {
     const std::string c = company();

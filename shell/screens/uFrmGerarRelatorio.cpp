@@ -178,6 +178,9 @@ void TFrmGerarRelatorioFrame::imgCheckClick()
     FFavorito = !FFavorito;
     imgCheck->setPixmap(FFavorito ? FFrmGerarRelatorio->imgCheckSim->pixmap() : FFrmGerarRelatorio->imgCheckNao->pixmap());
     TFuncoesApoioSistema::GravarConfiguracao("RELATORIO FAVORITO", std::to_string(FReferencia), FFavorito ? "S" : "N");
+    // The tick is the row the user points at: ticking it also chooses the report (the others
+    // are let go), so "Gerar" never answers that none was chosen right after a tick.
+    if (FFavorito && !FCheck) Alternar();
 }
 
 // ---------------------------------------------------------------- screen

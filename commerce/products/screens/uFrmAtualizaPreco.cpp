@@ -182,7 +182,8 @@ void TFrmAtualizaPreco::CarregarLinhas()
             lytLinhas->insertWidget(lytLinhas->count() - 1, f);
             Linhas.push_back(f);
             f->edtPrecoNovo->installEventFilter(this);
-            if (t.field("AtualizacaoCusto").asFloat() != 0) algumaMudanca = true;
+            // a cost that moved, or a product with no sale price yet (registered by the purchase)
+            if (t.field("AtualizacaoCusto").asFloat() != 0 || !(t.field("PrecoAtual").asFloat() > 0)) algumaMudanca = true;
         }
     lblMensagem->setText(algumaMudanca ? QString() : QStringLiteral("Todos os produtos já estão com os preços atualizados."));
 }

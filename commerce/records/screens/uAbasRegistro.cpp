@@ -45,7 +45,7 @@ class TEmissaoFiscalIndisponivel : public IEmissaoFiscal {
 public:
     bool EnviarNotaFiscal(std::int32_t, std::string& Erro) override { return recusar(Erro); }
     bool EnviarNotaFiscalServico(std::int32_t, std::string& Erro) override { return recusar(Erro); }
-    bool EnviarEmail(std::int32_t, bool, std::string& Erro) override { return recusar(Erro); }
+    void EnviarEmail(std::int32_t, bool) override {}
     bool GerarPDF(std::int32_t, bool, std::string& Erro) override { return recusar(Erro); }
     void AbrirLogNFe(QWidget*, std::int32_t) override {}
 

@@ -151,8 +151,10 @@ public:
     // True when authorised; `Erro` says why not.
     virtual bool EnviarNotaFiscal(std::int32_t RegistroRef, std::string& Erro) = 0;
     virtual bool EnviarNotaFiscalServico(std::int32_t RegistroRef, std::string& Erro) = 0;
-    // True when sent, or when the recipient has no e-mail address: `Erro` then says nothing was sent.
-    virtual bool EnviarEmail(std::int32_t RegistroRef, bool Servico, std::string& Erro) = 0;
+    // Asks for the invoice's e-mail and returns at once: the message goes out while the user works
+    // on, and a failure is said when its answer arrives (a recipient without an address is no
+    // failure). Nothing waits on the mail server.
+    virtual void EnviarEmail(std::int32_t RegistroRef, bool Servico) = 0;
     virtual bool GerarPDF(std::int32_t RegistroRef, bool Servico, std::string& Erro) = 0;
     virtual void AbrirLogNFe(QWidget* Dono, std::int32_t RegistroRef) = 0;
 };

@@ -669,7 +669,12 @@ void TfrmRegistroComplemento::PreencherPlanoContas()
         cbxClassificacaoConta->addItem(Q(t.field("descricao").asString()));
         RefClassificacaoConta.push_back(static_cast<std::int32_t>(t.field("referencia").asInteger()));
     }
-    cbxClassificacaoConta->setCurrentIndex(cbxClassificacaoConta->count() > 0 ? 0 : -1);
+    cbxClassificacaoConta->setCurrentIndex(ClassificacaoInicial());
+}
+
+int TfrmRegistroComplemento::ClassificacaoInicial() const
+{
+    return cbxClassificacaoConta->count() > 0 && FModeloRegistro != "DV" ? 0 : -1;
 }
 
 void TfrmRegistroComplemento::PreencherBancos()
@@ -839,6 +844,7 @@ void TfrmRegistroComplemento::SetarFreteExterno(const std::string& TipoRegistro,
                                                 std::int32_t VinculadoRegistro_Ref)
 {
     FTipoRegistro = TipoRegistro;
+    FModeloRegistro = ModeloRegistro;
     carregarFretesTipo();
     const bool compra = TipoRegistro == "D";
     tbcComplemento->setTabVisible(tbcComplemento->indexOf(tabDadosAdicionais), compra);
@@ -886,7 +892,7 @@ void TfrmRegistroComplemento::Zerar()
     }
     cbxTransportadora->setCurrentIndex(cbxTransportadora->count() > 0 ? 0 : -1);
     cbxBanco->setCurrentIndex(cbxBanco->count() > 0 ? 0 : -1);
-    cbxClassificacaoConta->setCurrentIndex(cbxClassificacaoConta->count() > 0 ? 0 : -1);
+    cbxClassificacaoConta->setCurrentIndex(ClassificacaoInicial());
     const QDate hoje = ParaQDate(qv::today());
     edtDataEmissao->setDate(hoje);
     edtDataPrevisaoEntrega->setDate(hoje);

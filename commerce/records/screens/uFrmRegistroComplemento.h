@@ -221,6 +221,10 @@ private:
     std::int32_t Empresa_Ref = 0;
     double FDescontoMaximoTotal = 0;
     std::string FTipoRegistro = "C";
+    std::string FModeloRegistro = "IT";
+    // The class a new record starts with: the first of its kind's, none for a return (a return
+    // from a customer is no supplier's bill, a return to a supplier no sale: the user picks it).
+    int ClassificacaoInicial() const;
     std::vector<TVendedorComplemento> vendedores_;
     std::unique_ptr<TDmBanco> DmBanco;
     std::unique_ptr<TDmPlanoContas> DmPlanoContas;

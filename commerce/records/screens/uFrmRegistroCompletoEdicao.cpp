@@ -556,14 +556,10 @@ bool TfrmRegistroCompleto::Gravar(bool Recarregar)
                 const bool autorizada = servico ? EmissaoFiscal().EnviarNotaFiscalServico(referencia, erro)
                                                 : EmissaoFiscal().EnviarNotaFiscal(referencia, erro);
                 if (autorizada) {
-                    // a recipient without an e-mail address is said once, in the question that follows
-                    std::string semEmail;
+                    // the e-mail goes out without holding the screen; a failure is said when it is known
                     erro.clear();
-                    if (!EmissaoFiscal().EnviarEmail(referencia, servico, erro))
-                        TExibirMensagem::Exibir(this, "Aviso#<S1>", {"Email não enviado, consulte o Log para mais detalhes"});
-                    else
-                        semEmail = erro;
-                    if (TExibirMensagem::Exibir(this, "Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {semEmail}) == mrSim)
+                    EmissaoFiscal().EnviarEmail(referencia, servico);
+                    if (TExibirMensagem::Exibir(this, "Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {""}) == mrSim)
                         EmissaoFiscal().GerarPDF(referencia, servico, erro);
                 } else {
                     // the authority's reason, on the page and in the warning, not only in the log

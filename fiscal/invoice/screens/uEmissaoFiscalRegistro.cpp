@@ -7,8 +7,31 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+
+#include "uExibirMensagem.h"
 
 namespace {
+
+void avisarEmailNaoEnviado()
+{
+    TExibirMensagem::Exibir(TOrigemMensagem::Unidade("uEmissaoFiscalRegistro"), "Aviso#<S1>",
+                            {"Email não enviado, consulte o Log para mais detalhes"});
+}
+
+template <class Modulo>
+void enviarEmailDepois(Modulo* dm, std::int32_t RegistroRef)
+{
+    auto fim = [dm](bool respondeu) {
+        if (!respondeu || !TDmRegistroFiscal::EmailResolvido(dm->memTable01)) avisarEmailNaoEnviado();
+        dm->deleteLater();
+    };
+    // Asked with both answers given, the read runs on the event loop and returns at once.
+    if constexpr (std::is_same_v<Modulo, TDmRegistroFiscalServico>)
+        dm->EnviarEmailNFSeFSC(std::to_string(RegistroRef), "", [fim] { fim(false); }, [fim] { fim(true); });
+    else
+        dm->EnviarEmailNFeFSC(std::to_string(RegistroRef), "", [fim] { fim(false); }, [fim] { fim(true); });
+}
 
 class TEmissaoFiscalRegistro : public IEmissaoFiscal {
 public:
@@ -26,22 +49,12 @@ public:
         Erro = "A nota fiscal de serviço não foi autorizada; veja o log da nota.";
         return false;
     }
-    bool EnviarEmail(std::int32_t RegistroRef, bool Servico, std::string& Erro) override
+    void EnviarEmail(std::int32_t RegistroRef, bool Servico) override
     {
-        // The server sends to the address the invoice carries.
-        bool ok = false, semDestinatario = false;
-        if (Servico) {
-            TDmRegistroFiscalServico dm;
-            ok = dm.EnviarEmailNFSeFSC(std::to_string(RegistroRef), "");
-            semDestinatario = ok && TDmRegistroFiscal::EmailSemDestinatario(dm.memTable01);
-        } else {
-            TDmRegistroFiscal dm;
-            ok = dm.EnviarEmailNFeFSC(std::to_string(RegistroRef), "");
-            semDestinatario = ok && TDmRegistroFiscal::EmailSemDestinatario(dm.memTable01);
-        }
-        if (!ok) Erro = "O e-mail da nota fiscal não foi enviado.";
-        if (semDestinatario) Erro = TDmRegistroFiscal::kEmailSemDestinatario;
-        return ok;
+        // The server sends to the address the invoice carries. The module lives until the answer
+        // comes (or the read limit ends the wait), then goes; the screen never waits on it.
+        if (Servico) enviarEmailDepois(new TDmRegistroFiscalServico(), RegistroRef);
+        else enviarEmailDepois(new TDmRegistroFiscal(), RegistroRef);
     }
     bool GerarPDF(std::int32_t RegistroRef, bool Servico, std::string& Erro) override
     {

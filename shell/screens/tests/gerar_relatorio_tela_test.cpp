@@ -94,6 +94,28 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
     ASSERT_FALSE(textos().empty());
     EXPECT_EQ(textos().back(), "Nenhum relatório selecionado. Emissão Abortada");
 
+    // Its box ticked: that report is the one chosen (and a favourite), the other one not;
+    // untick it and it stays chosen until another is.
+    {
+        TFrmGerarRelatorioFrame* primeiro = tela.ListaGerarRelatorioFrame[0].Frame;
+        TFrmGerarRelatorioFrame* segundo = tela.ListaGerarRelatorioFrame[1].Frame;
+        segundo->Alternar();
+        ASSERT_TRUE(segundo->Check());
+        const bool favorito = primeiro->GetFavorito();
+        if (favorito) primeiro->imgCheckClick();   // start unticked
+        clicar(primeiro->imgCheck);
+        EXPECT_TRUE(primeiro->GetFavorito());
+        EXPECT_TRUE(primeiro->Check());
+        EXPECT_FALSE(segundo->Check());
+        EXPECT_EQ(tela.FrameSelecionado(), primeiro);
+        clicar(primeiro->imgCheck);
+        EXPECT_FALSE(primeiro->GetFavorito());
+        EXPECT_TRUE(primeiro->Check());
+        primeiro->Desmarcar();
+        if (favorito) primeiro->imgCheckClick();
+        ASSERT_EQ(tela.FrameSelecionado(), nullptr);
+    }
+
     // The period report: panel A with a date range, a second field of two options, the
     // advanced filter offered.
     escolher(tela, "Vendas por Período");

@@ -104,6 +104,15 @@ TEST_F(AtualizaPrecoTest, CustosIguaisMostramAMensagem)
     f.Open(500, false);
     EXPECT_TRUE(f.Linhas.empty());
     EXPECT_EQ(f.lblMensagem->text(), "Todos os produtos já estão com os preços atualizados.");
+
+    // The same cost on a product with no sale price (as the note's import registers it): its row
+    // is there to be priced, and no word says every price is up to date.
+    const auto novo = ProdutosTest::Inserir("produto", {{"descricao", "D"}, {"custo", 8}, {"venda", 0}, {"status", "Ativo"}});
+    ProdutosTest::Inserir("registro_item", {{"registro_Ref", 501}, {"produto_Ref", novo}, {"valorUnitario", 8}, {"quantidade", 1}});
+    TFrmAtualizaPreco g;
+    g.Open(501, false);
+    ASSERT_EQ(g.Linhas.size(), 1u);
+    EXPECT_TRUE(g.lblMensagem->text().isEmpty()) << g.lblMensagem->text().toStdString();
 }
 
 // A row the server refuses is not dropped with the screen: it stays, alone, named in a message,

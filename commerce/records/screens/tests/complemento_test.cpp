@@ -479,4 +479,19 @@ TEST_F(ComplementoServidor, BanksAndChartOfAccountsFillTheirCombosByKind)
     EXPECT_GT(ref, 0);
     tab.SetPlanoContasRef(ref);
     EXPECT_EQ(tab.RetornoPlanoContasDescricao(), "Fornecedores");
+    // A customer's return lists the same classes but picks none of them: no supplier's bill.
+    tab.SetarFreteExterno("D", "DV", 0);
+    ASSERT_TRUE(EsperarAte([&] { return tab.cbxClassificacaoConta->count() == 2 && tab.cbxClassificacaoConta->currentIndex() == -1; },
+                           qv::teste::kLimiteEsperaMs))
+        << tab.RetornoPlanoContasDescricao();
+    EXPECT_EQ(tab.RetornoPlanoContasRef(), 0);
+    EXPECT_EQ(tab.RetornoPlanoContasDescricao(), "");
+    tab.Zerar();
+    EXPECT_EQ(tab.cbxClassificacaoConta->currentIndex(), -1);
+    // Chosen by the user, it is kept.
+    tab.SetPlanoContasRef(ref);
+    EXPECT_EQ(tab.RetornoPlanoContasDescricao(), "Fornecedores");
+    // A purchase after it starts from the first class again.
+    tab.SetarFreteExterno("D", "IT", 0);
+    ASSERT_TRUE(EsperarAte([&] { return tab.cbxClassificacaoConta->currentIndex() == 0; }, qv::teste::kLimiteEsperaMs));
 }

@@ -4,7 +4,10 @@
 // issue opens the fiscal log. Also the page at 1280x720 (fit check and picture).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -187,7 +190,8 @@ TEST_F(NotaFiscalPeloRegistro, VendaInterestadualEmitidaPeloBotaoComEmailEDanfe)
     EXPECT_EQ(notas[0].value("status", ""), "Emitida") << Linhas("LogNFe").back().dump() << Mensagens();
     EXPECT_EQ(notas[0].value("chave", "").size(), 44u);
     EXPECT_FALSE(notas[0].value("protocolo", "").empty());
-    EXPECT_EQ(Emails(), 1);
+    // The e-mail follows on its own, without holding the screen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Emails() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     ASSERT_EQ(pdfs_.size(), 1u) << Mensagens();
     EXPECT_TRUE(std::filesystem::exists(pdfs_[0]));
     EXPECT_EQ(logs_, 0);
@@ -269,6 +273,81 @@ TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
     ASSERT_EQ(notas.size(), 1u) << Mensagens();
     EXPECT_EQ(notas[0].value("status", ""), "Emitida") << Linhas("LogNFe").back().dump() << Mensagens();
     EXPECT_EQ(notas[0].at("registro_Ref").get<std::int64_t>(), ref);
-    EXPECT_EQ(Emails(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Emails() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_TRUE(pdfs_.empty());
+}
+
+// A mail route that does not answer never holds the issue: the invoice is authorised, the DANFE
+// question asked and the record left while the route is still held; the message goes out once the
+// route answers, and a route that then fails is said after the fact.
+TEST_F(NotaFiscalPeloRegistro, EmailQueNaoRespondeNaoPrendeAEmissao)
+{
+    auto original = servidor_->route("GET", "EnviarEmailNFeFSC");
+    ASSERT_TRUE(original.has_value());
+    std::mutex m;
+    std::condition_variable cv;
+    bool liberado = false, falhar = false;
+    std::atomic<int> recebidos{0}, respondidos{0};
+    servidor_->addRoute("GET", "EnviarEmailNFeFSC", [&](qv::server::RequestContext& ctx) {
+        ++recebidos;
+        bool comFalha = false;
+        {
+            std::unique_lock l(m);
+            cv.wait(l, [&] { return liberado; });
+            comFalha = falhar;
+        }
+        qv::server::Reply r = comFalha ? qv::server::Reply::error(500, "falha de envio simulada") : (*original)(ctx);
+        ++respondidos;
+        return r;
+    }, {.services = {"Rel"}});
+    auto liberar = [&](bool comFalha) {
+        std::lock_guard l(m);
+        liberado = true;
+        falhar = comFalha;
+        cv.notify_all();
+    };
+    // Whatever happens below, the route is let go before the server stops.
+    struct Soltar {
+        std::function<void()> f;
+        ~Soltar() { f(); }
+    } soltar{[&] { liberar(true); }};
+
+    TfrmRegistroNotaFiscal& nota = VendaNaPaginaDaNota();
+    mensagens_->Responder(mrSim);   // "Deseja realmente incluir um novo registro?"
+    mensagens_->Responder(mrNao);   // no DANFE
+    clicar([&] { nota.lblEmitirNFClick(nota.lblEmitirNF); });
+    // Back from the click with the mail still held by the route.
+    EXPECT_EQ(respondidos, 0);
+    EXPECT_FALSE(tela_->isEmInsersao) << Mensagens();
+    EXPECT_TRUE(Mostrou("Nota Fiscal Autorizada")) << Mensagens();
+    const auto notas = Linhas("notafiscal");
+    ASSERT_EQ(notas.size(), 1u) << Mensagens();
+    EXPECT_EQ(notas[0].value("status", ""), "Emitida");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recebidos == 1; }, qv::teste::kLimiteEsperaMs));
+    EXPECT_EQ(Emails(), 0);
+
+    liberar(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Emails() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return respondidos == 1; }, qv::teste::kLimiteEsperaMs));
+
+    // A second sale whose mail route fails once let go: said after the issue, in its own words.
+    {
+        std::lock_guard l(m);
+        liberado = false;
+    }
+    TfrmRegistroNotaFiscal& outra = VendaNaPaginaDaNota();
+    // The first mail's answer, long in by now, said no failure.
+    EXPECT_FALSE(Mostrou("Email não enviado")) << Mensagens();
+    mensagens_->Limpar();
+    mensagens_->Responder(mrSim);
+    mensagens_->Responder(mrNao);
+    clicar([&] { outra.lblEmitirNFClick(outra.lblEmitirNF); });
+    EXPECT_EQ(respondidos, 1);
+    EXPECT_TRUE(Mostrou("Nota Fiscal Autorizada")) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recebidos == 2; }, qv::teste::kLimiteEsperaMs));
+    EXPECT_FALSE(Mostrou("Email não enviado")) << Mensagens();
+    liberar(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("Email não enviado, consulte o Log para mais detalhes"); }, qv::teste::kLimiteEsperaMs))
+        << Mensagens();
+    EXPECT_EQ(Emails(), 1);
 }

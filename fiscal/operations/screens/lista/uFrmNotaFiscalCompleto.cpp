@@ -833,10 +833,19 @@ void TfrmNotaFiscalCompleto::ReenviarEmailNFe()
             return;
     }
     const std::string registro = texto(inteiro("Registro_Ref"));
-    const bool enviado = campo("Modelo") == "SE" ? DmRegistroFiscalServico->EnviarEmailNFSeFSC(registro, endereco)
-                                                 : DmRegistroFiscal->EnviarEmailNFeFSC(registro, endereco);
-    TExibirMensagem::Exibir(this, enviado ? "Alerta#E-mail enviado com sucesso"
+    // Asked and left: the answer is said when it comes, the list is free meanwhile (a screen
+    // closed before it takes its modules, and the answer, with it).
+    const bool servico = campo("Modelo") == "SE";
+    qv::MemTable& resposta = servico ? DmRegistroFiscalServico->memTable01 : DmRegistroFiscal->memTable01;
+    auto dizer = [this, &resposta](bool respondeu) {
+        TExibirMensagem::Exibir(this, respondeu && TDmRegistroFiscal::EmailResolvido(resposta)
+                                          ? "Alerta#E-mail enviado com sucesso"
                                           : "Alerta#E-mail não foi enviado, consulte o log para mais detalhes");
+    };
+    if (servico)
+        DmRegistroFiscalServico->EnviarEmailNFSeFSC(registro, endereco, [dizer] { dizer(false); }, [dizer] { dizer(true); });
+    else
+        DmRegistroFiscal->EnviarEmailNFeFSC(registro, endereco, [dizer] { dizer(false); }, [dizer] { dizer(true); });
 }
 
 void TfrmNotaFiscalCompleto::btnReenviarEmailClick()

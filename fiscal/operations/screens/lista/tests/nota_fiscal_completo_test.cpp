@@ -447,7 +447,7 @@ TEST_F(NotaFiscalCompleto, APendingInvoiceIsResentMailedAndPrintedOrItsLogOpened
     Selecionar(nota);
     mensagens_->Limpar();
     Comando("Reenviar E-mail NF-e");
-    EXPECT_TRUE(Viu("Alerta#E-mail enviado com sucesso")) << Mensagens();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Viu("Alerta#E-mail enviado com sucesso"); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     servidor_->records().update(autor_, *qv::server::findTable("notafiscal"), nota, {{"email", ""}});
     int perguntas = 0;
     TDmRegistroFiscal::DefinirPerguntarTexto([&](const std::string& titulo, const std::string&, std::string& valor) {
