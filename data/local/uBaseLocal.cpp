@@ -192,6 +192,8 @@ std::unique_ptr<qv::SqliteDatabase> TBaseLocal::abrir(bool nova)
     }
     RestringirAoDono(arquivo_);
     auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWriteCreate);
+    // The write check below and every sale saved on this connection wait the same time.
+    db->setBusyTimeout(kEsperaBaseOcupadaMs);
     db->enableWal();
     // A committed sale must survive a power cut, not only a crash of the program.
     db->execute("PRAGMA synchronous = FULL");
@@ -326,7 +328,7 @@ qv::SqliteDatabase& TBaseLocal::Conexao()
 std::unique_ptr<qv::SqliteDatabase> TBaseLocal::NovaConexao() const
 {
     auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWrite);
-    db->setBusyTimeout(5000);
+    db->setBusyTimeout(kEsperaBaseOcupadaMs);
     db->execute("PRAGMA synchronous = FULL");
     db->execute(kLimiteLog);
     return db;

@@ -16,6 +16,10 @@
 #include "datetime.h"
 #include "sqlite_db.h"
 
+// How long any connection to a local base waits for another one's write lock before it fails
+// as busy: the opening's write check, the cashier's saves and the workers alike.
+inline constexpr int kEsperaBaseOcupadaMs = 5000;
+
 // What was carried from a damaged base into the new one.
 struct TResgateBaseLocal {
     int VendasRecuperadas = 0;   // queued sales (not yet on the server) now queued in the new base
@@ -100,7 +104,7 @@ public:
 
     // The user-interface thread's connection; throws std::logic_error before CriarBancoDadosLocal.
     qv::SqliteDatabase& Conexao();
-    // A new connection to the same file for another thread (busy time-out 5000 ms).
+    // A new connection to the same file for another thread (waiting kEsperaBaseOcupadaMs on a lock).
     std::unique_ptr<qv::SqliteDatabase> NovaConexao() const;
 
 private:
