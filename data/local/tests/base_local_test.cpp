@@ -277,6 +277,7 @@ TEST_F(BaseLocalTest, FalhasDeDiscoCheioEDeBaseDanificada)
         int codigo;               // 0: an error that is not SQLite's
         std::uintmax_t livres;
         bool discoCheio, danificada;
+        int errno_ = 0;   // with codigo 0: a file write refused with this error
     };
     constexpr std::uintmax_t kMuito = 50ull * 1024 * 1024 * 1024;
     const Caso casos[] = {
@@ -288,12 +289,18 @@ TEST_F(BaseLocalTest, FalhasDeDiscoCheioEDeBaseDanificada)
         {"not a database", SQLITE_NOTADB, 0, false, true},
         {"busy", SQLITE_BUSY, 0, false, false},
         {"not from SQLite", 0, 0, false, false},
+        // A file written beside the base (a report's layout) with no room left, or refused otherwise.
+        {"no space left on device", 0, kMuito, true, false, ENOSPC},
+        {"permission denied", 0, 0, false, false, EACCES},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const qv::SqliteError sqlite(c.nome, c.codigo);
         const std::runtime_error outro(c.nome);
-        const std::exception& e = c.codigo ? static_cast<const std::exception&>(sqlite) : outro;
+        const std::system_error arquivo(c.errno_, std::generic_category(), c.nome);
+        const std::exception& e = c.codigo   ? static_cast<const std::exception&>(sqlite)
+                                  : c.errno_ ? static_cast<const std::exception&>(arquivo)
+                                             : outro;
         EXPECT_EQ(ErroDeDiscoCheio(e, c.livres), c.discoCheio);
         EXPECT_EQ(ErroDeBaseDanificada(e), c.danificada);
     }
