@@ -46,6 +46,19 @@ public:
     // program works with the server alone, and no other message about the base is due.
     virtual bool Indisponivel() const { return false; }
 
+    // A failure to save something on this computer (`naoGravado`: what it was, `pasta`: where it
+    // was to go): when it comes
+    // from a full disk, the notice for the cashier (an empty text when it was given already this
+    // run); nullopt for any other failure, which the caller reports as before.
+    virtual std::optional<std::string> AvisoDiscoCheio(const std::exception& e, const std::string& naoGravado,
+                                                       const std::filesystem::path& pasta)
+    {
+        (void)e;
+        (void)naoGravado;
+        (void)pasta;
+        return std::nullopt;
+    }
+
     // ---- mirror tables
     virtual bool CriarTabelaLocal(TDmBase& dm, std::int32_t DefDBTabela, std::int32_t DmTabela,
                                   const std::string& IndexadoPor, const std::string& VariavelDataSincronizacao,

@@ -503,6 +503,22 @@ std::optional<std::string> respostaSemBusca(const std::string& local, bool offli
 
 } // namespace
 
+// A server file that could not be fetched or written: a full disk keeps the copy already on this
+// computer in use (what is printed comes from it) and tells the cashier once a run; any other
+// failure is shown and nothing is used.
+std::string TDmPrincipal::arquivoNaoAtualizado(const std::string& local, const std::exception& e)
+{
+    if (IBaseLocalDados* base = GetBaseLocalDados())
+        if (auto aviso = base->AvisoDiscoCheio(e, "a versão nova do arquivo \"" + local + "\"",
+                                               fs::path(local).parent_path())) {
+            if (!aviso->empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {*aviso});
+            std::error_code ec;
+            return !local.empty() && fs::is_regular_file(local, ec) ? local : std::string();
+        }
+    TExibirMensagem::Exibir(this, "Alerta#Erro ao atualiza arquivo: <S1>", {local + ". " + e.what()});
+    return {};
+}
+
 std::string TDmPrincipal::BuscarArquivoResultado(const std::string& nome, const std::string& SubDiretorio,
                                                  bool GravarDirExecutavel, std::int32_t Ref,
                                                  const std::string& ForcarServidor, const std::string& versao,
@@ -533,8 +549,7 @@ std::string TDmPrincipal::BuscarArquivoResultado(const std::string& nome, const 
         qv::writeFileAtomically(local, a.bytes);
         return local;
     } catch (const std::exception& e) {
-        TExibirMensagem::Exibir(this, "Alerta#Erro ao atualiza arquivo: <S1>", {local + ". " + e.what()});
-        return {};
+        return arquivoNaoAtualizado(local, e);
     }
 }
 
@@ -576,7 +591,6 @@ std::string TDmPrincipal::BuscarArquivoResultadoParcial(const std::string& nome,
         qv::writeFileAtomically(resultado, buffer);
         return resultado;
     } catch (const std::exception& e) {
-        TExibirMensagem::Exibir(this, "Alerta#Erro ao atualiza arquivo: <S1>", {local + ". " + e.what()});
-        return {};
+        return arquivoNaoAtualizado(local, e);
     }
 }

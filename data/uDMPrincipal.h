@@ -106,6 +106,7 @@ private:
     void concluirAtualizacao();
     bool versaoPrimeiroCampo(qv::rest::TRestCliente& cliente, const std::string& recurso, std::string& valor);
     std::string caminhoLocal(const std::string& nome, const std::string& SubDiretorio, bool GravarDirExecutavel);
+    std::string arquivoNaoAtualizado(const std::string& local, const std::exception& e);
 
     TConfigServidor config_;
     std::unique_ptr<qv::rest::TRestCliente> clienteAtualizacao_;

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <utility>
 
 namespace qv {
@@ -26,17 +27,64 @@ std::string quoteIdentifier(std::string_view name)
 
 // ---------------------------------------------------------------- database
 
+struct SqliteBusyWait {
+    std::chrono::milliseconds limit{0};
+    std::chrono::steady_clock::time_point start;
+};
+
+namespace {
+
+std::mutex busyClockMutex;
+SqliteDatabase::BusyClock busyClock;
+
+std::chrono::steady_clock::time_point busyNow()
+{
+    SqliteDatabase::BusyClock clock;
+    {
+        std::lock_guard l(busyClockMutex);
+        clock = busyClock;
+    }
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+} // namespace
+
+extern "C" {
+// SQLite's busy handler: `attempt` restarts at 0 for every statement that meets the lock.
+static int qvWaitWhileBusy(void* state, int attempt)
+{
+    auto* wait = static_cast<SqliteBusyWait*>(state);
+    const auto now = busyNow();
+    if (attempt == 0) wait->start = now;
+    if (now - wait->start >= wait->limit) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+}
+
+void SqliteDatabase::setBusyClock(BusyClock clock)
+{
+    std::lock_guard l(busyClockMutex);
+    busyClock = std::move(clock);
+}
+
+SqliteDatabase::SqliteDatabase() = default;
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, Mode mode) { open(file, mode); }
 
 SqliteDatabase::~SqliteDatabase() { close(); }
 
-SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), busy_(std::move(other.busy_))
+{
+}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept
 {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
+        busy_ = std::move(other.busy_);
     }
     return *this;
 }
@@ -91,7 +139,13 @@ void SqliteDatabase::close()
 void SqliteDatabase::setBusyTimeout(int milliseconds)
 {
     if (!db_) throw SqliteError("the database is not open", SQLITE_MISUSE);
-    sqlite3_busy_timeout(db_, milliseconds);
+    if (milliseconds <= 0) {
+        sqlite3_busy_handler(db_, nullptr, nullptr);
+        return;
+    }
+    if (!busy_) busy_ = std::make_unique<SqliteBusyWait>();
+    busy_->limit = std::chrono::milliseconds(milliseconds);
+    sqlite3_busy_handler(db_, &qvWaitWhileBusy, busy_.get());
 }
 
 bool SqliteDatabase::enableWal()

@@ -5,9 +5,11 @@
 // quoteIdentifier(). Every failure throws SqliteError with SQLite's message and code.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,12 +41,13 @@ struct Blob {
 std::string quoteIdentifier(std::string_view name);
 
 class SqliteStatement;
+struct SqliteBusyWait;
 
 class SqliteDatabase {
 public:
     enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
 
-    SqliteDatabase() = default;
+    SqliteDatabase();
     // Opens (see open()).
     explicit SqliteDatabase(const std::filesystem::path& file, Mode mode = Mode::ReadWriteCreate);
     ~SqliteDatabase();
@@ -59,7 +62,15 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
+    // How long a statement that meets the base locked by another connection keeps trying before
+    // it fails with SQLITE_BUSY. It tries again every millisecond: SQLite's own wait sleeps up to
+    // 100 ms between tries and loses every one of them to a writer that takes the lock again at
+    // once, so a base written without pause looked locked for the whole wait.
     void setBusyTimeout(int milliseconds);
+    // The clock the busy wait measures with (tests: called once per try, from the waiting
+    // thread); empty: the steady clock. Process-wide.
+    using BusyClock = std::function<std::chrono::steady_clock::time_point()>;
+    static void setBusyClock(BusyClock clock);
     // Switches the journal to write-ahead logging; false when the base cannot use it (in memory).
     bool enableWal();
 
@@ -84,6 +95,7 @@ private:
     [[noreturn]] void fail(const std::string& what) const;
     friend class SqliteStatement;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<SqliteBusyWait> busy_;   // the busy handler's state; its address is SQLite's
 };
 
 class SqliteStatement {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 
 #include "uCensoImplementacoes.h"
 #include "uFuncoesApoio.h"
@@ -101,6 +102,9 @@ bool ErroDeBaseDanificada(const std::exception& e)
 
 bool ErroDeDiscoCheio(const std::exception& e, std::uintmax_t bytesLivres)
 {
+    // A file written beside the base (a report's layout, a download) refused for want of room.
+    if (const auto* f = dynamic_cast<const std::system_error*>(&e))
+        return f->code() == std::errc::no_space_on_device;
     const auto* s = dynamic_cast<const qv::SqliteError*>(&e);
     if (!s) return false;
     const int primario = s->code() & 0xff;
@@ -116,6 +120,31 @@ bool ErroDeDiscoCheio(const std::exception& e, const std::filesystem::path& past
     // Free space unknown: only what SQLite itself calls a full disk counts.
     return ErroDeDiscoCheio(e, ec ? std::numeric_limits<std::uintmax_t>::max() : espaco.available);
 }
+
+namespace {
+std::atomic<bool> discoCheioAvisado{false};
+}
+
+std::optional<std::string> AvisoDiscoCheio(const std::exception& e, const std::string& naoGravado,
+                                           const std::filesystem::path& pasta)
+{
+    if (!ErroDeDiscoCheio(e, pasta)) return std::nullopt;
+    TFuncoesApoio::GravarLogLocal("Disco cheio: " + naoGravado + " não gravado: " + e.what());
+    if (discoCheioAvisado.exchange(true)) return std::string();
+    std::error_code ec;
+    const std::filesystem::space_info espaco = std::filesystem::space(pasta, ec);
+    std::string livres;
+    if (ec) livres = "o espaço livre não pôde ser lido";
+    else if (espaco.available < 1024 * 1024) livres = "resta menos de 1 MB livre";
+    else livres = "restam " + std::to_string(espaco.available / (1024 * 1024)) + " MB livres";
+    return "O disco deste computador está cheio (" + livres + " em \"" + pasta.string() +
+           "\"). Não foi gravado neste computador: " + naoGravado + ". As vendas gravadas com o servidor ativo estão guardadas nele: "
+           "continue vendendo normalmente. Sem o servidor, as vendas não poderão ser guardadas neste caixa até que "
+           "haja espaço. Libere espaço no disco (apague arquivos que não são mais usados ou esvazie a lixeira). "
+           "Este aviso não se repete até o sistema ser aberto de novo.";
+}
+
+void EsquecerAvisoDiscoCheio() { discoCheioAvisado = false; }
 
 std::string TextoFalhaBaseLocal(const std::exception& e)
 {
@@ -192,6 +221,8 @@ std::unique_ptr<qv::SqliteDatabase> TBaseLocal::abrir(bool nova)
     }
     RestringirAoDono(arquivo_);
     auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWriteCreate);
+    // The write check below and every sale saved on this connection wait the same time.
+    db->setBusyTimeout(kEsperaBaseOcupadaMs);
     db->enableWal();
     // A committed sale must survive a power cut, not only a crash of the program.
     db->execute("PRAGMA synchronous = FULL");
@@ -326,7 +357,7 @@ qv::SqliteDatabase& TBaseLocal::Conexao()
 std::unique_ptr<qv::SqliteDatabase> TBaseLocal::NovaConexao() const
 {
     auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWrite);
-    db->setBusyTimeout(5000);
+    db->setBusyTimeout(kEsperaBaseOcupadaMs);
     db->execute("PRAGMA synchronous = FULL");
     db->execute(kLimiteLog);
     return db;

@@ -16,6 +16,10 @@
 #include "datetime.h"
 #include "sqlite_db.h"
 
+// How long any connection to a local base waits for another one's write lock before it fails
+// as busy: the opening's write check, the cashier's saves and the workers alike.
+inline constexpr int kEsperaBaseOcupadaMs = 5000;
+
 // What was carried from a damaged base into the new one.
 struct TResgateBaseLocal {
     int VendasRecuperadas = 0;   // queued sales (not yet on the server) now queued in the new base
@@ -54,6 +58,17 @@ bool ErroDeDiscoCheio(const std::exception& e, std::uintmax_t bytesLivres);
 inline constexpr const char* kTextoDiscoCheio =
     "disco cheio: não há mais espaço no disco deste computador. Libere espaço no disco (apague arquivos que não "
     "são mais usados ou esvazie a lixeira) e tente de novo.";
+// A disk that filled while the program works: `e` is a full disk (ErroDeDiscoCheio, or a file
+// write refused for want of space), `naoGravado` says what it kept from being saved and `pasta`
+// where it was to go (the free space is read there). The
+// cashier's notice (the free space left, what was not saved, that the sales sent to the server
+// are kept there and selling with it goes on, what to do) is due once a run: an empty text when
+// it was given already. nullopt when `e` is no full disk. Every failure is logged.
+std::optional<std::string> AvisoDiscoCheio(const std::exception& e, const std::string& naoGravado,
+                                           const std::filesystem::path& pasta);
+// The next full disk gives its notice again (a new run; tests).
+void EsquecerAvisoDiscoCheio();
+
 // What the cashier is told when the company's base cannot be written or locked at the opening:
 // the file protected or another user's, held by another program, or a full disk, each with what
 // to do; selling with the server goes on and nothing waiting in the file is touched. Empty for
@@ -100,7 +115,7 @@ public:
 
     // The user-interface thread's connection; throws std::logic_error before CriarBancoDadosLocal.
     qv::SqliteDatabase& Conexao();
-    // A new connection to the same file for another thread (busy time-out 5000 ms).
+    // A new connection to the same file for another thread (waiting kEsperaBaseOcupadaMs on a lock).
     std::unique_ptr<qv::SqliteDatabase> NovaConexao() const;
 
 private:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "uBaseLocal.h"
 #include "uConfigG.h"
 #include "uDefBancoDados.h"
 #include "uDefinirCampoMemTable.h"
@@ -637,6 +638,13 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
             TFuncoesApoioSistema::GravarLogFalha("TEspelhoLocal (restaurar nível)");
         }
         if (estrita) throw;
+        // A full disk: the page stays on the server and the screen goes on with what it read;
+        // the cashier is told once a run, not at every table.
+        if (auto aviso = AvisoDiscoCheio(e, "a cópia local da tabela " + NomeTabelaLocal(DefDBTabela),
+                                      db_.file().parent_path())) {
+            if (!aviso->empty()) mensagem("Alerta#<S1>", {*aviso});
+            return 0;
+        }
         mensagem("Alerta#Erro sincronização base local : <S1>.", {e.what()});
         return 0;
     }

@@ -87,9 +87,16 @@ public:
 
     bool Indisponivel() const override { return indisponivel_ && !Aberta(); }
 
+    std::optional<std::string> AvisoDiscoCheio(const std::exception& e, const std::string& naoGravado,
+                                               const std::filesystem::path& pasta) override
+    {
+        return ::AvisoDiscoCheio(e, naoGravado, pasta);
+    }
+
     void Fechar()
     {
         indisponivel_ = false;
+        EsquecerAvisoDiscoCheio();
         avisadas_.clear();
         if (propria_ && GetBaseLocal() == propria_.get()) DefinirBaseLocal(nullptr);
         propria_.reset();

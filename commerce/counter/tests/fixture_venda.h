@@ -54,6 +54,7 @@ protected:
     void TearDown() override
     {
         base_.reset();
+        EsquecerAvisoDiscoCheio();
         apresentador_.reset();
         DefinirConfig(nullptr);
         std::error_code ec;

@@ -151,6 +151,8 @@ TEST_F(Store, StructureFaultsRollEverythingBack)
         bool cobranca;
         // What frees the way again (nullptr: the structure is put back); the same sale then saves.
         const char* desfazer = nullptr;
+        // The fault came after the login: the screens' table pages met it before the sale.
+        bool depoisDoLogin = false;
     };
     const Caso casos[] = {
         {"DROP TABLE TabelaDef_102", "TabelaDef_102", false},
@@ -161,6 +163,8 @@ TEST_F(Store, StructureFaultsRollEverythingBack)
         // The disk full: the base may not grow by a single page (SQLite keeps the limit at the
         // size the file already has).
         {"PRAGMA max_page_count = 1", kTextoVendaDiscoCheio, false, "PRAGMA max_page_count = 1073741823"},
+        // The disk fills after the login: the tables' pages are told once, the sale in its own words.
+        {"PRAGMA max_page_count = 1", kTextoVendaDiscoCheio, false, "PRAGMA max_page_count = 1073741823", true},
         // The first installment's link to its invoice refused: the sale goes whole or not at all.
         {"CREATE TRIGGER recusa_vinculo_nf BEFORE INSERT ON TabelaDef_18 WHEN NEW.notaFiscal_Ref > 0 "
          "BEGIN SELECT RAISE(ABORT, 'vinculo da nota recusado'); END",
@@ -175,6 +179,20 @@ TEST_F(Store, StructureFaultsRollEverythingBack)
         ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), anterior.get(), ref, erro)) << erro;
         const std::int64_t linhasAntes = vendaInteira();
         db().execute(c.sql);
+        if (c.depoisDoLogin) {
+            qv::MemTable pagina;
+            pagina.addField("Referencia", qv::FieldType::Integer);
+            pagina.addField("Descricao", qv::FieldType::Text, 300);
+            pagina.open();
+            for (int r = 1; r <= 300; ++r) {
+                pagina.append();
+                pagina.setValue(0, qv::Value::integer(r));
+                pagina.setValue(1, qv::Value::text(std::string(250, 'p')));
+                pagina.post();
+            }
+            TEspelhoLocal espelho(db());
+            for (int tela = 0; tela < 3; ++tela) EXPECT_EQ(espelho.Sincronizar(pagina, 18, 0, false, false), 0);
+        }
         auto v = NovaVenda(2, 3);
         if (c.cobranca) (*v->ListaRegistro)[0]->RoravIderoCobrancaId = "cob-9";
         EXPECT_FALSE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro));
@@ -184,6 +202,13 @@ TEST_F(Store, StructureFaultsRollEverythingBack)
         EXPECT_EQ((*v->ListaRegistro)[0]->Referencia, 0);
         EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM OfflineSyncQueue"), 1);
         EXPECT_EQ(vendaInteira(), linhasAntes - (std::string(c.sql).find("102") != std::string::npos ? 1 : 0));
+        if (c.depoisDoLogin) {
+            // One notice in the run, none of SQLite's texts; the sale's refusal is its caller's.
+            ASSERT_EQ(mensagens_->Mensagens().size(), 1u);
+            EXPECT_NE(mensagens_->Mensagens()[0].Texto.find("O disco deste computador está cheio"), std::string::npos)
+                << mensagens_->Mensagens()[0].Texto;
+            EXPECT_EQ(mensagens_->Mensagens()[0].Texto.find("Erro sincronização"), std::string::npos);
+        }
         if (c.desfazer) {
             db().execute(c.desfazer);
             EXPECT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;

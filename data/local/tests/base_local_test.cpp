@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -32,6 +33,7 @@ protected:
     {
         DefinirResgateBaseLocal({});
         TBaseLocal::DefinirRelogio({});
+        qv::SqliteDatabase::setBusyClock({});
         LocalTest::TearDown();
     }
     // A base of a few hundred pages: a table of many rows, as the mirror holds them.
@@ -211,6 +213,63 @@ TEST_F(BaseLocalTest, BaseTravadaPorOutroProgramaRecusadaNaAbertura)
     outro.execute("ROLLBACK");
 }
 
+// Another program writes without pause: the opening's write check keeps trying for the whole
+// wait a sale's save gets on the same base, gets in as soon as the lock is let go, and gives the
+// notice only once that wait is over. The wait's clock moves 10 ms at each try of the waiting
+// connection; the other program lets the lock go at a given try.
+TEST_F(BaseLocalTest, BaseEmUsoEsperaOQueUmaVendaEsperaAntesDoAviso)
+{
+    encher();
+    qv::SqliteDatabase outro(arquivo(), qv::SqliteDatabase::Mode::ReadWrite);
+    int tentativas = 0;
+    int soltarNa = 0;   // 0: never
+    qv::SqliteDatabase::setBusyClock([&] {
+        ++tentativas;
+        if (tentativas == soltarNa) outro.execute("ROLLBACK");
+        return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(10) * tentativas;
+    });
+    const int tentativasDaEspera = kEsperaBaseOcupadaMs / 10 + 1;
+
+    // Let go four seconds into the wait: the base opens, with no notice due.
+    outro.execute("BEGIN IMMEDIATE");
+    soltarNa = 400;
+    base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", config_.RefCliente);
+    EXPECT_NO_THROW(base_->CriarBancoDadosLocal());
+    EXPECT_TRUE(base_->Aberta());
+    EXPECT_EQ(tentativas, 400);
+    EXPECT_FALSE(outro.inTransaction());
+
+    // A sale's save on the opened base and a worker's connection wait the whole time.
+    outro.execute("BEGIN IMMEDIATE");
+    soltarNa = 0;
+    for (qv::SqliteDatabase* c : {&base_->Conexao(), base_->NovaConexao().release()}) {
+        std::unique_ptr<qv::SqliteDatabase> dono(c == &base_->Conexao() ? nullptr : c);
+        tentativas = 0;
+        try {
+            qv::SqliteTransaction venda(*c);
+            ADD_FAILURE() << "gravou com a base travada";
+        } catch (const qv::SqliteError& e) {
+            EXPECT_EQ(e.code() & 0xff, SQLITE_BUSY);
+        }
+        EXPECT_EQ(tentativas, tentativasDaEspera);
+    }
+    base_.reset();
+
+    // Never let go: the notice comes after the same wait, and the file is left as it was.
+    tentativas = 0;
+    base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", config_.RefCliente);
+    try {
+        base_->CriarBancoDadosLocal();
+        ADD_FAILURE() << "aberta";
+    } catch (const std::exception& e) {
+        EXPECT_NE(TextoBaseIndisponivel(e, arquivo()).find("em uso por outro programa"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(tentativas, tentativasDaEspera);
+    EXPECT_FALSE(base_->Aberta());
+    qv::SqliteDatabase::setBusyClock({});
+    outro.execute("ROLLBACK");
+}
+
 TEST_F(BaseLocalTest, FalhasDeDiscoCheioEDeBaseDanificada)
 {
     struct Caso {
@@ -218,6 +277,7 @@ TEST_F(BaseLocalTest, FalhasDeDiscoCheioEDeBaseDanificada)
         int codigo;               // 0: an error that is not SQLite's
         std::uintmax_t livres;
         bool discoCheio, danificada;
+        int errno_ = 0;   // with codigo 0: a file write refused with this error
     };
     constexpr std::uintmax_t kMuito = 50ull * 1024 * 1024 * 1024;
     const Caso casos[] = {
@@ -229,12 +289,18 @@ TEST_F(BaseLocalTest, FalhasDeDiscoCheioEDeBaseDanificada)
         {"not a database", SQLITE_NOTADB, 0, false, true},
         {"busy", SQLITE_BUSY, 0, false, false},
         {"not from SQLite", 0, 0, false, false},
+        // A file written beside the base (a report's layout) with no room left, or refused otherwise.
+        {"no space left on device", 0, kMuito, true, false, ENOSPC},
+        {"permission denied", 0, 0, false, false, EACCES},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const qv::SqliteError sqlite(c.nome, c.codigo);
         const std::runtime_error outro(c.nome);
-        const std::exception& e = c.codigo ? static_cast<const std::exception&>(sqlite) : outro;
+        const std::system_error arquivo(c.errno_, std::generic_category(), c.nome);
+        const std::exception& e = c.codigo   ? static_cast<const std::exception&>(sqlite)
+                                  : c.errno_ ? static_cast<const std::exception&>(arquivo)
+                                             : outro;
         EXPECT_EQ(ErroDeDiscoCheio(e, c.livres), c.discoCheio);
         EXPECT_EQ(ErroDeBaseDanificada(e), c.danificada);
     }

@@ -179,6 +179,35 @@ TEST_F(DmBaseEspelhoTest, LeituraSincronaEDepoisRodadasSoComAsAlteracoes)
     EXPECT_FALSE(mostrou("Erro"));
 }
 
+// The disk fills after the login: every screen's reads still answer with the server's rows, the
+// mirror keeps nothing, and one notice in the run says so (no SQLite text, no notice per table).
+TEST_F(DmBaseEspelhoTest, DiscoCheioDepoisDoLoginAsLeiturasSeguemComUmAviso)
+{
+    for (int i = 1; i <= 150; ++i) {
+        inserir("produto", {{"descricao", std::string("Produto ").append(std::to_string(i)).append(100, 'p')},
+                            {"venda", i * 1.5}, {"status", "Ativo"}});
+        inserir("tipocliente", {{"descricao", std::string("Tipo ").append(std::to_string(i)).append(100, 't')},
+                                {"status", "Ativo"}});
+    }
+    TDmBase dm;
+    ASSERT_TRUE(dm.CriarTabelaLocal(kProduto, 1, "Descricao", "ultalteracao", false));
+    ASSERT_TRUE(dm.CriarTabelaLocal(kTipoCliente, 2, "Descricao", "ultalteracao", false));
+    base_->Conexao().execute("PRAGMA max_page_count = 1");
+    for (int tela = 0; tela < 3; ++tela) {
+        ASSERT_TRUE(dm.Buscar01(1, kProduto, "produto/", {}, {}, false, true));
+        ASSERT_TRUE(dm.Buscar01(2, kTipoCliente, "tipocliente/", {}, {}, false, true));
+        EXPECT_EQ(dm.RTabela(1, kProduto, true)->recordCount(), 150);
+        EXPECT_EQ(dm.RTabela(2, kTipoCliente, true)->recordCount(), 150);
+    }
+    EXPECT_EQ(contar(kProduto), 0);
+    EXPECT_EQ(contar(kTipoCliente), 0);
+    ASSERT_EQ(mensagens_->Mensagens().size(), 1u);
+    EXPECT_NE(mensagens_->Mensagens()[0].Texto.find("O disco deste computador está cheio"), std::string::npos)
+        << mensagens_->Mensagens()[0].Texto;
+    EXPECT_FALSE(mostrou("SQL failed"));
+    EXPECT_FALSE(mostrou("Erro sincronização"));
+}
+
 TEST_F(DmBaseEspelhoTest, PaginaQueFalhaAMeioNaoGravaNadaNemAvancaOMomento)
 {
     for (int i = 1; i <= 3; ++i) inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}, {"status", "Ativo"}});

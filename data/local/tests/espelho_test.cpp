@@ -150,6 +150,43 @@ TEST_F(EspelhoTest, PaginaInsereAtualizaEGuardaOMomentoMaisRecente)
     EXPECT_EQ(e.AbrirConsultaLocal(kProduto, {{"referencia", qv::Value::integer(5)}}, "")->recordCount(), 1);
 }
 
+// The disk fills after the login: each table's page the screens bring is not kept locally, the
+// screen goes on with what the server sent, and the cashier is told once in the run what was not
+// saved and how much room is left, never SQLite's text.
+TEST_F(EspelhoTest, DiscoCheioDepoisDoLoginAvisaUmaVezOQueNaoFoiGravado)
+{
+    constexpr std::int32_t kCheque = 113;
+    TEspelhoLocal e(db());
+    e.GarantirTabela(kProduto, "Descricao");
+    e.GarantirTabela(kCheque, "");
+    e.Sincronizar(*pagina({{1, "Antes", 1.0, dia(1)}}), kProduto, 0, true, false);
+    // The base may not grow by a single page any more (SQLite keeps the limit at its size).
+    db().execute("PRAGMA max_page_count = 1");
+    std::vector<Linha> muitas;
+    std::vector<Linha> cheques;
+    for (int i = 2; i <= 400; ++i) {
+        muitas.push_back({i, "Produto " + std::to_string(i) + std::string(200, 'x'), 1.0, dia(5)});
+        cheques.push_back({i, "", std::nullopt, std::nullopt});
+    }
+    for (int vez = 0; vez < 3; ++vez) {
+        EXPECT_EQ(e.Sincronizar(*pagina(muitas), kProduto, dia(1), true, false), 0);
+        EXPECT_EQ(e.Sincronizar(*pagina(cheques, kCheque), kCheque, 0, true, false), 0);
+    }
+    EXPECT_EQ(e.AbrirConsultaLocal(kProduto, {}, "referencia")->recordCount(), 1);
+    ASSERT_EQ(mensagens_->Mensagens().size(), 1u);
+    const std::string aviso = mensagens_->Mensagens()[0].Texto;
+    for (const char* parte : {"O disco deste computador está cheio (", " MB livre", "Não foi gravado neste computador: a cópia local da tabela TabelaDef_17.", "continue vendendo normalmente",
+                              "Libere espaço no disco", "não se repete"})
+        EXPECT_NE(aviso.find(parte), std::string::npos) << parte << ": " << aviso;
+    EXPECT_EQ(aviso.find("SQL failed"), std::string::npos) << aviso;
+    EXPECT_EQ(aviso.find("Erro sincronização"), std::string::npos) << aviso;
+    // Strict callers still get the failure; the next run tells again.
+    EXPECT_THROW(e.Sincronizar(*pagina(muitas), kProduto, dia(1), true, true), qv::SqliteError);
+    EsquecerAvisoDiscoCheio();
+    e.Sincronizar(*pagina(muitas), kProduto, dia(1), true, false);
+    EXPECT_EQ(mensagens_->Mensagens().size(), 2u);
+}
+
 TEST_F(EspelhoTest, PaginaQueFalhaNoMeioNaoDeixaNadaEscrito)
 {
     TEspelhoLocal e(db());

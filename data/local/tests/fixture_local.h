@@ -40,6 +40,7 @@ protected:
     {
         servidor_.reset();
         base_.reset();
+        EsquecerAvisoDiscoCheio();
         apresentador_.reset();
         DefinirConfig(nullptr);
         std::error_code ec;
