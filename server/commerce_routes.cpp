@@ -646,7 +646,7 @@ void registerCommerceRoutes(Server& server)
     // The records and invoice lists of a period read that period's rows only.
     for (const char* name : {"registro", "notafiscal"})
         if (const FieldInfo* date = requiredTable(name).firstDateTime())
-            server.records().indexTableExpression(requiredTable(name), kPeriodIndex, dateTimeSql(date->member));
+            server.records().indexTableMoment(requiredTable(name), kPeriodIndex, dateTimeSql(date->member));
     server.addRoute("GET", "RegistroItem", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });

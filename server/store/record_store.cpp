@@ -180,6 +180,20 @@ void RecordStore::indexTableExpression(const TableInfo& table, const std::string
     expressionIndexes_[{table.id, name}] = expression;
 }
 
+namespace {
+
+// The day of a moment's text: its first ten characters. A text within two bounds has its day
+// within theirs, since the order of texts keeps to the order of their first characters.
+std::string dayOfMoment(const std::string& expression) { return "substr(" + expression + ", 1, 10)"; }
+
+} // namespace
+
+void RecordStore::indexTableMoment(const TableInfo& table, const std::string& name, const std::string& expression)
+{
+    indexTableExpression(table, name, expression);
+    indexTableExpression(table, name + "_dia", dayOfMoment(expression));
+}
+
 bool RecordStore::hasExpressionIndexes(const TableInfo& table, const std::vector<IndexedExpression>& indexes)
 {
     Lock lock(*this);
@@ -247,6 +261,51 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
 {
     if ((!from && !to) || !hasExpressionIndexes(table, indexes))
         return std::nullopt;
+    // Each index's values within the bounds, one after the other, each giving its first and last
+    // key: of a moment with an index of its day, the days within the bounds' days (every row within
+    // lies in them). The keys from the first of them all to the last, and, for how close together
+    // the rows lie, the keys the spans cover, which are at least as many as the rows.
+    constexpr std::size_t kMostValues = 1500;   // about four years of days; more, the rows are counted
+    std::vector<KeySpan> spans;
+    bool walked = true;
+    {
+        Lock lock(*this);
+        for (const IndexedExpression& index : indexes) {
+            IndexedExpression walk = index;
+            std::optional<std::string> lower = from, upper = to;
+            auto day = expressionIndexes_.find({table.id, index.name + "_dia"});
+            if (day != expressionIndexes_.end() && day->second == dayOfMoment(index.expression)) {
+                walk = {day->first.second, day->second};
+                if (lower)
+                    lower = lower->substr(0, 10);
+                if (upper)
+                    upper = upper->substr(0, 10);
+            }
+            auto found = keySpansByValue(company, table, walk, lower, upper, kMostValues);
+            if (!found) {
+                walked = false;
+                break;
+            }
+            spans.insert(spans.end(), found->begin(), found->end());
+        }
+    }
+    if (walked) {
+        if (spans.empty())
+            return SqlFragment{"0", {}};
+        std::sort(spans.begin(), spans.end(), [](const KeySpan& a, const KeySpan& b) { return a.first < b.first; });
+        std::int64_t covered = 0, reach = spans.front().first - 1, last = spans.front().last;
+        for (const KeySpan& s : spans) {
+            if (s.last > reach) {
+                covered += s.last - std::max(s.first, reach + 1) + 1;
+                reach = s.last;
+            }
+            last = std::max(last, s.last);
+        }
+        const std::int64_t first = spans.front().first;
+        if (5 * covered < 4 * (last - first + 1))
+            return indexedRangeCondition(company, table, indexes, from, to, key);
+        return SqlFragment{key + " BETWEEN ? AND ?", {first, last}};
+    }
     // How many rows lie within, and from which key to which, read from the indexes alone; of
     // several indexes, the most rows one of them holds (the rows of all of them are at least as
     // many) and the keys from the first of them all to the last.
@@ -267,6 +326,50 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
     if (5 * count < 4 * (last - first + 1))
         return indexedRangeCondition(company, table, indexes, from, to, key);
     return SqlFragment{key + " BETWEEN ? AND ?", {first, last}};
+}
+
+std::optional<std::vector<RecordStore::KeySpan>> RecordStore::keySpansByValue(std::int32_t company, const TableInfo& table,
+                                                                              const IndexedExpression& index,
+                                                                              const std::optional<std::string>& from,
+                                                                              const std::optional<std::string>& to, std::size_t most)
+{
+    const std::string id = std::to_string(table.id);
+    const std::string& e = index.expression;
+    const std::string rows = " FROM records INDEXED BY records_t" + id + "_" + index.name + " WHERE company = ? AND table_id = " + id;
+    const std::string below = to ? " AND " + e + " <= ?" : "";
+    // Each a single look-up in the index (company, expression, key).
+    auto firstValue = db_.prepare("SELECT min(" + e + ")" + rows + (from ? " AND " + e + " >= ?" : "") + below);
+    auto nextValue = db_.prepare("SELECT min(" + e + ")" + rows + " AND " + e + " > ?" + below);
+    auto firstKey = db_.prepare("SELECT min(ref)" + rows + " AND " + e + " = ?");
+    auto lastKey = db_.prepare("SELECT max(ref)" + rows + " AND " + e + " = ?");
+    std::vector<KeySpan> spans;
+    int n = 1;
+    firstValue.bind(n, std::int64_t{company});
+    if (from)
+        firstValue.bind(++n, *from);
+    if (to)
+        firstValue.bind(++n, *to);
+    std::optional<std::string> value = firstValue.step() ? firstValue.columnOptionalText(0) : std::nullopt;
+    while (value) {
+        if (spans.size() == most)
+            return std::nullopt;
+        KeySpan span;
+        firstKey.reset();
+        firstKey.bindAll(company, *value);
+        lastKey.reset();
+        lastKey.bindAll(company, *value);
+        if (firstKey.step() && lastKey.step() && !firstKey.isNull(0)) {
+            span.first = firstKey.columnInt64(0);
+            span.last = lastKey.columnInt64(0);
+            spans.push_back(span);
+        }
+        nextValue.reset();
+        nextValue.bind(1, std::int64_t{company}).bind(2, *value);
+        if (to)
+            nextValue.bind(3, *to);
+        value = nextValue.step() ? nextValue.columnOptionalText(0) : std::nullopt;
+    }
+    return spans;
 }
 
 std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t company, const TableInfo& table,

@@ -113,6 +113,11 @@ public:
     // the index is written) can go through it instead of reading every row. `expression` comes
     // from this program, never a request.
     void indexTableExpression(const TableInfo& table, const std::string& name, const std::string& expression);
+    // The same for an expression that gives a moment as text ("2026-12-01 10:00:00" or
+    // "2026-12-01T10:00:00..."), with a second index of its first ten characters, the day (named
+    // `name` + "_dia"): indexedKeyCondition then finds a period's first and last keys from each
+    // day's first and last entries, without reading every moment of the period.
+    void indexTableMoment(const TableInfo& table, const std::string& name, const std::string& expression);
     // A condition of a read of the table that keeps, through such indexes, the company's rows
     // whose indexed expression lies within [from, to] (a missing bound is open) for any of the
     // given indexes (name, expression): the references are gathered from the indexes alone, and the
@@ -252,6 +257,15 @@ private:
     std::set<std::pair<std::int32_t, std::string>> memberIndexes_;   // table id, member as the rows hold it
     std::set<std::pair<std::int32_t, std::string>> textIndexes_;     // the same, of indexTextMember
     std::map<std::pair<std::int32_t, std::string>, std::string> expressionIndexes_;   // (table id, name) -> expression
+    // The first and last key of each value of an indexed expression within [from, to], one value
+    // after the other through the index's own order (a few look-ups each); nothing when there are
+    // more than `most` values. Called under the lock.
+    struct KeySpan {
+        std::int64_t first = 0, last = 0;
+    };
+    std::optional<std::vector<KeySpan>> keySpansByValue(std::int32_t company, const TableInfo& table, const IndexedExpression& index,
+                                                        const std::optional<std::string>& from,
+                                                        const std::optional<std::string>& to, std::size_t most);
 };
 
 // The database file (and SQLite's companions, which take its mode) readable by the owner only,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
 
 using namespace qv::server;
@@ -29,6 +30,21 @@ protected:
         double prices[] = {0.5, 0.25, 35.9, 0.1, 22.0};
         for (int i = 0; i < 5; ++i)
             insert("produto", {{"descricao", names[i]}, {"venda", prices[i]}, {"status", "Ativo"}, {"unidade", "UN"}});
+    }
+
+    // The keys the records list gives for `filter`, read page after page of `pageSize` rows.
+    std::vector<std::int64_t> listedPageByPage(const std::string& filter, int pageSize)
+    {
+        std::vector<std::int64_t> listed;
+        for (int page = 1; page <= 5000; ++page) {
+            const Answer a = get("Registro/excluido=false&" + filter + "PaginacaoPaginaAtual=" + std::to_string(page) +
+                                 "&PaginacaoNumeroRegistros=" + std::to_string(pageSize) + "&");
+            EXPECT_EQ(a.status, 200) << filter << a.body;
+            const std::vector<std::int64_t> rows = refs(a);
+            if (rows.empty()) break;
+            listed.insert(listed.end(), rows.begin(), rows.end());
+        }
+        return listed;
     }
 };
 
@@ -272,21 +288,59 @@ TEST_F(Records, APeriodsListIsEveryRowOfThePeriodInKeyOrderPageByPage)
         {"datai=2030-01-01&dataf=2030-01-31&", "2030-01-01", "2030-01-31"},
     };
     for (const Case& c : cases) {
-        std::vector<std::int64_t> expected, listed;
+        std::vector<std::int64_t> expected;
         for (const auto& [ref, day] : dates)
             if (ref != deleted && day >= c.from && day <= c.to) expected.push_back(ref);
-        for (int page = 1; page <= 20; ++page) {
-            const Answer a = get("Registro/excluido=false&" + std::string(c.filter) + "PaginacaoPaginaAtual=" + std::to_string(page) +
-                                 "&PaginacaoNumeroRegistros=3&");
-            ASSERT_EQ(a.status, 200) << c.filter << a.body;
-            const std::vector<std::int64_t> rows = refs(a);
-            if (rows.empty()) break;
-            listed.insert(listed.end(), rows.begin(), rows.end());
-        }
-        EXPECT_EQ(listed, expected) << c.filter;
+        EXPECT_EQ(listedPageByPage(c.filter, 3), expected) << c.filter;
         // The whole period in one read too.
         std::vector<std::int64_t> all = refs(get("Registro/excluido=false&" + std::string(c.filter)));
         EXPECT_EQ(all, expected) << c.filter;
+    }
+}
+
+// The same where the period's bounds fall within a day (the rows of that day at other hours are
+// left out) and over a history of more days than are looked up one by one (the rows are counted
+// instead), and with the first rows written long before the rows around them are dated.
+TEST_F(Records, APeriodWithinADayOrOverManyDaysIsEveryRowOfIt)
+{
+    registerCommerceRoutes(*server_);
+    RecordStore& store = server_->records();
+    const TableInfo& registro = *findTable("registro");
+    Author author;
+    author.company = demo_.companyRef;
+    author.user = demo_.userRef;
+    std::vector<std::pair<std::int64_t, std::string>> moments;   // key, moment as listed ("YYYY-MM-DD HH:MM:SS")
+    store.batch([&] {
+        const auto add = [&](const std::string& day, const char* time) {
+            const std::int64_t ref = store.insert(author, registro, {{"dataCadastro", day + "T" + time + ".000"}, {"tipoRegistro", "C"}});
+            moments.emplace_back(ref, day + " " + time);
+        };
+        for (const char* time : {"08:00:00", "12:00:00", "18:00:00"})
+            add("2026-05-06", time);
+        const std::chrono::sys_days first = std::chrono::year{2020} / 1 / 1;
+        for (int d = 0; d < 1600; ++d) {
+            const std::chrono::year_month_day ymd{first + std::chrono::days{d}};
+            char day[16];
+            std::snprintf(day, sizeof day, "%04d-%02u-%02u", int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day()));
+            add(day, d % 2 ? "23:30:00" : "00:15:00");
+        }
+    });
+    struct Case {
+        const char* filter;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"datai=2026-05-06 09:00:00&dataf=2026-05-06 17:00:00&", "2026-05-06 09:00:00", "2026-05-06 17:00:00"},
+        {"datai=2021-03-01 12:00:00&dataf=2021-03-31 12:00:00&", "2021-03-01 12:00:00", "2021-03-31 12:00:00"},
+        {"datai=2020-01-01&dataf=2026-12-31&", "2020-01-01 00:00:00", "2026-12-31 23:59:59"},
+        {"datai=2024-05-01&", "2024-05-01 00:00:00", "9999-12-31 23:59:59"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int64_t> expected;
+        for (const auto& [ref, moment] : moments)
+            if (moment >= c.from && moment <= c.to) expected.push_back(ref);
+        ASSERT_FALSE(expected.empty()) << c.filter;
+        EXPECT_EQ(listedPageByPage(c.filter, 25), expected) << c.filter;
     }
 }
 
