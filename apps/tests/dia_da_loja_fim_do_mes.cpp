@@ -233,20 +233,7 @@ void DiaDaLoja::DevolucaoDaCliente()
     ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
     EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("27,90")) << mensagens();
 
-    gravador->Responder(mrSim);
-    gravador->Responder(mrSim);
-    gravador->Responder(mrNao);
-    Clicar(nota->lblEmitirNF);
-    std::vector<nlohmann::json> notas;
-    ASSERT_TRUE(EsperarAte([&] {
-        notas = Linhas("notafiscal");
-        return notas.size() > 1 && Texto(notas.back(), "status") != "" && !TLoading::Mostrado();
-    }, kLimite)) << mensagens();
-    EXPECT_EQ(Texto(notas.back(), "status"), "Emitida") << mensagens();
-    gravador->Limpar();
-    std::string xml;
-    for (const auto& x : Linhas("repositorioxml"))
-        if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
+    const std::string xml = EmitirAteAutorizada(nota);
     ASSERT_FALSE(xml.empty()) << mensagens();
     EXPECT_EQ(TagXml(xml, "refNFe"), chaveVenda) << xml;
     EXPECT_EQ(TagXml(xml, "finNFe"), "4") << xml;
