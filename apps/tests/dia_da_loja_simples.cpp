@@ -6,6 +6,8 @@
 
 #include <QTableView>
 
+#include <set>
+
 #include "currency.h"
 
 TEST_F(DiaDaLoja, DiaDoSimples)
@@ -15,6 +17,7 @@ TEST_F(DiaDaLoja, DiaDoSimples)
     ASSERT_NO_FATAL_FAILURE(VendaAteNotaEmitida());
     ASSERT_NO_FATAL_FAILURE(DevolucaoDaCliente());
     ASSERT_NO_FATAL_FAILURE(VendaAEmpresaComCreditoDoSimples());
+    ASSERT_NO_FATAL_FAILURE(VendaComStRetidaAntes());
     ASSERT_NO_FATAL_FAILURE(ProdutoComNcmPorPalavras());
     ASSERT_NO_FATAL_FAILURE(VendaInterestadualComDifal());
 }
@@ -121,4 +124,93 @@ void DiaDaLoja::VendaAEmpresaComCreditoDoSimples()
                                           0),
               0u)
         << xml;
+}
+
+// Goods whose ST the supplier retained: "Tributação" → a rule "Revenda ST" of the CSOSN 500;
+// "CFOP" → 5.405 (the substituted seller's sale), bound to it; "Produtos" → a soft drink of that
+// rule. Its sale to the bakery: the item keeps the CSOSN 500 with the CFOP 5405, no credit and
+// none of the credit's text (the ST was paid before; LC 123/2006 art. 23 gives no credit on it).
+void DiaDaLoja::VendaComStRetidaAntes()
+{
+    SCOPED_TRACE("Venda com ST retida antes");
+    NaConfiguracao<TfrmTributacao>("btnTributacao", [&](TfrmTributacao* regra) {
+        Inserir(regra);
+        DigitarTab(regra->edtDescricao, "Revenda ST");
+        DigitarTab(regra->Entrada("edtCst_Pis_Sai"), "49");
+        DigitarTab(regra->Entrada("edtCst_Cofins_Sai"), "49");
+        DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "500");
+        DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "500");
+        Clicar(regra->lblbtnFiscalTributacao_ItemInserir);
+        Escolher(regra->cbxTributacao_ItemEstado, "SP");
+        DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "500");
+        DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "500");
+        Gravar(regra);
+    });
+    std::string regraSt;
+    for (const auto& r : Linhas("tributacao"))
+        if (Texto(r, "descricao") == "Revenda ST") regraSt = Texto(r, "referencia");
+    ASSERT_FALSE(regraSt.empty()) << mensagens();
+    const std::string serieRef = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
+    NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
+        Inserir(cfop);
+        DigitarTab(cfop->edtCodigo, QStringLiteral("5405"));
+        DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serieRef));
+        DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regraSt));
+        Gravar(cfop);
+    });
+    bool cfop5405 = false;
+    for (const auto& c : Linhas("cfop")) cfop5405 = cfop5405 || Texto(c, "codigo") == "5.405-1";
+    ASSERT_TRUE(cfop5405) << mensagens();
+    TfrmProduto* produto = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NovoProduto("REFRIGERANTE COLA 2L", "7894900011517", "5,00", "8,50", produto));
+    DigitarTab(produto->edtNcm, "22021000");
+    DigitarTab(produto->edtCest, "0300700");
+    Escolher(produto->cbxTributacao, "Revenda ST");
+    Gravar(produto);
+
+    std::set<std::string> antes;
+    for (const auto& r : Linhas("registro")) antes.insert(Texto(r, "referencia"));
+    TfrmRegistroCompleto* registros = nullptr;
+    TfrmRegistroProduto* itens = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NovaVendaAteItens(QStringLiteral("PADARIA BOM PAO LTDA"), registros, itens));
+    Digitar(itens->edtProduto, QStringLiteral("7894900011517"));
+    Tab();
+    ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+    Digitar(itens->edtQuantidade, QStringLiteral("6"));
+    QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+    QApplication::processEvents();
+    // 6 x 8,50
+    EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("51,00")) << mensagens();
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabComplemento) << mensagens();
+    ASSERT_NO_FATAL_FAILURE(DuasParcelasEmBoleto(registros));
+    Gravar(registros);
+    // the bakery's second sale: its own row (the first one's is above it)
+    std::int64_t venda = 0;
+    for (const auto& r : Linhas("registro"))
+        if (!antes.count(Texto(r, "referencia")) && (venda == 0 || std::stoll(Texto(r, "referencia")) < venda))
+            venda = std::stoll(Texto(r, "referencia"));
+    ASSERT_GT(venda, 0) << mensagens();
+    registros = RegistrosNaLinha(venda);
+    ASSERT_NE(registros, nullptr);
+    gravador->Limpar();
+    Clicar(registros->lblbtnEmitirNotaFiscal);
+    ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
+        << mensagens();
+    for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    }
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
+    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
+    ASSERT_NE(nota, nullptr);
+    const std::string xml = EmitirAteAutorizada(nota);
+    ASSERT_FALSE(xml.empty()) << mensagens();
+    EXPECT_EQ(TagXml(xml, "CFOP"), "5405") << xml;
+    EXPECT_EQ(TagXml(xml, "CSOSN"), "500") << xml;
+    EXPECT_EQ(xml.find("<pCredSN>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("PERMITE O APROVEITAMENTO"), std::string::npos) << xml;
+    EXPECT_EQ(TagXml(xml, "vNF"), "51.00");
 }
