@@ -207,17 +207,8 @@ void DiaDaLoja::DevolucaoDaCliente()
 
     registros = RegistrosNaLinha(retorno);
     ASSERT_NE(registros, nullptr);
-    gravador->Limpar();
-    Clicar(registros->lblbtnEmitirNotaFiscal);
-    ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
-        << mensagens();
-    for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
-        Clicar(registros->lblLateralAvancar);
-        ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-    }
-    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
-    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
-    ASSERT_NE(nota, nullptr);
+    TfrmRegistroNotaFiscal* nota = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PaginaDaNotaDoRegistro(registros, nota));
     EXPECT_EQ(mensagens().find("não existe na base de dados"), std::string::npos) << mensagens();
     EXPECT_TRUE(nota->cbxCfopDescricao->currentText().startsWith(QStringLiteral("1.202"))) << nota->cbxCfopDescricao->currentText().toStdString();
     // the invoice page's layout is hosted in the records screen

@@ -195,17 +195,8 @@ void DiaDaLoja::VendaComStRetidaAntes()
     ASSERT_GT(venda, 0) << mensagens();
     registros = RegistrosNaLinha(venda);
     ASSERT_NE(registros, nullptr);
-    gravador->Limpar();
-    Clicar(registros->lblbtnEmitirNotaFiscal);
-    ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
-        << mensagens();
-    for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
-        Clicar(registros->lblLateralAvancar);
-        ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-    }
-    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
-    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
-    ASSERT_NE(nota, nullptr);
+    TfrmRegistroNotaFiscal* nota = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PaginaDaNotaDoRegistro(registros, nota));
     const std::string xml = EmitirAteAutorizada(nota);
     ASSERT_FALSE(xml.empty()) << mensagens();
     EXPECT_EQ(TagXml(xml, "CFOP"), "5405") << xml;

@@ -317,6 +317,14 @@ void DiaDaLoja::PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cli
 {
     gravador->Limpar();
     ClicarLinha(registros->lvwListagem, cliente);
+    ASSERT_NO_FATAL_FAILURE(PaginaDaNotaDoRegistro(registros, nota));
+}
+
+// "Emitir Nota Fiscal" on the record picked, "Avançar" through the stored sale to its invoice
+// page, computed.
+void DiaDaLoja::PaginaDaNotaDoRegistro(TfrmRegistroCompleto* registros, TfrmRegistroNotaFiscal*& nota)
+{
+    gravador->Limpar();
     Clicar(registros->lblbtnEmitirNotaFiscal);
     ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
         << mensagens();

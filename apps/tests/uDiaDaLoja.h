@@ -78,6 +78,7 @@ protected:
     void NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens);
     void PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota);
     void DuasParcelasEmBoleto(TfrmRegistroCompleto* registros);
+    void PaginaDaNotaDoRegistro(TfrmRegistroCompleto* registros, TfrmRegistroNotaFiscal*& nota);
     std::string EmitirAteAutorizada(TfrmRegistroNotaFiscal* nota);   // the authorised XML
     // The second day's steps.
     void ProdutoComNcmPorPalavras();
