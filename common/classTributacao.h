@@ -62,6 +62,8 @@ public:
     std::string BaseDupla;  // the asked state's row: "Sim" when its DIFAL goes by the double base
     std::string DifalSimples;  // the asked state's row: "Sim" when it charges a Simples seller's DIFAL
     std::string MvaOriginal;   // the asked state's row: "Sim" when its margin is the published one
+    std::string MotivoDesoneracao;  // the asked state's row: the layout's motive of ICMS relief, empty for none
+    std::string DeduzDesoneracao;   // the asked state's row: "Sim" when the relief comes off the total
 
     QV_REGISTRO(TClassTributacao, TClassCadastro,
         QV_CAMPO(Descricao),
@@ -114,5 +116,7 @@ public:
         QV_CAMPO(Csll),
         QV_CAMPO(BaseDupla),
         QV_CAMPO(DifalSimples),
-        QV_CAMPO(MvaOriginal))
+        QV_CAMPO(MvaOriginal),
+        QV_CAMPO(MotivoDesoneracao),
+        QV_CAMPO(DeduzDesoneracao))
 };

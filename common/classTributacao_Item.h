@@ -41,6 +41,12 @@ public:
     // "Sim": the margin typed is the published (original) one, adjusted for interstate sales;
     // empty or "Não": the margin is used as typed (already adjusted).
     std::string MvaOriginal;
+    // The layout's motive of the ICMS relief the state grants the item (7: a Free Trade Zone
+    // sale, SUFRAMA; 9: others...); empty: no relief (what a row saved before the choice keeps).
+    std::string MotivoDesoneracao;
+    // "Sim": the ICMS relieved comes off the document's total (given to the buyer as a discount);
+    // empty or "Não": it is only stated.
+    std::string DeduzDesoneracao;
 
     QV_REGISTRO(TClassTributacao_Item, TClassCadastro,
         QV_CAMPO(Estado),
@@ -66,5 +72,7 @@ public:
         QV_CAMPO(Diferimento),
         QV_CAMPO(BaseDupla),
         QV_CAMPO(DifalSimples),
-        QV_CAMPO(MvaOriginal))
+        QV_CAMPO(MvaOriginal),
+        QV_CAMPO(MotivoDesoneracao),
+        QV_CAMPO(DeduzDesoneracao))
 };

@@ -207,17 +207,8 @@ void DiaDaLoja::DevolucaoDaCliente()
 
     registros = RegistrosNaLinha(retorno);
     ASSERT_NE(registros, nullptr);
-    gravador->Limpar();
-    Clicar(registros->lblbtnEmitirNotaFiscal);
-    ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
-        << mensagens();
-    for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
-        Clicar(registros->lblLateralAvancar);
-        ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-    }
-    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
-    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
-    ASSERT_NE(nota, nullptr);
+    TfrmRegistroNotaFiscal* nota = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PaginaDaNotaDoRegistro(registros, nota));
     EXPECT_EQ(mensagens().find("não existe na base de dados"), std::string::npos) << mensagens();
     EXPECT_TRUE(nota->cbxCfopDescricao->currentText().startsWith(QStringLiteral("1.202"))) << nota->cbxCfopDescricao->currentText().toStdString();
     // the invoice page's layout is hosted in the records screen
@@ -233,20 +224,7 @@ void DiaDaLoja::DevolucaoDaCliente()
     ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
     EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("27,90")) << mensagens();
 
-    gravador->Responder(mrSim);
-    gravador->Responder(mrSim);
-    gravador->Responder(mrNao);
-    Clicar(nota->lblEmitirNF);
-    std::vector<nlohmann::json> notas;
-    ASSERT_TRUE(EsperarAte([&] {
-        notas = Linhas("notafiscal");
-        return notas.size() > 1 && Texto(notas.back(), "status") != "" && !TLoading::Mostrado();
-    }, kLimite)) << mensagens();
-    EXPECT_EQ(Texto(notas.back(), "status"), "Emitida") << mensagens();
-    gravador->Limpar();
-    std::string xml;
-    for (const auto& x : Linhas("repositorioxml"))
-        if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
+    const std::string xml = EmitirAteAutorizada(nota);
     ASSERT_FALSE(xml.empty()) << mensagens();
     EXPECT_EQ(TagXml(xml, "refNFe"), chaveVenda) << xml;
     EXPECT_EQ(TagXml(xml, "finNFe"), "4") << xml;

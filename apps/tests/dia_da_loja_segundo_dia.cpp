@@ -379,22 +379,8 @@ void DiaDaLoja::VendaInterestadualComDifal()
     Escolher(nota->cbxTipoConsumidor, QStringLiteral("1"));
     ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
     EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("55,00")) << mensagens();
-    const std::size_t notasAntes = Linhas("notafiscal").size();
     // "Emitir", past the freight warning if raised; the DANFE offered and declined.
-    gravador->Responder(mrSim);
-    gravador->Responder(mrSim);
-    gravador->Responder(mrNao);
-    Clicar(nota->lblEmitirNF);
-    std::vector<nlohmann::json> notas;
-    ASSERT_TRUE(EsperarAte([&] {
-        notas = Linhas("notafiscal");
-        return notas.size() > notasAntes && Texto(notas.back(), "status") != "" && !TLoading::Mostrado();
-    }, kLimite)) << mensagens();
-    EXPECT_EQ(Texto(notas.back(), "status"), "Emitida") << mensagens();
-    gravador->Limpar();
-    std::string xml;
-    for (const auto& x : Linhas("repositorioxml"))
-        if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
+    const std::string xml = EmitirAteAutorizada(nota);
     ASSERT_FALSE(xml.empty()) << mensagens();
     EXPECT_EQ(TagXml(xml, "idDest"), "2");
     EXPECT_EQ(TagXml(xml, "indFinal"), "1");

@@ -287,12 +287,44 @@ void DiaDaLoja::DuasParcelasEmBoleto(TfrmRegistroCompleto* registros)
     EXPECT_EQ(parcelas->QuantidadeParcelas(), 2) << mensagens();
 }
 
+// "Emitir NF" on the invoice page, past the freight warning if one is raised, the DANFE offered
+// and declined, up to the stand-in's answer: "Emitida", and the authorised XML ("" when none).
+std::string DiaDaLoja::EmitirAteAutorizada(TfrmRegistroNotaFiscal* nota)
+{
+    const std::size_t notasAntes = Linhas("notafiscal").size();
+    gravador->Responder(mrSim);
+    gravador->Responder(mrSim);
+    gravador->Responder(mrNao);
+    Clicar(nota->lblEmitirNF);
+    std::vector<nlohmann::json> notas;
+    const bool respondida = EsperarAte([&] {
+        notas = Linhas("notafiscal");
+        return notas.size() > notasAntes && Texto(notas.back(), "status") != "" && !TLoading::Mostrado();
+    }, kLimite);
+    EXPECT_TRUE(respondida) << mensagens();
+    if (!respondida) return {};
+    EXPECT_EQ(Texto(notas.back(), "status"), "Emitida") << mensagens();
+    gravador->Limpar();
+    std::string xml;
+    for (const auto& x : Linhas("repositorioxml"))
+        if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
+    return xml;
+}
+
 // The saved sale of that customer picked on the list, "Emitir Nota Fiscal", "Avançar" through
 // the stored sale to its invoice page, computed.
 void DiaDaLoja::PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota)
 {
     gravador->Limpar();
     ClicarLinha(registros->lvwListagem, cliente);
+    ASSERT_NO_FATAL_FAILURE(PaginaDaNotaDoRegistro(registros, nota));
+}
+
+// "Emitir Nota Fiscal" on the record picked, "Avançar" through the stored sale to its invoice
+// page, computed.
+void DiaDaLoja::PaginaDaNotaDoRegistro(TfrmRegistroCompleto* registros, TfrmRegistroNotaFiscal*& nota)
+{
+    gravador->Limpar();
     Clicar(registros->lblbtnEmitirNotaFiscal);
     ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
         << mensagens();

@@ -78,6 +78,8 @@ protected:
     void NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens);
     void PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota);
     void DuasParcelasEmBoleto(TfrmRegistroCompleto* registros);
+    void PaginaDaNotaDoRegistro(TfrmRegistroCompleto* registros, TfrmRegistroNotaFiscal*& nota);
+    std::string EmitirAteAutorizada(TfrmRegistroNotaFiscal* nota);   // the authorised XML
     // The second day's steps.
     void ProdutoComNcmPorPalavras();
     void NotaComParcelaDivergente();     // the next note, whose duplicate does not add up, corrected and booked
@@ -91,6 +93,8 @@ protected:
     void VendaNoBalcaoEmDinheiro();   // editions with the counter checkout: settled when saved
     void ContasNoInicio();   // the start page's receivables of the month
     void DevolucaoDaCliente();   // goods of the first sale brought back, their NF-e issued
+    void VendaAEmpresaComCreditoDoSimples();   // CSOSN 101: the credit in the item and the text
+    void VendaComStRetidaAntes();   // CSOSN 500 goods sold with 5.405, no credit
     // "Nota Fiscal" → "Importar Xml Entrada", the file's name typed into the file dialog; `passos` with the
     // import's window once the file was chosen.
     void ImportarXmlPeloMenu(const std::string& arquivo, const std::function<void(TFrmImportacaoXml*)>& passos);

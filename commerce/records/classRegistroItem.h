@@ -164,6 +164,8 @@ public:
     Currency ComissaoAuxiliar;                  // commission of the second salesperson on the line
     Currency ComissaoProdutoAuxiliar;           // second-salesperson commission rate of the product
     std::string cIndOp;                         // operation indicator code (IBS/CBS)
+    std::string MotivoDesoneracao;              // motive of the ICMS relief, from the state's rule ("" none)
+    std::string DeduzDesoneracao;               // "Sim": the ICMS relieved comes off the total
 
     QV_REGISTRO(TClassRegistroItem, TClassCadastro,
         QV_CAMPO(Registro_Ref),
@@ -319,5 +321,7 @@ public:
         QV_CAMPO(Valor_IS),
         QV_CAMPO(ComissaoAuxiliar),
         QV_CAMPO(ComissaoProdutoAuxiliar),
-        QV_CAMPO(cIndOp))
+        QV_CAMPO(cIndOp),
+        QV_CAMPO(MotivoDesoneracao),
+        QV_CAMPO(DeduzDesoneracao))
 };

@@ -191,6 +191,8 @@ int firstDigit(const std::string& text, int fallback)
 
 struct Tax {
     Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vIPI, vIPIDevol, vPIS, vCOFINS;
+    // The ICMS relieved, and the part of it the document takes off its total (indDeduzDeson 1).
+    Currency vICMSDeson, vICMSDesonDeduzido;
     Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
     bool sharing = false;   // some item carries the group ICMSUFDest
     Currency vBCIBSCBS, vDifIBSUF, vIBSUF, vDifIBSMun, vIBSMun, vDifCBS, vCBS;
@@ -369,6 +371,68 @@ std::string simplesCreditText(const Tax& tax)
     return text;
 }
 
+// The motives of relief each ICMS group admits, as the layout lists them.
+const char* reliefMotivesOf(const std::string& group)
+{
+    if (group == "ICMS20" || group == "ICMS70" || group == "ICMS90")
+        return "3, 9, 12";
+    if (group == "ICMS30")
+        return "6, 7, 9";
+    if (group == "ICMS40")
+        return "1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 90";
+    return "";
+}
+
+// The ICMS relieved (vICMSDeson) of an item whose state's rule states a motive, as the layout
+// asks each group to work it out:
+// - CST 20 and 70 (reduced base): the ICMS of the reduced part of the base, that is the
+//   operation's value times the reduction, to the cent, times the ICMS rate, to the cent;
+// - CST 30, 40, 41 and 50 (exempt, not taxed, suspended): the ICMS the operation would owe, its
+//   value times the ICMS rate, to the cent;
+// - CST 90: the ICMS the operation would owe less the ICMS it charges (never below zero).
+// The motive goes as motDesICMS; the rule says whether the amount comes off the document's
+// total (indDeduzDeson). A motive the group does not admit is refused, naming those it does.
+void writeRelief(XmlWriter& w, const Json& item, const std::string& group, const std::string& code,
+                 Currency operationValue, Tax& tax)
+{
+    // The code in front of the motive's name ("7 - SUFRAMA"), without leading zeros.
+    const std::string typed = qv::trim(textNoCase(item, "motivoDesoneracao"));
+    std::string motive = typed.substr(0, std::min<std::size_t>(typed.find_first_not_of("0123456789"), 3));
+    motive.erase(0, motive.find_first_not_of('0'));
+    if (motive.empty())
+        return;
+    const std::string admitted = reliefMotivesOf(group);
+    const std::string asList = " " + admitted + ",";
+    if (admitted.empty() || asList.find(" " + motive + ",") == std::string::npos)
+        throw Rejection(999, "Rejeição: o motivo de desoneração do ICMS " + motive + " não cabe no CST " + code +
+                                 (admitted.empty() ? std::string(", que não tem desoneração")
+                                                   : " (motivos aceitos: " + admitted + ")") +
+                                 ". Corrija o motivo de desoneração do estado na regra de tributação do item");
+    const double rateValue = number(item, "icms");
+    const Currency rate = std::isfinite(rateValue) && rateValue > 0 ? Currency::fromDouble(rateValue) : Currency();
+    const auto percentOf = [](Currency value, Currency percent) {
+        return (Decimal::of(value) * Decimal::of(percent).percent()).cents();
+    };
+    Currency relief;
+    if (group == "ICMS20" || group == "ICMS70") {
+        const double reductionValue = number(item, "reducaoBase");
+        const Currency reduction =
+            std::isfinite(reductionValue) && reductionValue > 0 ? Currency::fromDouble(reductionValue) : Currency();
+        relief = percentOf(percentOf(operationValue, reduction), rate);
+    } else if (group == "ICMS90") {
+        const Currency owed = percentOf(operationValue, rate), charged = cents(moneyOf(item, "valor_Icms"));
+        relief = owed > charged ? owed - charged : Currency();
+    } else {
+        relief = percentOf(operationValue, rate);
+    }
+    const bool deducted = qv::toUpperAscii(qv::trim(textNoCase(item, "deduzDesoneracao"))) == "SIM";
+    w.leaf("vICMSDeson", money(relief)).leaf("motDesICMS", motive)
+        .leaf("indDeduzDeson", deducted ? "1" : "0");
+    tax.vICMSDeson += relief;
+    if (deducted)
+        tax.vICMSDesonDeduzido += relief;
+}
+
 void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue, Tax& tax)
 {
     const bool simples = crt == 1 || crt == 4;
@@ -474,6 +538,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
         } else if (group == "ICMSSN900" && positive(amount("baseCalculo_Icms"))) {
             own(false);
         }
+        writeRelief(w, item, group, csosn, operationValue, tax);
         w.close();
     } else {
         const std::string group = code == "00"                                ? "ICMS00"
@@ -515,6 +580,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
             if (positive(amount("valor_Icms_St")))
                 substitution();
         }
+        writeRelief(w, item, group, code, operationValue, tax);
         w.close();
     }
     w.close();
@@ -1227,10 +1293,11 @@ NFeOutput buildNFe(const NFeInput& in)
         vOutroT = cents(header.expenses) + lineSurcharges;
     if (positive(header.insurance))
         vSegT = cents(header.insurance);
-    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vSegT + vOutroT + tax.vIPI + tax.vIPIDevol;
+    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vSegT + vOutroT + tax.vIPI + tax.vIPIDevol -
+                        tax.vICMSDesonDeduzido;
     out.total = vNF;
     inf.open("total").open("ICMSTot")
-        .leaf("vBC", money(tax.vBC)).leaf("vICMS", money(tax.vICMS)).leaf("vICMSDeson", "0.00");
+        .leaf("vBC", money(tax.vBC)).leaf("vICMS", money(tax.vICMS)).leaf("vICMSDeson", money(tax.vICMSDeson));
     if (tax.sharing)
         inf.leaf("vFCPUFDest", money(tax.vFCPUFDest)).leaf("vICMSUFDest", money(tax.vICMSUFDest))
             .leaf("vICMSUFRemet", money(tax.vICMSUFRemet));

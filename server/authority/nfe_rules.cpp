@@ -168,6 +168,7 @@ XmlNode groupOf(const XmlNode& parent, std::string_view prefix)
 struct Sums {
     Currency vProd, vFrete, vSeg, vDesc, vOutro;
     Currency vBC, vICMS, vICMSDeson, vFCP, vBCST, vST, vFCPST, vFCPSTRet;
+    Currency vICMSDesonDeduzido;   // the relief the items take off the total (indDeduzDeson 1)
     Currency vIPI, vIPIDevol, vII, vPIS, vCOFINS;
     Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
     Currency vBCIBSCBS, vDifIBSUF, vIBSUF, vDifIBSMun, vIBSMun, vIBS, vDifCBS, vCBS;
@@ -278,6 +279,8 @@ void checkItem(const XmlNode& det, int nItem, bool simplesIssuer, Sums& s)
         s.vBC += amount(icms, "vBC");
         s.vICMS += amount(icms, "vICMS");
         s.vICMSDeson += amount(icms, "vICMSDeson");
+        if (icms.readText("indDeduzDeson") == "1")
+            s.vICMSDesonDeduzido += amount(icms, "vICMSDeson");
         s.vFCP += amount(icms, "vFCP");
         s.vBCST += amount(icms, "vBCST");
         s.vST += amount(icms, "vICMSST");
@@ -396,7 +399,7 @@ void checkTotals(const XmlNode& document)
     const Currency vServ = amount(total.child("ISSQNtot"), "vServ");
     const Currency expected = amount(t, "vProd") - amount(t, "vDesc") + amount(t, "vST") + amount(t, "vFCPST") +
                               amount(t, "vFrete") + amount(t, "vSeg") + amount(t, "vOutro") + amount(t, "vII") +
-                              amount(t, "vIPI") + amount(t, "vIPIDevol") + vServ;
+                              amount(t, "vIPI") + amount(t, "vIPIDevol") + vServ - s.vICMSDesonDeduzido;
     if (amount(t, "vNF") != expected)
         throw reject(610);
     checkIbsCbsTotals(total, s);

@@ -1322,6 +1322,101 @@ TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
     }
 }
 
+// An item whose state's rule states a motive of relief carries the ICMS relieved, the motive and
+// whether it comes off the total, and the total vICMSDeson sums it; the total vNF loses it only
+// when the indicator says so. A rule without a motive (as rules stored before) carries none.
+TEST_F(FiscalRulesTest, TheIcmsReliefIsStatedInTheItemAndTheTotal)
+{
+    struct Case {
+        const char* name;
+        Json item;
+        double paid;             // the installments: the total the document comes to
+        const char* group;       // the end of the item's ICMS group as written
+        const char* deson;       // total vICMSDeson
+        const char* vNF;
+    };
+    const Json base{{"quantidade", 10}, {"valorUnitario", 100.0}, {"valorTotal", 1000.0}, {"valor_Base_PIS_COFINS", 1000.0}};
+    auto with = [&](const Json& changes) {
+        Json j = base;
+        j.update(changes);
+        return j;
+    };
+    const Case cases[] = {
+        // CST 20, 1.000,00 with 33,33 % off the base at 18 %: base 666,70, ICMS 120,006 -> 120,01.
+        // The reduced part of the base, 1.000,00 x 33,33 % = 333,30, at 18 % = 59,994 -> 59,99
+        // relieved; motive 9 (others), kept in the total: vNF 1.000,00.
+        {"CST 20 base reduzida", with({{"cst_Icms", "020"}, {"reducaoBase", 33.33}, {"baseCalculo_Icms", 666.70},
+                                       {"valor_Icms", 120.01}, {"motivoDesoneracao", "9"}}),
+         1000.0,
+         "<pRedBC>33.3300</pRedBC><vBC>666.70</vBC><pICMS>18.0000</pICMS><vICMS>120.01</vICMS>"
+         "<vICMSDeson>59.99</vICMSDeson><motDesICMS>9</motDesICMS><indDeduzDeson>0</indDeduzDeson></ICMS20>",
+         "59.99", "1000.00"},
+        // A Free Trade Zone sale (SUFRAMA, motive 7), CST 40 at the interstate 7 %: the ICMS the
+        // operation would owe, 1.000,00 x 7 % = 70,00, given as the buyer's discount: taken off,
+        // vNF 1.000,00 - 70,00 = 930,00.
+        {"CST 40 Zona Franca", with({{"cst_Icms", "040"}, {"icms", 7.0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0},
+                                     {"motivoDesoneracao", "7"}, {"deduzDesoneracao", "Sim"}}),
+         930.0,
+         "<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>70.00</vICMSDeson><motDesICMS>7</motDesICMS>"
+         "<indDeduzDeson>1</indDeduzDeson></ICMS40>",
+         "70.00", "930.00"},
+        // CST 30, exempt with ST, 1.000,00 at 18 %: 180,00 relieved (motive 9), kept; the ST the
+        // item carries, 1.400,00 x 18 % = 252,00 less the 180,00 = 72,00, in vNF: 1.072,00.
+        {"CST 30 isenta com ST", with({{"cst_Icms", "030"}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"mva", 40},
+                                       {"icms_St", 18}, {"baseCalculo_Icms_St", 1400.0}, {"valor_Icms_St", 72.0},
+                                       {"motivoDesoneracao", "9"}}),
+         1072.0,
+         "<vBCST>1400.00</vBCST><pICMSST>18.0000</pICMSST><vICMSST>72.00</vICMSST><vICMSDeson>180.00</vICMSDeson>"
+         "<motDesICMS>9</motDesICMS><indDeduzDeson>0</indDeduzDeson></ICMS30>",
+         "180.00", "1072.00"},
+        // CST 70, 1.000,00 with 20 % off at 12 %: base 800,00, ICMS 96,00; the reduced part
+        // 200,00 at 12 % = 24,00 relieved (motive 3, farming), taken off; the ST 1.120,00 x 18 % =
+        // 201,60 less 96,00 = 105,60: vNF 1.000,00 + 105,60 - 24,00 = 1.081,60.
+        {"CST 70 base reduzida com ST", with({{"cst_Icms", "070"}, {"icms", 12.0}, {"reducaoBase", 20}, {"baseCalculo_Icms", 800.0},
+                                              {"valor_Icms", 96.0}, {"mva", 40}, {"icms_St", 18},
+                                              {"baseCalculo_Icms_St", 1120.0}, {"valor_Icms_St", 105.6},
+                                              {"motivoDesoneracao", "03"}, {"deduzDesoneracao", "Sim"}}),
+         1081.6,
+         "<vICMSST>105.60</vICMSST><vICMSDeson>24.00</vICMSDeson><motDesICMS>3</motDesICMS>"
+         "<indDeduzDeson>1</indDeduzDeson></ICMS70>",
+         "24.00", "1081.60"},
+        // CST 90, 1.000,00 at 18 % charging 90,00 on a base of 500,00: owed 180,00, relieved
+        // 180,00 - 90,00 = 90,00 (motive 12), taken off: vNF 910,00.
+        {"CST 90", with({{"cst_Icms", "090"}, {"baseCalculo_Icms", 500.0}, {"valor_Icms", 90.0},
+                         {"motivoDesoneracao", "12"}, {"deduzDesoneracao", "Sim"}}),
+         910.0,
+         "<vICMS>90.00</vICMS><vICMSDeson>90.00</vICMSDeson><motDesICMS>12</motDesICMS>"
+         "<indDeduzDeson>1</indDeduzDeson></ICMS90>",
+         "90.00", "910.00"},
+        // The same CST 20 from a rule without a motive: no relief, as before.
+        {"CST 20 sem motivo", with({{"cst_Icms", "020"}, {"reducaoBase", 33.33}, {"baseCalculo_Icms", 666.70},
+                                    {"valor_Icms", 120.01}}),
+         1000.0, "<vICMS>120.01</vICMS></ICMS20>", "0.00", "1000.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t record = recordWith("55", c.item, {{{"valorTotal", c.paid}}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
+        const std::string totals = proc.substr(proc.find("<ICMSTot>"));
+        EXPECT_EQ(firstText(totals, "vICMSDeson"), c.deson);
+        EXPECT_EQ(firstText(totals, "vNF"), c.vNF);
+    }
+
+    // A motive the group does not admit (SUFRAMA on a reduced base) is refused, naming those it
+    // admits, and the document keeps no number.
+    const std::int64_t record = recordWith("55", with({{"cst_Icms", "020"}, {"reducaoBase", 33.33}, {"baseCalculo_Icms", 666.70},
+                                                       {"valor_Icms", 120.01}, {"motivoDesoneracao", "7"}}),
+                                           {{{"valorTotal", 1000.0}}});
+    const std::string answer = issue(record);
+    EXPECT_NE(answer.find("motivo de desoneração do ICMS 7 não cabe no CST 20 (motivos aceitos: 3, 9, 12)"), std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find("Corrija o motivo de desoneração do estado na regra de tributação"), std::string::npos) << answer;
+    EXPECT_EQ(invoiceOf(record).value("numero", 0), 0);
+}
+
 // A return of a sale's goods states no more tax than the sale it returns: the whole return or a
 // part of it passes, a return charging more ICMS than the sale is refused, naming it.
 TEST_F(FiscalRulesTest, AReturnStatesNoMoreTaxThanTheSaleItReturns)

@@ -40,7 +40,7 @@ TEST(RegistroModelo, CamposNaOrdemDeclaradaComAsChavesJson)
     };
     const Caso casos[] = {
         {TClassRegistro::DescritorEstatico(), 124, "estoque_Ref", "peso"},
-        {TClassRegistroItem::DescritorEstatico(), 154, "registro_Ref", "cIndOp"},
+        {TClassRegistroItem::DescritorEstatico(), 156, "registro_Ref", "deduzDesoneracao"},
         {TClassRNotaFiscal::DescritorEstatico(), 104, "numero", "tipoCredito"},
         {TClassCupomDesconto::DescritorEstatico(), 4, "registro_Ref", "valor"},
         {TClassRegistroCentroCusto::DescritorEstatico(), 7, "registro_Ref", "status"},

@@ -212,6 +212,14 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     estado->addSpacing(12);
     estado->addWidget(new QLabel(QStringLiteral("MVA Original"), grupoItens));
     estado->addWidget(cbxTributacao_ItemMvaOriginal);
+    // Whether the ICMS the state relieves comes off the document's total; "Não" (what a row saved
+    // before the choice keeps) only states it.
+    cbxTributacao_ItemDeduzDesoneracao = escolha(grupoItens, "cbxTributacao_ItemDeduzDesoneracao",
+            QStringLiteral("\"Sim\": o ICMS desonerado sai do total da nota (indDeduzDeson 1), dado ao comprador como "
+                           "desconto, como na venda à Zona Franca de Manaus. \"Não\": só é informado."));
+    estado->addSpacing(12);
+    estado->addWidget(new QLabel(QStringLiteral("Deduz Desoneração"), grupoItens));
+    estado->addWidget(cbxTributacao_ItemDeduzDesoneracao);
     estado->addStretch(1);
     itens->addLayout(estado);
     auto* gradeItem = new QWidget(grupoItens);
@@ -226,6 +234,27 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     constexpr int livre = int(std::size(camposItem));  // the cell after the last input
     grade->addWidget(new QLabel(QStringLiteral("Base Dupla DIFAL"), gradeItem), livre / kColunasItem, livre % kColunasItem * 2);
     grade->addWidget(cbxTributacao_ItemBaseDupla, livre / kColunasItem, livre % kColunasItem * 2 + 1);
+    // The motive of the ICMS relief the state grants, as the layout codes it; empty (what a row
+    // saved before the choice keeps) grants none. The document works out the amount relieved.
+    cbxTributacao_ItemMotivoDesoneracao = new QComboBox(gradeItem);
+    cbxTributacao_ItemMotivoDesoneracao->setObjectName(QStringLiteral("cbxTributacao_ItemMotivoDesoneracao"));
+    cbxTributacao_ItemMotivoDesoneracao->addItems(
+        {QString(), QStringLiteral("1 - Táxi"), QStringLiteral("3 - Uso na agropecuária"), QStringLiteral("4 - Frotista/Locadora"),
+         QStringLiteral("5 - Diplomático/Consular"),
+         QStringLiteral("6 - Utilitários e Motocicletas da Amazônia Ocidental e Áreas de Livre Comércio"),
+         QStringLiteral("7 - SUFRAMA"), QStringLiteral("8 - Venda a Órgão Público"), QStringLiteral("9 - Outros"),
+         QStringLiteral("10 - Deficiente Condutor"), QStringLiteral("11 - Deficiente Não Condutor"),
+         QStringLiteral("12 - Órgão de fomento e desenvolvimento agropecuário"), QStringLiteral("16 - Olimpíadas Rio 2016"),
+         QStringLiteral("90 - Solicitado pelo Fisco")});
+    cbxTributacao_ItemMotivoDesoneracao->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxTributacao_ItemMotivoDesoneracao->setMinimumContentsLength(10);
+    SetHint(cbxTributacao_ItemMotivoDesoneracao,
+            QStringLiteral("Motivo da desoneração do ICMS (motDesICMS); vazio: sem desoneração. CST 20 e 70: o ICMS da parte "
+                           "reduzida da base; CST 30 e 40: o ICMS que a operação deveria; CST 90: esse ICMS menos o cobrado. "
+                           "Motivos aceitos: CST 20, 70 e 90: 3, 9, 12; CST 30: 6, 7, 9; CST 40, 41 e 50: os demais."));
+    grade->addWidget(new QLabel(QStringLiteral("Motivo Desoneração"), gradeItem), (livre + 1) / kColunasItem,
+                     (livre + 1) % kColunasItem * 2);
+    grade->addWidget(cbxTributacao_ItemMotivoDesoneracao, (livre + 1) / kColunasItem, (livre + 1) % kColunasItem * 2 + 1);
     itens->addWidget(gradeItem);
     produto->addWidget(grupoItens);
     auto* grupoRegra = new QGroupBox(QStringLiteral("IPI, PIS e COFINS"), lytProduto);

@@ -31,7 +31,7 @@ public:
     std::unique_ptr<TValidacaoFiscal> FValidacaoFiscal;
 
     QComboBox *cbxTipoTributacao, *cbxTributacao_ItemEstado, *cbxTributacao_ItemBaseDupla, *cbxTributacao_ItemDifalSimples,
-        *cbxTributacao_ItemMvaOriginal;
+        *cbxTributacao_ItemMvaOriginal, *cbxTributacao_ItemDeduzDesoneracao, *cbxTributacao_ItemMotivoDesoneracao;
     QLineEdit* edtDescricao;
     QTableView* lvwTributacao_Item;
     QWidget *lytProduto, *lytServico;

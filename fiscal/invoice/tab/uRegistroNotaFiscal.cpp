@@ -718,6 +718,10 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
     GravarNumero(item, "ICMSESTADO", Rn("Aliquota_Icms_Interna"));
     GravarTexto(item, "BASEDUPLAESTADO", Rt("BaseDupla"));
     GravarTexto(item, "DIFALSIMPLESESTADO", Rt("DifalSimples"));
+    // The relief the state grants: its motive (none when the row states none) and whether it
+    // comes off the total; the document works the amount out from the item's base and rate.
+    GravarTexto(item, "MotivoDesoneracao", Rt("MotivoDesoneracao"));
+    GravarTexto(item, "DeduzDesoneracao", Rt("DeduzDesoneracao"));
     GravarNumero(item, "Diferimento", Rn("Diferimento"));
     GravarTexto(item, "TipoItemSped", Texto(produto, "TipoItemSped"));
     for (const char* c : {"TipoTributacao", "CodigoListaServico", "CodigoTributacao", "Nbs", "CstPisServico", "CstCofinsServico"})

@@ -201,6 +201,13 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     tela_->cbxTributacao_ItemMvaOriginal->setCurrentText(QStringLiteral("Sim"));
     EXPECT_EQ(tela_->Itens().field("DifalSimples").asString(), "Sim");
     EXPECT_EQ(tela_->Itens().field("MvaOriginal").asString(), "Sim");
+    // SP relieving the ICMS of a Free Trade Zone sale (SUFRAMA) and taking it off the total; the
+    // hint says how each CST works the amount out.
+    EXPECT_NE(tela_->cbxTributacao_ItemMotivoDesoneracao->toolTip().indexOf(QStringLiteral("parte reduzida da base")), -1);
+    tela_->cbxTributacao_ItemMotivoDesoneracao->setCurrentText(QStringLiteral("7 - SUFRAMA"));
+    tela_->cbxTributacao_ItemDeduzDesoneracao->setCurrentText(QStringLiteral("Sim"));
+    EXPECT_EQ(tela_->Itens().field("MotivoDesoneracao").asString(), "7 - SUFRAMA");
+    EXPECT_EQ(tela_->Itens().field("DeduzDesoneracao").asString(), "Sim");
     Gravar();
     ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
     const std::int64_t ref = tela_->DataSet()->field("Referencia").asInteger();
@@ -219,10 +226,13 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_EQ(regras.Tabela().field("BaseDupla").asString(), "Sim");
     EXPECT_EQ(regras.Tabela().field("DifalSimples").asString(), "Sim");
     EXPECT_EQ(regras.Tabela().field("MvaOriginal").asString(), "Sim");
+    EXPECT_EQ(regras.Tabela().field("MotivoDesoneracao").asString(), "7 - SUFRAMA");
+    EXPECT_EQ(regras.Tabela().field("DeduzDesoneracao").asString(), "Sim");
     ASSERT_TRUE(regras.Buscar("uf=MG&id=" + std::to_string(ref) + "&"));
     EXPECT_NE(regras.Tabela().field("BaseDupla").asString(), "Sim");   // MG kept the single base
     EXPECT_NE(regras.Tabela().field("DifalSimples").asString(), "Sim");
     EXPECT_NE(regras.Tabela().field("MvaOriginal").asString(), "Sim");
+    EXPECT_EQ(regras.Tabela().field("MotivoDesoneracao").asString(), "");   // MG grants no relief
 
     // Duplication copies the rule with both states and selects the copy.
     mensagens_->Limpar();
