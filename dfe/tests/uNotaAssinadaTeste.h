@@ -30,6 +30,22 @@ struct TCertificadoTeste {
     EVP_PKEY* Chave = nullptr;
     X509* Cert = nullptr;
     std::string Der;
+
+    TCertificadoTeste() = default;
+    TCertificadoTeste(const TCertificadoTeste&) = delete;
+    TCertificadoTeste& operator=(const TCertificadoTeste&) = delete;
+    TCertificadoTeste(TCertificadoTeste&& o) noexcept : Chave(o.Chave), Cert(o.Cert), Der(std::move(o.Der))
+    {
+        o.Chave = nullptr;
+        o.Cert = nullptr;
+    }
+    TCertificadoTeste& operator=(TCertificadoTeste&&) = delete;
+    // The key and certificate are the holder's own: freed with it (the ones kept for the run at exit).
+    ~TCertificadoTeste()
+    {
+        X509_free(Cert);
+        EVP_PKEY_free(Chave);
+    }
 };
 
 inline TCertificadoTeste NovoCertificado(const std::string& nome, const std::string& cnpj, const TCertificadoTeste* emissor,
