@@ -1,11 +1,15 @@
 #include "signature.h"
 
+#include "pem.h"
+
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,32 +23,17 @@ constexpr std::size_t kMaiorAssinatura = 1024;
 // A PEM public key of RSA 8192 is under 1.5 KiB: anything beyond this is no key.
 constexpr std::size_t kMaiorChave = 16 * 1024;
 
-// Null when `pem` has the form of one PEM public key: the begin line, base64 lines, the end
-// line, nothing but blanks around (cut away from `pem`); otherwise why not.
-const char* formaChavePublica(std::string_view& pem)
+// The DER of the one PEM public key `pem` holds, or nullopt when it holds anything else.
+std::optional<std::string> chavePublicaDer(std::string_view pem)
 {
-    constexpr std::string_view inicio = "-----BEGIN PUBLIC KEY-----";
-    constexpr std::string_view fim = "-----END PUBLIC KEY-----";
-    if (pem.empty() || pem.size() > kMaiorChave) return "chave pública inválida";
-    auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t a = 0, b = pem.size();
-    while (a < b && branco(pem[a])) ++a;
-    while (b > a && branco(pem[b - 1])) --b;
-    pem = pem.substr(a, b - a);
-    if (pem.substr(0, inicio.size()) != inicio || pem.size() < inicio.size() + fim.size() ||
-        pem.substr(pem.size() - fim.size()) != fim)
-        return "chave pública inválida";
-    const std::string_view corpo = pem.substr(inicio.size(), pem.size() - inicio.size() - fim.size());
-    std::size_t base64 = 0;
-    for (char c : corpo) {
-        if (branco(c)) continue;
-        const bool valido = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                            c == '/' || c == '=';
-        if (!valido) return "chave pública inválida";
-        ++base64;
+    if (pem.empty() || pem.size() > kMaiorChave) return std::nullopt;
+    try {
+        std::vector<PemBlock> blocos = readPemBlocks(pem, PemOutsideText::Refused);
+        if (blocos.size() != 1 || blocos[0].label != "PUBLIC KEY" || blocos[0].encrypted) return std::nullopt;
+        return std::move(blocos[0].der);
+    } catch (const PemError&) {
+        return std::nullopt;
     }
-    if (base64 == 0 || base64 % 4 != 0) return "chave pública inválida";
-    return nullptr;
 }
 
 } // namespace
@@ -55,8 +44,9 @@ bool verifyFileSignature(const std::filesystem::path& file, std::string_view sig
     error.clear();
     // What reaches the library is first held to the shapes a publisher's key and signature have,
     // so nothing of arbitrary size or form is parsed there.
-    if (const char* motivo = formaChavePublica(publicKeyPem)) {  // leaves the key without the blanks around
-        error = motivo;
+    const std::optional<std::string> der = chavePublicaDer(publicKeyPem);
+    if (!der) {
+        error = "chave pública inválida";
         return false;
     }
     if (signature.empty() || signature.size() > kMaiorAssinatura) {
@@ -67,11 +57,10 @@ bool verifyFileSignature(const std::filesystem::path& file, std::string_view sig
     struct LimparErros {
         ~LimparErros() { ERR_clear_error(); }
     } limparErros;
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())),
-                                                 &BIO_free);
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, &EVP_PKEY_free);
-    if (!key) {
+    const auto* p = reinterpret_cast<const unsigned char*>(der->data());
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(d2i_PUBKEY(nullptr, &p, static_cast<long>(der->size())),
+                                                            &EVP_PKEY_free);
+    if (!key || p != reinterpret_cast<const unsigned char*>(der->data()) + der->size()) {
         error = "chave pública inválida";
         return false;
     }

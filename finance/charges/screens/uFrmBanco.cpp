@@ -13,6 +13,7 @@
 #include "atomic_file.h"
 #include "base64.h"
 #include "datetime.h"
+#include "pem.h"
 #include "text.h"
 #include "uDmBanco.h"
 #include "uDmBoleto.h"
@@ -413,6 +414,20 @@ void TfrmBanco::btnArquivoClick(bool certificado)
     try {
         // A device or a folder is never read (it may not end): named for what it is.
         const std::string conteudo = qv::readRegularFile(arquivo, kTamanhoMaximoCertificado);
+        // Only a certificate (or a chain) and a key that opens without a password are kept: any other
+        // file would fail only when the bank is first called.
+        if (const auto motivo = certificado ? qv::pemCertificateFault(conteudo) : qv::pemPrivateKeyFault(conteudo)) {
+            const std::string nome = fs::path(arquivo).filename().string();
+            TExibirMensagem::Exibir(
+                this, "Alerta#<S1>",
+                {certificado ? "O arquivo " + nome + " não pode ser usado como certificado: " + *motivo +
+                                   ". Escolha o certificado (.crt) fornecido pelo banco, em formato PEM (o texto que "
+                                   "começa com \"-----BEGIN CERTIFICATE-----\")."
+                             : "O arquivo " + nome + " não pode ser usado como chave privada: " + *motivo +
+                                   ". Escolha a chave privada (.key) gerada junto com o certificado, em formato PEM e "
+                                   "sem senha (o texto que começa com \"-----BEGIN PRIVATE KEY-----\")."});
+            return;
+        }
         qv::MemTable* t = DataSet();
         if (t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
         t->field(certificado ? "repositorio_Crt" : "repositorio_Key").setValue(qv::Value::bytes(conteudo));

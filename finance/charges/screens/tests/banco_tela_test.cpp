@@ -135,14 +135,50 @@ TEST_F(TelaBanco, CredentialsAreStoredAsTypedAndSlipSettingsAsTheirIndex)
     digitar(tela->edtGBClientSecret, QStringLiteral("sEgReDo  x"));
     tela->EXcbxLayoutBoleto->setCurrentIndex(1);
     tela->EXcbxModeloImpBoleto->setCurrentIndex(8);
-    const fs::path crt = lugares.root() / "banco.crt";
-    qv::writeFileAtomically(crt, "-----BEGIN CERTIFICATE-----\nabc\n");
+    // The certificate and key files of the platform's tests (the repository's root is above the
+    // artifacts folder).
+    const fs::path pem = fs::path(QUORVEL_ARTIFACTS).parent_path().parent_path() / "platform" / "tests" / "dados" / "pem";
+    auto escolher = [&](const fs::path& arquivo, const std::string& nome) {
+        const fs::path copia = lugares.root() / nome;
+        qv::writeFileAtomically(copia, qv::readRegularFile(arquivo, 1u << 20));
+        TfrmBanco::DefinirEscolherArquivo([copia](QWidget*, const std::string&) { return copia.string(); });
+    };
+    // A key chosen as the certificate, a cut certificate and a key under a password are refused at
+    // once, each saying what to choose, and nothing is kept.
+    struct Recusa {
+        const char* arquivo;
+        bool certificado;
+        const char* texto;
+    };
+    for (const Recusa& r : {Recusa{"chave.key", true,
+                                   "O arquivo errado.pem não pode ser usado como certificado: o arquivo traz uma chave "
+                                   "privada, e não um certificado. Escolha o certificado (.crt) fornecido pelo banco, em "
+                                   "formato PEM (o texto que começa com \"-----BEGIN CERTIFICATE-----\")."},
+                            Recusa{"certificado.crt", false,
+                                   "O arquivo errado.pem não pode ser usado como chave privada: o arquivo traz um "
+                                   "certificado, e não a chave privada. Escolha a chave privada (.key) gerada junto com o "
+                                   "certificado, em formato PEM e sem senha (o texto que começa com \"-----BEGIN PRIVATE "
+                                   "KEY-----\")."},
+                            Recusa{"chave_com_senha.key", false, "a chave está protegida por senha"},
+                            Recusa{"certificado_der.crt", true, "não está no formato PEM"}}) {
+        SCOPED_TRACE(r.arquivo);
+        escolher(pem / r.arquivo, "errado.pem");
+        gravador->Limpar();
+        clicar(r.certificado ? tela->btnArquivoCrt.lbl : tela->btnArquivoKey.lbl);
+        ASSERT_EQ(textos().size(), 1u);
+        EXPECT_NE(textos().back().find(r.texto), std::string::npos) << textos().back();
+        EXPECT_EQ(tela->DataSet()->field(r.certificado ? "arquivo_Crt" : "arquivo_Key").asString(), "");
+    }
+    escolher(pem / "certificado.crt", "banco.crt");
     TfrmBanco::DefinirEscolherArquivo([&](QWidget*, const std::string& filtro) {
         EXPECT_EQ(filtro, "*.crt|*.crt|Todos|*.*");
-        return crt.string();
+        return (lugares.root() / "banco.crt").string();
     });
+    gravador->Limpar();
     clicar(tela->btnArquivoCrt.lbl);
+    EXPECT_TRUE(textos().empty()) << testing::PrintToString(textos());
     EXPECT_EQ(tela->DataSet()->field("arquivo_Crt").asString(), "banco.crt");
+    EXPECT_EQ(tela->DataSet()->field("repositorio_Crt").asString(), qv::readRegularFile(pem / "certificado.crt", 1u << 20));
     // Another file chosen by mistake (3 MB, sparse) is refused by its size, naming it and the
     // limit, and the certificate already chosen stays.
     const fs::path grande = lugares.root() / "backup.key";
