@@ -32,7 +32,9 @@
 #include <cmath>
 #include <mutex>
 
+#include "atomic_file.h"
 #include "base64.h"
+#include "image_header.h"
 #include "text.h"
 #include "uBindSource.h"
 #include "uConfigG.h"
@@ -1443,6 +1445,14 @@ void TfrmProduto::CarregarImagens(const std::string& filtro)
         for (im->first(); !im->eof(); im->next()) {
             const std::string bytes = im->field("Imagem").asString();
             if (bytes.empty()) continue;
+            try {
+                qv::readImageHeader(bytes, kLimitesImagem);
+            } catch (const qv::ImageHeaderError& e) {
+                // never handed to the decoder; the other pictures still show
+                TFuncoesApoioSistema::GravarLogLocal("TfrmProduto: imagem " + im->field("Referencia").asString() +
+                                                     " do produto não mostrada: " + e.what());
+                continue;
+            }
             QPixmap px;
             px.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
             auto* it = new QListWidgetItem(QIcon(px), QString(), lvwImagens);
@@ -1462,10 +1472,9 @@ void TfrmProduto::btnAdicionarImagemClick(const QString& arquivo)
     }
     QString caminho = arquivo;
     if (caminho.isEmpty()) {
-        QStringList formatos;
-        for (const QByteArray& f : QImageReader::supportedImageFormats()) formatos << QStringLiteral("*.") + QString::fromLatin1(f);
+        // the kinds whose header is checked before decoding
         caminho = EscolherArquivo(this, TDialogoArquivo::Abrir, QStringLiteral("Imagem do produto"),
-                                  {QStringLiteral("Imagens (%1)").arg(formatos.join(QLatin1Char(' ')))});
+                                  {QStringLiteral("Imagens (*.png *.jpg *.jpeg *.gif *.bmp)")});
         if (caminho.isEmpty()) return;
     }
     try {
@@ -1473,7 +1482,30 @@ void TfrmProduto::btnAdicionarImagemClick(const QString& arquivo)
             TExibirMensagem::Exibir(this, "Alerta#Não é possível adicionar imagem com mais de <S1>", {"100 kb"});
             return;
         }
-        QImageReader leitor(caminho);
+        // The bytes are read once (a device or folder is never read) and their header checked before
+        // Qt decodes them: a file that is no picture of the accepted kinds, or one that would
+        // decode into a huge picture, is refused first.
+        std::string bytes;
+        try {
+            bytes = qv::readRegularFile(caminho.toStdString(), kTamanhoMaximoImagem);
+            qv::readImageHeader(bytes, kLimitesImagem);
+        } catch (const qv::FileTooLargeError&) {
+            TExibirMensagem::Exibir(this, "Alerta#Não é possível adicionar imagem com mais de <S1>", {"100 kb"});
+            return;
+        } catch (const qv::NotARegularFileError& e) {
+            TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
+            return;
+        } catch (const qv::ImageHeaderError& e) {
+            TExibirMensagem::Exibir(this,
+                                    "Alerta#O arquivo escolhido não é uma imagem que o produto aceite: <S1>. Escolha uma "
+                                    "imagem PNG, JPEG, GIF ou BMP de até 100 kb e até <S2> pixels de lado.",
+                                    {e.what(), std::to_string(kLimitesImagem.maxSide)});
+            return;
+        }
+        QByteArray lidos(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        QBuffer origem(&lidos);
+        origem.open(QIODevice::ReadOnly);
+        QImageReader leitor(&origem);
         const QByteArray formato = leitor.format();
         QImage imagem = leitor.read();
         if (imagem.isNull()) {

@@ -6,6 +6,8 @@
 // itself (RegistrarBotaoProduto).
 #pragma once
 
+#include "image_header.h"
+
 #include <optional>
 #include <vector>
 
@@ -87,6 +89,8 @@ class TfrmProduto : public TfrmGridPadrao {
     Q_OBJECT
 public:
     static constexpr std::int64_t kTamanhoMaximoImagem = 102400;
+    // A product picture is a small photo: larger ones are refused before they are decoded.
+    static constexpr qv::ImageLimits kLimitesImagem{4096, 4096ull * 4096};
 
     explicit TfrmProduto(QWidget* owner = nullptr, TModoCriacao modo = TModoCriacao::Create);
     ~TfrmProduto() override;

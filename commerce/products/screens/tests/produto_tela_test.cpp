@@ -15,6 +15,10 @@
 #include "uSeletorTabela.h"
 #include "limite_espera.h"
 
+#include <zlib.h>
+
+#include "atomic_file.h"
+
 namespace {
 
 class TelaProduto : public TfrmProduto {
@@ -244,6 +248,21 @@ TEST_F(ProdutoTelaTest, UmaImagemAte100kbEAPendenteRemovidaNaoVai)
     f.close();
     tela_->btnAdicionarImagemClick(texto);
     EXPECT_TRUE(Mostrou("não é uma imagem"));
+    // A PNG of 50 bytes that announces 20000 × 20000 pixels (1,6 GB once decoded) is refused by its
+    // header, before Qt decodes it, saying what to choose.
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 29);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+    for (int i = 3; i >= 0; --i) png.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+    png += std::string(17, '\0');
+    const QString enorme = QDir(QString::fromStdString(lugares_.root().string())).filePath("enorme.png");
+    qv::writeFileAtomically(enorme.toStdString(), png);
+    mensagens_->Limpar();
+    tela_->btnAdicionarImagemClick(enorme);
+    EXPECT_TRUE(Mostrou("O arquivo escolhido não é uma imagem que o produto aceite: a imagem tem 20000 × 20000 pixels e "
+                        "passa do limite de 4096 pixels de lado. Escolha uma imagem PNG, JPEG, GIF ou BMP de até 100 kb e "
+                        "até 4096 pixels de lado."))
+        << Mensagens();
+    EXPECT_EQ(tela_->lvwImagens->count(), 0);
 
     // The pending one removed: the save sends no picture.
     tela_->lvwImagens->addItem(new QListWidgetItem());
