@@ -153,6 +153,19 @@ void linkSaleToSession(RecordStore& store, const Author& author, std::int64_t se
 
 namespace {
 
+// A session's own packet names the sale as one of its sales: that session counts it, and a link
+// made before by the moment of the sale (it arrived first, and its cashier had another session
+// of the same cash number open at that moment on the server) is taken away, so the sale is
+// counted in one drawer only.
+void linkSaleToNamingSession(RecordStore& store, const Author& author, std::int64_t session, std::int64_t sale)
+{
+    const TableInfo& items = dictionaryTable("FechamentoCaixa_Itens");
+    for (const Json& row : liveRows(store, author.company, items, {equalsInteger(dictionaryMember(items, "Cpr_Ref"), sale)}))
+        if (integer(row, "fechamentoCaixa_Ref") != session)
+            store.markDeleted(author, items, integer(row, "referencia"));
+    linkSaleToSession(store, author, session, sale);
+}
+
 Reply synchroniseSession(RequestContext& ctx)
 {
     const std::int32_t company = ctx.principal.company;
@@ -270,7 +283,7 @@ Reply synchroniseSession(RequestContext& ctx)
                 if (local <= 0)
                     continue;
                 if (auto sale = saleOf(store, company, login, local)) {
-                    linkSaleToSession(store, author, ref, *sale);
+                    linkSaleToNamingSession(store, author, ref, *sale);
                     continue;
                 }
                 store.withDatabase([&](SqliteDatabase& db) {
@@ -310,7 +323,7 @@ void resolvePendingCashLinks(RecordStore& store, const Author& author)
         auto sale = saleOf(store, author.company, p.login, p.local);
         if (!sale)
             continue;
-        linkSaleToSession(store, author, p.session, *sale);
+        linkSaleToNamingSession(store, author, p.session, *sale);
         store.withDatabase([&](SqliteDatabase& db) {
             auto st = db.prepare("DELETE FROM cash_pending_links WHERE company = ? AND session = ? AND login = ? AND local = ?");
             st.bindAll(author.company, p.session, p.login, p.local);

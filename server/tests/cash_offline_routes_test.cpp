@@ -156,6 +156,50 @@ TEST_F(CashOfflineRoutes, AnOfflineSaleJoinsTheSessionOpenWhenItWasMade)
     EXPECT_EQ(rows("FechamentoCaixa_Itens"), 4u);
 }
 
+// A session opened offline while the server also had one open for the same cashier and cash
+// number: its sale is counted once, in the offline session whose packet names it, whichever of
+// the sale and the packet arrives first and however often each is sent.
+TEST_F(CashOfflineRoutes, AnOfflineSessionsSaleCountsOnceWhenTheServerHadAnotherSessionOpen)
+{
+    const std::string user = std::to_string(demo_.userRef), company = std::to_string(demo_.companyRef);
+    for (const bool vendaPrimeiro : {true, false}) {
+        SCOPED_TRACE(vendaPrimeiro ? "the sale first" : "the packet first");
+        TearDown();
+        SetUp();
+        ASSERT_EQ(put("FechamentoCaixaAbrirCaixa/" + user + "/" + company + "/01", nlohmann::json{{"valorAbertura", 100.0}}).status,
+                  200);
+        const std::string agora = RecordStore::nowRecord() + "Z";
+        nlohmann::json sessao = packet();
+        sessao["dataHoraAbertura"] = agora;
+        sessao["movimentosJson"] = "[]";
+        nlohmann::json sale = {{"chaveVenda", "offline-na-sessao"}, {"baseDadosCliente", 0}};
+        sale["listaClassregistro"] = nlohmann::json::array(
+            {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", 24.95}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+              {"caixa_NFCe", "01"}, {"referenciaLogin", 77}, {"referenciaLocal", 1000000050},
+              {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+        const nlohmann::json pkg = {{"idLocal", "1000000050"}, {"refCliente", demo_.companyRef}, {"referenciaLogin", 77},
+                                    {"registroCompletoJson", sale.dump()}, {"dataEmissao", agora}};
+        auto enviar = [&](bool venda) {
+            if (venda) ASSERT_EQ(put("ImportarRegistroOffline", pkg).status, 200);
+            else ASSERT_EQ(post(route_, sessao).status, 200);
+        };
+        enviar(vendaPrimeiro);
+        enviar(!vendaPrimeiro);
+        enviar(vendaPrimeiro);   // answers lost, both sent again
+        enviar(!vendaPrimeiro);
+        EXPECT_EQ(rows("FechamentoCaixa_Itens"), 1u);
+        const auto sessions = get("FechamentoCaixaBuscarCaixa/usuario=" + user).json();
+        ASSERT_EQ(sessions.size(), 2u) << sessions.dump();
+        Currency total;
+        for (const auto& s : sessions) {
+            const bool offline = s["numeroMaquina"] == "PDV-1";
+            EXPECT_DOUBLE_EQ(s["totalTipo"].get<double>(), offline ? 24.95 : 0.0) << s.dump();
+            total += Currency::fromDouble(s["totalTipo"].get<double>());
+        }
+        EXPECT_EQ(total, Currency::fromDouble(24.95));
+    }
+}
+
 TEST_F(CashOfflineRoutes, TheChangeFundOpensASessionOnlineOrOfflineAndAnOlderPacketKeepsIt)
 {
     const std::string open = "FechamentoCaixaAbrirCaixa/" + std::to_string(demo_.userRef) + "/" +
