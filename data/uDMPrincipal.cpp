@@ -2,6 +2,7 @@
 #include "json_limits.h"
 #include "text.h"
 
+#include <mutex>
 #include <optional>
 #include <QTimer>
 
@@ -503,17 +504,62 @@ std::optional<std::string> respostaSemBusca(const std::string& local, bool offli
 
 } // namespace
 
+namespace {
+std::mutex travaGravarArquivo;
+TDmPrincipal::TGravarArquivo& gravarArquivo()
+{
+    static TDmPrincipal::TGravarArquivo g;
+    return g;
+}
+void gravarArquivoRecebido(const std::string& destino, std::string_view bytes)
+{
+    TDmPrincipal::TGravarArquivo g;
+    {
+        std::lock_guard l(travaGravarArquivo);
+        g = gravarArquivo();
+    }
+    if (g) g(destino, bytes);
+    else qv::writeFileAtomically(destino, bytes);
+}
+} // namespace
+
+void TDmPrincipal::DefinirGravarArquivo(TGravarArquivo gravar)
+{
+    std::lock_guard l(travaGravarArquivo);
+    gravarArquivo() = std::move(gravar);
+}
+
 // A server file that could not be fetched or written: a full disk keeps the copy already on this
-// computer in use (what is printed comes from it) and tells the cashier once a run; any other
-// failure is shown and nothing is used.
+// computer in use (what is printed comes from it) and tells the cashier once a run; with no copy
+// the notice says that what needs the file cannot be printed until there is room (and a later try
+// in the same run is told so in short), and the caller adds nothing. Any other failure is shown
+// and nothing is used.
 std::string TDmPrincipal::arquivoNaoAtualizado(const std::string& local, const std::exception& e)
 {
+    std::error_code ec;
+    const bool temCopia = !local.empty() && fs::is_regular_file(local, ec);
+    const std::string nome = fs::path(local).filename().string();
     if (IBaseLocalDados* base = GetBaseLocalDados())
-        if (auto aviso = base->AvisoDiscoCheio(e, "a versão nova do arquivo \"" + local + "\"",
-                                               fs::path(local).parent_path())) {
+        if (auto aviso = base->AvisoDiscoCheio(
+                e,
+                temCopia ? "a versão nova do arquivo \"" + local + "\""
+                         : "o arquivo \"" + local + "\", de que não havia cópia: o relatório ou a "
+                           "impressão que usa esse arquivo não pode ser feito até que haja espaço no disco",
+                fs::path(local).parent_path())) {
+            if (temCopia) {
+                if (!aviso->empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {*aviso});
+                return local;
+            }
+            faltouPorDiscoCheio_ = true;
             if (!aviso->empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {*aviso});
-            std::error_code ec;
-            return !local.empty() && fs::is_regular_file(local, ec) ? local : std::string();
+            else
+                TExibirMensagem::Exibir(this,
+                                        "Alerta#O disco deste computador continua cheio: o arquivo \"<S1>\" não pôde ser "
+                                        "gravado, e o relatório ou a impressão que o usa não pode ser feito. Libere espaço "
+                                        "no disco (apague arquivos que não são mais usados ou esvazie a lixeira) e tente "
+                                        "de novo.",
+                                        {nome});
+            return {};
         }
     TExibirMensagem::Exibir(this, "Alerta#Erro ao atualiza arquivo: <S1>", {local + ". " + e.what()});
     return {};
@@ -524,6 +570,7 @@ std::string TDmPrincipal::BuscarArquivoResultado(const std::string& nome, const 
                                                  const std::string& ForcarServidor, const std::string& versao,
                                                  bool ForcarBoletoBrenvik)
 {
+    faltouPorDiscoCheio_ = false;
     if (nome.empty()) return {};
     std::string local;
     try {
@@ -546,7 +593,7 @@ std::string TDmPrincipal::BuscarArquivoResultado(const std::string& nome, const 
         if (!a.nomeArquivo.empty()) local = destinoRenomeado(local, a.nomeArquivo).string();
         if (GravarDirExecutavel)
             throw std::runtime_error("biblioteca de execucao sem verificacao de origem; arquivo nao gravado");
-        qv::writeFileAtomically(local, a.bytes);
+        gravarArquivoRecebido(local, a.bytes);
         return local;
     } catch (const std::exception& e) {
         return arquivoNaoAtualizado(local, e);
@@ -557,6 +604,7 @@ std::string TDmPrincipal::BuscarArquivoResultadoParcial(const std::string& nome,
                                                         bool GravarDirExecutavel, std::int32_t Ref,
                                                         const std::string& ForcarServidor, const std::string& versao)
 {
+    faltouPorDiscoCheio_ = false;
     if (nome.empty()) return {};
     std::string local;
     try {
@@ -588,7 +636,7 @@ std::string TDmPrincipal::BuscarArquivoResultadoParcial(const std::string& nome,
         }
         if (GravarDirExecutavel)
             throw std::runtime_error("biblioteca de execucao sem verificacao de origem; arquivo nao gravado");
-        qv::writeFileAtomically(resultado, buffer);
+        gravarArquivoRecebido(resultado, buffer);
         return resultado;
     } catch (const std::exception& e) {
         return arquivoNaoAtualizado(local, e);

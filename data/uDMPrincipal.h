@@ -94,6 +94,13 @@ public:
     std::string BuscarArquivoResultadoParcial(const std::string& nome, const std::string& SubDiretorio,
                                               bool GravarDirExecutavel, std::int32_t Ref,
                                               const std::string& ForcarServidor, const std::string& versao);
+    // The last BuscarArquivoResultado/…Parcial answered no file because the disk is full and no
+    // earlier copy was on this computer: the cashier was told already (the run's full-disk notice
+    // or, on a later try, a short one), so the caller adds no message of its own.
+    bool ArquivoFaltouPorDiscoCheio() const { return faltouPorDiscoCheio_; }
+    // The write of a file fetched from the server (tests put in one that fails).
+    using TGravarArquivo = std::function<void(const std::filesystem::path& destino, std::string_view bytes)>;
+    static void DefinirGravarArquivo(TGravarArquivo gravar);
 
     // Creates or opens the local database of the session's company in the per-user folder and
     // makes it the program's (the version check calls it before asking for the version).
@@ -110,6 +117,7 @@ private:
 
     TConfigServidor config_;
     std::unique_ptr<qv::rest::TRestCliente> clienteAtualizacao_;
+    bool faltouPorDiscoCheio_ = false;
 };
 
 // The program's main data module (nullptr while none exists).

@@ -95,6 +95,8 @@ std::string TDmGerarRelatorio::ResgatarRelatorioFr3(std::int32_t Relatorio_Ref, 
                                                       Relatorio_Ref, "Rel", versao);
 }
 
+bool TDmGerarRelatorio::ResgateFaltouPorDiscoCheio() const { return DmPrincipal && DmPrincipal->ArquivoFaltouPorDiscoCheio(); }
+
 bool TDmGerarRelatorio::RetornoReferenciaRelatorio(const std::string& NomeRel)
 {
     TConfigG* c = GetConfig();

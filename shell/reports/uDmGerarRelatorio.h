@@ -37,6 +37,9 @@ public:
     // Downloads; the local path, or "" when nothing came.
     std::string ResgatarRelatorio(std::int32_t Relatorio_Ref, const std::string& versao);
     std::string ResgatarRelatorioFr3(std::int32_t Relatorio_Ref, bool isPersonalizado, const std::string& versao);
+    // The last rescue answered no file because the disk is full, and the user was told so already:
+    // the caller adds no "Erro Resgate" of its own.
+    bool ResgateFaltouPorDiscoCheio() const;
 
     // Reads the templates registered under NomeRel; with several, the choice dialog decides which
     // row of TabelaReferencia() is current. True when the read succeeded.

@@ -929,7 +929,8 @@ void TfrmGerarRelatorio::TimerEsperaProcessoTimer()
         const std::string arquivo = DmGerarRelatorio->ResgatarRelatorio(RelatorioEmEmissao + deslocamento, FVersao);
         std::error_code ec;
         if (arquivo.empty() || !std::filesystem::exists(arquivo, ec)) {
-            TExibirMensagem::Exibir(this, "Alerta#Erro Resgate arquivo relatório.");
+            if (!DmGerarRelatorio->ResgateFaltouPorDiscoCheio())
+                TExibirMensagem::Exibir(this, "Alerta#Erro Resgate arquivo relatório.");
             return;
         }
         if (chkEnviarEmail->isVisible() && chkEnviarEmail->isChecked() && envioEmail()) envioEmail()({arquivo}, "Relatório");

@@ -1247,7 +1247,7 @@ void TfrmRegistroVenda::TimerEsperaProcessoTimer()
             const std::string arquivo = DmGerarRelatorio->ResgatarRelatorio(RefRelatorio, FVersao);
             if (!arquivo.empty() && std::filesystem::exists(arquivo))
                 TDmGerarRelatorio::AbrirArquivo(arquivo);
-            else
+            else if (!DmGerarRelatorio->ResgateFaltouPorDiscoCheio())
                 alerta("Alerta#Erro Resgate arquivo relatório.");
         }
     } catch (const std::exception&) {

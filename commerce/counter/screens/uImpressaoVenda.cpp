@@ -164,7 +164,8 @@ void TImpressaoVenda::TimerEsperaProcessoTimer()
             encerrar();
             const std::string arquivo = DmGerarRelatorio->ResgatarRelatorio(RefRelatorio, FVersao);
             if (arquivo.empty()) {
-                TExibirMensagem::Exibir(tela_, "Alerta#Erro Resgate arquivo relatório.");
+                if (!DmGerarRelatorio->ResgateFaltouPorDiscoCheio())
+                    TExibirMensagem::Exibir(tela_, "Alerta#Erro Resgate arquivo relatório.");
                 return;
             }
             UltimoArquivo = arquivo;

@@ -874,7 +874,8 @@ void TfrmDocumentoCompleto::TimerEsperaProcessoTimer()
         std::error_code ec;
         if (arquivo.empty() || !std::filesystem::exists(arquivo, ec)) {
             EncerrarEsperaRelatorio();
-            TExibirMensagem::Exibir(this, "Alerta#Erro Resgate arquivo relatório.");
+            if (!DmGerarRelatorio_->ResgateFaltouPorDiscoCheio())
+                TExibirMensagem::Exibir(this, "Alerta#Erro Resgate arquivo relatório.");
             return;
         }
         if (!EhOrdemCompra()) EncerrarEsperaRelatorio();

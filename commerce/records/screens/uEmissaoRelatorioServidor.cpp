@@ -114,7 +114,8 @@ void TEmissaoRelatorioServidor::TimerEsperaProcessoTimer()
         const std::string arquivo = DmGerarRelatorio->ResgatarRelatorio(RefRelatorio, FVersao);
         std::error_code ec;
         if (arquivo.empty() || !std::filesystem::exists(arquivo, ec)) {
-            TExibirMensagem::Exibir(dono_, "Alerta#Erro Resgate arquivo relatório.");
+            if (!DmGerarRelatorio->ResgateFaltouPorDiscoCheio())
+                TExibirMensagem::Exibir(dono_, "Alerta#Erro Resgate arquivo relatório.");
             return;
         }
         if (ArquivoImpressaoLocal(arquivo)) ImprimirArquivoLocal(arquivo);

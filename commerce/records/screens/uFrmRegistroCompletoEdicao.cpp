@@ -768,7 +768,8 @@ void TfrmRegistroCompleto::TimerEsperaProcessoTimer()
         const std::string arquivo = DmGerarRelatorio->ResgatarRelatorio(RefRelatorio, FVersao);
         std::error_code ec;
         if (arquivo.empty() || !std::filesystem::exists(arquivo, ec)) {
-            TExibirMensagem::Exibir(this, "Alerta#Erro Resgate arquivo relatório.");
+            if (!DmGerarRelatorio->ResgateFaltouPorDiscoCheio())
+                TExibirMensagem::Exibir(this, "Alerta#Erro Resgate arquivo relatório.");
             return;
         }
         if (ArquivoImpressaoLocal(arquivo))

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "offline_routes.h"
 #include "report_routes.h"
 #include "shell_routes.h"
+#include "uDMPrincipal.h"
 #include "uDmRegistroCompleto.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroComplemento.h"
@@ -599,6 +601,54 @@ TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(Mostrou("Comanda não encontrada.")) << Mensagens();
     EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency());
+}
+
+// The disk fills after the login (the local base may not grow by a page, and no file fetched
+// from the server can be written): sales typed and saved online reach the server, and the
+// printout whose prepared file has no earlier copy here gives the run's one notice, saying it
+// cannot be printed until there is room, and no "Erro Resgate"; the next try is told in short.
+TEST_F(VendaTest, DiscoCheioDepoisDoLoginAVendaChegaAoServidorComUmAvisoSo)
+{
+    Produto("A", 10, 50, "11");
+    Tela();
+    Tela().Impressao->IntervaloInicial = 1;
+    Tela().Impressao->IntervaloEspera = 1;
+    struct GravacaoSemEspaco {
+        GravacaoSemEspaco()
+        {
+            TDmPrincipal::DefinirGravarArquivo([](const std::filesystem::path& destino, std::string_view) {
+                throw std::system_error(std::make_error_code(std::errc::no_space_on_device), "cannot write " + destino.string());
+            });
+        }
+        ~GravacaoSemEspaco() { TDmPrincipal::DefinirGravarArquivo(nullptr); }
+    } semEspaco;
+    base_->Conexao().execute("PRAGMA max_page_count = 1");
+    mensagens_->Limpar();
+    for (int venda = 1; venda <= 2; ++venda) {
+        SCOPED_TRACE(venda);
+        const std::size_t antes = Registros("registro").size();
+        Item(QStringLiteral("11"));
+        Pagar(QString());
+        ASSERT_EQ(Tela().PainelAtual(), Tela().rtgImprimirDANFE) << Mensagens();
+        EXPECT_GT(Tela().UltimaReferenciaGerada, 0);
+        EXPECT_EQ(Registros("registro").size(), antes + 1) << Mensagens();
+        Linha()->setFocus();
+        Tecla(Qt::Key_Return);   // print it
+        ASSERT_TRUE(EsperarAte([&] { return !Tela().Impressao->isGerandoRelatorio; }, qv::teste::kLimiteEsperaMs));
+        EXPECT_TRUE(impressos_.empty());
+        ASSERT_EQ(mensagens_->Mensagens().size(), std::size_t(venda)) << Mensagens();
+        const std::string aviso = mensagens_->Mensagens().back().Texto;
+        EXPECT_NE(aviso.find(venda == 1 ? "O disco deste computador está cheio" : "O disco deste computador continua cheio"),
+                  std::string::npos)
+            << Mensagens();
+        EXPECT_NE(aviso.find(venda == 1 ? "não pode ser feito até que haja espaço no disco" : "não pode ser feito"),
+                  std::string::npos)
+            << aviso;
+        EXPECT_FALSE(Mostrou("Erro Resgate")) << Mensagens();
+        EXPECT_FALSE(Mostrou("Erro sincronização")) << Mensagens();
+        EXPECT_FALSE(Mostrou("Erro ao atualiza arquivo")) << Mensagens();
+    }
+    EXPECT_EQ(fechou_, 0);
 }
 
 TEST_F(VendaTest, TelaEm1280x720)
