@@ -92,6 +92,8 @@ bool semTexto(std::string_view text)
 std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside)
 {
     if (text.size() > kMaxPemText) throw PemError("o arquivo passa de 1 MB, o que nenhum certificado ou chave tem");
+    // The byte-order mark some editors put at the start of a text saved as UTF-8.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (semTexto(text)) throw PemError("o arquivo está vazio");
     std::vector<PemBlock> blocos;
     std::optional<PemBlock> aberto;

@@ -46,6 +46,7 @@ TEST(Pem, CertificadoEChaveSoQuandoOArquivoEOQueSePede)
         {"certificado", crt, nullptr, "um certificado, e não a chave"},
         {"certificado com descrição antes e CR LF", "Subject: CN=loja\r\nissuer=banco\r\n" + crt, nullptr, "não a chave"},
         {"cadeia de dois certificados", cadeia, nullptr, "não a chave"},
+        {"certificado salvo com marca de UTF-8", "\xEF\xBB\xBF" + crt, nullptr, "não a chave"},
         {"chave PKCS#8", key, "chave privada, e não um certificado", nullptr},
         {"chave RSA", rsa, "chave privada", nullptr},
         {"chave EC", ec, "chave privada", nullptr},
