@@ -82,14 +82,14 @@ std::string named(const Json& nf)
 }
 
 // An issued document from its authorised XML and what its invoice row says of it.
-Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
+Document fromXml(const Json& nf, std::string xml, bool needsCode = true)
 {
     StoredNote note;
     note.named = named(nf);
     note.partyCode = integer(nf, "empresa_Ref");
     note.partyName = qv::trim(textNoCase(nf, "empresa_Desc"));
     note.needsPartyCode = needsCode;
-    Document d = issuedDocument(xml, note);
+    Document d = issuedDocument(std::move(xml), note);
     d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
     return d;
 }

@@ -56,6 +56,18 @@ bool TNFeXmlReader::LerTexto(const std::string& xml, TNFe& destino, std::string&
     }
 }
 
+TNFe TNFeXmlReader::LerDocumento(std::string xml, bool recusarValorInvalido)
+{
+    TNFe nfe;
+    TNFeXmlReader leitor(&nfe);
+    leitor.RecusarValorInvalido = recusarValorInvalido;
+    leitor.Arquivo = std::move(xml);
+    if (leitor.Arquivo.empty()) throw ENFeXmlReader("Arquivo xml da Nfe não carregado.");
+    leitor.CarregarDocumento();
+    leitor.Ler(nfe);
+    return nfe;
+}
+
 void TNFeXmlReader::Ler(TNFe& nfe)
 {
     XmlNode root = FDocument.root();

@@ -59,6 +59,10 @@ public:
     // model unchanged.
     static bool LerTexto(const std::string& xml, TNFe& destino, std::string& erro);
 
+    // Reads a text into a new model and answers it, without the copy that keeps an existing
+    // model as it was; throws as LerXml does.
+    static TNFe LerDocumento(std::string xml, bool recusarValorInvalido = false);
+
 private:
     using Node = qv::XmlNode;
 

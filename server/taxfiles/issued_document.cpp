@@ -3,6 +3,8 @@
 #include "FscNFeXmlReader.h"
 #include "datetime.h"
 
+#include <utility>
+
 namespace qv::server::taxfiles {
 namespace {
 
@@ -120,14 +122,16 @@ Refusal notAnNFe(const StoredNote& note)
 }
 
 // The document read whole by the NF-e reader; its refusals said in the files' words.
-nfe::TNFe read(const std::string& xml, const StoredNote& note)
+nfe::TNFe read(std::string xml, const StoredNote& note)
 {
-    nfe::TNFe n;
     try {
-        nfe::TNFeXmlReader reader(&n);
-        reader.RecusarValorInvalido = true;   // an amount the files declare is never read as zero
-        reader.Arquivo = xml;
-        reader.LerXml();
+        // An amount the files declare is never read as zero.
+        nfe::TNFe n = nfe::TNFeXmlReader::LerDocumento(std::move(xml), true);
+        if (n.infNFe.ID.empty())   // an authorisation record without the document
+            throw notAnNFe(note);
+        return n;
+    } catch (const Refusal&) {
+        throw;
     } catch (const nfe::ENFeValorInvalido& e) {
         throw Refusal("Um XML guardado tem em <" + e.Elemento + "> o valor \"" + e.Texto +
                       "\", que não é um número: consulte a nota no servidor antes de gerar o arquivo.");
@@ -137,16 +141,13 @@ nfe::TNFe read(const std::string& xml, const StoredNote& note)
         throw Refusal(note.named + " tem um XML guardado que não se lê (" + e.what() +
                       "): consulte-a no servidor antes de gerar o arquivo.");
     }
-    if (n.infNFe.ID.empty())   // an authorisation record without the document
-        throw notAnNFe(note);
-    return n;
 }
 
 } // namespace
 
-Document issuedDocument(const std::string& xml, const StoredNote& note)
+Document issuedDocument(std::string xml, const StoredNote& note)
 {
-    const nfe::TNFe n = read(xml, note);
+    const nfe::TNFe n = read(std::move(xml), note);
     const nfe::TIde& ide = n.Ide;
     Document d;
     d.model = ide.modelo;

@@ -21,6 +21,6 @@ struct StoredNote {
 // NF-e, or one the files cannot declare (no emission date, no items, an amount that is not a
 // number, a recipient without its registration code when it needs one), is refused saying what
 // to do.
-Document issuedDocument(const std::string& xml, const StoredNote& note);
+Document issuedDocument(std::string xml, const StoredNote& note);
 
 } // namespace qv::server::taxfiles

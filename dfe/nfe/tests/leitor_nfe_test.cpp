@@ -377,6 +377,17 @@ TEST(LeitorNFe, ValorQueNaoEhNumeroSoRecusadoAPedido)
     ASSERT_TRUE(leitor.LerXml());
     EXPECT_EQ(estrito.Det[0].Prod.vProd, Currency::parse("3.5"));
 
+    // Read into a new model: the same refusal, and the same reading as into an existing one.
+    EXPECT_THROW(TNFeXmlReader::LerDocumento(xml, true), ENFeValorInvalido);
+    EXPECT_EQ(TNFeXmlReader::LerDocumento(xml).Det[0].Prod.vProd, Currency());
+    EXPECT_THROW(TNFeXmlReader::LerDocumento(""), ENFeXmlReader);
+    const TNFe novo = TNFeXmlReader::LerDocumento(lerArquivoTeste("nfe_autorizada.xml"));
+    const TNFe lido = lerFixture("nfe_autorizada.xml");
+    EXPECT_EQ(novo.infNFe.ID, lido.infNFe.ID);
+    EXPECT_EQ(novo.Det.Count(), lido.Det.Count());
+    EXPECT_EQ(novo.Total.ICMSTot.vNF, lido.Total.ICMSTot.vNF);
+    EXPECT_EQ(novo.procNFe.nProt, lido.procNFe.nProt);
+
     // A document without "infNFe" is told apart from the other refusals.
     TNFeXmlReader semInf(&nfe);
     semInf.Arquivo = "<NFe><outro/></NFe>";
