@@ -115,15 +115,18 @@ std::string chaveNfe(std::int64_t numero, const std::string& dia)
     return "35" + dia.substr(2, 2) + dia.substr(5, 2) + "1234567800019555001" + std::string(19 - n.size(), '0') + n;
 }
 
-// The authorised XML of a sale as the month's tax files read it: its identification, recipient
-// (with the address a participant of the SPED Fiscal needs), one item of 51,00 at 18 % and its totals.
+// The authorised XML of a sale as the month's tax files read it: its identification (with the
+// codes every authorised note carries), recipient (with the address a participant of the SPED
+// Fiscal needs), one item of 51,00 at 18 % and its totals.
 std::string xmlNfe(std::int64_t numero, const std::string& dia)
 {
-    return "<nfeProc><NFe><infNFe Id='NFe" + chaveNfe(numero, dia) + "'><ide><mod>55</mod><serie>1</serie><nNF>" +
-           std::to_string(numero) + "</nNF><dhEmi>" + dia + "T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide>"
-           "<dest><CNPJ>34028316000103</CNPJ><xNome>Cliente</xNome><enderDest><xLgr>Rua Um</xLgr><nro>10</nro><xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF><CEP>01001000</CEP></enderDest></dest>"
+    return "<nfeProc versao='4.00'><NFe><infNFe Id='NFe" + chaveNfe(numero, dia) + "' versao='4.00'><ide><mod>55</mod><serie>1</serie><nNF>" +
+           std::to_string(numero) + "</nNF><dhEmi>" + dia + "T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest>"
+           "<tpImp>1</tpImp><tpEmis>1</tpEmis><tpAmb>1</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal><indPres>1</indPres>"
+           "<procEmi>0</procEmi></ide>"
+           "<dest><CNPJ>34028316000103</CNPJ><xNome>Cliente</xNome><enderDest><xLgr>Rua Um</xLgr><nro>10</nro><xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF><CEP>01001000</CEP></enderDest><indIEDest>9</indIEDest></dest>"
            "<det nItem='1'><prod><cProd>1</cProd><xProd>Produto</xProd><NCM>22021000</NCM><CFOP>5102</CFOP><uCom>UN</uCom>"
-           "<qCom>6.0000</qCom><vProd>51.00</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>51.00</vBC>"
+           "<qCom>6.0000</qCom><vProd>51.00</vProd><indTot>1</indTot></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>51.00</vBC>"
            "<pICMS>18.00</pICMS><vICMS>9.18</vICMS></ICMS00></ICMS></imposto></det>"
            "<total><ICMSTot><vBC>51.00</vBC><vICMS>9.18</vICMS><vProd>51.00</vProd><vNF>51.00</vNF></ICMSTot></total>"
            "<transp><modFrete>9</modFrete></transp></infNFe></NFe></nfeProc>";

@@ -1,9 +1,13 @@
-// NF-e and NFC-e documents: the collection's text load, splitting and the document reader.
+// NF-e and NFC-e documents: the collection's text load, splitting and the document reader, and
+// the reading into a new model that refuses an amount that is not a number (as the tax files
+// read a note).
 // Promise: a reader error is a std::runtime_error or std::invalid_argument (XmlValueError);
-// true means at least one document with its text, false means none and a reason.
+// true means at least one document with its text, false means none and a reason; a text the
+// strict reading takes, the lenient one takes too, with the same document and items.
 #include "apoio_fuzz.h"
 
 #include <FscNFe.h>
+#include <FscNFeXmlReader.h>
 
 #include <stdexcept>
 
@@ -24,5 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
         fuzz::ExcecaoInesperada(e);
     }
     notas.Clear();
+    try {
+        const std::string texto(fuzz::Texto(dados, tamanho));
+        const nfe::TNFe estrito = nfe::TNFeXmlReader::LerDocumento(texto, true);
+        nfe::TNFe brando;
+        std::string erro;
+        fuzz::Exigir(nfe::TNFeXmlReader::LerTexto(texto, brando, erro), "lido com rigor e recusado sem ele");
+        fuzz::Exigir(brando.infNFe.ID == estrito.infNFe.ID && brando.Det.Count() == estrito.Det.Count(),
+                     "as duas leituras dão documentos diferentes");
+    } catch (const std::runtime_error&) {
+    } catch (const std::invalid_argument&) {
+    } catch (const std::exception& e) {
+        fuzz::ExcecaoInesperada(e);
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "json_member.h"
 #include "record_stock.h"
 #include "efd_balances.h"
+#include "issued_document.h"
 #include "row_access.h"
 #include "server.h"
 #include "table_info.h"
@@ -29,23 +30,6 @@ Currency moneyOf(const Json& row, const char* field)
 {
     const double v = number(row, field);
     return Currency::fromDouble(std::isfinite(v) ? v : 0);
-}
-
-Currency amount(const XmlNode& group, std::string_view name)
-{
-    if (!group)
-        return Currency();
-    const XmlNode n = group.child(name);
-    if (!n)
-        return Currency();
-    const std::string t = n.trimmedText();
-    if (t.empty())
-        return Currency();
-    const auto v = qv::xmlvalue::toCurrency(t);
-    if (!v)
-        throw Refusal("Um XML guardado tem em <" + std::string(name) + "> o valor \"" + t +
-                      "\", que não é um número: consulte a nota no servidor antes de gerar o arquivo.");
-    return *v;
 }
 
 std::string text(const XmlNode& group, std::string_view name) { return group ? group.readText(name) : std::string(); }
@@ -97,184 +81,19 @@ std::string named(const Json& nf)
            seriesOf(nf) + ")";
 }
 
-// The participant of a document by its registration code, with what the document says of it.
-Party partyFromXml(const XmlNode& who, const std::string& code)
+// An issued document from its authorised XML and what its invoice row says of it.
+Document fromXml(const Json& nf, std::string xml, bool needsCode = true)
 {
-    Party p;
-    p.code = code;
-    p.name = text(who, "xNome");
-    p.cnpj = text(who, "CNPJ");
-    p.cpf = text(who, "CPF");
-    p.ie = text(who, "IE");
-    XmlNode address = who.child("enderDest");
-    if (!address)
-        address = who.child("enderEmit");
-    p.street = text(address, "xLgr");
-    p.number = text(address, "nro");
-    p.complement = text(address, "xCpl");
-    p.district = text(address, "xBairro");
-    p.cityCode = text(address, "cMun");
-    p.uf = text(address, "UF");
-    p.cep = text(address, "CEP");
-    p.phone = text(address, "fone");
-    return p;
-}
-
-// The items of the document as its XML lists them.
-} // namespace
-
-namespace {
-
-std::vector<Item> itemsOf(const XmlNode& inf)
-{
-    std::vector<Item> items;
-    for (const XmlNode& det : inf.children("det")) {
-        Item it;
-        const XmlNode prod = det.child("prod");
-        const XmlNode tax = det.child("imposto");
-        it.code = text(prod, "cProd");
-        it.description = text(prod, "xProd");
-        it.ncm = text(prod, "NCM");
-        it.ean = text(prod, "cEAN");
-        it.unit = text(prod, "uCom");
-        it.cfop = text(prod, "CFOP");
-        it.quantity = amount(prod, "qCom");
-        it.vProd = amount(prod, "vProd");
-        it.vDesc = amount(prod, "vDesc");
-        it.vFrete = amount(prod, "vFrete");
-        it.vSeg = amount(prod, "vSeg");
-        it.vOutro = amount(prod, "vOutro");
-        const XmlNode icmsGroup = tax.child("ICMS");
-        const XmlNode icms = icmsGroup ? icmsGroup.firstElement() : XmlNode();
-        const std::string situation = text(icms, "CST").empty() ? text(icms, "CSOSN") : text(icms, "CST");
-        it.cst = icmsSituation(text(icms, "orig") + situation);
-        it.vBC = amount(icms, "vBC");
-        it.pICMS = amount(icms, "pICMS");
-        it.vICMS = amount(icms, "vICMS");
-        it.vFCP = amount(icms, "vFCP");
-        it.vBCST = amount(icms, "vBCST");
-        it.pST = amount(icms, "pICMSST");
-        it.vST = amount(icms, "vICMSST");
-        it.vFCPST = amount(icms, "vFCPST");
-        if (situation == "20" || situation == "70") {
-            // What the reduction of the base left untaxed: the base the item would have had less
-            // the base it has.
-            const Currency full = it.vProd + it.vFrete + it.vSeg + it.vOutro - it.vDesc;
-            if (full > it.vBC)
-                it.vRedBC = full - it.vBC;
-        }
-        const XmlNode ipi = tax.child("IPI");
-        const XmlNode ipiGroup = ipi ? (ipi.child("IPITrib") ? ipi.child("IPITrib") : ipi.child("IPINT")) : XmlNode();
-        it.cstIpi = text(ipiGroup, "CST");
-        it.vBCIPI = amount(ipiGroup, "vBC");
-        it.pIPI = amount(ipiGroup, "pIPI");
-        it.vIPI = amount(ipiGroup, "vIPI");
-        const XmlNode pis = tax.child("PIS") ? tax.child("PIS").firstElement() : XmlNode();
-        it.cstPis = text(pis, "CST");
-        it.vBCPis = amount(pis, "vBC");
-        it.pPis = amount(pis, "pPIS");
-        it.vPis = amount(pis, "vPIS");
-        const XmlNode cofins = tax.child("COFINS") ? tax.child("COFINS").firstElement() : XmlNode();
-        it.cstCofins = text(cofins, "CST");
-        it.vBCCofins = amount(cofins, "vBC");
-        it.pCofins = amount(cofins, "pCOFINS");
-        it.vCofins = amount(cofins, "vCOFINS");
-        items.push_back(std::move(it));
-    }
-    return items;
-}
-
-// The payment indicator the analytic file asks for, from the document: a payment "without
-// payment" (tPag 90) is "other"; a bill of more than one duplicate, or of one due after the day
-// of issue, is "in instalments"; any other is "cash".
-std::string paymentIndicator(const XmlNode& inf, const std::string& issued)
-{
-    const XmlNode pag = inf.child("pag");
-    bool withoutPayment = static_cast<bool>(pag);
-    for (const XmlNode& d : pag ? pag.children("detPag") : std::vector<XmlNode>()) {
-        const std::string ind = text(d, "indPag");
-        if (ind == "1")
-            return "1";
-        if (text(d, "tPag") != "90")
-            withoutPayment = false;
-    }
-    const XmlNode cobr = inf.child("cobr");
-    const auto dups = cobr ? cobr.children("dup") : std::vector<XmlNode>();
-    if (dups.size() > 1 || (dups.size() == 1 && text(dups.front(), "dVenc") > issued))
-        return "1";
-    return withoutPayment ? "2" : "0";
-}
-
-// An issued document from its authorised XML.
-Document fromXml(const Json& nf, const std::string& xml, bool needsCode = true)
-{
-    qv::XmlDocument doc;
-    try {
-        doc = qv::XmlDocument::parse(xml);
-    } catch (const std::exception& e) {
-        throw Refusal(named(nf) + " tem um XML guardado que não se lê (" + e.what() +
-                      "): consulte-a no servidor antes de gerar o arquivo.");
-    }
-    const XmlNode inf = doc.root().descendant("infNFe");
-    if (!inf)
-        throw Refusal(named(nf) + " tem um XML guardado que não é de NF-e: consulte-a no servidor antes de gerar o arquivo.");
-    Document d;
-    const XmlNode ide = inf.child("ide");
-    d.model = std::atoi(text(ide, "mod").c_str());
-    d.series = std::to_string(std::atoi(text(ide, "serie").c_str()));
-    d.number = std::atoll(text(ide, "nNF").c_str());
-    d.exit = text(ide, "tpNF") != "0";
-    d.complement = text(ide, "finNFe") == "2";
-    d.issued = text(ide, "dhEmi").substr(0, 10);
-    if (d.issued.size() != 10 || inf.children("det").empty())
-        throw Refusal(named(nf) + " tem um XML guardado sem a data de emissão ou sem os itens: consulte-a no servidor "
-                                  "antes de gerar o arquivo.");
-    const std::string moved = text(ide, "dhSaiEnt").substr(0, 10);
-    d.movement = moved.empty() ? d.issued : moved;
+    StoredNote note;
+    note.named = named(nf);
+    note.partyCode = integer(nf, "empresa_Ref");
+    note.partyName = qv::trim(textNoCase(nf, "empresa_Desc"));
+    note.needsPartyCode = needsCode;
+    Document d = issuedDocument(std::move(xml), note);
     d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
-    const XmlNode transp = inf.child("transp");
-    d.freightIndicator = text(transp, "modFrete").empty() ? "9" : text(transp, "modFrete");
-    d.paymentIndicator = paymentIndicator(inf, d.issued);
-    // The NFC-e names no participant in the files, even with the buyer's CPF on it.
-    const XmlNode dest = d.model == 65 ? XmlNode() : inf.child("dest");
-    if (dest) {
-        const std::int64_t code = integer(nf, "empresa_Ref");
-        if (code <= 0 && needsCode)
-            throw Refusal(named(nf) + " tem destinatário sem código de cadastro: vincule o cliente cadastrado à nota "
-                                      "(ou cadastre-o) antes de gerar o arquivo.");
-        d.hasParty = true;
-        d.party = partyFromXml(dest, std::to_string(code));
-        // In homologation the authority asks for its test text in place of the recipient's name:
-        // the file names the participant as the invoice does.
-        const std::string invoiceName = qv::trim(textNoCase(nf, "empresa_Desc"));
-        if (text(ide, "tpAmb") == "2" && !invoiceName.empty())
-            d.party.name = invoiceName;
-    }
-    const XmlNode t = inf.child("total").child("ICMSTot");
-    d.vNF = amount(t, "vNF");
-    d.vProd = amount(t, "vProd");
-    d.vDesc = amount(t, "vDesc");
-    d.vFrete = amount(t, "vFrete");
-    d.vSeg = amount(t, "vSeg");
-    d.vOutro = amount(t, "vOutro");
-    d.vBC = amount(t, "vBC");
-    d.vICMS = amount(t, "vICMS") + amount(t, "vFCP");   // as the analytic records take them
-    d.vBCST = amount(t, "vBCST");
-    d.vST = amount(t, "vST") + amount(t, "vFCPST");
-    d.vIPI = amount(t, "vIPI");
-    d.vPIS = amount(t, "vPIS");
-    d.vCOFINS = amount(t, "vCOFINS");
-    d.vFCPUFDest = amount(t, "vFCPUFDest");
-    d.vICMSUFDest = amount(t, "vICMSUFDest");
-    d.vICMSUFRemet = amount(t, "vICMSUFRemet");
-    d.items = itemsOf(inf);
-    int n = 0;
-    for (Item& it : d.items)
-        it.number = ++n;
     return d;
 }
 
-// A four-digit CFOP from a stored "5.102" or "5102 - ...".
 // The IPI situation of an entry from the supplier's exit code (an entry takes 00 to 49): the same
 // treatment on the way in (51 zero rate -> 01, 52 exempt -> 02, 53 -> 03, 54 -> 04, 55 -> 05); the
 // taxed exit (50) and any other (99) are "other entries" (49), the shop taking no IPI credit.
@@ -301,6 +120,7 @@ Currency rateOfAmount(Currency value, Currency base)
     return qv::shareCents(Currency(100), value, base);
 }
 
+// A four-digit CFOP from a stored "5.102" or "5102 - ...".
 std::string cfopDigits(const std::string& stored)
 {
     const std::string d = fiscal::digitsOnly(stored.substr(0, std::min<std::size_t>(stored.size(), 5)));

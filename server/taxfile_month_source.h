@@ -1,10 +1,11 @@
 // The month a tax file reads, from the stand-in's store (taxfiles/month_source.h): every NF-e and
-// NFC-e the company issued (read from its authorised XML as stored) and every supplier's NF-e it
-// imported (read from the invoice and item rows the import stored), with the participants they
-// name; the voidings the authority accepted; the stock at a past day; the company's latest SPED
-// Fiscal of the month before; its settings and own registration. What a file cannot declare (an
-// issued document without its XML, a recipient or supplier without its registration code) stops
-// the file with a refusal that says what to do.
+// NFC-e the company issued (read from its authorised XML as stored, through the NF-e reader:
+// taxfiles/issued_document.h) and every supplier's NF-e it imported (read from the invoice and
+// item rows the import stored), with the participants they name; the voidings the authority
+// accepted; the stock at a past day; the company's latest SPED Fiscal of the month before; its
+// settings and own registration. What a file cannot declare (an issued document without its XML,
+// a recipient or supplier without its registration code) stops the file with a refusal that says
+// what to do.
 #pragma once
 
 #include <cstdint>

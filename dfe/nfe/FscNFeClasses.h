@@ -105,6 +105,7 @@ struct TAvulsa {
 };
 
 struct TDest {
+    bool Informado = false;   // the document names a recipient ("dest")
     std::string CNPJCPF, idEstrangeiro, xNome;
     TEnderDest EnderDest;
     TindIEDest indIEDest = TindIEDest::inContribuinte;
@@ -286,7 +287,10 @@ struct TICMS {
     NFE_ASSIGN(TICMS)
 };
 
+// IPI, PIS and COFINS are groups an item may leave out: Informado says the item has the group
+// (the other members then hold what it says; without it they keep their defaults).
 struct TIPI {
+    bool Informado = false;
     std::string clEnq, CNPJProd, cSelo;
     int qSelo = 0;
     std::string cEnq;
@@ -295,13 +299,14 @@ struct TIPI {
     NFE_ASSIGN(TIPI)
 };
 struct TII { Currency vBc, vDespAdu, vII, vIOF; NFE_ASSIGN(TII) };
-struct TPIS { TCSTPis CST = TCSTPis::pis01; Currency vBC, pPIS, vPIS, qBCProd, vAliqProd; NFE_ASSIGN(TPIS) };
+struct TPIS { bool Informado = false; TCSTPis CST = TCSTPis::pis01; Currency vBC, pPIS, vPIS, qBCProd, vAliqProd; NFE_ASSIGN(TPIS) };
 struct TPISST {
     Currency vBc, pPis, qBCProd, vAliqProd, vPIS;
     TIndSomaPISST indSomaPISST = TIndSomaPISST::ispNenhum;
     NFE_ASSIGN(TPISST)
 };
 struct TCOFINS {
+    bool Informado = false;
     TCSTCofins CST = TCSTCofins::cof01;
     Currency vBC, pCOFINS, vCOFINS, vBCProd, vAliqProd, qBCProd;
     NFE_ASSIGN(TCOFINS)

@@ -12,7 +12,6 @@ using qv::XmlNode;
 // (qv::XmlChildren) where a group asks for many of them.
 template <class N> std::string T(const N& n, std::string_view k) { return n.readText(k); }
 template <class N> int I(const N& n, std::string_view k) { return TFscXmlReader::ObterInteiro(n.child(k)); }
-template <class N> Currency C(const N& n, std::string_view k) { return TFscXmlReader::ObterMoeda(n.child(k)); }
 template <class N> double D(const N& n, std::string_view k) { return TFscXmlReader::ObterDecimal(n.child(k)); }
 template <class N> TDateTime Dt(const N& n, std::string_view k) { return TFscXmlReader::ObterData(n.child(k)); }
 template <class N> TDateTime DH(const N& n, std::string_view k) { return TFscXmlReader::ObterDataHora(n.child(k)); }
@@ -20,6 +19,18 @@ inline std::string Nome(XmlNode n, std::string_view k) { return qv::xmlvalue::de
 
 
 } // namespace
+
+template <class N>
+Currency TNFeXmlReader::C(const N& n, std::string_view k) const
+{
+    const XmlNode el = n.child(k);
+    if (!el) return Currency();
+    if (const auto v = el.withText(qv::xmlvalue::toCurrency)) return *v;
+    if (!RecusarValorInvalido) return Currency();
+    std::string texto = el.trimmedText();
+    if (texto.empty()) return Currency();
+    throw ENFeValorInvalido(std::string(k), std::move(texto), dfe::CaminhoElemento(n, k));
+}
 
 bool TNFeXmlReader::LerXml()
 {
@@ -45,6 +56,18 @@ bool TNFeXmlReader::LerTexto(const std::string& xml, TNFe& destino, std::string&
     }
 }
 
+TNFe TNFeXmlReader::LerDocumento(std::string xml, bool recusarValorInvalido)
+{
+    TNFe nfe;
+    TNFeXmlReader leitor(&nfe);
+    leitor.RecusarValorInvalido = recusarValorInvalido;
+    leitor.Arquivo = std::move(xml);
+    if (leitor.Arquivo.empty()) throw ENFeXmlReader("Arquivo xml da Nfe não carregado.");
+    leitor.CarregarDocumento();
+    leitor.Ler(nfe);
+    return nfe;
+}
+
 void TNFeXmlReader::Ler(TNFe& nfe)
 {
     XmlNode root = FDocument.root();
@@ -56,7 +79,7 @@ void TNFeXmlReader::Ler(TNFe& nfe)
     if (!docNFe) return;
 
     XmlNode inf = docNFe.child("infNFe");
-    if (!inf) throw ENFeXmlReader("Arquivo xml incorreto.");
+    if (!inf) throw ENFeSemInfNFe();
     if (!inf.hasAttribute("Id")) throw ENFeXmlReader("Não encontrei o atributo: Id");
     std::string id = qv::xmlvalue::trim(inf.attribute("Id"));
     if (!inf.hasAttribute("versao")) throw ENFeXmlReader("Não encontrei o atributo: versao");
@@ -246,6 +269,7 @@ void TNFeXmlReader::Ler_dest(XmlNode n, TNFe& nfe)
         d.indIEDest = TindIEDest::inNaoContribuinte;
         return;
     }
+    d.Informado = true;
     d.CNPJCPF = ObterCNPJCPF(n);
     if (FVersao >= 3) d.idEstrangeiro = T(n, "idEstrangeiro");
     d.xNome = Nome(n, "xNome");
@@ -557,6 +581,7 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
     }
     if (XmlNode g = n.child("IPI")) {
         auto& ipi = imp.IPI;
+        ipi.Informado = true;
         ipi.clEnq = T(g, "clEnq");
         ipi.CNPJProd = T(g, "CNPJProd");
         ipi.cSelo = T(g, "cSelo");
@@ -581,6 +606,7 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
     }
     if (XmlNode g = n.child("PIS")) {
         auto& pis = imp.PIS;
+        pis.Informado = true;
         if (XmlNode v = g.child("PISAliq")) {
             pis.CST = DFE_CODIGO(v, "CST", DecodificarCSTPis);
             pis.vBC = C(v, "vBC");
@@ -614,6 +640,7 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
     }
     if (XmlNode g = n.child("COFINS")) {
         auto& c = imp.COFINS;
+        c.Informado = true;
         if (XmlNode v = g.child("COFINSAliq")) {
             c.CST = DFE_CODIGO(v, "CST", DecodificarCSTCofins);
             c.vBC = C(v, "vBC");

@@ -5,7 +5,8 @@
 // its exact table does not hold, an invalid date, ...) and then leaves the model exactly as it
 // was: the document is read into a copy that replaces the model only when the whole read
 // succeeded. Values the document does not supply keep what the model held; lists receive their
-// items after the existing ones.
+// items after the existing ones. An amount whose text is not a number reads as zero, unless
+// RecusarValorInvalido asks the reader to refuse it (ENFeValorInvalido).
 #pragma once
 
 #include "FscNFeClasses.h"
@@ -14,6 +15,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace nfe {
 
@@ -22,12 +25,32 @@ class ENFeXmlReader : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// The document holds no "infNFe" where an NF-e has it.
+class ENFeSemInfNFe : public ENFeXmlReader {
+public:
+    ENFeSemInfNFe() : ENFeXmlReader("Arquivo xml incorreto.") {}
+};
+// An amount that is not a number, when the reader was asked to refuse it: the element's name
+// and the text it held.
+class ENFeValorInvalido : public ENFeXmlReader {
+public:
+    ENFeValorInvalido(std::string elemento, std::string texto, const std::string& caminho)
+        : ENFeXmlReader("'" + texto + "' não é um valor numérico válido (elemento " + caminho + ")"),
+          Elemento(std::move(elemento)), Texto(std::move(texto))
+    {
+    }
+    std::string Elemento, Texto;
+};
 
 class TNFeXmlReader : public TDFeRTCXmlReader {
 public:
     explicit TNFeXmlReader(TNFe* AOwner) : FNFe(AOwner) {}
 
     TNFe* NFe() const { return FNFe; }
+
+    // Refuse an amount whose text is not a number (ENFeValorInvalido) instead of reading it as
+    // zero: for callers that declare the amounts they read.
+    bool RecusarValorInvalido = false;
 
     // Reads Arquivo into the model and returns true; throws on failure (model unchanged).
     bool LerXml() override;
@@ -36,8 +59,15 @@ public:
     // model unchanged.
     static bool LerTexto(const std::string& xml, TNFe& destino, std::string& erro);
 
+    // Reads a text into a new model and answers it, without the copy that keeps an existing
+    // model as it was; throws as LerXml does.
+    static TNFe LerDocumento(std::string xml, bool recusarValorInvalido = false);
+
 private:
     using Node = qv::XmlNode;
+
+    // The amount in the child `k` of `n` (zero when absent or empty).
+    template <class N> Currency C(const N& n, std::string_view k) const;
 
     void Ler(TNFe& nfe);
     void Ler_protNFe(Node n, TNFe& nfe);

@@ -311,3 +311,85 @@ TEST(LeitorNFe, FalhaDeixaOModeloComoEstava)
     EXPECT_EQ(nfe.Det.Count(), 4);
     EXPECT_EQ(nfe.Det[3].Prod.nItem, 4);
 }
+
+TEST(LeitorNFe, GruposOpcionaisDizemSeEstaoNoDocumento)
+{
+    // The first item has IPI, PIS and COFINS; the second none of them, its members kept at the
+    // model's defaults. A recipient is there only when the document names one.
+    const std::string itens =
+        R"(<dest><CNPJ>12345678000195</CNPJ><indIEDest>9</indIEDest></dest>
+        <det><imposto><IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>10.00</vBC><pIPI>5.00</pIPI><vIPI>0.50</vIPI></IPITrib></IPI>
+        <PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSAliq><CST>02</CST><vBC>10.00</vBC><pCOFINS>7.60</pCOFINS>
+        <vCOFINS>0.76</vCOFINS></COFINSAliq></COFINS></imposto></det>
+        <det><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST></ICMS00></ICMS></imposto></det>)";
+    TNFe nfe;
+    std::string erro;
+    ASSERT_TRUE(TNFeXmlReader::LerTexto(documento("4.00", "", itens), nfe, erro)) << erro;
+    ASSERT_EQ(nfe.Det.Count(), 2);
+    const TImposto& com = nfe.Det[0].Imposto;
+    EXPECT_TRUE(com.IPI.Informado);
+    EXPECT_EQ(com.IPI.CST, TCstIpi::ipi50);
+    EXPECT_EQ(com.IPI.vIPI, Currency::parse("0.50"));
+    EXPECT_TRUE(com.PIS.Informado);
+    EXPECT_EQ(com.PIS.CST, TCSTPis::pis07);
+    EXPECT_TRUE(com.COFINS.Informado);
+    EXPECT_EQ(com.COFINS.CST, TCSTCofins::cof02);
+    const TImposto& sem = nfe.Det[1].Imposto;
+    EXPECT_FALSE(sem.IPI.Informado);
+    EXPECT_FALSE(sem.PIS.Informado);
+    EXPECT_FALSE(sem.COFINS.Informado);
+    EXPECT_EQ(sem.IPI.CST, TCstIpi::ipi00);
+    EXPECT_EQ(sem.PIS.CST, TCSTPis::pis01);
+    EXPECT_EQ(sem.COFINS.CST, TCSTCofins::cof01);
+    EXPECT_TRUE(nfe.Dest.Informado);
+    TNFe semDest;
+    ASSERT_TRUE(TNFeXmlReader::LerTexto(documento("4.00", "", ""), semDest, erro)) << erro;
+    EXPECT_FALSE(semDest.Dest.Informado);
+}
+
+TEST(LeitorNFe, ValorQueNaoEhNumeroSoRecusadoAPedido)
+{
+    const std::string xml = documento("4.00", "", "<det><prod><vProd>12,x0</vProd><vDesc> </vDesc></prod></det>");
+    // By default the amount reads as zero, as every reader of the model has it.
+    TNFe nfe;
+    std::string erro;
+    ASSERT_TRUE(TNFeXmlReader::LerTexto(xml, nfe, erro)) << erro;
+    EXPECT_EQ(nfe.Det[0].Prod.vProd, Currency());
+
+    // Asked to, the reader refuses it naming the element and its text (an empty one is zero),
+    // and leaves the model as it was.
+    TNFe estrito;
+    estrito.Ide.nNF = 7;
+    TNFeXmlReader leitor(&estrito);
+    leitor.RecusarValorInvalido = true;
+    leitor.Arquivo = xml;
+    try {
+        leitor.LerXml();
+        ADD_FAILURE() << "o valor que não é número foi aceito";
+    } catch (const ENFeValorInvalido& e) {
+        EXPECT_EQ(e.Elemento, "vProd");
+        EXPECT_EQ(e.Texto, "12,x0");
+        EXPECT_STREQ(e.what(), "'12,x0' não é um valor numérico válido (elemento prod/vProd)");
+    }
+    EXPECT_EQ(estrito.Ide.nNF, 7);
+    EXPECT_EQ(estrito.Det.Count(), 0);
+    leitor.Arquivo = documento("4.00", "", "<det><prod><vProd>3.5</vProd><vDesc> </vDesc></prod></det>");
+    ASSERT_TRUE(leitor.LerXml());
+    EXPECT_EQ(estrito.Det[0].Prod.vProd, Currency::parse("3.5"));
+
+    // Read into a new model: the same refusal, and the same reading as into an existing one.
+    EXPECT_THROW(TNFeXmlReader::LerDocumento(xml, true), ENFeValorInvalido);
+    EXPECT_EQ(TNFeXmlReader::LerDocumento(xml).Det[0].Prod.vProd, Currency());
+    EXPECT_THROW(TNFeXmlReader::LerDocumento(""), ENFeXmlReader);
+    const TNFe novo = TNFeXmlReader::LerDocumento(lerArquivoTeste("nfe_autorizada.xml"));
+    const TNFe lido = lerFixture("nfe_autorizada.xml");
+    EXPECT_EQ(novo.infNFe.ID, lido.infNFe.ID);
+    EXPECT_EQ(novo.Det.Count(), lido.Det.Count());
+    EXPECT_EQ(novo.Total.ICMSTot.vNF, lido.Total.ICMSTot.vNF);
+    EXPECT_EQ(novo.procNFe.nProt, lido.procNFe.nProt);
+
+    // A document without "infNFe" is told apart from the other refusals.
+    TNFeXmlReader semInf(&nfe);
+    semInf.Arquivo = "<NFe><outro/></NFe>";
+    EXPECT_THROW(semInf.LerXml(), ENFeSemInfNFe);
+}

@@ -7,6 +7,7 @@
 
 #include "efd_contribuicoes.h"
 #include "efd_icms_ipi.h"
+#include "issued_document.h"
 #include "month_source.h"
 #include "sintegra.h"
 
@@ -150,6 +151,141 @@ TEST(MesDaFonte, SintegraEContribuicoesDaMesmaFonte)
     EXPECT_EQ(linesOf(c, "|C100|").size(), 1u);
     EXPECT_EQ(linesOf(c, "|0150|").size(), 1u);
     std::filesystem::remove_all(scratch);
+}
+
+// An issued NF-e as its authorised XML holds it: item 1 with an IPI group (taxed exit, CST 50)
+// and PIS/COFINS at the cumulative rates, item 2 with no IPI group and PIS/COFINS not taxed (07).
+std::string issuedXml(const std::string& secondItemAmount = "50.00")
+{
+    const std::string ide =
+        "<ide><cUF>35</cUF><cNF>00000042</cNF><natOp>Venda</natOp><mod>55</mod><serie>1</serie><nNF>42</nNF>"
+        "<dhEmi>2024-02-10T09:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG><tpImp>1</tpImp>"
+        "<tpEmis>1</tpEmis><cDV>0</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal><indPres>1</indPres>"
+        "<procEmi>0</procEmi><verProc>1</verProc></ide>";
+    const std::string dest =
+        "<dest><CNPJ>33444555000190</CNPJ><xNome>Cliente Um</xNome><enderDest><xLgr>Rua A</xLgr><nro>10</nro>"
+        "<xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF><CEP>01001000</CEP></enderDest>"
+        "<indIEDest>9</indIEDest></dest>";
+    auto prod = [](const char* code, const char* name, const std::string& amount) {
+        return std::string("<prod><cProd>") + code + "</cProd><cEAN>SEM GTIN</cEAN><xProd>" + name +
+               "</xProd><NCM>96081000</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>" + amount +
+               "</vUnCom><vProd>" + amount + "</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib><qTrib>1.0000</qTrib>"
+               "<vUnTrib>" + amount + "</vUnTrib><indTot>1</indTot></prod>";
+    };
+    const std::string icms = "<ICMS><ICMS40><orig>0</orig><CST>41</CST></ICMS40></ICMS>";
+    const std::string item1 =
+        "<det nItem=\"1\">" + prod("9", "Caneta", "100.00") + "<imposto>" + icms +
+        "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>100.00</vBC><pIPI>5.00</pIPI><vIPI>5.00</vIPI></IPITrib></IPI>"
+        "<PIS><PISAliq><CST>01</CST><vBC>100.00</vBC><pPIS>0.65</pPIS><vPIS>0.65</vPIS></PISAliq></PIS>"
+        "<COFINS><COFINSAliq><CST>01</CST><vBC>100.00</vBC><pCOFINS>3.00</pCOFINS><vCOFINS>3.00</vCOFINS></COFINSAliq></COFINS>"
+        "</imposto></det>";
+    const std::string item2 = "<det nItem=\"2\">" + prod("10", "Lapis", secondItemAmount) + "<imposto>" + icms +
+                              "<PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"
+                              "</imposto></det>";
+    return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe35240211222333000181550010000000421000000420\" "
+           "versao=\"4.00\">" + ide + dest + item1 + item2 +
+           "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vProd>150.00</vProd><vIPI>5.00</vIPI><vPIS>0.65</vPIS>"
+           "<vCOFINS>3.00</vCOFINS><vNF>155.00</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>"
+           "<pag><detPag><tPag>01</tPag><vPag>155.00</vPag></detPag></pag></infNFe></NFe>";
+}
+
+std::vector<std::string> fieldsOf(const std::string& line)
+{
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    for (std::string v; std::getline(in, v, '|');)
+        f.push_back(v);
+    return f;
+}
+
+TEST(MesDaFonte, NotaEmitidaLidaPeloLeitorDeNFe)
+{
+    StoredNote note;
+    note.named = "A NF-e 42 (série 1)";
+    note.partyCode = 15;
+    Document d = issuedDocument(issuedXml(), note);
+    ASSERT_EQ(d.items.size(), 2u);
+    // The groups the item has, and only those: no IPI situation where the item has no IPI.
+    EXPECT_EQ(d.items[0].cstIpi, "50");
+    EXPECT_EQ(d.items[0].vIPI, money("5.00"));
+    EXPECT_EQ(d.items[0].cstPis, "01");
+    EXPECT_EQ(d.items[1].cstIpi, "");
+    EXPECT_EQ(d.items[1].cstPis, "07");
+    EXPECT_EQ(d.items[1].cstCofins, "07");
+    EXPECT_EQ(d.items[1].cst, "041");
+    EXPECT_TRUE(d.hasParty);
+    EXPECT_EQ(d.party.code, "15");
+    EXPECT_EQ(d.party.cnpj, "33444555000190");
+    EXPECT_EQ(d.party.cep, "01001000");
+    EXPECT_EQ(d.issued, "2024-02-10");
+    EXPECT_EQ(d.freightIndicator, "9");
+    EXPECT_EQ(d.paymentIndicator, "0");
+
+    // The EFD-Contribuições' items say CST_IPI 50 for the first and nothing for the second.
+    FakeMonth m = shop();
+    d.key = "35240211222333000181550010000000421000000420";
+    m.docs = {d};
+    const auto scratch = std::filesystem::temp_directory_path() / ("nota_pelo_leitor_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    m.logs = scratch / "log";
+    const std::string c = efdContribuicoes(m, "2024-02-01", "2024-02-29", scratch);
+    std::filesystem::remove_all(scratch);
+    const auto c170 = linesOf(c, "|C170|");
+    ASSERT_EQ(c170.size(), 2u) << c;
+    const auto first = fieldsOf(c170[0]), second = fieldsOf(c170[1]);
+    ASSERT_GT(second.size(), 31u);
+    // Fields: 20 CST_IPI, 24 VL_IPI, 25 CST_PIS, 31 CST_COFINS.
+    EXPECT_EQ(first[20], "50") << c170[0];
+    EXPECT_EQ(first[24], "5,00") << c170[0];
+    EXPECT_EQ(first[25], "01") << c170[0];
+    EXPECT_EQ(second[20], "") << c170[1];
+    EXPECT_EQ(second[25], "07") << c170[1];
+    EXPECT_EQ(second[31], "07") << c170[1];
+}
+
+TEST(MesDaFonte, NotaEmitidaRecusadaNasPalavrasDosArquivos)
+{
+    StoredNote note;
+    note.named = "A NF-e 42 (série 1)";
+    note.partyCode = 15;
+    const std::string xml = issuedXml();
+    auto without = [&](const std::string& from, const std::string& to) {
+        const std::size_t a = xml.find(from), b = xml.find(to, a);
+        return xml.substr(0, a) + xml.substr(b + to.size());
+    };
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"malformed", xml.substr(0, xml.size() / 2),
+         "A NF-e 42 (série 1) tem um XML guardado que não se lê ("},
+        {"not an NF-e", "<retConsSitNFe><cStat>100</cStat></retConsSitNFe>",
+         "A NF-e 42 (série 1) tem um XML guardado que não é de NF-e: consulte-a no servidor antes de gerar o arquivo."},
+        {"amount not a number", issuedXml("5O,00"),
+         "Um XML guardado tem em <vProd> o valor \"5O,00\", que não é um número: consulte a nota no servidor antes de "
+         "gerar o arquivo."},
+        {"no items", xml.substr(0, xml.find("<det ")) + xml.substr(xml.find("<total>")),
+         "A NF-e 42 (série 1) tem um XML guardado sem a data de emissão ou sem os itens: consulte-a no servidor antes de "
+         "gerar o arquivo."},
+        {"no emission date", without("<dhEmi>", "</dhEmi>"),
+         "A NF-e 42 (série 1) tem um XML guardado sem a data de emissão ou sem os itens: consulte-a no servidor antes de "
+         "gerar o arquivo."},
+    };
+    for (const Case& k : cases) {
+        try {
+            issuedDocument(k.xml, note);
+            ADD_FAILURE() << k.what << ": accepted";
+        } catch (const Refusal& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, k.refusal.size()), k.refusal) << k.what;
+        }
+    }
+    // A recipient without its registration code is refused unless the document needs none.
+    note.partyCode = 0;
+    EXPECT_THROW(issuedDocument(xml, note), Refusal);
+    note.needsPartyCode = false;
+    EXPECT_TRUE(issuedDocument(xml, note).hasParty);
 }
 
 } // namespace
