@@ -1,5 +1,6 @@
 #include "efd_balances.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -45,12 +46,13 @@ std::optional<Currency> amountOf(const std::string& text)
     }
 }
 
-} // namespace
-
-std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const std::string& lastDay)
+// What a file's record lines say after its 0000 line, that line's field `lastDayField` being the
+// period's last day: `onRecord` takes each record's fields and answers Next, Done (nothing after
+// is read) or Unreadable. False when the file is of another period or a line cannot be read.
+enum class Step { Next, Done, Unreadable };
+template <class OnRecord>
+bool readRecords(const std::string& text, const std::string& lastDay, std::size_t lastDayField, OnRecord onRecord)
 {
-    CarriedBalances b;
-    std::string uf;
     bool period = false;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -59,48 +61,72 @@ std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const 
         const auto f = fieldsOf(line);
         if (f.empty())
             continue;
-        const std::string& reg = f[0];
-        if (reg == "0000") {
-            if (f.size() < 5 || f[4] != lastDay)
-                return std::nullopt;
+        if (f[0] == "0000") {
+            if (f.size() <= lastDayField || f[lastDayField] != lastDay)
+                return false;
             period = true;
             continue;
         }
         if (!period)
-            return std::nullopt;
+            return false;
+        const Step step = onRecord(f);
+        if (step == Step::Unreadable)
+            return false;
+        if (step == Step::Done)
+            break;
+    }
+    return period;
+}
+
+} // namespace
+
+std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const std::string& lastDay)
+{
+    CarriedBalances b;
+    std::string uf;
+    // SPED Fiscal 0000: DT_FIN is field 05.
+    const bool read = readRecords(text, lastDay, 4, [&](const std::vector<std::string>& f) {
+        const std::string& reg = f[0];
         if (reg == "E110") {
             const auto v = f.size() > 13 ? amountOf(f[13]) : std::nullopt;
             if (!v)
-                return std::nullopt;
+                return Step::Unreadable;
             b.icms = *v;
         } else if (reg == "E200" || reg == "E300") {
             if (f.size() < 2 || f[1].size() != 2)
-                return std::nullopt;
+                return Step::Unreadable;
             uf = f[1];
         } else if (reg == "E210") {
             const auto v = f.size() > 13 && !uf.empty() ? amountOf(f[13]) : std::nullopt;
             if (!v)
-                return std::nullopt;
+                return Step::Unreadable;
             if (*v > Currency())
                 b.st[uf] = *v;
         } else if (reg == "E310") {
             const auto difal = f.size() > 20 && !uf.empty() ? amountOf(f[10]) : std::nullopt;
             const auto fcp = f.size() > 20 && !uf.empty() ? amountOf(f[20]) : std::nullopt;
             if (!difal || !fcp)
-                return std::nullopt;
+                return Step::Unreadable;
             if (*difal > Currency() || *fcp > Currency())
                 b.difal[uf] = {*difal, *fcp};
         } else if (reg == "E990") {
-            break;   // nothing after block E is read
+            return Step::Done;   // nothing after block E is read
         }
-    }
-    if (!period)
+        return Step::Next;
+    });
+    if (!read)
         return std::nullopt;
     return b;
 }
 
-std::optional<CarriedBalances> previousBalances(const std::filesystem::path& folder, const std::string& prefix,
-                                                const std::string& start)
+namespace {
+
+// What `read` makes of the latest file made in `folder` (named `<prefix>...`) of the period
+// ending on the day before `start`, the period's last day being field `lastDayField` of its 0000
+// line; none when there is no such file that `read` can read.
+template <class Read>
+auto latestOfPeriod(const std::filesystem::path& folder, const std::string& prefix, const std::string& start,
+                    std::size_t lastDayField, Read read) -> decltype(read(std::string(), std::string()))
 {
     namespace fs = std::filesystem;
     const auto day = qv::fromIso8601(start.substr(0, 10) + "T00:00:00");
@@ -111,7 +137,7 @@ std::optional<CarriedBalances> previousBalances(const std::filesystem::path& fol
     if (!fs::is_directory(folder, ec))
         return std::nullopt;
     // The latest made file of that period: a later one replaces an earlier (a corrected month).
-    std::optional<CarriedBalances> found;
+    decltype(read(std::string(), std::string())) found;
     fs::file_time_type foundAt{};
     std::string foundName;
     for (fs::directory_iterator it(folder, ec), e; !ec && it != e; it.increment(ec)) {
@@ -128,18 +154,78 @@ std::optional<CarriedBalances> previousBalances(const std::filesystem::path& fol
         std::getline(in, first);
         // A file of another period is known by its first line, without reading the rest.
         const auto head = fieldsOf(first);
-        if (head.size() < 5 || head[0] != "0000" || head[4] != lastDay)
+        if (head.size() <= lastDayField || head[0] != "0000" || head[lastDayField] != lastDay)
             continue;
         in.seekg(0);
         std::stringstream all;
         all << in.rdbuf();
-        if (auto b = carriedBalancesOf(all.str(), lastDay)) {
+        if (auto b = read(all.str(), lastDay)) {
             found = std::move(b);
             foundAt = at;
             foundName = name;
         }
     }
     return found;
+}
+
+} // namespace
+
+std::optional<CarriedBalances> previousBalances(const std::filesystem::path& folder, const std::string& prefix,
+                                                const std::string& start)
+{
+    return latestOfPeriod(folder, prefix, start, 4, carriedBalancesOf);   // SPED Fiscal 0000: DT_FIN is field 05
+}
+
+std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const std::string& lastDay)
+{
+    CarriedCredits c;
+    // EFD-Contribuições 0000: DT_FIN is field 07.
+    const bool read = readRecords(text, lastDay, 6, [&](const std::vector<std::string>& f) {
+        const std::string& reg = f[0];
+        if (reg != "1100" && reg != "1500")
+            return Step::Next;
+        // 02 PER_APU_CRED, 03 ORIG_CRED, 04 CNPJ_SUC, 05 COD_CRED, 06..18 the amounts.
+        if (f.size() != 18 || f[1].size() != 6 || f[2].size() != 2 || f[4].size() != 3)
+            return Step::Unreadable;
+        std::vector<Currency> v;
+        for (std::size_t i = 5; i < 18; ++i) {
+            const auto a = amountOf(f[i]);
+            if (!a)
+                return Step::Unreadable;
+            v.push_back(*a);
+        }
+        // v: 0 APU, 1 EXT, 2 TOT, 3 DESC_ANT, 4 PER_ANT, 5 DCOMP_ANT, 6 SD, 7 DESC, 8 PER, 9 DCOMP,
+        // 10 TRANS, 11 OUT, 12 SLD_FIM.
+        if (v[12] <= Currency())
+            return Step::Next;   // used up: nothing carried
+        CarriedCredit k;
+        k.period = f[1];
+        k.origin = std::atoi(f[2].c_str());
+        k.predecessor = f[3];
+        k.code = std::atoi(f[4].c_str());
+        k.worked = v[0];
+        k.late = v[1];
+        k.discounted = v[3] + v[7];
+        k.refunded = v[4] + v[8];
+        k.compensated = v[5] + v[9];
+        k.available = v[12];
+        // What is left must be what was worked out less what every month used, transfers and
+        // other uses being no field of the next month's row.
+        if (v[10] != Currency() || v[11] != Currency() ||
+            k.worked + k.late - k.discounted - k.refunded - k.compensated != k.available)
+            return Step::Unreadable;
+        (reg == "1100" ? c.pis : c.cofins).push_back(std::move(k));
+        return Step::Next;
+    });
+    if (!read)
+        return std::nullopt;
+    return c;
+}
+
+std::optional<CarriedCredits> previousCredits(const std::filesystem::path& folder, const std::string& prefix,
+                                              const std::string& start)
+{
+    return latestOfPeriod(folder, prefix, start, 6, carriedCreditsOf);
 }
 
 } // namespace qv::server::taxfiles

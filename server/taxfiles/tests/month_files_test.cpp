@@ -22,6 +22,7 @@ public:
     std::vector<Document> docs;
     std::vector<VoidedRange> voids;
     std::optional<CarriedBalances> before;
+    std::optional<CarriedCredits> credits;
     std::map<std::string, std::string> settings;
     std::map<std::string, std::string> units;
     CompanyRecord company_;
@@ -37,6 +38,7 @@ public:
     std::vector<VoidedRange> voided(const std::string&, const std::string&) override { return voids; }
     std::vector<InventoryItem> inventory(const std::string&) override { return {}; }
     std::optional<CarriedBalances> previousBalances(const std::string&) override { return before; }
+    std::optional<CarriedCredits> previousCredits(const std::string&) override { return credits; }
     std::string setting(const std::string& key) override
     {
         auto it = settings.find(key);
