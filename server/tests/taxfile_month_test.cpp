@@ -922,6 +922,37 @@ TEST_F(MesFiscal, CampoObrigatorioVazio)
               "ERRO O registro 0150 (código " + std::to_string(supplier_) +
                   ") do Sped Fiscal ficaria sem o campo COD_MUN (Código do município do participante), que é obrigatório: "
                   "preencha-o no cadastro de onde ele vem e gere o arquivo de novo.");
+
+    // The company's own registration (0000, 0005) and its accountant (0100), each member left
+    // empty in turn: the record, the field and where to fill it.
+    struct Case {
+        const char* member;    // of Minha Empresa
+        const char* message;   // after "ERRO "
+    };
+    const std::string company = "preencha-o no cadastro Minha Empresa e gere o arquivo de novo.";
+    const std::string accountant = "preencha-o em \"Dados do Contador\" na tela de geração do Sped Fiscal e gere o arquivo de novo.";
+    const std::pair<Case, std::string> cases[] = {
+        {{"razaoSocial", "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo NOME (Nome empresarial da entidade)"}, company},
+        {{"uf", "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo UF (Sigla da unidade da federação da entidade)"}, company},
+        {{"nomeFantasia", "O registro 0005 (a empresa) do Sped Fiscal ficaria sem o campo FANTASIA (Nome de fantasia associado ao "
+                          "nome empresarial)"}, company},
+        {{"bairro", "O registro 0005 (a empresa) do Sped Fiscal ficaria sem o campo BAIRRO (Bairro em que o imóvel está situado)"}, company},
+        {{"contador_Nome", "O registro 0100 (o contabilista) do Sped Fiscal ficaria sem o campo NOME (Nome do contabilista)"}, accountant},
+        {{"contador_Crc", "O registro 0100 (o contabilista) do Sped Fiscal ficaria sem o campo CRC (Número de inscrição do "
+                          "contabilista no Conselho Regional de Contabilidade)"}, accountant},
+        {{"contador_Email", "O registro 0100 (o contabilista) do Sped Fiscal ficaria sem o campo EMAIL (Endereço do correio "
+                            "eletrônico)"}, accountant},
+    };
+    const Json own = get("minhaempresa/").json().at(0);
+    for (const auto& [c, fill] : cases) {
+        SCOPED_TRACE(c.member);
+        Json blank = own;
+        blank[c.member] = "";
+        ASSERT_EQ(post("minhaempresa", blank).status, 200);
+        EXPECT_EQ(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31").json()[0].value("conteudo", ""),
+                  "ERRO " + std::string(c.message) + ", que é obrigatório: " + fill);
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+    }
 }
 
 // The non-cumulative regime: a sale returned is a credit of the return (nature 12).

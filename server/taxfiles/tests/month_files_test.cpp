@@ -59,7 +59,12 @@ FakeMonth shop()
     c.setText("inscEstadual", "110.042.490.114");
     c.setNumber("cod_Munic", "3550308");   // kept as a number
     c.setText("regime", "Lucro Presumido");
+    c.setText("nomeFantasia", "Loja Teste");
+    c.setText("cep", "01001-000");
+    c.setText("logradouro", "Rua das Flores");
+    c.setText("bairro", "Centro");
     c.setText("contador_Nome", "Contadora");
+    c.setText("contador_Email", "contadora@exemplo.com.br");
     c.setText("contador_Cpf", "123.456.789-09");
     c.setText("contador_Crc", "SP123456");
     c.setNumber("contador_CodMunic", "3550308");
