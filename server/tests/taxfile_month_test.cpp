@@ -934,6 +934,9 @@ TEST_F(MesFiscal, CampoObrigatorioVazio)
     const std::pair<Case, std::string> cases[] = {
         {{"razaoSocial", "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo NOME (Nome empresarial da entidade)"}, company},
         {{"uf", "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo UF (Sigla da unidade da federação da entidade)"}, company},
+        // Neither CNPJ nor CPF: the company is known by one of them.
+        {{"cnpjCpf", "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo CNPJ (Número de inscrição da entidade no "
+                     "CNPJ)"}, company},
         {{"nomeFantasia", "O registro 0005 (a empresa) do Sped Fiscal ficaria sem o campo FANTASIA (Nome de fantasia associado ao "
                           "nome empresarial)"}, company},
         {{"bairro", "O registro 0005 (a empresa) do Sped Fiscal ficaria sem o campo BAIRRO (Bairro em que o imóvel está situado)"}, company},
