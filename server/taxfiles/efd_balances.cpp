@@ -8,6 +8,8 @@
 
 #include "datetime.h"
 #include "decimal.h"
+#include "efd_importar.h"
+#include "efd_sped_pis_cofins.h"
 
 namespace qv::server::taxfiles {
 namespace {
@@ -178,46 +180,61 @@ std::optional<CarriedBalances> previousBalances(const std::filesystem::path& fol
 
 std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const std::string& lastDay)
 {
-    CarriedCredits c;
-    // EFD-Contribuições 0000: DT_FIN is field 07.
-    const bool read = readRecords(text, lastDay, 6, [&](const std::vector<std::string>& f) {
-        const std::string& reg = f[0];
-        if (reg != "1100" && reg != "1500")
-            return Step::Next;
-        // 02 PER_APU_CRED, 03 ORIG_CRED, 04 CNPJ_SUC, 05 COD_CRED, 06..18 the amounts.
-        if (f.size() != 18 || f[1].size() != 6 || f[2].size() != 2 || f[4].size() != 3)
-            return Step::Unreadable;
-        std::vector<Currency> v;
-        for (std::size_t i = 5; i < 18; ++i) {
-            const auto a = amountOf(f[i]);
-            if (!a)
-                return Step::Unreadable;
-            v.push_back(*a);
+    // The file's opening line and its credit-control rows, read by the EFD-Contribuições reader
+    // (fiscal_taxfiles) into a tree of their own; nothing else of the file is needed.
+    TFscSPEDPisCofins read;
+    TFscSpedPCImportar reader;
+    std::istringstream in(text);
+    long n = 0;
+    bool first = true;
+    try {
+        for (std::string line; std::getline(in, line); ++n) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty())
+                continue;
+            const bool opening = line.rfind("|0000|", 0) == 0;
+            if (first != opening)
+                return std::nullopt;   // the file starts with its 0000, once
+            first = false;
+            if (opening || line.rfind("|1100|", 0) == 0 || line.rfind("|1500|", 0) == 0)
+                reader.ImportarLinha(read, line, n);
         }
-        // v: 0 APU, 1 EXT, 2 TOT, 3 DESC_ANT, 4 PER_ANT, 5 DCOMP_ANT, 6 SD, 7 DESC, 8 PER, 9 DCOMP,
-        // 10 TRANS, 11 OUT, 12 SLD_FIM.
-        if (v[12] <= Currency())
-            return Step::Next;   // used up: nothing carried
-        CarriedCredit k;
-        k.period = f[1];
-        k.origin = std::atoi(f[2].c_str());
-        k.predecessor = f[3];
-        k.code = std::atoi(f[4].c_str());
-        k.worked = v[0];
-        k.late = v[1];
-        k.discounted = v[3] + v[7];
-        k.refunded = v[4] + v[8];
-        k.compensated = v[5] + v[9];
-        k.available = v[12];
-        // What is left must be what was worked out less what every month used, transfers and
-        // other uses being no field of the next month's row.
-        if (v[10] != Currency() || v[11] != Currency() ||
-            k.worked + k.late - k.discounted - k.refunded - k.compensated != k.available)
-            return Step::Unreadable;
-        (reg == "1100" ? c.pis : c.cofins).push_back(std::move(k));
-        return Step::Next;
-    });
-    if (!read)
+    } catch (const EFscSpedPCImportarErro&) {
+        // A line the reader refuses: the file is no EFD-Contribuições this server can continue,
+        // and the caller goes on as without one (as with a previous SPED Fiscal it cannot read).
+        return std::nullopt;
+    }
+    if (first || !read.Bloco_0.Registro0000 || qv::formatDateTime("ddmmyyyy", read.Bloco_0.Registro0000->DT_FIN) != lastDay)
+        return std::nullopt;
+    CarriedCredits c;
+    auto carry = [&](const auto& rows, std::vector<CarriedCredit>& into) {
+        for (const auto& r : rows) {   // each record as the list owns it
+            if (r->SLD_CRED_FIM <= Currency())
+                continue;   // used up: nothing carried
+            CarriedCredit k;
+            const std::string period = std::to_string(r->PER_APU_CRED);
+            k.period = std::string(period.size() < 6 ? 6 - period.size() : 0, '0') + period;
+            k.origin = r->ORIG_CRED;
+            k.predecessor = r->CNPJ_SUC;
+            k.code = r->COD_CRED;
+            k.worked = r->VL_CRED_APU;
+            k.late = r->VL_CRED_EXT_APU;
+            // What the months before the file's and the file's own month used.
+            k.discounted = r->VL_CRED_DESC_PA_ANT + r->VL_CRED_DESC_EFD;
+            k.refunded = r->VL_CRED_PER_PA_ANT + r->VL_CRED_PER_EFD;
+            k.compensated = r->VL_CRED_DCOMP_PA_ANT + r->VL_CRED_DCOMP_EFD;
+            k.available = r->SLD_CRED_FIM;
+            // What is left must be what was worked out less what every month used, transfers and
+            // other uses (fields 16, 17) being no field of the next month's row.
+            if (r->VL_CRED_TRANS != Currency() || r->VL_CRED_OUT != Currency() ||
+                k.worked + k.late - k.discounted - k.refunded - k.compensated != k.available)
+                return false;
+            into.push_back(std::move(k));
+        }
+        return true;
+    };
+    if (!carry(read.Bloco_1.Registro1001->Registro1100, c.pis) || !carry(read.Bloco_1.Registro1001->Registro1500, c.cofins))
         return std::nullopt;
     return c;
 }

@@ -55,9 +55,10 @@ struct CarriedCredits {
 };
 
 // The credits an EFD-Contribuições text leaves to the next month (its 1100 and 1500 rows with a
-// final balance, SLD_CRED_FIM), or none when the text is no such file of the period ending on
-// `lastDay` ("ddmmyyyy"): its 0000 line does not say that period, or a credit-control row cannot
-// be read or does not add up.
+// final balance, SLD_CRED_FIM), read by the file's reader of fiscal_taxfiles (TFscSpedPCImportar),
+// or none when the text is no such file of the period ending on `lastDay` ("ddmmyyyy"): it does
+// not open with a 0000 line of that period, or a credit-control row cannot be read or does not
+// add up.
 std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const std::string& lastDay);
 
 // The credits left by the latest EFD-Contribuições made in `folder` (files named `<prefix>...`) for
