@@ -175,6 +175,22 @@ struct Loja {
         servidor->processes().setClock([passo = std::make_shared<std::atomic<std::int64_t>>(0)] {
             return std::chrono::steady_clock::time_point{} + std::chrono::hours(++*passo);
         });
+        // The shop's own registration with what its tax files require of the company (0000, 0005)
+        // and of its accountant (0100).
+        {
+            qv::server::Author autor;
+            autor.company = demo.companyRef;
+            autor.user = demo.userRef;
+            const auto& minha = *qv::server::findTable("minhaempresa");
+            const auto linhas = servidor->records().read(demo.companyRef, minha, {});
+            servidor->records().update(
+                autor, minha, nlohmann::json::parse(linhas.at(0)).at("referencia").get<std::int64_t>(),
+                {{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"nomeFantasia", "Loja Exemplo"},
+                 {"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"numero", "100"}, {"bairro", "Centro"},
+                 {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001-000"},
+                 {"regime", "Regime Normal"}, {"contador_Nome", "Ana Contadora"}, {"contador_Cpf", "529.982.247-25"},
+                 {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"}, {"contador_CodMunic", "3550308"}});
+        }
         const auto t0 = std::chrono::steady_clock::now();
         preencher();
         segundosCarga = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

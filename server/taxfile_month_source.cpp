@@ -353,6 +353,12 @@ std::optional<CarriedBalances> StoreMonthSource::previousBalances(const std::str
                                       "SIMULADO_SpedFiscal_", start);
 }
 
+std::optional<CarriedCredits> StoreMonthSource::previousCredits(const std::string& start)
+{
+    return taxfiles::previousCredits(server_.dataDir() / "arquivos_fiscais" / std::to_string(company_),
+                                     "SIMULADO_SpedPisCofins_", start);
+}
+
 std::filesystem::path StoreMonthSource::logFolder() { return server_.dataDir() / "log"; }
 
 std::string settingValue(Server& server, std::int32_t company, const std::string& key)

@@ -35,6 +35,8 @@ public:
     std::vector<InventoryItem> inventory(const std::string& day) override;
     // The latest SPED Fiscal the stand-in made for the company of that period.
     std::optional<CarriedBalances> previousBalances(const std::string& start) override;
+    // The latest EFD-Contribuições the stand-in made for the company of that period.
+    std::optional<CarriedCredits> previousCredits(const std::string& start) override;
     std::string setting(const std::string& key) override;
     CompanyRecord ownCompany() override;
     std::map<std::string, std::string> productUnits(const std::set<std::string>& codes) override;

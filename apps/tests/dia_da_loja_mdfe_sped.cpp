@@ -233,9 +233,20 @@ void DiaDaLoja::SpedFiscal()
             ASSERT_EQ(sped->edtMesAno->date().month(), dia.month()) << sped->edtMesAno->text().toStdString();
             ASSERT_EQ(sped->edtMesAno->date().year(), dia.year()) << sped->edtMesAno->text().toStdString();
             if (sped->chkInventario->isChecked()) Clicar(sped->chkInventario);   // February proposes the inventory
+            // The accountant the file names (0100): name, CPF, CRC, e-mail and, from the CEP, the city.
+            DigitarTab(sped->edtContador_Nome, QStringLiteral("Ana Contadora"));
+            DigitarTab(sped->edtContador_Cpf, QStringLiteral("529.982.247-25"));
+            DigitarTab(sped->edtContador_Crc, QStringLiteral("SP123456"));
+            DigitarTab(sped->edtContador_Email, QStringLiteral("ana@contab.com.br"));
+            DigitarTab(sped->edtContador_CEP, QStringLiteral("01310100"));
+            ASSERT_TRUE(EsperarAte([&] { return !sped->edtContador_Logradouro->text().isEmpty(); }, kLimite)) << mensagens();
+            // A Simples Nacional shop is asked whether its state requires the file: yes.
+            gravador->Responder(mrSim);
             Clicar(sped->lblbtnGravar);
             ASSERT_TRUE(EsperarAte([&] {
-                return !sped->Gerando() && !TLoading::Mostrado() && mensagens().find("Sped Fiscal") != std::string::npos;
+                return !sped->Gerando() && !TLoading::Mostrado() &&
+                       (mensagens().find("Sped Fiscal gerado") != std::string::npos ||
+                        mensagens().find("Erro ao Gerar Sped Fiscal") != std::string::npos);
             }, kLimite)) << mensagens();
             EXPECT_EQ(sped->ProgressBar1->value(), 100) << mensagens();
             arquivo = sped->ArquivoBaixado;
@@ -244,7 +255,10 @@ void DiaDaLoja::SpedFiscal()
     }
     ASSERT_TRUE(visto) << mensagens();
     ASSERT_FALSE(arquivo.empty()) << mensagens();
-    EXPECT_EQ(mensagens(), "Sped Fiscal gerado com sucesso. Arquivo disponível no diretório do app. (" + arquivo + "). | ");
+    EXPECT_EQ(mensagens(), "A empresa é do Simples Nacional (Minha Empresa): quem é do Simples Nacional entrega o Sped Fiscal só "
+                           "quando o seu estado o exige. Confira com o contador se o estado da empresa o pede. Deseja gerar o "
+                           "arquivo assim mesmo? | Sped Fiscal gerado com sucesso. Arquivo disponível no diretório do app. (" +
+                               arquivo + "). | ");
     // Saved in the user's folder, in the sub-folder of its kind.
     const std::filesystem::path caminho(arquivo);
     EXPECT_EQ(caminho.parent_path(), TFuncoesApoio::PastaUsuario() / "SpedFiscal");

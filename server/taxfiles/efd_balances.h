@@ -1,13 +1,15 @@
 // The balances a SPED Fiscal file carries into the next month: the ICMS credit (E110 field 14),
 // and per state the ST credit (E210 field 14) and the credits of the DIFAL and of its poverty
 // fund (E310 fields 11 and 21). The next month's file starts from them (E110 field 10, E210
-// field 03, E310 fields 03 and 13).
+// field 03, E310 fields 03 and 13). And the PIS and COFINS credits an EFD-Contribuições file
+// leaves to later months (its credit-control rows 1100 and 1500 with a final balance).
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "currency.h"
 
@@ -32,5 +34,36 @@ std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const 
 // is no such file.
 std::optional<CarriedBalances> previousBalances(const std::filesystem::path& folder, const std::string& prefix,
                                                 const std::string& start);
+
+// A PIS or COFINS credit of an earlier month still to be used, as the next month's credit-control
+// row (1100, 1500) states it: the month it was worked out in, its origin and type, what was worked
+// out, and what earlier months used of it.
+struct CarriedCredit {
+    std::string period;        // "mmyyyy" the credit was worked out in (PER_APU_CRED)
+    int origin = 1;            // ORIG_CRED: 01 own operations, 02 transferred by a predecessor
+    std::string predecessor;   // CNPJ_SUC (origin 02)
+    int code = 0;              // COD_CRED, the credit type
+    Currency worked, late;     // VL_CRED_APU, VL_CRED_EXT_APU
+    // Used before the month: discounted, refunded, compensated (VL_CRED_DESC_PA_ANT,
+    // VL_CRED_PER_PA_ANT, VL_CRED_DCOMP_PA_ANT): the earlier file's own amounts of them and of
+    // its period.
+    Currency discounted, refunded, compensated;
+    Currency available;        // SD_CRED_DISP_EFD: worked + late less what was used
+};
+struct CarriedCredits {
+    std::vector<CarriedCredit> pis, cofins;
+};
+
+// The credits an EFD-Contribuições text leaves to the next month (its 1100 and 1500 rows with a
+// final balance, SLD_CRED_FIM), read by the file's reader of fiscal_taxfiles (TFscSpedPCImportar),
+// or none when the text is no such file of the period ending on `lastDay` ("ddmmyyyy"): it does
+// not open with a 0000 line of that period, or a credit-control row cannot be read or does not
+// add up.
+std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const std::string& lastDay);
+
+// The credits left by the latest EFD-Contribuições made in `folder` (files named `<prefix>...`) for
+// the period ending on the day before `start` ("yyyy-mm-dd"); none when there is no such file.
+std::optional<CarriedCredits> previousCredits(const std::filesystem::path& folder, const std::string& prefix,
+                                              const std::string& start);
 
 } // namespace qv::server::taxfiles

@@ -1,11 +1,13 @@
 #include "efd_contribuicoes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <vector>
 
 #include "daily_log.h"
 #include "datetime.h"
@@ -86,23 +88,56 @@ TFscNatBcCred creditNature(const std::string& cfop)
     return bccOutrasOpeComDirCredito;
 }
 
+// A credit's base of one nature and situation under a credit code and rate (the detail records
+// M105, M505): the base of the situation, the part of it that goes with cumulative revenue (no
+// credit), and the part that takes this credit's type. A situation of one kind of revenue (50 to
+// 52) has all of it in its one type; a shared one (53 to 56) its share of each type.
+struct CreditDetail {
+    Currency total, cumulative, part;
+};
 // The bases of the month's credits of one contribution: per credit code and rate, the bases of
-// each nature and situation (the detail records M105, M505).
-using CreditBases = std::map<std::pair<std::string, std::int64_t>, std::map<std::pair<TFscNatBcCred, std::string>, Currency>>;
+// each nature and situation.
+using CreditBases = std::map<std::pair<std::string, std::int64_t>, std::map<std::pair<TFscNatBcCred, std::string>, CreditDetail>>;
 
-// The credit code of an entry's situation at its rate: the type of the revenue the credit goes
-// with (50 taxed in the home market: 1; 51 not taxed there: 2; 52 exports: 3) and the rate (01
-// basic, 02 any other). The situations shared between kinds of revenue (53 to 56) need the
-// month's apportionment, which this server does not make: the file is refused, saying so.
-std::string creditCode(const std::string& cst, Currency rate, Currency basic, const std::string& where)
+// The type of revenue a credit goes with, the first digit of its code: taxed in the home market
+// (1), not taxed there (2), exports (3).
+constexpr char kTaxed = '1', kUntaxed = '2', kExport = '3';
+
+// The kinds of revenue an entry's credit situation goes with: 50 taxed in the home market, 51 not
+// taxed there, 52 exports; the shared ones 53 (taxed and untaxed), 54 (taxed and exports), 55
+// (untaxed and exports), 56 (all three).
+std::string creditKinds(const std::string& cst)
 {
-    const char kind = cst == "50" ? '1' : cst == "51" ? '2' : cst == "52" ? '3' : '\0';
-    if (kind == '\0')
-        throw Refusal("O " + where + " tem o CST " + cst +
-                      " (crédito comum a receitas de tipos diferentes), que pede o rateio do crédito entre as receitas do "
-                      "mês, que este servidor não faz: informe o CST 50, 51 ou 52 conforme a receita a que o crédito se "
-                      "vincula.");
-    return std::string(1, kind) + (rate == basic ? "01" : "02");
+    static const std::map<std::string, std::string> kinds{{"50", "1"},  {"51", "2"},  {"52", "3"},  {"53", "12"},
+                                                          {"54", "13"}, {"55", "23"}, {"56", "123"}};
+    auto it = kinds.find(cst);
+    return it == kinds.end() ? std::string() : it->second;
+}
+
+// The credit code of a type at a rate: 01 the basic rate, 02 any other (101, 102, 201...).
+std::string creditCode(char kind, Currency rate, Currency basic) { return std::string(1, kind) + (rate == basic ? "01" : "02"); }
+
+// The month's gross revenue by the kinds the apportionment of shared credits weighs (0111): the
+// non-cumulative revenue taxed in the home market, not taxed there, of exports, and the
+// cumulative revenue.
+struct MonthRevenue {
+    Currency taxed, untaxed, exports, cumulative;
+    Currency total() const { return taxed + untaxed + exports + cumulative; }
+    Currency of(char kind) const { return kind == kTaxed ? taxed : kind == kUntaxed ? untaxed : exports; }
+};
+
+// An exit's kind of revenue: exports by their CFOP (7.xxx, and the sales with the specific end of
+// export, x.501 and x.502); in the home market taxed for the situations that pay (01 to 03) and
+// untaxed for those that do not (04 single-stage, 05 substitution, 06 zero rate, 07 exempt, 08
+// without incidence, 09 suspended); any other situation (49, 99) no revenue ('\0').
+char revenueKind(const std::string& cfop, const std::string& cst)
+{
+    if (cst.size() != 2 || cst < "01" || cst > "09")
+        return '\0';
+    const std::string kind = cfop.size() == 4 ? cfop.substr(1) : std::string();
+    if ((!cfop.empty() && cfop[0] == '7') || kind == "501" || kind == "502")
+        return kExport;
+    return cst <= "03" ? kTaxed : kUntaxed;
 }
 
 // The returns of sales (x.201, x.202, x.410, x.411).
@@ -135,8 +170,6 @@ void declareContributions(TRegistroC170& r, const Item& it, const std::string& w
         r.ALIQ_COFINS_PERC = rateOf(it.pCofins);
     r.VL_COFINS = it.vCofins;
 }
-
-bool creditSituation(const std::string& cst) { return cst.size() == 2 && cst >= "50" && cst <= "56"; }
 
 } // namespace
 
@@ -269,20 +302,71 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
         c.base += base;
         c.value += value;
     };
-    // Credits of the entries: only a non-cumulative regime (1, or both: 3) takes them.
+    // Credits of the entries: only a non-cumulative regime (1, or both: 3) takes them. A credit
+    // shared between kinds of revenue (53 to 56) goes to each kind by the month's gross revenue
+    // when the company apportions by it ("2", the revenue then stated in 0111); appropriated
+    // directly ("1"), the parts come from cost accounting, which this server does not keep.
     const bool credits = incidence == "1" || incidence == "3";
+    const bool proportional = code("SPED_IND_APRO_CRED", "1") == "2";
     CreditBases pisCredits, cofinsCredits;
+    struct Shared {
+        Currency base;
+        std::string where;   // the first item with it, for a refusal
+    };
+    using SharedBases = std::map<std::tuple<std::string, std::int64_t, TFscNatBcCred>, Shared>;   // situation, rate, nature
+    SharedBases pisShared, cofinsShared;
     Returns pisReturns, cofinsReturns;
+    auto book = [&](CreditBases& into, SharedBases& shared, const std::string& cst, Currency rate, Currency base, Currency basic,
+                    TFscNatBcCred nature, const std::string& where) {
+        const std::string kinds = creditKinds(cst);
+        if (kinds.empty() || base <= Currency())
+            return;
+        if (kinds.size() == 1) {
+            CreditDetail& d = into[{creditCode(kinds[0], rate, basic), rate.raw()}][{nature, cst}];
+            d.total += base;
+            d.part += base;
+            return;
+        }
+        if (!proportional)
+            throw Refusal("O " + where + " tem o CST " + cst +
+                          " (crédito comum a receitas de tipos diferentes), que pede o rateio do crédito entre as receitas "
+                          "do mês: pela apropriação direta a parte de cada receita vem da contabilidade de custos, que este "
+                          "servidor não tem. Escolha \"2 - Método de Rateio Proporcional (Receita Bruta)\" em \"Método de "
+                          "apropriação de créditos\" na tela da EFD-Contribuições e gere de novo, ou informe no item o CST "
+                          "50, 51 ou 52 conforme a receita a que o crédito se vincula.");
+        Shared& s = shared[{cst, rate.raw(), nature}];
+        if (s.where.empty())
+            s.where = where;
+        s.base += base;
+    };
     auto credit = [&](const Item& it, const std::string& where) {
         if (!credits)
             return;
         const TFscNatBcCred nature = creditNature(it.cfop);
-        if (creditSituation(it.cstPis) && it.vBCPis > Currency())
-            pisCredits[{creditCode(it.cstPis, it.pPis, basicPisNc, where), it.pPis.raw()}][{nature, it.cstPis}] += it.vBCPis;
-        if (creditSituation(it.cstCofins) && it.vBCCofins > Currency())
-            cofinsCredits[{creditCode(it.cstCofins, it.pCofins, basicCofinsNc, where), it.pCofins.raw()}][{nature, it.cstCofins}] +=
-                it.vBCCofins;
+        book(pisCredits, pisShared, it.cstPis, it.pPis, it.vBCPis, basicPisNc, nature, where);
+        book(cofinsCredits, cofinsShared, it.cstCofins, it.pCofins, it.vBCCofins, basicCofinsNc, nature, where);
     };
+    // The month's gross revenue by kind (0111): each sale item's amount (products, freight,
+    // insurance and other expenses less the discount; not the ST or IPI it charges) by its
+    // situation and CFOP; a return of a purchase is no revenue.
+    MonthRevenue revenue;
+    for (const Document& d : docs) {
+        if (d.cancelled || !d.exit)
+            continue;
+        for (const Item& it : d.items) {
+            const char kind = saleReturnCfop(it.cfop) ? '\0' : revenueKind(it.cfop, it.cstPis);
+            const Currency amount = it.vProd + it.vFrete + it.vSeg + it.vOutro - it.vDesc;
+            if (kind == kTaxed && cumulativeCode(contributionCode(it.pPis, basicPisNc, basicPisCum, incidence)))
+                revenue.cumulative += amount;
+            else if (kind == kTaxed)
+                revenue.taxed += amount;
+            else if (kind == kUntaxed)
+                revenue.untaxed += amount;
+            else if (kind == kExport)
+                revenue.exports += amount;
+        }
+    }
+    bool declared = !docs.empty() && !consolidated;   // a document in block C or F
     if (consolidated) {
         // The month's sales consolidated by situation and rate of each contribution, model and
         // CFOP (F550); the documents themselves stay out of the file.
@@ -305,6 +389,7 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
             }
         }
         if (!revenues.empty()) {
+            declared = true;
             sped.Bloco_F.RegistroF001New()->IND_MOV = imComDados;
             sped.Bloco_F.RegistroF010New()->CNPJ = cnpj;
         }
@@ -463,36 +548,141 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
         }
     }
 
+    // The apportionment of the shared credits (situations 53 to 56) by the month's gross revenue,
+    // stated in 0111: a shared base goes to the kinds of revenue its situation names, each kind's
+    // part being the base times that kind's revenue over the revenue of those kinds and the
+    // cumulative revenue (a part that takes no credit), to the cent, half away from zero; the last
+    // part takes what is left, so the parts add up to the base.
+    if (credits && proportional) {
+        TRegistro0111* r = sped.Bloco_0.Registro0111New();
+        r->REC_BRU_NCUM_TRIB_MI = revenue.taxed;
+        r->REC_BRU_NCUM_NT_MI = revenue.untaxed;
+        r->REC_BRU_NCUM_EXP = revenue.exports;
+        r->REC_BRU_CUM = revenue.cumulative;
+        r->REC_BRU_TOTAL = revenue.total();
+        auto apportion = [&](const SharedBases& shared, CreditBases& into, Currency basic) {
+            for (const auto& [k, s] : shared) {
+                const auto& [cst, rateRaw, nature] = k;
+                const Currency rate = Currency::fromRaw(rateRaw);
+                std::vector<std::pair<char, Currency>> weights;   // the cumulative revenue first ('\0')
+                if (revenue.cumulative > Currency())
+                    weights.emplace_back('\0', revenue.cumulative);
+                for (char kind : creditKinds(cst))
+                    if (revenue.of(kind) > Currency())
+                        weights.emplace_back(kind, revenue.of(kind));
+                if (weights.empty())
+                    throw Refusal("O " + s.where + " tem o CST " + cst +
+                                  " (crédito comum a receitas de tipos diferentes), mas o mês não teve receita dos tipos a "
+                                  "que ele se vincula para o rateio proporcional: informe no item o CST 50, 51 ou 52 conforme "
+                                  "a receita a que o crédito se vincula e gere de novo.");
+                Currency whole, given;
+                for (const auto& w : weights)
+                    whole += w.second;
+                std::vector<Currency> parts;
+                for (std::size_t i = 0; i + 1 < weights.size(); ++i) {
+                    parts.push_back(shareCents(s.base, weights[i].second, whole));
+                    given += parts.back();
+                }
+                parts.push_back(s.base - given);
+                // A base of a few cents can leave the rounded parts above it: the cents come back
+                // from the parts before, the latest first.
+                for (std::size_t i = parts.size() - 1; parts.back() < Currency() && i-- > 0;) {
+                    const Currency back = std::min(parts[i], -parts.back());
+                    parts[i] -= back;
+                    parts.back() += back;
+                }
+                const Currency cumulativePart = weights.front().first == '\0' ? parts.front() : Currency();
+                for (std::size_t i = 0; i < weights.size(); ++i) {
+                    if (weights[i].first == '\0' || parts[i] <= Currency())
+                        continue;
+                    CreditDetail& d = into[{creditCode(weights[i].first, rate, basic), rateRaw}][{nature, cst}];
+                    d.total += s.base;
+                    d.cumulative += cumulativePart;
+                    d.part += parts[i];
+                }
+            }
+        };
+        apportion(pisShared, pisCredits, basicPisNc);
+        apportion(cofinsShared, cofinsCredits, basicCofinsNc);
+    }
+
+    // Credits of earlier months that the previous month's file left to use (its 1100 and 1500
+    // rows with a balance), oldest month first, then by type; a cumulative regime takes none.
+    std::vector<CarriedCredit> pisCarried, cofinsCarried;
+    if (credits) {
+        if (std::optional<CarriedCredits> before = source.previousCredits(start)) {
+            auto order = [](std::vector<CarriedCredit> v) {
+                auto key = [](const CarriedCredit& c) {
+                    return std::tuple(c.period.substr(2), c.period.substr(0, 2), c.code, c.origin, c.predecessor);
+                };
+                std::stable_sort(v.begin(), v.end(), [&](const CarriedCredit& a, const CarriedCredit& b) { return key(a) < key(b); });
+                return v;
+            };
+            pisCarried = order(before->pis);
+            cofinsCarried = order(before->cofins);
+        }
+    }
+    // The credit-control rows of the month (1100, 1500): each credit of an earlier month with what
+    // the month uses of it, and each type of the month's own credit that leaves a balance.
+    using ControlRows = std::vector<std::pair<CarriedCredit, Currency>>;
+    ControlRows pisControl, cofinsControl;
+    const std::string period = start.substr(5, 2) + start.substr(0, 4);   // mmyyyy
+    auto useCarried = [](const std::vector<CarriedCredit>& from, Currency debit, ControlRows& rows) {
+        Currency used;
+        for (const CarriedCredit& c : from) {
+            const Currency take = std::max(Currency(), std::min(c.available, debit - used));
+            rows.emplace_back(c, take);
+            used += take;
+        }
+        return used;
+    };
+
     // Block M. The credits of the entries by code and rate (M100, M500), each with its bases by
     // nature and situation (M105, M505); each contribution by code and rate (M210, M610), what it
     // owes being its base times its rate; the month's totals (M200, M600): the non-cumulative
-    // contribution less the credits it takes, what is left of them kept in each credit's balance;
-    // each amount to collect by its revenue code (M205, M605). No withholdings or deductions.
-    if (!pis.empty() || !cofins.empty() || !pisCredits.empty() || !cofinsCredits.empty()) {
+    // contribution less the credits of earlier months it takes and then the month's own, what is
+    // left of these kept in each credit's balance; each amount to collect by its revenue code
+    // (M205, M605). No withholdings or deductions.
+    const bool blockM = !pis.empty() || !cofins.empty() || !pisCredits.empty() || !cofinsCredits.empty();
+    if (blockM) {
         sped.Bloco_M.RegistroM001New()->IND_MOV = imComDados;
-        // The credits of one contribution, taken against its non-cumulative debit in code order:
-        // the amount they take.
-        auto takeCredits = [](const CreditBases& bases, Currency debit, auto newCredit, auto setBase, auto newDetail,
-                              auto setDetail) {
+        // The credits of one contribution, taken against what is left of its non-cumulative debit
+        // in code order: the amount they take. A type whose credit is not taken whole gets its
+        // control row.
+        auto takeCredits = [&period](const CreditBases& bases, Currency debit, auto newCredit, auto setBase, auto newDetail,
+                                     auto setDetail, ControlRows& control) {
             Currency taken;
+            std::map<int, std::pair<Currency, Currency>> byType;   // available, used
             for (const auto& [k, details] : bases) {
                 auto* m = newCredit();
                 m->COD_CRED = k.first;
                 m->IND_CRED_ORI = icoOperProprias;
                 Currency base;
-                for (const auto& [nk, b] : details)
-                    base += b;
+                for (const auto& [nk, d] : details)
+                    base += d.part;
                 const Currency rate = Currency::fromRaw(k.second);
                 setBase(*m, base, rateOf(rate));
                 m->VL_CRED = percentOf(base, rate);
                 m->VL_CRED_DISP = m->VL_CRED;
-                const Currency used = std::min(m->VL_CRED_DISP, debit - taken);
+                const Currency used = std::max(Currency(), std::min(m->VL_CRED_DISP, debit - taken));
                 m->IND_DESC_CRED = used == m->VL_CRED_DISP ? idcTotal : idcParcial;
                 m->VL_CRED_DESC = used;
                 m->SLD_CRED = m->VL_CRED_DISP - used;
                 taken += used;
-                for (const auto& [nk, b] : details)
-                    setDetail(*newDetail(), nk.first, nk.second, b);
+                auto& type = byType[std::atoi(k.first.c_str())];
+                type.first += m->VL_CRED_DISP;
+                type.second += used;
+                for (const auto& [nk, d] : details)
+                    setDetail(*newDetail(), nk.first, nk.second, d);
+            }
+            for (const auto& [type, amounts] : byType) {
+                if (amounts.first == amounts.second)
+                    continue;
+                CarriedCredit own;
+                own.period = period;
+                own.code = type;
+                own.worked = own.available = amounts.first;
+                control.emplace_back(own, amounts.second);
             }
             return taken;
         };
@@ -501,7 +691,8 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
         // of returns, 02, by document), never below nothing.
         auto settle = [&](auto* total, const auto& contributions, auto newDetail, auto setRate, auto newDebit,
                           const char* nonCumulativeRevenue, const char* cumulativeRevenue, auto takeFrom,
-                          const Returns& returns, auto newReduction, auto reduced) {
+                          const std::vector<CarriedCredit>& carried, ControlRows& control, const Returns& returns,
+                          auto newReduction, auto reduced) {
             for (const auto& [k, c] : contributions) {
                 auto* m = newDetail();
                 const Currency rate = Currency::fromRaw(k.second);
@@ -529,7 +720,8 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
                 m->VL_CONT_PER = m->VL_CONT_APUR;
                 (cumulativeCode(k.first) ? total->VL_TOT_CONT_CUM_PER : total->VL_TOT_CONT_NC_PER) += m->VL_CONT_PER;
             }
-            total->VL_TOT_CRED_DESC = takeFrom(total->VL_TOT_CONT_NC_PER);
+            total->VL_TOT_CRED_DESC_ANT = useCarried(carried, total->VL_TOT_CONT_NC_PER, control);
+            total->VL_TOT_CRED_DESC = takeFrom(total->VL_TOT_CONT_NC_PER - total->VL_TOT_CRED_DESC_ANT, control);
             total->VL_TOT_CONT_NC_DEV = total->VL_TOT_CONT_NC_PER - total->VL_TOT_CRED_DESC - total->VL_TOT_CRED_DESC_ANT;
             total->VL_CONT_NC_REC = total->VL_TOT_CONT_NC_DEV - total->VL_RET_NC - total->VL_OUT_DED_NC;
             total->VL_CONT_CUM_REC = total->VL_TOT_CONT_CUM_PER - total->VL_RET_CUM - total->VL_OUT_DED_CUM;
@@ -553,7 +745,7 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
         TRegistroM600* m600 = sped.Bloco_M.RegistroM600New();
         settle(m200, pis, [&] { return sped.Bloco_M.RegistroM210New(); },
                [](TRegistroM210& m, double rate) { m.ALIQ_PIS = rate; }, [&] { return sped.Bloco_M.RegistroM205New(); },
-               "691201", "810902", [&](Currency debit) {
+               "691201", "810902", [&](Currency debit, ControlRows& control) {
                    return takeCredits(
                        pisCredits, debit, [&] { return sped.Bloco_M.RegistroM100New(); },
                        [](TRegistroM100& m, Currency base, double rate) {
@@ -561,19 +753,22 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
                            m.ALIQ_PIS = rate;
                        },
                        [&] { return sped.Bloco_M.RegistroM105New(); },
-                       [&](TRegistroM105& r, TFscNatBcCred nature, const std::string& cst, Currency base) {
+                       [&](TRegistroM105& r, TFscNatBcCred nature, const std::string& cst, const CreditDetail& d) {
                            r.NAT_BC_CRED = nature;
                            r.CST_PIS = decoded(DecodificarFscCstPis, cst, "CST do PIS das entradas");
-                           r.VL_BC_PIS_TOT = base;
-                           r.VL_BC_PIS_NC = base;
-                           r.VL_BC_PIS = base;
-                       });
+                           r.VL_BC_PIS_TOT = d.total;
+                           if (d.cumulative > Currency())
+                               r.VL_BC_PIS_CUM = d.cumulative;
+                           r.VL_BC_PIS_NC = d.total - d.cumulative;
+                           r.VL_BC_PIS = d.part;
+                       },
+                       control);
                },
-               pisReturns, [&] { return sped.Bloco_M.RegistroM215New(); },
+               pisCarried, pisControl, pisReturns, [&] { return sped.Bloco_M.RegistroM215New(); },
                [](TRegistroM210& m) -> Currency& { return m.VL_AJUS_REDUC_BC_PIS; });
         settle(m600, cofins, [&] { return sped.Bloco_M.RegistroM610New(); },
                [](TRegistroM610& m, double rate) { m.ALIQ_COFINS = rate; }, [&] { return sped.Bloco_M.RegistroM605New(); },
-               "585601", "217201", [&](Currency debit) {
+               "585601", "217201", [&](Currency debit, ControlRows& control) {
                    return takeCredits(
                        cofinsCredits, debit, [&] { return sped.Bloco_M.RegistroM500New(); },
                        [](TRegistroM500& m, Currency base, double rate) {
@@ -581,16 +776,59 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
                            m.ALIQ_COFINS = rate;
                        },
                        [&] { return sped.Bloco_M.RegistroM505New(); },
-                       [&](TRegistroM505& r, TFscNatBcCred nature, const std::string& cst, Currency base) {
+                       [&](TRegistroM505& r, TFscNatBcCred nature, const std::string& cst, const CreditDetail& d) {
                            r.NAT_BC_CRED = nature;
                            r.CST_COFINS = decoded(DecodificarFscCstCofins, cst, "CST da COFINS das entradas");
-                           r.VL_BC_COFINS_TOT = base;
-                           r.VL_BC_COFINS_NC = base;
-                           r.VL_BC_COFINS = base;
-                       });
+                           r.VL_BC_COFINS_TOT = d.total;
+                           if (d.cumulative > Currency())
+                               r.VL_BC_COFINS_CUM = d.cumulative;
+                           r.VL_BC_COFINS_NC = d.total - d.cumulative;
+                           r.VL_BC_COFINS = d.part;
+                       },
+                       control);
                },
-               cofinsReturns, [&] { return sped.Bloco_M.RegistroM615New(); },
+               cofinsCarried, cofinsControl, cofinsReturns, [&] { return sped.Bloco_M.RegistroM615New(); },
                [](TRegistroM610& m) -> Currency& { return m.VL_AJUS_REDUC_BC_COFINS; });
+    } else {
+        // Nothing to take them against: the earlier months' credits go on whole.
+        useCarried(pisCarried, Currency(), pisControl);
+        useCarried(cofinsCarried, Currency(), cofinsControl);
+    }
+
+    // Block 1: the credit-control rows (1100 PIS, 1500 COFINS), the earlier months' first. Each
+    // states what was worked out (06 to 08), what earlier months used (09 to 11), what is
+    // available now (12 = 08 - 09 - 10 - 11), what the month discounts (13) and the balance left
+    // to later months (18 = 12 - 13).
+    if (!pisControl.empty() || !cofinsControl.empty()) {
+        sped.Bloco_1.Registro1001New()->IND_MOV = imComDados;
+        auto fill = [](auto& r, const CarriedCredit& c, Currency used) {
+            r.PER_APU_CRED = std::atoi(c.period.c_str());
+            r.ORIG_CRED = c.origin;
+            r.CNPJ_SUC = c.predecessor;
+            r.COD_CRED = c.code;
+            r.VL_CRED_APU = c.worked;
+            r.VL_CRED_EXT_APU = c.late;
+            r.VL_TOT_CRED_APU = c.worked + c.late;
+            r.VL_CRED_DESC_PA_ANT = c.discounted;
+            r.VL_CRED_PER_PA_ANT = c.refunded;
+            r.VL_CRED_DCOMP_PA_ANT = c.compensated;
+            r.SD_CRED_DISP_EFD = c.available;
+            r.VL_CRED_DESC_EFD = used;
+            r.SLD_CRED_FIM = c.available - used;
+        };
+        for (const auto& [c, used] : pisControl)
+            fill(*sped.Bloco_1.Registro1100New(), c, used);
+        for (const auto& [c, used] : cofinsControl)
+            fill(*sped.Bloco_1.Registro1500New(), c, used);
+    }
+
+    // A month without data in any block (no document, no credit to carry) says so in block 0:
+    // 0120 with the month and the reason of the dispensation (04, a company in general that had
+    // no operation giving revenue, taxed or not, or credit).
+    if (!declared && !blockM && pisControl.empty() && cofinsControl.empty()) {
+        TRegistro0120* r = sped.Bloco_0.Registro0120New();
+        r->MES_DISPENSA = period;
+        r->INF_COMP = "04";
     }
 
     sped.SaveFileTXT();

@@ -37,20 +37,39 @@ void EfdLines::line(std::vector<std::string> fields)
 
 void EfdLines::checkRequired(const std::vector<std::string>& fields)
 {
-    if (fields.empty() || (fields[0] != "0150" && fields[0] != "0190" && fields[0] != "0200"))
+    if (fields.empty())
         return;
+    const std::string& reg = fields[0];
+    // Where each record's data is typed: the company's own registration, the accountant's data
+    // of the tax-file screens, or the registration of the participant, unit or item.
+    std::string record, fill;
+    if (reg == "0000" || reg == "0005") {
+        record = "O registro " + reg + " (a empresa)";
+        fill = "preencha-o no cadastro Minha Empresa";
+    } else if (reg == "0100") {
+        record = "O registro 0100 (o contabilista)";
+        fill = "preencha-o em \"Dados do Contador\" na tela de geração do Sped Fiscal";
+    } else if (reg == "0150" || reg == "0190" || reg == "0200") {
+        record = "O registro " + reg + " (código " + fields.at(1) + ")";
+        fill = "preencha-o no cadastro de onde ele vem";
+    } else {
+        return;
+    }
     auto refuse = [&](const std::string& name, std::string what) {
         while (!what.empty() && (what.back() == '.' || what.back() == ' '))
             what.pop_back();
-        throw Refusal("O registro " + fields[0] + " (código " + fields.at(1) + ") do Sped Fiscal ficaria sem o campo " + name +
-                      " (" + what + "), que é obrigatório: preencha-o no cadastro de onde ele vem e gere o arquivo de novo.");
+        throw Refusal(record + " do Sped Fiscal ficaria sem o campo " + name + " (" + what + "), que é obrigatório: " + fill +
+                      " e gere o arquivo de novo.");
     };
-    for (const efd_icms::Obrigatorio& o : efd_icms::ObrigatoriosDoRegistro(fields[0]))
+    for (const efd_icms::Obrigatorio& o : efd_icms::ObrigatoriosDoRegistro(reg))
         if (o.campo > 0 && static_cast<std::size_t>(o.campo) < fields.size() && qv::trim(fields[o.campo]).empty())
             refuse(o.nome, o.descricao);
     // A participant of Brazil (01058) names its municipality.
-    if (fields[0] == "0150" && fields.size() > 7 && fields[3] == "01058" && qv::trim(fields[7]).empty())
+    if (reg == "0150" && fields.size() > 7 && fields[3] == "01058" && qv::trim(fields[7]).empty())
         refuse("COD_MUN", "Código do município do participante");
+    // The company is known by its CNPJ or, a person, by its CPF.
+    if (reg == "0000" && fields.size() > 7 && qv::trim(fields[6]).empty() && qv::trim(fields[7]).empty())
+        refuse("CNPJ", "Número de inscrição da entidade no CNPJ");
 }
 
 void EfdLines::open(const std::string& block, bool data)

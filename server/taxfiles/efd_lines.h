@@ -19,9 +19,10 @@ namespace qv::server::taxfiles {
 
 class EfdLines {
 public:
-    // A participant, unit or item (0150, 0190, 0200) with a field the layout marks required left
-    // empty (or a participant of Brazil without its municipality) stops the file (Refusal,
-    // month_source.h), naming the record, the field and what to fill.
+    // The company, its accountant, a participant, unit or item (0000, 0005, 0100, 0150, 0190,
+    // 0200) with a field the layout marks required left empty (or a participant of Brazil without
+    // its municipality, a company without CNPJ or CPF) stops the file (Refusal, month_source.h),
+    // naming the record, the field and where to fill it.
     template <class Record>
     void write(const Record& r)
     {

@@ -1,6 +1,6 @@
 // What a month's tax file reads of the company (MonthSource): the month's documents as the files
-// declare them, the numbers voided at the authority, the stock at a date, the balances the
-// previous month's file carried, the settings of the request screens and the company's own
+// declare them, the numbers voided at the authority, the stock at a date, the balances and
+// credits the previous month's files carried, the settings of the request screens and the company's own
 // registration. The stand-in reads them from its store (server/taxfile_month_source.h); the files
 // (efd_icms_ipi.h, efd_contribuicoes.h, sintegra.h) read nothing else.
 #pragma once
@@ -132,6 +132,9 @@ public:
     // The balances the company's latest SPED Fiscal of the month before `start` carried, when
     // there is one.
     virtual std::optional<CarriedBalances> previousBalances(const std::string& start) = 0;
+    // The PIS and COFINS credits the company's latest EFD-Contribuições of the month before
+    // `start` left to later months, when there is one.
+    virtual std::optional<CarriedCredits> previousCredits(const std::string& start) = 0;
     // A setting's stored text ("" when none).
     virtual std::string setting(const std::string& key) = 0;
     // The company's own registration (empty when it has none).

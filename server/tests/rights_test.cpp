@@ -669,6 +669,15 @@ TEST_F(DireitosDasRotas, FilesTheServerWritesAreItsOwnersOnly)
 {
     seedCompanyOne();   // a PIX charge: the payment service's file
     EXPECT_EQ(modeOf(dir_ / "ServicoPagamento.json"), 0600);
+    // The company and its accountant with what the SPED Fiscal requires of them, so that its file
+    // is made.
+    nlohmann::json own = get("minhaempresa/").json().at(0);
+    own.update({{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"nomeFantasia", "Loja Exemplo"},
+                {"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"bairro", "Centro"}, {"uf", "SP"},
+                {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
+                {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
+                {"contador_CodMunic", "3550308"}});
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
     Answer job = get("GerarSpedFiscal/datai=2026-01-01&dataf=2026-01-31");
     ASSERT_EQ(job.status, 200) << job.body;
     const std::filesystem::path folder = dir_ / "arquivos_fiscais" / c1_;

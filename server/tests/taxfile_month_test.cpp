@@ -604,6 +604,32 @@ TEST(SaldosDoArquivo, LidosDoBlocoE)
     EXPECT_FALSE(taxfiles::carriedBalancesOf("|E110|0,00|\r\n", "29022024").has_value());   // no 0000 first
 }
 
+// The credits an EFD-Contribuições leaves to the next month, read from its 1100/1500 rows: only
+// those with a balance, what was used before and in the month summed; a row that does not add up
+// (a credit transferred, field 16) or a file of another period gives none.
+TEST(SaldosDoArquivo, CreditosDoBloco1)
+{
+    const std::string file = "|0000|006|0|||01032024|31032024|Loja|11222333000181|SP|3550308||00|2|\r\n"
+                             "|1100|022024|01||101|5,00|0,00|5,00|1,00|0,00|0,00|4,00|4,00|0,00|0,00|0,00|0,00|0,00|\r\n"
+                             "|1100|032024|01||201|0,96|0,00|0,96|0,00|0,00|0,00|0,96|0,69|0,00|0,00|0,00|0,00|0,27|\r\n"
+                             "|1500|022024|01||101|9,00|0,00|9,00|2,00|1,00|0,00|6,00|3,00|0,00|0,00|0,00|0,00|3,00|\r\n";
+    const auto c = taxfiles::carriedCreditsOf(file, "31032024");
+    ASSERT_TRUE(c.has_value());
+    ASSERT_EQ(c->pis.size(), 1u);   // 101 of February was used up
+    EXPECT_EQ(c->pis[0].period, "032024");
+    EXPECT_EQ(c->pis[0].code, 201);
+    EXPECT_EQ(c->pis[0].discounted, Currency::parse("0.69"));
+    EXPECT_EQ(c->pis[0].available, Currency::parse("0.27"));
+    ASSERT_EQ(c->cofins.size(), 1u);
+    EXPECT_EQ(c->cofins[0].discounted, Currency::parse("5"));   // 2,00 before February and 3,00 in it
+    EXPECT_EQ(c->cofins[0].refunded, Currency::parse("1"));
+    EXPECT_EQ(c->cofins[0].available, Currency::parse("3"));
+    EXPECT_FALSE(taxfiles::carriedCreditsOf(file, "29022024").has_value());
+    std::string moved = file;
+    moved.replace(moved.find("|0,00|0,00|0,27|"), 16, "|0,10|0,00|0,17|");
+    EXPECT_FALSE(taxfiles::carriedCreditsOf(moved, "31032024").has_value());
+}
+
 // A month with an ST sale and its return, ST to another state and a complementary note.
 TEST_F(MesFiscal, DevolucaoComSTEOutroEstado)
 {
@@ -896,6 +922,40 @@ TEST_F(MesFiscal, CampoObrigatorioVazio)
               "ERRO O registro 0150 (código " + std::to_string(supplier_) +
                   ") do Sped Fiscal ficaria sem o campo COD_MUN (Código do município do participante), que é obrigatório: "
                   "preencha-o no cadastro de onde ele vem e gere o arquivo de novo.");
+
+    // The company's own registration (0000, 0005) and its accountant (0100), each member left
+    // empty in turn: the record, the field and where to fill it.
+    struct Case {
+        const char* member;    // of Minha Empresa
+        const char* message;   // after "ERRO "
+    };
+    const std::string company = "preencha-o no cadastro Minha Empresa e gere o arquivo de novo.";
+    const std::string accountant = "preencha-o em \"Dados do Contador\" na tela de geração do Sped Fiscal e gere o arquivo de novo.";
+    const std::pair<Case, std::string> cases[] = {
+        {{"razaoSocial", "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo NOME (Nome empresarial da entidade)"}, company},
+        {{"uf", "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo UF (Sigla da unidade da federação da entidade)"}, company},
+        // Neither CNPJ nor CPF: the company is known by one of them.
+        {{"cnpjCpf", "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo CNPJ (Número de inscrição da entidade no "
+                     "CNPJ)"}, company},
+        {{"nomeFantasia", "O registro 0005 (a empresa) do Sped Fiscal ficaria sem o campo FANTASIA (Nome de fantasia associado ao "
+                          "nome empresarial)"}, company},
+        {{"bairro", "O registro 0005 (a empresa) do Sped Fiscal ficaria sem o campo BAIRRO (Bairro em que o imóvel está situado)"}, company},
+        {{"contador_Nome", "O registro 0100 (o contabilista) do Sped Fiscal ficaria sem o campo NOME (Nome do contabilista)"}, accountant},
+        {{"contador_Crc", "O registro 0100 (o contabilista) do Sped Fiscal ficaria sem o campo CRC (Número de inscrição do "
+                          "contabilista no Conselho Regional de Contabilidade)"}, accountant},
+        {{"contador_Email", "O registro 0100 (o contabilista) do Sped Fiscal ficaria sem o campo EMAIL (Endereço do correio "
+                            "eletrônico)"}, accountant},
+    };
+    const Json own = get("minhaempresa/").json().at(0);
+    for (const auto& [c, fill] : cases) {
+        SCOPED_TRACE(c.member);
+        Json blank = own;
+        blank[c.member] = "";
+        ASSERT_EQ(post("minhaempresa", blank).status, 200);
+        EXPECT_EQ(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31").json()[0].value("conteudo", ""),
+                  "ERRO " + std::string(c.message) + ", que é obrigatório: " + fill);
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+    }
 }
 
 // The non-cumulative regime: a sale returned is a credit of the return (nature 12).
@@ -976,6 +1036,163 @@ TEST_F(MesFiscal, ProdutoCompradoEmOutraUnidade)
     ASSERT_EQ(recordsOf(text, "0200").size(), 1u) << text;
     EXPECT_EQ(recordsOf(text, "0200")[0][5], "UN");   // the registration's unit
     EXPECT_EQ(recordsOf(text, "0220"), (std::vector<V>{{"0220", "CX", "50,000000", ""}})) << text;
+}
+
+// Credits shared between kinds of revenue (situations 53 to 56), apportioned by the month's gross
+// revenue, and the credit the month cannot take carried to the next one.
+TEST_F(MesFiscal, CreditoComumRateadoEmMesesSeguidos)
+{
+    using V = std::vector<std::string>;
+    // March's revenue, 300,00: 100,00 taxed (PIS/COFINS 01), 100,00 at zero rate (06) and 100,00
+    // exported (7.102, 08), each a third.
+    const Json one{{"quantidade", 1}, {"valorUnitario", 100.0}, {"valorTotal", 100.0}, {"baseCalculo_Icms", 100.0},
+                   {"valor_Icms", 18.0}, {"valor_Base_PIS_COFINS", 100.0}};
+    sale("55", one, {{{"valorTotal", 100.0}}}, {});
+    Json zero = one;
+    zero.update({{"cst_Pis", "06"}, {"pis", 0}, {"cst_Cofins", "06"}, {"cofins", 0}, {"valor_Base_PIS_COFINS", 0}});
+    sale("55", zero, {{{"valorTotal", 100.0}}}, {});
+    Json exported = zero;
+    exported.update({{"operacao", "7.102"}, {"cst_Icms", "041"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0},
+                     {"cst_Pis", "08"}, {"cst_Cofins", "08"}});
+    sale("55", exported, {{{"valorTotal", 100.0}}}, {{"cfop_Desc", "7.102 - Exportação"}});
+    // Goods for resale (nature 01) bought with shared credits: 100,00 of situation 56 (all three
+    // kinds) and 50,00 of 53 (taxed and untaxed in the home market only).
+    purchase("2024-03-05", 1234, {{"cst_Pis", "56"}, {"cst_Cofins", "56"}});
+    purchase("2024-03-06", 1235, {{"cst_Pis", "53"}, {"cst_Cofins", "53"}, {"valorUnitario", 5.0}, {"valorTotal", 50.0},
+                                  {"baseCalculo_Icms", 50.0}, {"valor_Icms", 9.0}, {"pis", 0.83}, {"cofins", 3.8},
+                                  {"valor_Base_PIS_COFINS", 50.0}});
+
+    // Appropriated directly (the default) the parts would come from cost accounting: refused.
+    const std::string march = "GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&";
+    EXPECT_EQ(get(march).json()[0].value("conteudo", ""),
+              "ERRO O item da nota 1234 tem o CST 56 (crédito comum a receitas de tipos diferentes), que pede o rateio do "
+              "crédito entre as receitas do mês: pela apropriação direta a parte de cada receita vem da contabilidade de "
+              "custos, que este servidor não tem. Escolha \"2 - Método de Rateio Proporcional (Receita Bruta)\" em \"Método "
+              "de apropriação de créditos\" na tela da EFD-Contribuições e gere de novo, ou informe no item o CST 50, 51 ou "
+              "52 conforme a receita a que o crédito se vincula.");
+
+    setting("SPED_IND_APRO_CRED", "2 - Método de Rateio Proporcional (Receita Bruta)");
+    const std::string text = fileOf(march);
+    EXPECT_EQ(recordsOf(text, "0110").at(0).at(2), "2") << text;
+    // 0111: taxed 100,00, untaxed 100,00, exports 100,00, cumulative 0,00, total 300,00.
+    EXPECT_EQ(recordsOf(text, "0111"), (std::vector<V>{{"0111", "100,00", "100,00", "100,00", "0,00", "300,00"}})) << text;
+    // Each part is the base x its kind's revenue / the revenue of the kinds the situation names,
+    // to the cent, the last taking the remainder. 56: 100,00 x 100/300 = 33,33 taxed (1xx), 33,33
+    // untaxed (2xx), 100,00 - 66,66 = 33,34 exports (3xx). 53 leaves the exports out: 50,00 x
+    // 100/200 = 25,00 taxed and 25,00 untaxed. M105: total, cumulative part (none), non-cumulative
+    // total, the part of the credit's type; each type with its own situations.
+    // PIS at 1,65 %: 101 and 201 on 33,33 + 25,00 = 58,33 -> 0,962445 -> 0,96; 301 on 33,34 ->
+    // 0,55011 -> 0,55. The sale's 100,00 x 1,65 % = 1,65 takes 101 whole (0,96) and 0,69 of 201
+    // (balance 0,27); nothing of 301 (balance 0,55): nothing to collect.
+    // COFINS at 7,6 %: 58,33 -> 4,43308 -> 4,43 twice; 33,34 -> 2,53384 -> 2,53. The sale's 7,60
+    // takes 4,43 and 3,17 of 201 (balance 1,26); 301 keeps 2,53.
+    std::vector<V> m;
+    for (const std::string& l : linesOfText(text)) {
+        const V f = fieldsOf(l);
+        if (f[0][0] == 'M' && f[0] != "M001" && f[0] != "M990" && f[0] != "M210" && f[0] != "M610") m.push_back(f);
+    }
+    EXPECT_EQ(m, (std::vector<V>{
+                     {"M100", "101", "0", "58,33", "1,6500", "", "", "0,96", "0,00", "0,00", "0,00", "0,96", "0", "0,96", "0,00"},
+                     {"M105", "01", "53", "50,00", "", "50,00", "25,00", "", "", ""},
+                     {"M105", "01", "56", "100,00", "", "100,00", "33,33", "", "", ""},
+                     {"M100", "201", "0", "58,33", "1,6500", "", "", "0,96", "0,00", "0,00", "0,00", "0,96", "1", "0,69", "0,27"},
+                     {"M105", "01", "53", "50,00", "", "50,00", "25,00", "", "", ""},
+                     {"M105", "01", "56", "100,00", "", "100,00", "33,33", "", "", ""},
+                     {"M100", "301", "0", "33,34", "1,6500", "", "", "0,55", "0,00", "0,00", "0,00", "0,55", "1", "0,00", "0,55"},
+                     {"M105", "01", "56", "100,00", "", "100,00", "33,34", "", "", ""},
+                     {"M200", "1,65", "1,65", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"},
+                     {"M500", "101", "0", "58,33", "7,6000", "", "", "4,43", "0,00", "0,00", "0,00", "4,43", "0", "4,43", "0,00"},
+                     {"M505", "01", "53", "50,00", "", "50,00", "25,00", "", "", ""},
+                     {"M505", "01", "56", "100,00", "", "100,00", "33,33", "", "", ""},
+                     {"M500", "201", "0", "58,33", "7,6000", "", "", "4,43", "0,00", "0,00", "0,00", "4,43", "1", "3,17", "1,26"},
+                     {"M505", "01", "53", "50,00", "", "50,00", "25,00", "", "", ""},
+                     {"M505", "01", "56", "100,00", "", "100,00", "33,33", "", "", ""},
+                     {"M500", "301", "0", "33,34", "7,6000", "", "", "2,53", "0,00", "0,00", "0,00", "2,53", "1", "0,00", "2,53"},
+                     {"M505", "01", "56", "100,00", "", "100,00", "33,34", "", "", ""},
+                     {"M600", "7,60", "7,60", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}}))
+        << text;
+    // The balances to carry, one control row per type of the month (032024, own operations 01):
+    // worked out (06 = 08), nothing used before (09..11), available (12 = 08), discounted now (13),
+    // left (18 = 12 - 13).
+    EXPECT_EQ(recordsOf(text, "1001"), (std::vector<V>{{"1001", "0"}})) << text;
+    EXPECT_EQ(recordsOf(text, "1100"),
+              (std::vector<V>{{"1100", "032024", "01", "", "201", "0,96", "0,00", "0,96", "0,00", "0,00", "0,00", "0,96", "0,69",
+                               "0,00", "0,00", "0,00", "0,00", "0,27"},
+                              {"1100", "032024", "01", "", "301", "0,55", "0,00", "0,55", "0,00", "0,00", "0,00", "0,55", "0,00",
+                               "0,00", "0,00", "0,00", "0,00", "0,55"}}))
+        << text;
+    EXPECT_EQ(recordsOf(text, "1500"),
+              (std::vector<V>{{"1500", "032024", "01", "", "201", "4,43", "0,00", "4,43", "0,00", "0,00", "0,00", "4,43", "3,17",
+                               "0,00", "0,00", "0,00", "0,00", "1,26"},
+                              {"1500", "032024", "01", "", "301", "2,53", "0,00", "2,53", "0,00", "0,00", "0,00", "2,53", "0,00",
+                               "0,00", "0,00", "0,00", "0,00", "2,53"}}))
+        << text;
+
+    // April: one taxed sale of 20,00 and no purchase. PIS 20,00 x 1,65 % = 0,33 takes March's
+    // credits oldest type first: 201's 0,27 whole and 0,06 of 301 (0,55 - 0,06 = 0,49 left), so
+    // M200 field 04 (credits of earlier periods) is 0,33 and nothing is due. COFINS 20,00 x 7,6 % =
+    // 1,52: 201's 1,26 and 0,26 of 301 (2,53 - 0,26 = 2,27 left). Each row says what March used
+    // (09) and what is available now (12 = 08 - 09).
+    clock_ = qv::encodeDateTime(2024, 4, 10, 10, 0, 0, 0);
+    Json twenty = one;
+    twenty.update({{"valorUnitario", 20.0}, {"valorTotal", 20.0}, {"baseCalculo_Icms", 20.0}, {"valor_Icms", 3.6},
+                   {"valor_Base_PIS_COFINS", 20.0}});
+    sale("55", twenty, {{{"valorTotal", 20.0}}}, {{"dataCadastro", "2024-04-10T09:00:00.000"}});
+    const std::string april = fileOf("GerarSpedPisCofins/datai=2024-04-01&dataf=2024-04-30&");
+    EXPECT_EQ(recordsOf(april, "0111"), (std::vector<V>{{"0111", "20,00", "0,00", "0,00", "0,00", "20,00"}})) << april;
+    EXPECT_TRUE(recordsOf(april, "M100").empty()) << april;
+    EXPECT_EQ(recordsOf(april, "M200"),
+              (std::vector<V>{{"M200", "0,33", "0,00", "0,33", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}}))
+        << april;
+    EXPECT_EQ(recordsOf(april, "M600"),
+              (std::vector<V>{{"M600", "1,52", "0,00", "1,52", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}}))
+        << april;
+    EXPECT_TRUE(recordsOf(april, "M205").empty()) << april;
+    EXPECT_EQ(recordsOf(april, "1100"),
+              (std::vector<V>{{"1100", "032024", "01", "", "201", "0,96", "0,00", "0,96", "0,69", "0,00", "0,00", "0,27", "0,27",
+                               "0,00", "0,00", "0,00", "0,00", "0,00"},
+                              {"1100", "032024", "01", "", "301", "0,55", "0,00", "0,55", "0,00", "0,00", "0,00", "0,55", "0,06",
+                               "0,00", "0,00", "0,00", "0,00", "0,49"}}))
+        << april;
+    EXPECT_EQ(recordsOf(april, "1500"),
+              (std::vector<V>{{"1500", "032024", "01", "", "201", "4,43", "0,00", "4,43", "3,17", "0,00", "0,00", "1,26", "1,26",
+                               "0,00", "0,00", "0,00", "0,00", "0,00"},
+                              {"1500", "032024", "01", "", "301", "2,53", "0,00", "2,53", "0,00", "0,00", "0,00", "2,53", "0,26",
+                               "0,00", "0,00", "0,00", "0,00", "2,27"}}))
+        << april;
+
+    // May moves nothing: only what is left goes on (301: 0,49 and 2,27, the uses of March and
+    // April together in 09), and the file is no empty month.
+    const std::string may = fileOf("GerarSpedPisCofins/datai=2024-05-01&dataf=2024-05-31&");
+    EXPECT_EQ(recordsOf(may, "1100"),
+              (std::vector<V>{{"1100", "032024", "01", "", "301", "0,55", "0,00", "0,55", "0,06", "0,00", "0,00", "0,49", "0,00",
+                               "0,00", "0,00", "0,00", "0,00", "0,49"}}))
+        << may;
+    EXPECT_EQ(recordsOf(may, "1500"),
+              (std::vector<V>{{"1500", "032024", "01", "", "301", "2,53", "0,00", "2,53", "0,26", "0,00", "0,00", "2,27", "0,00",
+                               "0,00", "0,00", "0,00", "0,00", "2,27"}}))
+        << may;
+    EXPECT_TRUE(recordsOf(may, "0120").empty()) << may;
+}
+
+// A month without operations (no revenue, no credit, nothing carried) says so in 0120: the month
+// and the reason 04 (a company in general without operations giving revenue or credits).
+TEST_F(MesFiscal, MesSemOperacoesDaContribuicoes)
+{
+    using V = std::vector<std::string>;
+    const std::string text = fileOf("GerarSpedPisCofins/datai=2024-01-01&dataf=2024-01-31&");
+    EXPECT_EQ(recordsOf(text, "0120"), (std::vector<V>{{"0120", "012024", "04"}})) << text;
+    EXPECT_TRUE(recordsOf(text, "C100").empty()) << text;
+    EXPECT_TRUE(recordsOf(text, "M200").empty()) << text;
+    // The record sits in block 0 after the accountant and the regime (0100, 0110) and before the
+    // establishment (0140).
+    std::string order;
+    for (const std::string& l : linesOfText(text))
+        if (l.rfind("|01", 0) == 0) order += l.substr(1, 4) + " ";
+    EXPECT_EQ(order, "0100 0110 0120 0140 ") << text;
+    // A month with a sale has none.
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    EXPECT_TRUE(recordsOf(fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&"), "0120").empty());
 }
 
 } // namespace

@@ -26,6 +26,25 @@ protected:
     }
     std::chrono::steady_clock::time_point clock_ = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
 
+    // The shop's own registration with what its SPED Fiscal requires of the company (0000, 0005)
+    // and of its accountant (0100).
+    void registrarEmpresa()
+    {
+        const TableInfo& own = *findTable("MinhaEmpresa");
+        const nlohmann::json empresa{{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"},
+                                     {"nomeFantasia", "Loja Exemplo"}, {"inscEstadual", "110.042.490.114"},
+                                     {"logradouro", "Av Paulista"}, {"numero", "1000"}, {"bairro", "Bela Vista"},
+                                     {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01310-100"},
+                                     {"contador_Nome", "Ana Contadora"}, {"contador_Cpf", "529.982.247-25"},
+                                     {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
+                                     {"contador_CodMunic", "3550308"}};
+        auto linhas = liveRows(server_->records(), demo_.companyRef, own, {});
+        if (linhas.empty())
+            server_->records().insert(autor(), own, empresa);
+        else
+            server_->records().update(autor(), own, integer(linhas.front(), "referencia"), empresa);
+    }
+
     Author autor() const
     {
         Author a;
@@ -110,16 +129,7 @@ TEST_F(TaxFileRoutes, JobLeavesASimulatedFileForItsCompanyOnly)
 // issued whose authorised XML is not stored cannot be declared: the job is refused, saying so.
 TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
 {
-    const TableInfo& own = *findTable("MinhaEmpresa");
-    const nlohmann::json empresa{{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"},
-                                 {"inscEstadual", "110.042.490.114"}, {"logradouro", "Av Paulista"}, {"numero", "1000"},
-                                 {"bairro", "Bela Vista"}, {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"},
-                                 {"cep", "01310-100"}};
-    auto linhas = liveRows(server_->records(), demo_.companyRef, own, {});
-    if (linhas.empty())
-        server_->records().insert(autor(), own, empresa);
-    else
-        server_->records().update(autor(), own, integer(linhas.front(), "referencia"), empresa);
+    registrarEmpresa();
     server_->records().insert(autor(), *findTable("config"), {{"descricao", "SPED_IND_PERFIL"}, {"conteudo", "B - PERFIL B"}, {"status", "Ativo"}});
     const std::string emitida = "35240311222333000181550010000000071000000071";
     const std::string cancelada = "35240311222333000181550010000000081000000082";
@@ -192,6 +202,7 @@ namespace {
 // the jobs are refused with what to do.
 TEST_F(TaxFileRoutes, InventarioDoDiaERecusas)
 {
+    registrarEmpresa();
     const TableInfo& produto = *findTable("produto");
     // 12 in stock, 2 of them counted in after the inventory day: 10 x 2,50 = 25,00.
     const std::int64_t copo = server_->records().insert(autor(), produto, {{"descricao", "Copo descartavel"}, {"unidade", "UN"},

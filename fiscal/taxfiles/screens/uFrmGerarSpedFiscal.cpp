@@ -133,4 +133,10 @@ void TfrmGerarSpedFiscal::GravarConfiguracoes()
     DmConfiguracao->Atualizar();
 }
 
+std::string TfrmGerarSpedFiscal::RecusaGeracao()
+{
+    const std::string regime = campo("Regime");
+    return ConferirSpedFiscal(RegimeDaEmpresa(regime), regime);
+}
+
 bool TfrmGerarSpedFiscal::SolicitarGeracao(const std::string& filtro) { return DmRegistroCompleto->GerarSpedFiscal(filtro); }

@@ -25,4 +25,6 @@ protected:
     void GravarAntesGerar() override { GravarConfiguracoes(); }
     bool SolicitarGeracao(const std::string& filtro) override;
     void CarregarConfiguracoes() override;
+    // A Simples Nacional company is asked before its file is made (its state may not require it).
+    std::string RecusaGeracao() override;
 };

@@ -55,3 +55,11 @@ std::string ConferirIncidencia(TRegimeEmpresa Regime, const std::string& RegimeT
     }
     return {};
 }
+
+std::string ConferirSpedFiscal(TRegimeEmpresa Regime, const std::string& RegimeTexto)
+{
+    if (Regime != TRegimeEmpresa::Simples) return {};
+    return "Confirma#A empresa é do " + qv::trim(RegimeTexto) + " (Minha Empresa): quem é do Simples Nacional entrega o "
+           "Sped Fiscal só quando o seu estado o exige. Confira com o contador se o estado da empresa o pede. Deseja gerar "
+           "o arquivo assim mesmo?";
+}

@@ -25,3 +25,7 @@ std::string AtividadeDoCnae(const std::string& Cnae);
 // "Confirma#..." when the file is unusual for the regime and the user is asked; empty too when
 // the company has no regime informed.
 std::string ConferirIncidencia(TRegimeEmpresa Regime, const std::string& RegimeTexto, const std::string& Incidencia);
+
+// The check of the SPED Fiscal against the company's regime: "Confirma#..." for a Simples Nacional
+// company, which files it only where its state requires it; empty for any other.
+std::string ConferirSpedFiscal(TRegimeEmpresa Regime, const std::string& RegimeTexto);

@@ -23,6 +23,7 @@ public:
     std::vector<Document> docs;
     std::vector<VoidedRange> voids;
     std::optional<CarriedBalances> before;
+    std::optional<CarriedCredits> credits;
     std::map<std::string, std::string> settings;
     std::map<std::string, std::string> units;
     CompanyRecord company_;
@@ -38,6 +39,7 @@ public:
     std::vector<VoidedRange> voided(const std::string&, const std::string&) override { return voids; }
     std::vector<InventoryItem> inventory(const std::string&) override { return {}; }
     std::optional<CarriedBalances> previousBalances(const std::string&) override { return before; }
+    std::optional<CarriedCredits> previousCredits(const std::string&) override { return credits; }
     std::string setting(const std::string& key) override
     {
         auto it = settings.find(key);
@@ -58,7 +60,12 @@ FakeMonth shop()
     c.setText("inscEstadual", "110.042.490.114");
     c.setNumber("cod_Munic", "3550308");   // kept as a number
     c.setText("regime", "Lucro Presumido");
+    c.setText("nomeFantasia", "Loja Teste");
+    c.setText("cep", "01001-000");
+    c.setText("logradouro", "Rua das Flores");
+    c.setText("bairro", "Centro");
     c.setText("contador_Nome", "Contadora");
+    c.setText("contador_Email", "contadora@exemplo.com.br");
     c.setText("contador_Cpf", "123.456.789-09");
     c.setText("contador_Crc", "SP123456");
     c.setNumber("contador_CodMunic", "3550308");
@@ -286,6 +293,88 @@ TEST(MesDaFonte, NotaEmitidaRecusadaNasPalavrasDosArquivos)
     EXPECT_THROW(issuedDocument(xml, note), Refusal);
     note.needsPartyCode = false;
     EXPECT_TRUE(issuedDocument(xml, note).hasParty);
+}
+
+// A sale item of `amount` with its PIS/COFINS situation, rates and CFOP, and an entry of a shared
+// credit situation on `base`.
+Item contributionItem(const char* cfop, const char* cst, const char* pis, const char* cofins, const char* amount)
+{
+    Item it;
+    it.number = 1;
+    it.code = "9";
+    it.description = "Caneta";
+    it.unit = "UN";
+    it.cfop = cfop;
+    it.cst = "000";
+    it.quantity = money("1");
+    it.vProd = money(amount);
+    it.cstPis = it.cstCofins = cst;
+    if (std::string(cst) <= "03" || std::string(cst) >= "50") {
+        it.vBCPis = it.vBCCofins = money(amount);
+        it.pPis = money(pis);
+        it.pCofins = money(cofins);
+    }
+    return it;
+}
+
+// The shared credits' split in the regime of both incidences: the part of the cumulative revenue
+// takes no credit; a base of a few cents whose rounded parts would pass it gives the cents back
+// from the parts before; a shared credit with no revenue of its kinds is refused.
+TEST(MesDaFonte, CreditoComumNosDoisRegimes)
+{
+    FakeMonth m = shop();
+    m.settings["SPED_COD_INC_TRIB"] = "3 - Escrituração de operações com incidência nos regimes não-cumulativo e cumulativo";
+    m.settings["SPED_IND_APRO_CRED"] = "2 - Método de Rateio Proporcional (Receita Bruta)";
+    Document& sale = m.docs.front();
+    // Revenue: 30,00 taxed at 1,65 % (non-cumulative), 30,00 taxed at 0,65 % (cumulative), 30,00 at
+    // zero rate (06), 10,00 exported (7.102): 100,00.
+    sale.items = {contributionItem("5102", "01", "1.65", "7.6", "30.00"), contributionItem("5102", "01", "0.65", "3", "30.00"),
+                  contributionItem("5102", "06", "0", "0", "30.00"), contributionItem("7102", "08", "0", "0", "10.00")};
+    // Bought: 10,00 of situation 53 and 0,05 of 56, at the basic non-cumulative rates.
+    Document buy = sale;
+    buy.key = "35240260701190000104550010000012341000012346";
+    buy.number = 1234;
+    buy.ownIssue = buy.exit = false;
+    buy.items = {contributionItem("1102", "53", "1.65", "7.6", "10.00")};
+    Item tiny = contributionItem("1102", "56", "1.65", "7.6", "0.05");
+    tiny.number = 2;
+    buy.items.push_back(tiny);
+    m.docs.push_back(buy);
+    const auto scratch = std::filesystem::temp_directory_path() / ("credito_comum_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    m.logs = scratch / "log";
+    const std::string c = efdContribuicoes(m, "2024-02-01", "2024-02-29", scratch);
+    EXPECT_EQ(linesOf(c, "|0111|"), std::vector<std::string>{"|0111|30,00|30,00|10,00|30,00|100,00|"}) << c;
+    // 53 goes with the taxed and untaxed home revenue and, the company being in both regimes, the
+    // cumulative: 10,00 x 30/90 = 3,33 cumulative (no credit), 10,00 x 30/90 = 3,33 taxed (101),
+    // the remainder 10,00 - 6,66 = 3,34 untaxed (201).
+    // 56 on 0,05 over all four (30/30/30/10 of 100): 0,015 -> 0,02 cumulative, 0,02 taxed, 0,02
+    // untaxed would leave -0,01 for the exports: the cent comes back from the untaxed part (0,01)
+    // and the exports get nothing (no 301).
+    // M105: total, cumulative part, non-cumulative total (total - cumulative), the type's part.
+    EXPECT_EQ(linesOf(c, "|M100|"), (std::vector<std::string>{"|M100|101|0|3,35|1,6500|||0,06|0,00|0,00|0,00|0,06|0|0,06|0,00|",
+                                                               "|M100|201|0|3,35|1,6500|||0,06|0,00|0,00|0,00|0,06|0|0,06|0,00|"}))
+        << c;
+    EXPECT_EQ(linesOf(c, "|M105|"), (std::vector<std::string>{"|M105|01|53|10,00|3,33|6,67|3,33||||",
+                                                               "|M105|01|56|0,05|0,02|0,03|0,02||||",
+                                                               "|M105|01|53|10,00|3,33|6,67|3,34||||",
+                                                               "|M105|01|56|0,05|0,02|0,03|0,01||||"}))
+        << c;
+
+    // With exports alone in the month, 53 (home revenue only) has nothing to be split by.
+    m.settings["SPED_COD_INC_TRIB"] = "1 - Escrituração de operações com incidência exclusivamente no regime não-cumulativo";
+    m.docs.front().items = {contributionItem("7102", "08", "0", "0", "10.00")};
+    m.docs.back().items.pop_back();
+    try {
+        efdContribuicoes(m, "2024-02-01", "2024-02-29", scratch);
+        ADD_FAILURE() << "a shared credit without revenue of its kinds was taken";
+    } catch (const Refusal& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O item da nota 1234 tem o CST 53 (crédito comum a receitas de tipos diferentes), mas o mês não teve receita "
+                  "dos tipos a que ele se vincula para o rateio proporcional: informe no item o CST 50, 51 ou 52 conforme a "
+                  "receita a que o crédito se vincula e gere de novo.");
+    }
+    std::filesystem::remove_all(scratch);
 }
 
 } // namespace

@@ -128,6 +128,41 @@ TEST_F(Pedidos, PrimeirasEscolhasDoRegimeEDaAtividadeDaEmpresa)
     EXPECT_EQ(vezes("Marque \"Reg 75 Produtos\""), 1) << mensagens();
 }
 
+// A Simples Nacional shop is asked before its SPED Fiscal is made: "no" sends nothing, "yes" makes it.
+TEST_F(Pedidos, SpedFiscalDoSimplesPergunta)
+{
+    qv::server::ReadQuery q;
+    q.deleted = false;
+    const auto& tabela = *qv::server::findTable("minhaempresa");
+    const auto linhas = servidor->records().read(demo.companyRef, tabela, q);
+    ASSERT_EQ(linhas.size(), 1u);
+    qv::server::Author autor;
+    autor.company = demo.companyRef;
+    ASSERT_TRUE(servidor->records().update(autor, tabela, nlohmann::json::parse(linhas[0]).value("referencia", std::int64_t{0}),
+                                           {{"regime", "Simples Nacional"}}));
+    auto tela = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    tela->chkInventario->setChecked(false);
+    const std::string pergunta = "A empresa é do Simples Nacional (Minha Empresa): quem é do Simples Nacional entrega o Sped "
+                                 "Fiscal só quando o seu estado o exige. Confira com o contador se o estado da empresa o pede. "
+                                 "Deseja gerar o arquivo assim mesmo?";
+    gravador->Limpar();
+    gravador->Responder(mrNao);
+    tela->btnGerarClick();
+    EXPECT_EQ(vezes(pergunta), 1) << mensagens();
+    EXPECT_FALSE(tela->Gerando());
+    EXPECT_TRUE(feitos().empty());
+    gravador->Responder(mrSim);
+    tela->btnGerarClick();
+    EXPECT_EQ(vezes(pergunta), 2) << mensagens();
+    EXPECT_TRUE(tela->Gerando()) << mensagens();
+    EXPECT_EQ(feitos().size(), 1u);
+    avancar(1s);
+    tela->TimerEsperaProcessoTimer();
+    EXPECT_FALSE(tela->Gerando());
+    // Another regime is not asked.
+    EXPECT_EQ(ConferirSpedFiscal(TRegimeEmpresa::LucroPresumido, "Lucro Presumido"), "");
+}
+
 // Who a company's regime and CNAE make it, as the files code them.
 TEST(PadroesArquivoFiscal, RegimeEAtividadeDaEmpresa)
 {
