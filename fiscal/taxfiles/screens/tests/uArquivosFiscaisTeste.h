@@ -27,6 +27,25 @@ protected:
         HojeArquivosFiscais() = [] { return QDate(2024, 3, 15); };
         iniciarAteLogin();
         entrarComoDemo();
+        completarEmpresa();
+    }
+    // The demo company and its accountant with what the SPED Fiscal requires of them (a new
+    // shop fills them in Minha Empresa and in the screen's "Dados do Contador").
+    void completarEmpresa()
+    {
+        qv::server::ReadQuery q;
+        q.deleted = false;
+        const auto& tabela = *qv::server::findTable("minhaempresa");
+        const auto linhas = servidor->records().read(demo.companyRef, tabela, q);
+        ASSERT_EQ(linhas.size(), 1u);
+        qv::server::Author autor;
+        autor.company = demo.companyRef;
+        ASSERT_TRUE(servidor->records().update(
+            autor, tabela, nlohmann::json::parse(linhas[0]).value("referencia", std::int64_t{0}),
+            {{"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"bairro", "Centro"}, {"uf", "SP"},
+             {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
+             {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
+             {"contador_CodMunic", "3550308"}}));
     }
     void TearDown() override
     {
