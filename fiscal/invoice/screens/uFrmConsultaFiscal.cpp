@@ -129,9 +129,7 @@ void TfrmMunicipio::GetApoio(const std::string& vId, const std::string& vNome, T
     if (Mostrar) {
         std::string nome = qv::trim(vNome);
         if (nome.empty() && GetConfig()) nome = GetConfig()->Cidade;
-        // The list opens with what was typed: a name among the names, digits among the codes.
-        const bool codigo = !nome.empty() && std::all_of(nome.begin(), nome.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
-        BuscarPorCampo(codigo ? 0 : 1, nome);
+        BuscarPorCampo(0, nome);
         tomar = CarregarGridPadrao(false, true, "", "", "", "", false, false);
     } else if (!vId.empty() && vNome.empty()) {
         tomar = true;

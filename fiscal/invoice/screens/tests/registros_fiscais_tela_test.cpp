@@ -61,33 +61,6 @@ TEST_F(RegistrosFiscaisTest, MunicipioPorNomeEmDoisEstadosEPorCodigo)
     TRetornoApoio nada;
     tela.GetApoio("", "", nada, false, "");
     EXPECT_FALSE(nada.Carregar);
-
-    // Shown, the list opens with the municipalities of the name typed, or of the code typed.
-    struct Lista {
-        const char* digitado;
-        std::set<std::string> nomes;
-    };
-    for (const Lista& l : {Lista{"Valença", {"Valença", "Valença do Piauí"}}, Lista{"3509502", {"Campinas"}}}) {
-        std::set<std::string> vistos;
-        int linhas = -1;
-        // Looked at once the list is shown (checked on every turn of the event loop).
-        QTimer olhar;
-        olhar.setInterval(0);
-        QObject::connect(&olhar, &QTimer::timeout, &tela, [&] {
-            if (!tela.isVisible()) return;
-            olhar.stop();
-            linhas = tela.lvwListagem->count();
-            qv::MemTable* t = tela.DataSet();
-            for (t->first(); !t->eof(); t->next()) vistos.insert(t->field("NomeMunicipio").asString());
-            tela.hide();   // left without choosing
-        });
-        olhar.start();
-        TRetornoApoio r;
-        tela.GetApoio("", l.digitado, r, true, "SP");
-        EXPECT_FALSE(r.Carregar) << l.digitado;
-        EXPECT_GT(linhas, 0) << l.digitado;
-        EXPECT_EQ(vistos, l.nomes) << l.digitado;
-    }
 }
 
 TEST_F(RegistrosFiscaisTest, NaturezaDaReceitaNcmECest)
