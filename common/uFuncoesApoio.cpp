@@ -405,6 +405,18 @@ std::string TFuncoesApoio::RecusaNumeroDigitado(const std::string& Legenda, cons
            (Legenda.empty() ? std::string("digitado") : "em \"" + Legenda + "\" está") + " \"" + digitado + "\").";
 }
 
+std::optional<Currency> TFuncoesApoio::LerValorDigitado(const std::string& Texto)
+{
+    if (comum::trim(Texto).empty()) return Currency();
+    const auto v = qv::parseTypedNumber(Texto, qv::formatBR());
+    if (!v) return std::nullopt;
+    try {
+        return Currency::fromLongDouble(*v);
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;
+    }
+}
+
 double TFuncoesApoio::STR_FLOAT(const std::string& St, const FormatoRegional& fmt)
 {
     auto v = lerDouble(St, fmt, true);

@@ -8,6 +8,7 @@
 // MyFormatar on a text).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "currency.h"
@@ -100,6 +101,10 @@ public:
     // The refusal of a text typed into an amount, rate or quantity input that is no number
     // (qv::parseTypedNumber reads what is one), naming the input by its caption when given.
     static std::string RecusaNumeroDigitado(const std::string& Legenda, const std::string& Texto);
+    // A number typed into an amount, rate or quantity input (or shown in one, "1.234,56") as an
+    // exact decimal: blank is 0; nothing when qv::parseTypedNumber reads no number ("24.95") or an
+    // amount cannot hold it. The caller refuses with RecusaNumeroDigitado.
+    static std::optional<Currency> LerValorDigitado(const std::string& Texto);
     // "10%" of ProdutosTotal, or the value itself, rounded to two decimals.
     static double RetornarValorPercentual(const std::string& Str, double ProdutosTotal);
     static std::string MySQLInternalDateToStr(TDateTime F);

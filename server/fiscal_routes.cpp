@@ -1219,7 +1219,8 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
         if (value->find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
             return Reply::readError("valor inválido para um cabeçalho de e-mail");
 
-    std::lock_guard g(mutex_);
+    // No fiscal lock here: the counter is one statement of its own and names the file, so a mail
+    // never holds another company's or user's fiscal route while it is written and sent.
     const std::string boundary = "=_quorvel_" + std::to_string(nextCounter(company, "email"));
     std::string msg;
     msg += "From: " + from + "\r\n";
@@ -1239,6 +1240,8 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
         msg += qv::base64EncodeMime(attachment);
     }
     msg += "--" + boundary + "--\r\n";
+    if (options_.beforeMailSend)
+        options_.beforeMailSend();
     createPrivateFolders(options_.outbox);
     const std::string name = qv::formatDateTime("yyyymmddhhnnsszzz", now(company)) + "_" + std::to_string(company) + "_" +
                              boundary.substr(10) + ".eml";
@@ -1315,8 +1318,10 @@ Reply Authority::distributionQuery(RequestContext& ctx)
         log(ctx, 0, r.cStat(), r.what());
         return refusal(r.cStat(), r.what());
     }
-    std::lock_guard g(mutex_);
+    // The folder is read and its documents parsed before the fiscal lock: that read is the slow
+    // part and writes nothing; the lock keeps only this company's settings and rows consistent.
     const auto docs = distributed(options_.distribution, recipient);
+    std::lock_guard g(mutex_);
     const std::string maximum = docs.empty() ? nsuText(0) : docs.back().nsu;
     setting(ctx, "MaximoNSU", maximum);
     std::vector<const DistributedDocument*> chosen;

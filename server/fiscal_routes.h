@@ -34,6 +34,7 @@ struct FiscalOptions {
     std::filesystem::path distribution;      // empty: <data folder>/distribuicao
     std::filesystem::path schemaFolder;      // official NF-e schemas; empty: the server's setting
     std::filesystem::path nfseSchemaFolder;  // national NFS-e schemas; empty: the server's setting
+    std::function<void()> beforeMailSend;    // called as each e-mail is about to go out (a test holds one there)
 };
 
 class FiscalAuthority {

@@ -164,6 +164,14 @@ TEST(FuncoesApoio, LeitoresDeDataENumero)
     EXPECT_THROW(A::StringToCurrency("abc"), EConvertError);
     EXPECT_THROW(A::StringToCurrency("99999999999999999999"), EConvertError);
 
+    // The typed-number reader as an exact amount: grouped thousands kept, a decimal point refused.
+    const std::pair<const char*, std::optional<Currency>> digitados[] = {
+        {"1.234,56", Currency::fromRaw(12345600)}, {" 24,95 ", Currency::fromRaw(249500)}, {"", Currency()},
+        {"-1.234", Currency::fromRaw(-12340000)}, {"26,28", Currency::fromRaw(262800)},
+        {"24.95", std::nullopt},  {"0.65", std::nullopt}, {"abc", std::nullopt}, {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& [t, v] : digitados) EXPECT_EQ(A::LerValorDigitado(t), v) << t;
+
     EXPECT_EQ(A::RetornarValorPercentual("10%", 99.99), 10.0);
     EXPECT_EQ(A::RetornarValorPercentual("2,675", 0), 2.68);
     EXPECT_EQ(A::RetornarValorPercentual("%", 50), 0);

@@ -83,7 +83,6 @@ public:
     // After an invoice e-mail answer: true when it was sent or nothing was to be sent (the
     // recipient has no address); any other answer is a failure.
     static bool EmailResolvido(qv::MemTable& resposta);
-    static constexpr const char* kEmailSemDestinatario = "Nenhum e-mail enviado: o cliente não tem e-mail cadastrado.";
 
     // ---- recipient manifestation and distribution
     bool BuscarNFeManifestacaoNSU(const std::string& nsu);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <type_traits>
 
 #include "FscNFSeXProvider.h"
 #include "uCarregarXMLNFSe.h"
@@ -138,6 +139,32 @@ bool TDmRegistroFiscalServico::EnviarEmailNFSeFSC(const std::string& registro, c
     } catch (const ERestConsulta&) {
         return false;   // not sent: the callers check false and say so
     }
+}
+
+namespace {
+
+template <class Modulo>
+void enviarEmailDepois(Modulo* dm, std::int32_t RegistroRef)
+{
+    auto fim = [dm](bool respondeu) {
+        if (!respondeu || !TDmRegistroFiscal::EmailResolvido(dm->memTable01))
+            TExibirMensagem::Exibir(TOrigemMensagem::Unidade("uDmRegistroFiscalServico"), "Aviso#<S1>",
+                                    {"Email não enviado, consulte o Log para mais detalhes"});
+        dm->deleteLater();
+    };
+    // Asked with both answers given, the read runs on the event loop and returns at once.
+    if constexpr (std::is_same_v<Modulo, TDmRegistroFiscalServico>)
+        dm->EnviarEmailNFSeFSC(std::to_string(RegistroRef), "", [fim] { fim(false); }, [fim] { fim(true); });
+    else
+        dm->EnviarEmailNFeFSC(std::to_string(RegistroRef), "", [fim] { fim(false); }, [fim] { fim(true); });
+}
+
+} // namespace
+
+void EnviarEmailDaNotaSemEsperar(std::int32_t RegistroRef, bool Servico)
+{
+    if (Servico) enviarEmailDepois(new TDmRegistroFiscalServico(), RegistroRef);
+    else enviarEmailDepois(new TDmRegistroFiscal(), RegistroRef);
 }
 
 bool TDmRegistroFiscalServico::CancelarNotaFiscalServicoFSC(const std::string& registro, const std::string& vMotivo)

@@ -58,3 +58,10 @@ private:
     bool FisFortesReport = false;
     std::string FArquivoPDF;
 };
+
+// Asks the server to e-mail the record's authorised invoice (the NFS-e with Servico, else the
+// NF-e) to the address the invoice carries, and returns at once: no screen waits on the mail.
+// The module that asks lives until the answer comes (or the read limit ends the wait), then
+// goes; a failure is said then ("Email não enviado, consulte o Log para mais detalhes"), a
+// recipient without an address is none.
+void EnviarEmailDaNotaSemEsperar(std::int32_t RegistroRef, bool Servico);

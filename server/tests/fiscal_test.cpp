@@ -5,7 +5,10 @@
 #include "schema_check.h"
 #include "signature_check.h"
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <set>
 
 #include "FscDFeUtil.h"
@@ -35,6 +38,10 @@ protected:
         o.clock = [this] { return clock_; };
         o.schemaFolder = kSchemas;   // every signed document is checked as the server does
         o.nfseSchemaFolder = std::filesystem::path(QUORVEL_FIXTURES) / "nfse-schemas" / "nacional-1.00";
+        o.beforeMailSend = [this] {
+            if (beforeMail_)
+                beforeMail_();
+        };
         authority_ = registerFiscalRoutes(*server_, o);
         Json own = get("minhaempresa/").json().at(0);
         own.update({{"cnpjCpf", "11.222.333/0001-81"},
@@ -80,6 +87,7 @@ protected:
     Json logOf(std::int64_t invoice) { return rel("LogNFe/id=" + std::to_string(invoice)).json(); }
 
     TDateTime clock_ = 0;
+    std::function<void()> beforeMail_;   // set before the mail requests it should see
     std::shared_ptr<FiscalAuthority> authority_;
     std::int64_t lastRecord_ = 500;
 };
@@ -693,6 +701,69 @@ TEST_F(FiscalTest, ReadinessMailAndPdf)
     EXPECT_EQ(rel("GerarPDFNotaFiscalFSC/id=" + std::to_string(record)).json().at(0).value("token", "x"), "");
     authority_->plantPdfToken(demo_.companyRef, record, "abc123");
     EXPECT_EQ(rel("GerarPDFNotaFiscalFSC/id=" + std::to_string(record)).json().at(0).value("token", ""), "abc123");
+}
+
+// A mail on its way out holds no other fiscal route: while one is held just before it goes, another
+// sale's NF-e is cancelled and a third one issued, each answered; the mail goes once let go.
+TEST_F(FiscalTest, AMailOnItsWayHoldsNoOtherFiscalRoute)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    const std::int64_t mailed = makeRecord("55");
+    const std::int64_t cancelled = makeRecord("55");
+    for (std::int64_t r : {mailed, cancelled})
+        ASSERT_EQ(rel("EnviarNotaFiscalFSC/" + std::to_string(r) + "/" + company).json(), "Nota Fiscal enviada com sucesso");
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, released = false;
+    beforeMail_ = [&] {
+        std::unique_lock l(m);
+        held = true;
+        cv.notify_all();
+        cv.wait(l, [&] { return released; });
+    };
+    Answer mail;
+    std::thread sender([&] { mail = rel("EnviarEmailNFeFSC/" + std::to_string(mailed) + "/" + company); });
+    auto release = [&] {
+        std::lock_guard l(m);
+        released = true;
+        cv.notify_all();
+    };
+    // Whatever fails below, the mail is let go and its request ends before the server stops.
+    struct Ending {
+        std::function<void()> release;
+        std::thread& sender;
+        ~Ending()
+        {
+            release();
+            if (sender.joinable())
+                sender.join();
+        }
+    } ending{release, sender};
+    {
+        std::unique_lock l(m);
+        ASSERT_TRUE(cv.wait_for(l, std::chrono::milliseconds(qv::teste::kLimiteEsperaMs), [&] { return held; }));
+    }
+
+    Answer cancel = rel("CancelarNotaFiscalFSC/id=" + std::to_string(cancelled) + "&motivo=" + enc("Erro na digitacao do pedido") +
+                        "&databasecliente=" + company);
+    EXPECT_EQ(cancel.status, 200) << cancel.body;
+    EXPECT_EQ(invoiceOf(cancelled).value("status", ""), "Cancelada");
+    const std::int64_t third = makeRecord("55");
+    EXPECT_EQ(rel("EnviarNotaFiscalFSC/" + std::to_string(third) + "/" + company).json(), "Nota Fiscal enviada com sucesso");
+    auto messages = [&] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(authority_->outbox(), ec))
+            n += e.path().extension() == ".eml";
+        return n;
+    };
+    EXPECT_EQ(messages(), 0);   // the mail is still held
+
+    release();
+    sender.join();
+    EXPECT_EQ(mail.status, 200) << mail.body;
+    EXPECT_EQ(messages(), 1);
 }
 
 TEST_F(FiscalTest, ManifestationServesSummaryUntilAcknowledged)

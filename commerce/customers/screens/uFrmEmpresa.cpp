@@ -413,10 +413,8 @@ void TfrmEmpresa::ligarEntradas()
     // A city or state changed by hand is no longer the municipality whose code the address holds.
     for (const auto& grupo : {&TfrmEmpresa::GrupoPrincipal, &TfrmEmpresa::GrupoEntrega}) {
         const auto esquecer = [this, grupo] {
-            const TGrupoEndereco g = (this->*grupo)();
-            if (!g.Linha || !g.Linha->active() || !TemCampo(g.Linha, "Cod_Munic") || (!isEmInsersao && !isEmEdicao)) return;
-            EmEdicao(*g.Linha);
-            g.Linha->field("Cod_Munic").setAsString("");
+            if (!isEmInsersao && !isEmEdicao) return;
+            CodigoGrupo((this->*grupo)(), "");
         };
         const TGrupoEndereco g = (this->*grupo)();
         connect(g.Cidade, &QLineEdit::textEdited, this, esquecer);
@@ -573,6 +571,8 @@ void TfrmEmpresa::criarCadastroRapido()
     connect(btnRConsultaCnpj, &TLabelClicavel::clicked, this,
             [this] { Executar(btnRConsultaCnpj, [this] { ConsultarCnpjCadastroRapido(); }); });
     ligarCidade(btnRCidade, [this] { return ValidarCidadeCadastroRapido(true); });
+    connect(edtRCidade, &QLineEdit::textEdited, this, [this] { codMunicRapido_.clear(); });
+    connect(cbxREstado, &QComboBox::activated, this, [this] { codMunicRapido_.clear(); });
     auto saidaRapido = [this](QLineEdit* e, void (TfrmEmpresa::*f)()) {
         connect(e, &QLineEdit::editingFinished, this, [this, f] { Executar(nullptr, [this, f] { (this->*f)(); }); });
     };
@@ -860,8 +860,17 @@ TfrmEmpresa::TGrupoEndereco TfrmEmpresa::GrupoEntrega()
 
 TfrmEmpresa::TGrupoEndereco TfrmEmpresa::GrupoRapido()
 {
-    return {edtRCep, edtRLogradouro, edtRNumero, edtRComplemento, edtRBairro, edtRCidade, edtRTelefone, cbxREstado, nullptr,
-            true, "Cídade inválida. Consulte lista de cidades.", "Cídade/Estado inválido. Consulte lista de cidades/estados."};
+    return {edtRCep,    edtRLogradouro, edtRNumero, edtRComplemento, edtRBairro, edtRCidade, edtRTelefone, cbxREstado, nullptr,
+            true,       "Cídade inválida. Consulte lista de cidades.", "Cídade/Estado inválido. Consulte lista de cidades/estados.",
+            &codMunicRapido_};
+}
+
+void TfrmEmpresa::CodigoGrupo(const TGrupoEndereco& g, const std::string& codigo)
+{
+    if (g.Codigo) *g.Codigo = codigo;
+    if (!g.Linha || !g.Linha->active() || !TemCampo(g.Linha, "Cod_Munic")) return;
+    EmEdicao(*g.Linha);
+    g.Linha->field("Cod_Munic").setAsString(codigo);
 }
 
 void TfrmEmpresa::EscreverGrupo(const TGrupoEndereco& g, QLineEdit* e, const char* campo, const std::string& valor)
@@ -905,10 +914,7 @@ void TfrmEmpresa::ValidarCepGrupo(const TGrupoEndereco& g, const std::string& Ce
             EscreverGrupo(g, g.Bairro, "Bairro", TFuncoesApoio::TratarStringCompleto(e.Bairro));
             EscreverGrupo(g, g.Cidade, "Cidade", TFuncoesApoio::TratarStringCompleto(e.Cidade));
             EstadoGrupo(g, e.Uf);
-            if (g.Linha && TemCampo(g.Linha, "Cod_Munic")) {
-                EmEdicao(*g.Linha);
-                g.Linha->field("Cod_Munic").setAsString(qv::trim(TFuncoesApoio::SoNumero(e.CodigoMunicipio)));
-            }
+            CodigoGrupo(g, qv::trim(TFuncoesApoio::SoNumero(e.CodigoMunicipio)));
         } catch (const std::exception&) {
             TFuncoesApoioTela::AvisarCepSemEndereco(this, Cep);
             temCep = false;
@@ -1004,6 +1010,9 @@ void TfrmEmpresa::PreencherEnderecoCnpj(const TGrupoEndereco& g, const TDadosCnp
     EscreverGrupo(g, g.Bairro, "Bairro", limpo(d.Bairro));
     EscreverGrupo(g, g.Cidade, "Cidade", limpo(d.Municipio));
     EstadoGrupo(g, qv::toUpperAscii(d.Uf));
+    // The look-up names the city without its code: the save's check finds it (never the code of
+    // the city the address held before).
+    CodigoGrupo(g, "");
     // Eight digits, a leading zero restored: "01310-100".
     std::string cep = TFuncoesApoio::SoNumero(d.Cep);
     if (!cep.empty() && cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
@@ -1082,7 +1091,7 @@ std::string TfrmEmpresa::ValidarCidadeGrupo(const TGrupoEndereco& g, bool mostra
     if (g.Linha) EmEdicao(*g.Linha);
     if (!m.Nome.empty()) EscreverGrupo(g, g.Cidade, "Cidade", m.Nome);
     // The code is the chosen municipality's, never one an earlier CEP look-up left.
-    if (g.Linha && TemCampo(g.Linha, "Cod_Munic")) g.Linha->field("Cod_Munic").setAsString(qv::trim(TFuncoesApoio::SoNumero(m.Codigo)));
+    CodigoGrupo(g, qv::trim(TFuncoesApoio::SoNumero(m.Codigo)));
     if (qv::trim(m.Uf).empty()) {
         g.Cidade->setFocus();
         return g.CidadeEstadoInvalido;
@@ -1479,6 +1488,7 @@ void TfrmEmpresa::LimparCadastroRapido()
     cbkRSimplesNacional->setChecked(false);
     cbxREstado->setCurrentIndex(-1);
     cbxReterIss->setCurrentIndex(0);
+    codMunicRapido_.clear();
 }
 
 void TfrmEmpresa::edtRCnpjExit()
@@ -1535,7 +1545,9 @@ std::string TfrmEmpresa::ValidarCadastroRapido()
     if (!cnpj.empty() && Digitos(ie).empty() && !ieLivre)
         r = "Alerta#Cnpj está preenchido e a Inscrição Estadual não está preenchida. Verifique se a empresa possui "
             "Inscrição Estadual.";
-    if (r.empty() && !edtRCidade->text().trimmed().isEmpty() && edtRCep->text().trimmed().isEmpty())
+    // A city typed by hand (no CEP, or one the look-up did not know) takes its municipality code here.
+    if (r.empty() && !edtRCidade->text().trimmed().isEmpty() &&
+        (edtRCep->text().trimmed().isEmpty() || codMunicRapido_.empty()))
         r = ValidarCidadeCadastroRapido(false);
     if (r.empty() && !PermitirEmpresaSemRestricao) {
         const std::pair<QString, const char*> exigidos[] = {
@@ -1585,6 +1597,7 @@ bool TfrmEmpresa::GravarCadastroRapido()
                  {"Email", edtREmail}})
             a.field(campo).setAsString(txt(e->text()));
         a.field("Estado").setAsString(txt(cbxREstado->currentText()));
+        if (TemCampo(&a, "Cod_Munic")) a.field("Cod_Munic").setAsString(codMunicRapido_);
         VincularCampos();
         btnGravarClick(nullptr);
         return !isEmInsersao;

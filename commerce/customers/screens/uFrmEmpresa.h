@@ -144,6 +144,7 @@ public:
         *edtRNumero, *edtRComplemento, *edtRBairro, *edtRCidade, *edtRContato, *edtRTelefone, *edtREmail;
     QCheckBox* cbkRSimplesNacional;
     bool isRegistroRapidoInsert = false;
+    std::string codMunicRapido_;   // the quick form's municipality code (its CEP's or its picked city's)
     void LimparCadastroRapido();
     std::string ValidarCadastroRapido();
     void lblbtnRGravarClick();
@@ -179,6 +180,7 @@ private:
         bool TravarSempre;             // locks the filled inputs whenever the CEP has digits
         const char* CidadeInvalida;    // the texts of the city check
         const char* CidadeEstadoInvalido;
+        std::string* Codigo = nullptr; // where a group without a row keeps its municipality code
     };
     TGrupoEndereco GrupoPrincipal();
     TGrupoEndereco GrupoEntrega();
@@ -187,6 +189,8 @@ private:
     std::string ValidarCidadeGrupo(const TGrupoEndereco& g, bool mostrar);
     void EscreverGrupo(const TGrupoEndereco& g, QLineEdit* e, const char* campo, const std::string& valor);
     void EstadoGrupo(const TGrupoEndereco& g, const std::string& uf);
+    // Writes the group's municipality code: its row's "Cod_Munic", or where a group without a row keeps it.
+    void CodigoGrupo(const TGrupoEndereco& g, const std::string& codigo);
     // The address of a CNPJ look-up written into a group (CEP as eight digits with its "-").
     void PreencherEnderecoCnpj(const TGrupoEndereco& g, const TDadosCnpj& d);
     // After a filled look-up the focus goes to the number once the exit event is over.

@@ -46,6 +46,7 @@
 #include "uFrmProdutoSerie.h"
 #include "uFrmTabelaProduto.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
 #include "uImplementacaoInstalada.h"
 #include "uListViewPadrao.h"
 #include "uMemTableModel.h"
@@ -1166,8 +1167,16 @@ bool TfrmProduto::ValidarDadosFiscais()
         const std::string anp = texto(edtCodigo_Anp);
         if (!anp.empty() && anp.size() != 9) return alerta("Alerta#<S1> inválido", {"Codigo ANP"});
         if (anp == "210203001") {
-            // Compared as exact amounts: summed as doubles, 26,28 + 39,52 + 34,20 misses 100.
-            auto valor = [](QLineEdit* e) { return Currency::fromDouble(TFuncoesAdicionais::STR_FLOAT(e->text().toStdString())); };
+            // Compared as exact amounts: summed as doubles, 26,28 + 39,52 + 34,20 misses 100. A
+            // text that is no number ("26.28") refuses the save naming its input.
+            const std::pair<QLineEdit*, const char*> entradas[] = {
+                {edtpercentual_GLP_Petroleo, "% Derivado de Petroleo"}, {edtpercentual_GLP_GN_Nacional, "% de GÁS Natural Nacional"},
+                {edtpercentual_GLP_GN_Importado, "% de GÁS Natural Importado"}, {edtvalor_KG_GLP, "Valor por Kg (s/ICMS)"},
+                {edtBC_ST_Ret, "Base ST por Un"}, {edtICMS_ST_Ret, "ICMS ST por Un"}, {edtICMS_Substituto, "ICMS por Un"}};
+            for (const auto& [e, legenda] : entradas)
+                if (!TFuncoesApoio::LerValorDigitado(texto(e)))
+                    return alerta("Alerta#" + TFuncoesApoio::RecusaNumeroDigitado(legenda, texto(e)), {});
+            auto valor = [this](QLineEdit* e) { return TFuncoesApoio::LerValorDigitado(texto(e)).value_or(Currency()); };
             const Currency petroleo = valor(edtpercentual_GLP_Petroleo), nacional = valor(edtpercentual_GLP_GN_Nacional),
                            importado = valor(edtpercentual_GLP_GN_Importado);
             if (petroleo <= Currency() || nacional <= Currency() || importado <= Currency())

@@ -15,6 +15,7 @@
 #include "uFrmPrincipal.h"
 #include "uFrmRegistroCompleto.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
 #include "uFuncoesApoioSistema.h"
 #include "uPainelSobreposto.h"
 #include "uSeletorTabela.h"
@@ -257,8 +258,9 @@ void TFrmOrdemEntrega::AtualizarPesos()
 {
     std::vector<double> pesos;
     for (const TLinhaEntrega& l : ListaEntregasFrame)
-        if (!qv::trim(l.Registro).empty()) pesos.push_back(TFuncoesAdicionais::STR_FLOAT(l.Peso));
-    const auto p = qv::pedidos::PesosOrdemEntrega(TFuncoesAdicionais::STR_FLOAT(lblCapacidade->text().toStdString()), pesos);
+        if (!qv::trim(l.Registro).empty()) pesos.push_back(TFuncoesApoio::LerValorDigitado(l.Peso).value_or(Currency()).toDouble());
+    const auto p = qv::pedidos::PesosOrdemEntrega(
+        TFuncoesApoio::LerValorDigitado(lblCapacidade->text().toStdString()).value_or(Currency()).toDouble(), pesos);
     lblTotalAlocado->setText(Q(TFuncoesAdicionais::yFLOAT_STR(p.Alocado)));
     lblResidual->setText(Q(TFuncoesAdicionais::yFLOAT_STR(p.Residual)));
 }
@@ -352,8 +354,16 @@ bool TFrmOrdemEntrega::MontarItens(TClassOrdemEntregaCompleto& o, std::string& E
         i.Registro_Ref = TFuncoesAdicionais::STR_INT(l.Registro);
         i.Rota = l.Rota;
         i.Endereco = l.Endereco;
-        i.Volumes = Currency::fromDouble(TFuncoesAdicionais::STR_FLOAT(l.Volumes));
-        i.Peso = Currency::fromDouble(TFuncoesAdicionais::STR_FLOAT(l.Peso));
+        // The record's volumes and weight as its list shows them ("1.234,5"), kept exact.
+        const auto volumes = TFuncoesApoio::LerValorDigitado(l.Volumes), peso = TFuncoesApoio::LerValorDigitado(l.Peso);
+        if (!volumes || !peso) {
+            Erro = (!volumes ? "Volumes inválidos no registro " + l.Registro + ": " + l.Volumes
+                             : "Peso inválido no registro " + l.Registro + ": " + l.Peso) +
+                   ". Corrija o registro e inclua-o de novo na ordem.";
+            return false;
+        }
+        i.Volumes = *volumes;
+        i.Peso = *peso;
         i.DataPrevisaoEntrega = *data;
         i.Status = "Ativo";
     }

@@ -324,13 +324,33 @@ void TfrmRegistroComplemento::AlterouEstoque()
 
 Currency TfrmRegistroComplemento::valorDe(const QLineEdit* e) const
 {
-    // As typed or shown, thousands full stops in their places ("1.234,56" is no 0).
-    const auto v = qv::parseTypedNumber(e->text().trimmed().toStdString());
-    try {
-        return v ? Currency::fromLongDouble(*v) : Currency();
-    } catch (const CurrencyOverflow&) {
-        return Currency();
+    // As typed or shown, thousands full stops in their places ("1.234,56" is no 0); a text that is
+    // no number is refused on leaving the input and on the record's save (RecusaValorDigitado).
+    return TFuncoesApoio::LerValorDigitado(e->text().trimmed().toStdString()).value_or(Currency());
+}
+
+std::vector<std::pair<QLineEdit*, const char*>> TfrmRegistroComplemento::entradasDeValor() const
+{
+    return {{edtValor, "Valor (Sub Total)"}, {edtFrete, "Frete"},           {edtDespesa, "Despesas Acessórias"},
+            {edtSacariaValor, "Valor Sacaria"}, {edtDescargaValor, "Valor Descarga"}, {edtBalancaValor, "Valor Balança"}};
+}
+
+std::string TfrmRegistroComplemento::RecusaValorDigitado() const
+{
+    for (const auto& [e, legenda] : entradasDeValor()) {
+        const std::string texto = e->text().trimmed().toStdString();
+        if (!TFuncoesApoio::LerValorDigitado(texto)) return TFuncoesApoio::RecusaNumeroDigitado(legenda, texto);
     }
+    return {};
+}
+
+bool TfrmRegistroComplemento::conferirValorDigitado(QLineEdit* e)
+{
+    const std::string texto = e->text().trimmed().toStdString();
+    if (TFuncoesApoio::LerValorDigitado(texto)) return true;
+    for (const auto& [entrada, legenda] : entradasDeValor())
+        if (entrada == e) TExibirMensagem::Exibir(this, "Alerta#" + TFuncoesApoio::RecusaNumeroDigitado(legenda, texto));
+    return false;
 }
 
 Currency TfrmRegistroComplemento::percentualDe(const QLineEdit* e, Currency base) const
@@ -765,18 +785,21 @@ void TfrmRegistroComplemento::edtStrJurosExit() { Recalcular(); }
 
 void TfrmRegistroComplemento::edtValorExit()
 {
+    if (!conferirValorDigitado(edtValor)) return;
     edtValor->setText(Q(Dinheiro(RetornoValor())));
     Recalcular();
 }
 
 void TfrmRegistroComplemento::edtFreteExit()
 {
+    if (!conferirValorDigitado(edtFrete)) return;
     edtFrete->setText(Q(Dinheiro(valorDe(edtFrete))));
     Recalcular();
 }
 
 void TfrmRegistroComplemento::edtDespesaExit()
 {
+    if (!conferirValorDigitado(edtDespesa)) return;
     edtDespesa->setText(Q(Dinheiro(RetornoDespesas())));
     Recalcular();
 }

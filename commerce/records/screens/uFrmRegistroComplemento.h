@@ -141,6 +141,9 @@ public:
     // std::invalid_argument naming the row whose percentage is no number.
     std::unique_ptr<TListaObjetos<TClassRegistroCentroCusto>> RetornarCentroCusto();
     bool ValidarCentroCustoPercentual(bool isMensagem);
+    // The refusal of the first amount input whose text is no number ("24.95" would be read as
+    // nothing), naming the input; empty when every one reads.
+    std::string RecusaValorDigitado() const;
     std::vector<TRegistroCentroCustoFrame> ListaRegistroCentroCustoFrame;
 
     // ---- handlers (leaving an input, changing a combo)
@@ -202,6 +205,11 @@ private:
     void AlterouEstoque();
     QLineEdit* novaEntrada(QWidget* pai, const char* nome, bool moeda, bool percentual);
     Currency valorDe(const QLineEdit* e) const;
+    // The amount inputs read by this screen (not bound to a record field), with their captions.
+    std::vector<std::pair<QLineEdit*, const char*>> entradasDeValor() const;
+    // Said when an amount input is left with a text that is no number ("24.95"): the text stays
+    // as typed, for the user to mend; false then.
+    bool conferirValorDigitado(QLineEdit* e);
     Currency percentualDe(const QLineEdit* e, Currency base) const;
     void conferirLimiteDesconto(QLineEdit* campo);
     void selecionarPorRef(QComboBox* cbx, const std::vector<std::int32_t>& refs, std::int32_t ref);

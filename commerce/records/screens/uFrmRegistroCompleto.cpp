@@ -1147,11 +1147,9 @@ void TfrmRegistroCompleto::AoModificarCheckItem(TListViewPadrao* lvw, QListWidge
 {
     auto valorTotal = [&](QListWidgetItem* it) {
         const std::string texto = TListViewPadrao::ValorItem(it, Q(RetornarCampoGrid("ValorTotal", lista))).toStdString();
-        try {
-            return Currency::fromDouble(TFuncoesApoio::STR_FLOAT(texto));
-        } catch (...) {
-            return Currency();   // beyond what an amount holds: counts as 0 in the shown sum; the records keep theirs
-        }
+        // The list shows amounts grouped by thousands ("1.234,56"); one beyond what an amount
+        // holds counts as 0 in the shown sum (the records keep theirs).
+        return TFuncoesApoio::LerValorDigitado(texto).value_or(Currency());
     };
     auto tipo = [&](QListWidgetItem* it) {
         return TListViewPadrao::ValorItem(it, Q(RetornarCampoGrid("TipoRegistro", lista))).toStdString();

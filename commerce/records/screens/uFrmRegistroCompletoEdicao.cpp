@@ -403,6 +403,8 @@ std::string TfrmRegistroCompleto::ValidarItensNFe55()
 
 std::string TfrmRegistroCompleto::ValidarGravacao()
 {
+    // An amount typed "24.95" is never saved as nothing.
+    if (std::string r = fRegistroComplemento->RecusaValorDigitado(); !r.empty()) return r;
     const TEmpresaSelecionada empresa = EmpresaAtual();
     TEntradaGravacao e;
     e.CalculandoNFe55 = FCalculandoNFe55;

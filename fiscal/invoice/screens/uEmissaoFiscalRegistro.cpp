@@ -7,31 +7,9 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 
-#include "uExibirMensagem.h"
 
 namespace {
-
-void avisarEmailNaoEnviado()
-{
-    TExibirMensagem::Exibir(TOrigemMensagem::Unidade("uEmissaoFiscalRegistro"), "Aviso#<S1>",
-                            {"Email não enviado, consulte o Log para mais detalhes"});
-}
-
-template <class Modulo>
-void enviarEmailDepois(Modulo* dm, std::int32_t RegistroRef)
-{
-    auto fim = [dm](bool respondeu) {
-        if (!respondeu || !TDmRegistroFiscal::EmailResolvido(dm->memTable01)) avisarEmailNaoEnviado();
-        dm->deleteLater();
-    };
-    // Asked with both answers given, the read runs on the event loop and returns at once.
-    if constexpr (std::is_same_v<Modulo, TDmRegistroFiscalServico>)
-        dm->EnviarEmailNFSeFSC(std::to_string(RegistroRef), "", [fim] { fim(false); }, [fim] { fim(true); });
-    else
-        dm->EnviarEmailNFeFSC(std::to_string(RegistroRef), "", [fim] { fim(false); }, [fim] { fim(true); });
-}
 
 class TEmissaoFiscalRegistro : public IEmissaoFiscal {
 public:
@@ -51,10 +29,8 @@ public:
     }
     void EnviarEmail(std::int32_t RegistroRef, bool Servico) override
     {
-        // The server sends to the address the invoice carries. The module lives until the answer
-        // comes (or the read limit ends the wait), then goes; the screen never waits on it.
-        if (Servico) enviarEmailDepois(new TDmRegistroFiscalServico(), RegistroRef);
-        else enviarEmailDepois(new TDmRegistroFiscal(), RegistroRef);
+        // The server sends to the address the invoice carries; the screen never waits on it.
+        EnviarEmailDaNotaSemEsperar(RegistroRef, Servico);
     }
     bool GerarPDF(std::int32_t RegistroRef, bool Servico, std::string& Erro) override
     {

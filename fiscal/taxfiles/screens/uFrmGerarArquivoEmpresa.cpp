@@ -113,6 +113,7 @@ QWidget* TfrmGerarArquivoEmpresa::CriarGruposEmpresa(QWidget* pai)
     connect(edtContador_CEP, &QLineEdit::editingFinished, this, [this] { Executar(nullptr, [this] { edtContador_CEPExit(); }); });
     connect(SearchEditButton1, &QToolButton::clicked, this,
             [this, SearchEditButton1] { Executar(SearchEditButton1, [this] { SearchEditButton1Click(); }); });
+    EsquecerCodigoAoMudarCidade(endereco());
     return caixa;
 }
 
@@ -151,7 +152,9 @@ void TfrmGerarArquivoEmpresa::gravarCampo(const char* nome, const std::string& v
     qv::MemTable* t = bdsPadrao->DataSet();
     if (!t || !t->active() || t->fieldIndex(nome) < 0) return;
     if (t->state() == qv::MemTable::State::Browse) t->edit();
-    t->field(nome).setAsString(valor);
+    // A number field (the municipality code) emptied holds no number.
+    if (valor.empty() && t->field(nome).def().type != qv::FieldType::Text) t->field(nome).clear();
+    else t->field(nome).setAsString(valor);
 }
 
 void TfrmGerarArquivoEmpresa::edtContador_CEPExit() { TratarCep(edtContador_CEP->text().toStdString(), true); }
@@ -161,7 +164,7 @@ TEnderecoTela TfrmGerarArquivoEmpresa::endereco()
     return EnderecoTela(this, edtContador_CEP, edtContador_Logradouro, edtContador_Bairro, edtContador_Cidade,
                         cbxContador_Uf, "Contador_", "Contador_CEP",
                         [this](const char* c) { return campo(c); },
-                        [this](const char* c, const std::string& v) { gravarCampo(c, v); });
+                        [this](const char* c, const std::string& v) { gravarCampo(c, v); }, "Contador_CodMunic");
 }
 
 void TfrmGerarArquivoEmpresa::TratarCep(const std::string& Cep, bool Consultar)
@@ -182,7 +185,11 @@ bool TfrmGerarArquivoEmpresa::GravarEmpresa()
     if (!carregada_) return false;
     edtContador_Cnpj->setFocus();   // the input being edited hands its value to the record
     std::string mensagem;
-    if (!qv::trim(campo("Contador_Cidade")).empty() && qv::trim(campo("Contador_CEP")).empty())
+    // A city typed by hand (no CEP, or one the look-up did not know) takes its municipality code
+    // from the municipality registration before the row is saved.
+    const std::string codigo = qv::trim(campo("Contador_CodMunic"));
+    if (!qv::trim(campo("Contador_Cidade")).empty() &&
+        (qv::trim(campo("Contador_CEP")).empty() || codigo.empty() || codigo == "0"))
         mensagem = CarregarMunicipio(false);
     if (!mensagem.empty()) {
         TExibirMensagem::Exibir(this, "Alerta#Erro ao alterar Dados. <S1>", {mensagem});

@@ -478,8 +478,8 @@ public:
     bool Selecionar(QWidget*, const std::string& Cidade, const std::string&, bool, TMunicipioEscolhido& m) override
     {
         const std::string c = qv::toUpperAscii(Cidade);
-        if (c == "CAMPINAS" || c == "CAMP") m = {"CAMPINAS", "SP", {"SP"}};
-        else if (c == "SEM UF") m = {"SEM UF", "", {}};
+        if (c == "CAMPINAS" || c == "CAMP") m = {"CAMPINAS", "SP", {"SP"}, ""};
+        else if (c == "SEM UF") m = {"SEM UF", "", {}, ""};
         else return false;
         return true;
     }
@@ -516,6 +516,75 @@ TEST_F(EmpresaTelaTest, CidadeEscolhidaDaOCodigoDoMunicipio)
     QTest::keyClicks(tela.edtEnderecoCidade, QStringLiteral("Contagem"));
     EXPECT_EQ(tela.Enderecos().field("Cod_Munic").asString(), "");
     DefinirSeletorMunicipio(nullptr);
+}
+
+// The quick registration of a sale keeps the code of its city like the full form: its CEP's, or the
+// municipality picked by hand in its place (a CEP the look-up does not know stays typed), and the
+// saved address carries it; a city typed by hand without a code is checked before the save.
+TEST_F(EmpresaTelaTest, CadastroRapidoGuardaOCodigoDaCidadeEscolhida)
+{
+    DefinirConsultaCadastro(std::make_shared<TConsultaFixa>());
+    DefinirSeletorMunicipio(std::make_shared<TMunicipiosComCodigo>());
+    TfrmEmpresa tela(nullptr, TModoCriacao::CreateSemLinkDiretoConsulta);
+    tela.Zerar();
+    auto cadastrar = [&](const char* nome, const char* cpf, const char* cep, const char* cidade) {
+        tela.lblbtnInserirRClick();
+        EXPECT_FALSE(tela.rtgCadastroRapido->isHidden());
+        tela.edtRRazaoSocial->setText(QString::fromUtf8(nome));
+        tela.edtRCpf->setText(QString::fromUtf8(cpf));
+        tela.cbxRInscEstadual->setCurrentText("Não Contribuinte");
+        tela.edtRCep->setText(QString::fromUtf8(cep));
+        tela.ValidarCepCadastroRapido(cep);
+        if (cidade) {
+            tela.edtRCidade->setText(QString::fromUtf8(cidade));
+            EXPECT_EQ(tela.ValidarCidadeCadastroRapido(true), "");
+        }
+        tela.edtRLogradouro->setText("Rua Um");
+        tela.edtRNumero->setText("5");
+        tela.edtRBairro->setText("Centro");
+        EXPECT_EQ(tela.ValidarCadastroRapido(), "");
+        mensagens_->Responder(mrSim);
+        tela.lblbtnRGravarClick();
+        (void)QTest::qWaitFor([&] { return !tela.isEmInsersao; }, qv::teste::kLimiteEsperaMs);
+        EXPECT_TRUE(tela.rtgCadastroRapido->isHidden()) << Mensagens();
+        const auto enderecos = Enderecos();
+        return enderecos.empty() ? nlohmann::json() : nlohmann::json::parse(enderecos.back());
+    };
+    // The CEP's own code (Campinas, which the picker does not hold).
+    nlohmann::json e = cadastrar("Cliente Balcão", "123.456.789-09", "13010-000", nullptr);
+    EXPECT_EQ(qv::toUpperAscii(e.value("cidade", "")), "CAMPINAS") << e.dump();
+    EXPECT_EQ(e.value("cod_Munic", ""), "3509502") << e.dump();
+    // A real CEP the look-up does not know, the city picked by hand.
+    e = cadastrar("Outro Cliente", "529.982.247-25", "30110-999", "Belo Horizonte");
+    EXPECT_TRUE(Mostrou("não encontrado")) << Mensagens();
+    EXPECT_EQ(e.value("cep", ""), "30110-999") << e.dump();
+    EXPECT_EQ(e.value("estado", ""), "MG") << e.dump();
+    EXPECT_EQ(e.value("cod_Munic", ""), "3106200") << e.dump();
+
+    // A new quick registration starts without the last one's code: a city typed by hand beside a
+    // CEP is checked before the save.
+    tela.lblbtnInserirRClick();
+    tela.edtRRazaoSocial->setText("Terceiro");
+    tela.edtRCpf->setText("111.444.777-35");
+    tela.edtRCep->setText(QStringLiteral("32000-000"));
+    tela.edtRCidade->setText(QStringLiteral("Contagem"));
+    tela.cbxREstado->setCurrentText("MG");
+    class Contar : public ISeletorMunicipio {
+    public:
+        explicit Contar(int& n) : n_(n) {}
+        bool Selecionar(QWidget*, const std::string&, const std::string&, bool, TMunicipioEscolhido&) override
+        {
+            ++n_;
+            return false;
+        }
+        int& n_;
+    };
+    int perguntas = 0;
+    DefinirSeletorMunicipio(std::make_shared<Contar>(perguntas));
+    (void)tela.ValidarCadastroRapido();
+    EXPECT_EQ(perguntas, 1);
+    DefinirSeletorMunicipio(nullptr);
+    tela.lblbtnRCancelarClick();
 }
 
 // The delivery address and the quick registration look their postal code up like the main address,

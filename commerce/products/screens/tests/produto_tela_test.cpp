@@ -431,13 +431,23 @@ TEST_F(ProdutoTelaTest, GlpSomaExataEmValorEPontos)
         bool passa;
     };
     for (const Caso& c : {Caso{"26,28", "39,52", "34,20", true}, Caso{"50", "30", "20", true},
-                          Caso{"50", "30", "19,99", false}, Caso{"50", "50", "0", false}}) {
+                          Caso{"50", "30", "19,99", false}, Caso{"50", "50", "0", false}, Caso{"1.000", "0", "0", false},
+                          Caso{"26.28", "39,52", "34,20", false}}) {
         mensagens_->Limpar();
         tela_->edtpercentual_GLP_Petroleo->setText(c.a);
         tela_->edtpercentual_GLP_GN_Nacional->setText(c.b);
         tela_->edtpercentual_GLP_GN_Importado->setText(c.c);
         EXPECT_EQ(tela_->ValidarDadosFiscais(), c.passa) << c.a << " " << c.b << " " << c.c << Mensagens();
     }
+    // A share typed with a decimal point is refused naming it, not read as 2.628 %.
+    EXPECT_TRUE(Mostrou("Valor inválido: use vírgula para os centavos, por exemplo 24,95 (em \"% Derivado de Petroleo\" está "
+                        "\"26.28\").")) << Mensagens();
+    tela_->edtpercentual_GLP_Petroleo->setText("26,28");
+    tela_->edtvalor_KG_GLP->setText("3.5");
+    mensagens_->Limpar();
+    EXPECT_FALSE(tela_->ValidarDadosFiscais());
+    EXPECT_TRUE(Mostrou("(em \"Valor por Kg (s/ICMS)\" está \"3.5\")")) << Mensagens();
+    tela_->edtvalor_KG_GLP->setText("3,5");
 
     sessao_.PlanoFidelidade = true;
     sessao_.PlanoFidelidadePontosDebito = 2;

@@ -173,6 +173,23 @@ TEST_F(Complemento, ValuesAndPercentagesResolveOnTheirBases)
     EXPECT_EQ(tab->RetornoDespesas(), M("1234.56"));
     tab->edtDespesa->setText(QStringLiteral("24.95"));
     EXPECT_NE(tab->RetornoDespesas(), M("2495"));
+    // Such a text is refused in words, on leaving the input (it stays as typed) and before the
+    // record's save, naming the input; never read as nothing.
+    const std::string recusa =
+        "Valor inválido: use vírgula para os centavos, por exemplo 24,95 (em \"Despesas Acessórias\" está \"24.95\").";
+    EXPECT_EQ(tab->RecusaValorDigitado(), recusa);
+    tab->edtDespesaExit();
+    EXPECT_EQ(tab->edtDespesa->text().toStdString(), "24.95");
+    ASSERT_FALSE(textos().empty());
+    EXPECT_EQ(textos().back(), recusa);
+    tab->edtDespesa->setText(QStringLiteral("24,95"));
+    tab->edtDespesaExit();
+    EXPECT_EQ(tab->edtDespesa->text().toStdString(), "24,95");
+    EXPECT_EQ(tab->RetornoDespesas(), M("24.95"));
+    tab->edtBalancaValor->setText(QStringLiteral("1.5"));
+    EXPECT_NE(tab->RecusaValorDigitado().find("(em \"Valor Balança\" está \"1.5\")"), std::string::npos) << tab->RecusaValorDigitado();
+    tab->edtBalancaValor->setText(QStringLiteral("1.500"));
+    EXPECT_EQ(tab->RecusaValorDigitado(), "");
 }
 
 TEST_F(Complemento, KindsShowTheirTabsAndExternalFreightStaysOutOfTheTotal)

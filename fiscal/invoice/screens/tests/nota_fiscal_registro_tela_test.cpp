@@ -4,10 +4,7 @@
 // issue opens the fiscal log. Also the page at 1280x720 (fit check and picture).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,6 +30,7 @@
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroProduto.h"
 #include "uFrmRegistroProdutoConsulta.h"
+#include "uRotaRetida.h"
 #include "uTesteServidorLocal.h"
 #include "limite_espera.h"
 
@@ -282,59 +280,28 @@ TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
 // route answers, and a route that then fails is said after the fact.
 TEST_F(NotaFiscalPeloRegistro, EmailQueNaoRespondeNaoPrendeAEmissao)
 {
-    auto original = servidor_->route("GET", "EnviarEmailNFeFSC");
-    ASSERT_TRUE(original.has_value());
-    std::mutex m;
-    std::condition_variable cv;
-    bool liberado = false, falhar = false;
-    std::atomic<int> recebidos{0}, respondidos{0};
-    servidor_->addRoute("GET", "EnviarEmailNFeFSC", [&](qv::server::RequestContext& ctx) {
-        ++recebidos;
-        bool comFalha = false;
-        {
-            std::unique_lock l(m);
-            cv.wait(l, [&] { return liberado; });
-            comFalha = falhar;
-        }
-        qv::server::Reply r = comFalha ? qv::server::Reply::error(500, "falha de envio simulada") : (*original)(ctx);
-        ++respondidos;
-        return r;
-    }, {.services = {"Rel"}});
-    auto liberar = [&](bool comFalha) {
-        std::lock_guard l(m);
-        liberado = true;
-        falhar = comFalha;
-        cv.notify_all();
-    };
-    // Whatever happens below, the route is let go before the server stops.
-    struct Soltar {
-        std::function<void()> f;
-        ~Soltar() { f(); }
-    } soltar{[&] { liberar(true); }};
+    RotaRetida email(*servidor_, "GET", "EnviarEmailNFeFSC", {.services = {"Rel"}});
 
     TfrmRegistroNotaFiscal& nota = VendaNaPaginaDaNota();
     mensagens_->Responder(mrSim);   // "Deseja realmente incluir um novo registro?"
     mensagens_->Responder(mrNao);   // no DANFE
     clicar([&] { nota.lblEmitirNFClick(nota.lblEmitirNF); });
     // Back from the click with the mail still held by the route.
-    EXPECT_EQ(respondidos, 0);
+    EXPECT_EQ(email.Respondidos(), 0);
     EXPECT_FALSE(tela_->isEmInsersao) << Mensagens();
     EXPECT_TRUE(Mostrou("Nota Fiscal Autorizada")) << Mensagens();
     const auto notas = Linhas("notafiscal");
     ASSERT_EQ(notas.size(), 1u) << Mensagens();
     EXPECT_EQ(notas[0].value("status", ""), "Emitida");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recebidos == 1; }, qv::teste::kLimiteEsperaMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return email.Recebidos() == 1; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(Emails(), 0);
 
-    liberar(false);
+    email.Liberar();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Emails() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return respondidos == 1; }, qv::teste::kLimiteEsperaMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return email.Respondidos() == 1; }, qv::teste::kLimiteEsperaMs));
 
     // A second sale whose mail route fails once let go: said after the issue, in its own words.
-    {
-        std::lock_guard l(m);
-        liberado = false;
-    }
+    email.Reter();
     TfrmRegistroNotaFiscal& outra = VendaNaPaginaDaNota();
     // The first mail's answer, long in by now, said no failure.
     EXPECT_FALSE(Mostrou("Email não enviado")) << Mensagens();
@@ -342,11 +309,11 @@ TEST_F(NotaFiscalPeloRegistro, EmailQueNaoRespondeNaoPrendeAEmissao)
     mensagens_->Responder(mrSim);
     mensagens_->Responder(mrNao);
     clicar([&] { outra.lblEmitirNFClick(outra.lblEmitirNF); });
-    EXPECT_EQ(respondidos, 1);
+    EXPECT_EQ(email.Respondidos(), 1);
     EXPECT_TRUE(Mostrou("Nota Fiscal Autorizada")) << Mensagens();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recebidos == 2; }, qv::teste::kLimiteEsperaMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return email.Recebidos() == 2; }, qv::teste::kLimiteEsperaMs));
     EXPECT_FALSE(Mostrou("Email não enviado")) << Mensagens();
-    liberar(true);
+    email.Liberar(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("Email não enviado, consulte o Log para mais detalhes"); }, qv::teste::kLimiteEsperaMs))
         << Mensagens();
     EXPECT_EQ(Emails(), 1);

@@ -609,13 +609,10 @@ void TfrmNotaFiscalCompleto::btnReenviarClick()
     const bool emitida = servico ? DmRegistroFiscalServico->EnviarNotaFiscalServicoFSC(registro)
                                  : DmRegistroFiscal->EnviarNotaFiscalFSC(registro);
     if (emitida) {
-        const bool email = servico ? DmRegistroFiscalServico->EnviarEmailNFSeFSC(registro, "")
-                                   : DmRegistroFiscal->EnviarEmailNFeFSC(registro, "");
-        const bool semEmail = email && TDmRegistroFiscal::EmailSemDestinatario(servico ? DmRegistroFiscalServico->memTable01
-                                                                                          : DmRegistroFiscal->memTable01);
-        if (TExibirMensagem::Exibir(this, "Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?",
-                                    {semEmail ? TDmRegistroFiscal::kEmailSemDestinatario
-                                              : email ? "Email enviado com sucesso" : "Email não enviado, consulte o Log para mais detalhes"}) == mrSim) {
+        // The e-mail is asked and left: the user waits for the resend only, a failure is said
+        // when the mail's answer comes.
+        EnviarEmailDaNotaSemEsperar(inteiro("Registro_Ref"), servico);
+        if (TExibirMensagem::Exibir(this, "Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {""}) == mrSim) {
             if (servico) DmRegistroFiscalServico->GerarPDFNotaFiscalServicoFSCNovo(registro, true);
             else DmRegistroFiscal->GerarPDFNotaFiscalFSCNovo(registro, true);
         }

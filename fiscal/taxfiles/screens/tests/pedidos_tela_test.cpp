@@ -11,6 +11,9 @@
 #include "uFrmGerarSpedPisCofins.h"
 #include "uFrmUnificarSped.h"
 #include "uPadroesArquivoFiscal.h"
+#include "uSeletorMunicipio.h"
+#include "uFuncoesApoio.h"
+#include "text.h"
 #include "uArquivosFiscaisTeste.h"
 #include "limite_espera.h"
 
@@ -507,6 +510,55 @@ TEST_F(Pedidos, ContadorCepEGravacao)
     EXPECT_EQ(outra->edtContador_Numero->text(), QStringLiteral("1000"));
     EXPECT_EQ(outra->edtCodReceitaICMS->text(), QStringLiteral("0999"));
     EXPECT_FALSE(outra->edtContador_Logradouro->isEnabled());   // loaded with its CEP: locked
+}
+
+// The accountant's city picked by hand gives its municipality code (what the SPED's 0100 carries),
+// replacing the one a CEP look-up left; a city typed over empties it until the save's check gives
+// the typed city's; the code is saved with the own-company record.
+TEST_F(Pedidos, CidadeDoContadorEscolhidaDaSeuCodigoDeMunicipio)
+{
+    class SeletorComCodigo : public ISeletorMunicipio {
+    public:
+        bool Selecionar(QWidget*, const std::string& cidade, const std::string&, bool, TMunicipioEscolhido& m) override
+        {
+            const std::string c = qv::removeAccents(qv::toUpperPt(cidade));
+            if (c == "BELO HORIZONTE") m = {"Belo Horizonte", "MG", {"MG"}, "3106200"};
+            else if (c == "SAO PAULO") m = {"São Paulo", "SP", {"SP"}, "3550308"};
+            else return false;
+            return true;
+        }
+    };
+    DefinirSeletorMunicipio(std::make_shared<SeletorComCodigo>());
+    auto tela = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    tela->show();
+    auto codigo = [&] { return TextoCampo(tela->bdsPadrao->DataSet(), "Contador_CodMunic"); };
+    tela->edtContador_CEP->setText(QStringLiteral("01310100"));
+    tela->edtContador_CEPExit();
+    ASSERT_EQ(tela->edtContador_Cidade->text(), QStringLiteral("São Paulo")) << mensagens();
+    EXPECT_EQ(codigo(), "3550308");
+    // Another city picked by hand: its own code, not the CEP's.
+    tela->bdsPadrao->DataSet()->field("Contador_Cidade").setAsString("Belo Horizonte");
+    EXPECT_EQ(tela->CarregarMunicipio(true), "");
+    EXPECT_EQ(codigo(), "3106200");
+    EXPECT_EQ(tela->cbxContador_Uf->currentText(), QStringLiteral("MG"));
+    // Typed over by hand: the code of the city it was is no longer kept, and the save finds the typed one's.
+    tela->edtContador_Cidade->setEnabled(true);
+    tela->edtContador_Cidade->setFocus();
+    tela->edtContador_Cidade->selectAll();
+    QTest::keyClicks(tela->edtContador_Cidade, QStringLiteral("Sao Paulo"));
+    EXPECT_TRUE(codigo().empty() || codigo() == "0") << codigo();
+    // (the typed text reaches the record when the input is left)
+    tela->bdsPadrao->DataSet()->field("Contador_Cidade").setAsString("São Paulo");
+    tela->bdsPadrao->DataSet()->field("Contador_Uf").setAsString("SP");
+    tela->GravarConfiguracoes();
+    EXPECT_EQ(vezes("Erro ao alterar Dados"), 0) << mensagens();
+    DefinirSeletorMunicipio(nullptr);
+    tela.reset();
+    const auto linhas = servidor->records().read(demo.companyRef, *qv::server::findTable("minhaempresa"), {});
+    ASSERT_EQ(linhas.size(), 1u);
+    const nlohmann::json empresa = nlohmann::json::parse(linhas[0]);
+    EXPECT_EQ(empresa.value("contador_Cidade", ""), "São Paulo") << empresa.dump();
+    EXPECT_EQ(empresa.value("contador_CodMunic", 0), 3550308) << empresa.dump();
 }
 
 // The invoice list's commands open each request screen modally and return once it is closed; the

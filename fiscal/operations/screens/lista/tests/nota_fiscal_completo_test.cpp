@@ -15,6 +15,7 @@
 #include "uFrmLogNFe.h"
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmRegistroNotaFiscal.h"
+#include "uRotaRetida.h"
 #include "uTesteNotaFiscalTelas.h"
 #include "limite_espera.h"
 
@@ -75,6 +76,14 @@ protected:
         EsperarLista();
     }
     std::string Pdf() { return tela_->DmRegistroFiscal->ArquivoPDF(); }
+    // The messages the stand-in's mail route wrote.
+    int Emails()
+    {
+        int n = 0;
+        if (std::filesystem::exists(autoridade_->outbox()))
+            for (const auto& e : std::filesystem::directory_iterator(autoridade_->outbox())) n += e.path().extension() == ".eml";
+        return n;
+    }
 
     std::unique_ptr<TfrmNotaFiscalCompleto> tela_;
     std::vector<std::size_t> logs_;
@@ -431,8 +440,10 @@ TEST_F(NotaFiscalCompleto, APendingInvoiceIsResentMailedAndPrintedOrItsLogOpened
     mensagens_->Responder(mrSim);   // print the DANFE
     Comando("Reenviar NF-e");
     EXPECT_EQ(Nota(nota).value("status", ""), "Emitida") << Mensagens();
-    EXPECT_TRUE(Viu("Confirma#Nota Fiscal Autorizada. Email enviado com sucesso\rDeseja imprimir o DANFE?")) << Mensagens();
+    EXPECT_TRUE(Viu("Confirma#Nota Fiscal Autorizada. \rDeseja imprimir o DANFE?")) << Mensagens();
     ASSERT_TRUE(std::filesystem::exists(Pdf())) << Mensagens();
+    // The e-mail goes on its own and goes out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Emails() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_NE(Texto(Pdf()).find(Nota(nota).value("protocolo", "")), std::string::npos);
 
     Selecionar(rejeitada);
@@ -466,9 +477,46 @@ TEST_F(NotaFiscalCompleto, APendingInvoiceIsResentMailedAndPrintedOrItsLogOpened
     (void)t;
 }
 
-// A customer without an e-mail address: the issue says so once, in its question, with no error
-// before it, and the invoice's log keeps the line.
-TEST_F(NotaFiscalCompleto, AnInvoiceToACustomerWithoutEmailSaysSoOnceAndLogsIt)
+// "Reenviar NF-e" waits for the resend only: with the mail route held, the invoice is authorised,
+// the DANFE question asked and the list free again; the message goes out once the route answers,
+// and a mail that then fails is said after the fact.
+TEST_F(NotaFiscalCompleto, TheResendDoesNotWaitForItsEmail)
+{
+    RotaRetida email(*servidor_, "GET", "EnviarEmailNFeFSC", {.services = {"Rel"}});
+    const std::int64_t primeira = notas_[Venda("55")];
+    const std::int64_t segunda = notas_[Venda("55")];
+    TfrmNotaFiscalCompleto& t = Tela();
+    Selecionar(primeira);
+    mensagens_->Responder(mrNao);   // no DANFE
+    Comando("Reenviar NF-e");
+    EXPECT_EQ(email.Respondidos(), 0);
+    EXPECT_EQ(Nota(primeira).value("status", ""), "Emitida") << Mensagens();
+    EXPECT_TRUE(Viu("Confirma#Nota Fiscal Autorizada.")) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return email.Recebidos() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+    EXPECT_EQ(Emails(), 0);
+    email.Liberar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Emails() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+
+    email.Reter();
+    Tela();
+    Selecionar(segunda);
+    EXPECT_FALSE(Viu("Email não enviado")) << Mensagens();
+    mensagens_->Limpar();
+    mensagens_->Responder(mrNao);
+    Comando("Reenviar NF-e");
+    EXPECT_EQ(Nota(segunda).value("status", ""), "Emitida") << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return email.Recebidos() == 2; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+    EXPECT_FALSE(Viu("Email não enviado")) << Mensagens();
+    email.Liberar(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Viu("Aviso#Email não enviado, consulte o Log para mais detalhes"); },
+                                qv::teste::kLimiteEsperaMs)) << Mensagens();
+    EXPECT_EQ(Emails(), 1);
+    (void)t;
+}
+
+// A customer without an e-mail address: no failure is said, before the question or after it, and
+// the invoice's log keeps the line.
+TEST_F(NotaFiscalCompleto, AnInvoiceToACustomerWithoutEmailSaysNoFailureAndLogsIt)
 {
     const std::int64_t registro = Venda("55");
     const std::int64_t nota = notas_[registro];
@@ -479,17 +527,22 @@ TEST_F(NotaFiscalCompleto, AnInvoiceToACustomerWithoutEmailSaysSoOnceAndLogsIt)
     mensagens_->Responder(mrNao);   // no DANFE
     Comando("Reenviar NF-e");
     EXPECT_EQ(Nota(nota).value("status", ""), "Emitida") << Mensagens();
+    EXPECT_TRUE(Viu("Confirma#Nota Fiscal Autorizada. \rDeseja imprimir o DANFE?")) << Mensagens();
+    auto linhas = [&] {
+        int n = 0;
+        for (const auto& l : Linhas("LogNFe"))
+            if (l.value("notaFiscal_Ref", std::int64_t{0}) == nota &&
+                l.value("mensagem", "") == "Email não enviado: o destinatário da nota não tem e-mail cadastrado")
+                ++n;
+        return n;
+    };
+    // The mail's answer comes after the question: the log line is written then, and no failure is said.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linhas() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+    Tela();   // a search and its page after the answer
     const std::string todas = Mensagens();
-    EXPECT_TRUE(Viu("Confirma#Nota Fiscal Autorizada. Nenhum e-mail enviado: o cliente não tem e-mail cadastrado.\r"
-                    "Deseja imprimir o DANFE?")) << todas;
     EXPECT_EQ(todas.find("e-mail inválido"), std::string::npos) << todas;
     EXPECT_EQ(todas.find("Email não enviado"), std::string::npos) << todas;
-    int linhas = 0;
-    for (const auto& l : Linhas("LogNFe"))
-        if (l.value("notaFiscal_Ref", std::int64_t{0}) == nota &&
-            l.value("mensagem", "") == "Email não enviado: o destinatário da nota não tem e-mail cadastrado")
-            ++linhas;
-    EXPECT_EQ(linhas, 1);
+    EXPECT_EQ(linhas(), 1);
     (void)t;
 }
 
