@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "datetime.h"
@@ -139,10 +140,15 @@ public:
     // The row read, with each member given (by its place in the names) holding the JSON text given:
     // its value replaced where the row has it, else the member added before the first member whose
     // name comes after its own (where the store's rows, written in the order of their names, have
-    // it), or at the end.
-    std::string with(const std::vector<std::pair<std::size_t, std::string>>& values) const
+    // it), or at the end. Nothing when a place found does not border what it should (a value's
+    // last character, a separator): the row is then taken as a document.
+    std::optional<std::string> with(const std::vector<std::pair<std::size_t, std::string>>& values) const
     {
         const std::string& t = *text_;
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        // After a value (or the object's opening) comes a blank, a comma or the closing brace.
+        const auto afterValue = [&](std::size_t at) { return at < t.size() && (blank(t[at]) || t[at] == ',' || t[at] == '}'); };
+        if (close_ >= t.size() || t[close_] != '}') return std::nullopt;
         struct Edit {
             std::size_t from, to;
             std::string text;
@@ -154,13 +160,16 @@ public:
             const Slot& slot = slots_[i];
             const std::string member = Json(names_[i]).dump() + ":" + value;
             if (!slot.found && slot.placed) {
+                if (slot.insertFirst ? slot.insertAt == 0 || t[slot.insertAt - 1] != '{' : !afterValue(slot.insertAt)) return std::nullopt;
                 edits.push_back({slot.insertAt, slot.insertAt, slot.insertFirst ? member + "," : "," + member, &names_[i]});
             } else if (!slot.found) {
                 added += (members_ > 0 || !added.empty() ? "," : "") + member;
             } else {
                 std::size_t from = slot.keyEnd;   // past the name: blanks, the colon, blanks
-                while (from < slot.valueEnd && (t[from] == ' ' || t[from] == '\t' || t[from] == '\n' || t[from] == '\r' || t[from] == ':'))
+                if (from == 0 || t[from - 1] != '"') return std::nullopt;
+                while (from < slot.valueEnd && (blank(t[from]) || t[from] == ':'))
                     ++from;
+                if (from >= slot.valueEnd || !afterValue(slot.valueEnd) || blank(t[slot.valueEnd - 1])) return std::nullopt;
                 edits.push_back({from, slot.valueEnd, value, nullptr});
             }
         }
@@ -381,8 +390,10 @@ Reply productRead(RequestContext& ctx, bool summary)
                 set.emplace_back(Total, Json(principal).dump());
             }
             if (restock && !(stock < number(members, mMinimo))) continue;
-            rows[out++] = plain.with(set);
-            continue;
+            if (std::optional<std::string> text = plain.with(set)) {
+                rows[out++] = std::move(*text);
+                continue;
+            }
         }
         Json row = Json::parse(texto, nullptr, false);
         if (!row.is_object()) continue;
