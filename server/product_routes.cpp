@@ -118,7 +118,10 @@ Balances balances(RequestContext& ctx)
 // reads as an empty array.
 class RowText {
 public:
-    explicit RowText(std::vector<std::string> names) : names_(std::move(names)), slots_(names_.size()) {}
+    explicit RowText(std::vector<std::string> names) : names_(std::move(names)), slots_(names_.size())
+    {
+        for (const std::string& n : names_) quoted_.push_back(Json(n).dump() + ":");
+    }
 
     // False when the text is no JSON object.
     bool read(const std::string& text)
@@ -149,38 +152,55 @@ public:
         // After a value (or the object's opening) comes a blank, a comma or the closing brace.
         const auto afterValue = [&](std::size_t at) { return at < t.size() && (blank(t[at]) || t[at] == ',' || t[at] == '}'); };
         if (close_ >= t.size() || t[close_] != '}') return std::nullopt;
+        // Each edit replaces [from, to) of the text; a member added has `slot` (those added at
+        // one place go in the order of their names).
         struct Edit {
             std::size_t from, to;
-            std::string text;
-            const std::string* name;   // of an added member: those added at one place go in name order
+            std::size_t slot;
+            const std::string* value;
+            bool add, first;   // added: first in the object, so followed by a comma
         };
         std::vector<Edit> edits;
-        std::string added;
+        edits.reserve(values.size());
         for (const auto& [i, value] : values) {
             const Slot& slot = slots_[i];
-            const std::string member = Json(names_[i]).dump() + ":" + value;
-            if (!slot.found && slot.placed) {
-                if (slot.insertFirst ? slot.insertAt == 0 || t[slot.insertAt - 1] != '{' : !afterValue(slot.insertAt)) return std::nullopt;
-                edits.push_back({slot.insertAt, slot.insertAt, slot.insertFirst ? member + "," : "," + member, &names_[i]});
-            } else if (!slot.found) {
-                added += (members_ > 0 || !added.empty() ? "," : "") + member;
-            } else {
-                std::size_t from = slot.keyEnd;   // past the name: blanks, the colon, blanks
-                if (from == 0 || t[from - 1] != '"') return std::nullopt;
-                while (from < slot.valueEnd && (blank(t[from]) || t[from] == ':'))
-                    ++from;
-                if (from >= slot.valueEnd || !afterValue(slot.valueEnd) || blank(t[slot.valueEnd - 1])) return std::nullopt;
-                edits.push_back({from, slot.valueEnd, value, nullptr});
+            if (!slot.found) {
+                const std::size_t at = slot.placed ? slot.insertAt : close_;
+                const bool first = slot.placed ? slot.insertFirst : members_ == 0;
+                if (slot.placed && (first ? at == 0 || t[at - 1] != '{' : !afterValue(at))) return std::nullopt;
+                edits.push_back({at, at, i, &value, true, first});
+                continue;
             }
+            std::size_t from = slot.keyEnd;   // past the name: blanks, the colon, blanks
+            if (from == 0 || t[from - 1] != '"') return std::nullopt;
+            while (from < slot.valueEnd && (blank(t[from]) || t[from] == ':'))
+                ++from;
+            if (from >= slot.valueEnd || !afterValue(slot.valueEnd) || blank(t[slot.valueEnd - 1])) return std::nullopt;
+            edits.push_back({from, slot.valueEnd, i, &value, false, false});
         }
-        if (!added.empty()) edits.push_back({close_, close_, added, nullptr});
-        std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
-            if (a.from != b.from) return a.from > b.from;
-            if (!a.name || !b.name) return a.name && !b.name;
-            return *a.name > *b.name;
+        std::sort(edits.begin(), edits.end(), [this](const Edit& a, const Edit& b) {
+            if (a.from != b.from) return a.from < b.from;
+            if (a.add != b.add) return a.add < b.add;
+            return a.add && names_[a.slot] < names_[b.slot];
         });
-        std::string out = t;
-        for (const Edit& e : edits) out.replace(e.from, e.to - e.from, e.text);
+        std::string out;
+        out.reserve(t.size() + 64 * edits.size());
+        std::size_t done = 0;
+        bool addedBefore = false;   // a member added at the close, after another added there
+        for (const Edit& e : edits) {
+            out.append(t, done, e.from - done);
+            if (!e.add) {
+                out += *e.value;
+            } else if (e.first && e.from != close_) {
+                out.append(quoted_[e.slot]).append(*e.value).append(",");
+            } else {
+                if (!e.first || addedBefore) out += ',';
+                out.append(quoted_[e.slot]).append(*e.value);
+                if (e.from == close_) addedBefore = true;
+            }
+            done = e.to;
+        }
+        out.append(t, done, std::string::npos);
         return out;
     }
 
@@ -286,7 +306,7 @@ private:
         return true;
     }
 
-    std::vector<std::string> names_;
+    std::vector<std::string> names_, quoted_;   // quoted_: each name as the text writes it, with its colon
     std::vector<Slot> slots_;
     const std::string* text_ = nullptr;
     std::size_t read_ = 0, current_ = kNone, close_ = 0, members_ = 0, lastEnd_ = 0;
@@ -372,11 +392,8 @@ Reply productRead(RequestContext& ctx, bool summary)
     RowText plain(names);
     for (std::string& texto : rows) {
         if (!resumo && plain.read(texto) && plain.plain()) {
-            Json members = Json::object();
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (const Json* v = plain.get(i)) members[names[i]] = *v;
-            const std::int64_t ref = integer(members, mRef);
-            const double principal = number(members, mEstoque);
+            const std::int64_t ref = integerValue(plain.get(Ref));
+            const double principal = numberValue(plain.get(Estoque));
             auto other = b.others.find(ref);
             std::vector<std::pair<std::size_t, std::string>> set{
                 {Base, Json(principal + (other == b.others.end() ? 0.0 : other->second)).dump()}};
@@ -389,7 +406,7 @@ Reply productRead(RequestContext& ctx, bool summary)
             } else {
                 set.emplace_back(Total, Json(principal).dump());
             }
-            if (restock && !(stock < number(members, mMinimo))) continue;
+            if (restock && !(stock < numberValue(plain.get(Minimo)))) continue;
             if (std::optional<std::string> text = plain.with(set)) {
                 rows[out++] = std::move(*text);
                 continue;

@@ -160,7 +160,7 @@ TEST_F(ProductRoutes, LocationsAndBalances)
 // the main balance plus the others; at another, that location's): every member as the row holds
 // it, for rows as the store writes them (the same bytes as the row's document written again) and
 // for rows written otherwise (members out of order, blanks, nested members, a balance as a text,
-// a member whose name differs in letter case or given twice, balances missing).
+// a member whose name differs in letter case or given twice, balances missing, no member at all).
 TEST_F(ProductRoutes, TheListAnswersEachStoredRowWithItsBalancesSet)
 {
     const std::string c = company();
@@ -182,6 +182,7 @@ TEST_F(ProductRoutes, TheListAnswersEachStoredRowWithItsBalancesSet)
         R"({"referencia":)" + std::to_string(primeiro + 3) + R"(,"Estoque":4,"descricao":"CAIXA"})",
         R"({"referencia":)" + std::to_string(primeiro + 4) + R"(,"estoque":1,"estoque":6,"descricao":"DUAS VEZES"})",
         R"({"referencia":)" + std::to_string(primeiro + 5) + R"(,"estoqueBaseTotal":1.25,"descricao":"SEM TOTAL","estoque":-1.5})",
+        R"({})",
     };
     server_->records().withDatabase([&](qv::SqliteDatabase& db) {
         auto ins = db.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
