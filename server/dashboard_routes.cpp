@@ -59,9 +59,8 @@ bool validDay(const std::string& v)
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-Currency money(const Json& obj, const std::string& name)
+Currency money(const Json* m)
 {
-    const Json* m = memberNoCase(obj, name);
     if (!m)
         return Currency();
     if (m->is_number())
@@ -150,25 +149,32 @@ Reply dashboard(RequestContext& ctx)
 
     Currency receivable, receivableOpen, payable, payableOpen, sales, salesOpen;
     std::set<std::int64_t> saleRecords;
+    // Only the members the sums look at are taken from each row (its document is not built).
+    enum { Status, Kind, Model, Executed, Value, MovesMoney, Due, Emission, Date, Parcel, Reference };
+    RowMembers row({"status", "tipoRegistro", "modeloRegistro", "executado", "valorTotal", "movimentaFinanceiro", kDueDate,
+                    kEmission, "data", "parcela_Ref", "referencia"});
+    const auto text = [&row](std::size_t i) {
+        const Json* m = row.get(i);
+        return m && m->is_string() ? m->get<std::string>() : std::string();
+    };
     for (const std::string& stored : ctx.server.records().read(ctx.principal.company, *table, q)) {
-        const Json row = Json::parse(stored, nullptr, false);
-        if (!row.is_object())
+        if (!row.read(stored))
             continue;
-        const std::string status = qv::toLowerAscii(trimmed(textNoCase(row, "status")));
+        const std::string status = qv::toLowerAscii(trimmed(text(Status)));
         if (status == "excluido" || status == "cancelado" || status == "cancelada")
             continue;
-        std::string kind = trimmed(textNoCase(row, "tipoRegistro"));
+        std::string kind = trimmed(text(Kind));
         if (kind.empty())
             kind = "C";
-        std::string model = trimmed(textNoCase(row, "modeloRegistro"));
+        std::string model = trimmed(text(Model));
         if (model.empty())
             model = "IT";
-        const bool open = qv::toLowerAscii(trimmed(textNoCase(row, "executado"))) != "sim";
-        const Currency value = money(row, "valorTotal");
-        const std::string movesMoney = qv::toLowerAscii(trimmed(textNoCase(row, "movimentaFinanceiro")));
+        const bool open = qv::toLowerAscii(trimmed(text(Executed))) != "sim";
+        const Currency value = money(row.get(Value));
+        const std::string movesMoney = qv::toLowerAscii(trimmed(text(MovesMoney)));
         const bool financial = model != "TR" && model != "PD" && movesMoney.rfind("n", 0) != 0;
 
-        if (financial && (kind == "C" || kind == "D") && period.contains(isoDay(textNoCase(row, "vencimento")))) {
+        if (financial && (kind == "C" || kind == "D") && period.contains(isoDay(text(Due)))) {
             Currency& total = kind == "C" ? receivable : payable;
             Currency& totalOpen = kind == "C" ? receivableOpen : payableOpen;
             total = total + value;
@@ -176,17 +182,18 @@ Reply dashboard(RequestContext& ctx)
                 totalOpen = totalOpen + value;
         }
         // The emission date: field "Data", member "dataCadastro".
-        std::string emission = textNoCase(row, "dataCadastro");
+        std::string emission = text(Emission);
         if (emission.empty())
-            emission = textNoCase(row, "data");
+            emission = text(Date);
         if (kind == "C" && model == "IT" && period.contains(isoDay(emission))) {
             sales = sales + value;
             if (open)
                 salesOpen = salesOpen + value;
-            const Json* parcel = memberNoCase(row, "parcela_Ref");
+            const Json* parcel = row.get(Parcel);
             std::int64_t record = parcel && parcel->is_number_integer() ? parcel->get<std::int64_t>() : 0;
             // A row without its record number counts as a record of its own.
-            saleRecords.insert(record > 0 ? record : -row.value("referencia", std::int64_t(0)));
+            const Json* reference = row.exact(Reference);
+            saleRecords.insert(record > 0 ? record : -(reference ? reference->get<std::int64_t>() : std::int64_t(0)));
         }
     }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "datetime.h"
@@ -109,6 +110,210 @@ Balances balances(RequestContext& ctx)
     return b;
 }
 
+// A stored row's top-level members read from its text without building its document: the values
+// of the members asked for (by their exact names) and where each lies in the text, so that a read
+// can set them in the text itself. A row where a member asked for is written twice, or under a name
+// that differs from it only in letter case (which the document's case-insensitive look-up would
+// find), is not plain: the read takes it as a document. A member holding an object or an array
+// reads as an empty array.
+class RowText {
+public:
+    explicit RowText(std::vector<std::string> names) : names_(std::move(names)), slots_(names_.size())
+    {
+        for (const std::string& n : names_) quoted_.push_back(Json(n).dump() + ":");
+    }
+
+    // False when the text is no JSON object.
+    bool read(const std::string& text)
+    {
+        text_ = &text;
+        for (Slot& slot : slots_) slot = Slot();
+        level_ = 0;
+        members_ = 0;
+        current_ = kNone;
+        close_ = 0;
+        lastEnd_ = 0;
+        object_ = false;
+        plain_ = true;
+        read_ = 0;
+        return Json::sax_parse(Counting{text.data(), &read_}, Counting{text.data() + text.size(), nullptr}, this) && object_;
+    }
+    bool plain() const { return plain_; }
+    const Json* get(std::size_t i) const { return slots_[i].found ? &slots_[i].value : nullptr; }
+    // The row read, with each member given (by its place in the names) holding the JSON text given:
+    // its value replaced where the row has it, else the member added before the first member whose
+    // name comes after its own (where the store's rows, written in the order of their names, have
+    // it), or at the end. Nothing when a place found does not border what it should (a value's
+    // last character, a separator): the row is then taken as a document.
+    std::optional<std::string> with(const std::vector<std::pair<std::size_t, std::string>>& values) const
+    {
+        const std::string& t = *text_;
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        // After a value (or the object's opening) comes a blank, a comma or the closing brace.
+        const auto afterValue = [&](std::size_t at) { return at < t.size() && (blank(t[at]) || t[at] == ',' || t[at] == '}'); };
+        if (close_ >= t.size() || t[close_] != '}') return std::nullopt;
+        // Each edit replaces [from, to) of the text; a member added has `slot` (those added at
+        // one place go in the order of their names).
+        struct Edit {
+            std::size_t from, to;
+            std::size_t slot;
+            const std::string* value;
+            bool add, first;   // added: first in the object, so followed by a comma
+        };
+        std::vector<Edit> edits;
+        edits.reserve(values.size());
+        for (const auto& [i, value] : values) {
+            const Slot& slot = slots_[i];
+            if (!slot.found) {
+                const std::size_t at = slot.placed ? slot.insertAt : close_;
+                const bool first = slot.placed ? slot.insertFirst : members_ == 0;
+                if (slot.placed && (first ? at == 0 || t[at - 1] != '{' : !afterValue(at))) return std::nullopt;
+                edits.push_back({at, at, i, &value, true, first});
+                continue;
+            }
+            std::size_t from = slot.keyEnd;   // past the name: blanks, the colon, blanks
+            if (from == 0 || t[from - 1] != '"') return std::nullopt;
+            while (from < slot.valueEnd && (blank(t[from]) || t[from] == ':'))
+                ++from;
+            if (from >= slot.valueEnd || !afterValue(slot.valueEnd) || blank(t[slot.valueEnd - 1])) return std::nullopt;
+            edits.push_back({from, slot.valueEnd, i, &value, false, false});
+        }
+        std::sort(edits.begin(), edits.end(), [this](const Edit& a, const Edit& b) {
+            if (a.from != b.from) return a.from < b.from;
+            if (a.add != b.add) return a.add < b.add;
+            return a.add && names_[a.slot] < names_[b.slot];
+        });
+        std::string out;
+        out.reserve(t.size() + 64 * edits.size());
+        std::size_t done = 0;
+        bool addedBefore = false;   // a member added at the close, after another added there
+        for (const Edit& e : edits) {
+            out.append(t, done, e.from - done);
+            if (!e.add) {
+                out += *e.value;
+            } else if (e.first && e.from != close_) {
+                out.append(quoted_[e.slot]).append(*e.value).append(",");
+            } else {
+                if (!e.first || addedBefore) out += ',';
+                out.append(quoted_[e.slot]).append(*e.value);
+                if (e.from == close_) addedBefore = true;
+            }
+            done = e.to;
+        }
+        out.append(t, done, std::string::npos);
+        return out;
+    }
+
+    // The parser's events (it reads the text through Counting, so `read_` is how far it has read:
+    // past a string, a literal or a bracket it has just read, and one character past a number).
+    bool null() { return scalar(Json(), read_); }
+    bool boolean(bool v) { return scalar(Json(v), read_); }
+    bool number_integer(Json::number_integer_t v) { return scalar(Json(v), read_ - 1); }
+    bool number_unsigned(Json::number_unsigned_t v) { return scalar(Json(v), read_ - 1); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return scalar(Json(v), read_ - 1); }
+    bool string(Json::string_t& v) { return level_ != 1 || scalar(current_ == kNone ? Json() : Json(v), read_); }
+    bool binary(Json::binary_t&) { return scalar(Json(), read_); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_object() { return shut(); }
+    bool end_array() { return shut(); }
+    bool key(Json::string_t& k)
+    {
+        if (level_ != 1) return true;
+        current_ = kNone;
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            Slot& slot = slots_[i];
+            if (!slot.found && !slot.placed && names_[i] < k) {
+                slot.placed = true;
+                slot.insertAt = lastEnd_;
+                slot.insertFirst = members_ == 0;
+            }
+            if (k == names_[i]) {
+                if (slots_[i].found) plain_ = false;
+                slots_[i].found = true;
+                slots_[i].keyEnd = read_;
+                current_ = i;
+            } else if (equalsIgnoreCase(k, names_[i])) {
+                plain_ = false;
+            }
+        }
+        ++members_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    static constexpr std::size_t kNone = std::size_t(-1);
+    // A pointer into the text that counts the characters read through it.
+    struct Counting {
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = const char&;
+        const char* at;
+        std::size_t* read;
+        const char& operator*() const { return *at; }
+        Counting& operator++()
+        {
+            ++at;
+            ++*read;
+            return *this;
+        }
+        bool operator==(const Counting& o) const { return at == o.at; }
+        bool operator!=(const Counting& o) const { return at != o.at; }
+    };
+    struct Slot {
+        bool found = false;
+        std::size_t keyEnd = 0, valueEnd = 0;
+        Json value;
+        bool placed = false, insertFirst = false;   // where it goes when missing (see with)
+        std::size_t insertAt = 0;
+    };
+
+    // A value of the row's own members ends at `end` (where the next member may go).
+    bool scalar(Json&& v, std::size_t end)
+    {
+        if (level_ != 1) return true;
+        lastEnd_ = end;
+        if (current_ == kNone) return true;
+        slots_[current_].value = std::move(v);
+        slots_[current_].valueEnd = end;
+        current_ = kNone;
+        return true;
+    }
+    bool open(bool object)
+    {
+        if (level_ == 0) {
+            object_ = object;
+            lastEnd_ = read_;
+        } else if (level_ == 1 && current_ != kNone) {
+            slots_[current_].value = Json::array();
+        }
+        ++level_;
+        return true;
+    }
+    bool shut()
+    {
+        --level_;
+        if (level_ == 0) {
+            close_ = read_ - 1;
+        } else if (level_ == 1) {
+            lastEnd_ = read_;
+            if (current_ != kNone) slots_[current_].valueEnd = read_;
+            current_ = kNone;
+        }
+        return true;
+    }
+
+    std::vector<std::string> names_, quoted_;   // quoted_: each name as the text writes it, with its colon
+    std::vector<Slot> slots_;
+    const std::string* text_ = nullptr;
+    std::size_t read_ = 0, current_ = kNone, close_ = 0, members_ = 0, lastEnd_ = 0;
+    int level_ = 0;
+    bool object_ = false, plain_ = true;
+};
+
 Reply productRead(RequestContext& ctx, bool summary)
 {
     const TableInfo& produto = table("produto");
@@ -180,7 +385,33 @@ Reply productRead(RequestContext& ctx, bool summary)
     const std::string& mMinimo = fieldMember(produto, "Estoque_Minimo");
     const TableInfo* resumo = summary ? &table("ProdutoResumo") : nullptr;
     std::size_t out = 0;
+    // A row of the plain read is answered as its stored text with the balances set in it (its
+    // document is built only where the text leaves a doubt: see RowText).
+    enum { Ref, Estoque, Total, Base, Minimo };
+    const std::vector<std::string> names{mRef, mEstoque, mTotal, mBase, mMinimo};
+    RowText plain(names);
     for (std::string& texto : rows) {
+        if (!resumo && plain.read(texto) && plain.plain()) {
+            const std::int64_t ref = integerValue(plain.get(Ref));
+            const double principal = numberValue(plain.get(Estoque));
+            auto other = b.others.find(ref);
+            std::vector<std::pair<std::size_t, std::string>> set{
+                {Base, Json(principal + (other == b.others.end() ? 0.0 : other->second)).dump()}};
+            double stock = principal;
+            if (location > 1) {
+                auto it = b.byLocation.find({ref, location});
+                stock = it == b.byLocation.end() ? 0.0 : it->second;
+                set.emplace_back(Estoque, Json(stock).dump());
+                set.emplace_back(Total, Json(stock).dump());
+            } else {
+                set.emplace_back(Total, Json(principal).dump());
+            }
+            if (restock && !(stock < numberValue(plain.get(Minimo)))) continue;
+            if (std::optional<std::string> text = plain.with(set)) {
+                rows[out++] = std::move(*text);
+                continue;
+            }
+        }
         Json row = Json::parse(texto, nullptr, false);
         if (!row.is_object()) continue;
         const std::int64_t ref = integer(row, mRef);

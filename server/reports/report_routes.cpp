@@ -603,6 +603,9 @@ public:
         std::vector<std::pair<std::string, std::unique_ptr<MemTable>>> data;
         static const QRegularExpression placeholder("<where-([A-Za-z0-9_]+)>", QRegularExpression::CaseInsensitiveOption);
         for (const std::string& name : d.file.keys("ListaDB")) {
+            // A CSV holds its first query's rows alone: the others (a printout's totals, its
+            // company's heading) would be read for nothing.
+            if (r.csv && !data.empty()) break;
             const std::string query = d.file.readString("ListaDB", name, "");
             // Conditions replace their placeholders left to right; their values are bound in that
             // order. With `keys`, a condition that has them asks for its period's references too.

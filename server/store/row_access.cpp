@@ -15,9 +15,10 @@ Json* member(Json& obj, std::string_view name)
     return const_cast<Json*>(memberNoCase(obj, name));
 }
 
-std::int64_t integer(const Json& obj, std::string_view name)
+std::int64_t integer(const Json& obj, std::string_view name) { return integerValue(memberNoCase(obj, name)); }
+
+std::int64_t integerValue(const Json* m)
 {
-    const Json* m = memberNoCase(obj, name);
     if (!m)
         return 0;
     // A number beyond the 64-bit range reads as no number (it would wrap round to another key).
@@ -46,9 +47,10 @@ bool boolean(const Json& obj, std::string_view name)
     return m && m->is_boolean() && m->get<bool>();
 }
 
-double number(const Json& obj, std::string_view name)
+double number(const Json& obj, std::string_view name) { return numberValue(memberNoCase(obj, name)); }
+
+double numberValue(const Json* m)
 {
-    const Json* m = memberNoCase(obj, name);
     if (!m)
         return 0;
     if (m->is_number())

@@ -26,6 +26,9 @@ std::int64_t integer(const nlohmann::json& obj, std::string_view name);
 bool boolean(const nlohmann::json& obj, std::string_view name);
 // A number member, or a text holding a dot-decimal number (0 otherwise).
 double number(const nlohmann::json& obj, std::string_view name);
+// The same of a member's value already found (nullptr: none).
+std::int64_t integerValue(const nlohmann::json* member);
+double numberValue(const nlohmann::json* member);
 
 // The value of a filter key (keys are lower case), or nothing.
 std::optional<std::string> filterValue(const std::vector<std::pair<std::string, std::string>>& filter,

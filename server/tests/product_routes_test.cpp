@@ -4,6 +4,11 @@
 #include "product_routes.h"
 
 #include "datetime.h"
+#include "row_access.h"
+#include "sqlite_db.h"
+#include "table_info.h"
+
+#include <algorithm>
 
 #include <set>
 
@@ -149,6 +154,83 @@ TEST_F(ProductRoutes, LocationsAndBalances)
     EXPECT_EQ(get("ProdutoEstoque/" + ps + "/7/" + c).status, 400);   // no such location
     Answer base = get("ProdutoConsultarEstoqueBases/" + ps + "/" + c);
     EXPECT_EQ(base.json()[0]["estoque"], 5.0);
+}
+
+// The product list answers each product's stored row with its balances set (at the main location,
+// the main balance plus the others; at another, that location's): every member as the row holds
+// it, for rows as the store writes them (the same bytes as the row's document written again) and
+// for rows written otherwise (members out of order, blanks, nested members, a balance as a text,
+// a member whose name differs in letter case or given twice, balances missing, no member at all).
+TEST_F(ProductRoutes, TheListAnswersEachStoredRowWithItsBalancesSet)
+{
+    const std::string c = company();
+    const std::int64_t gravado =
+        insert("produto", {{"descricao", "CAFE"}, {"estoque", 5}, {"estoque_Minimo", 2}, {"status", "Ativo"}});
+    std::vector<std::string> textos;
+    server_->records().withDatabase([&](qv::SqliteDatabase& db) {
+        auto st = db.prepare("SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ?");
+        st.bindAll(demo_.companyRef, findTable("produto")->id, gravado);
+        ASSERT_TRUE(st.step());
+        textos.push_back(st.columnText(0));
+    });
+    const std::int64_t primeiro = gravado + 1;
+    const std::string r = std::to_string(primeiro);
+    const std::string linhas[] = {
+        R"({"status":"Ativo","referencia":)" + r + R"(,"estoque":3,"descricao":"FORA DE ORDEM"})",
+        R"( { "referencia" : )" + std::to_string(primeiro + 1) + R"( , "estoque" : "2.5" , "estoqueTotal" : 99 , "descricao" : "BRANCOS" } )",
+        R"({"referencia":)" + std::to_string(primeiro + 2) + R"(,"estoque":1,"estoqueTotal":{"a":[1,{"estoque":8}]},"grade":[{"estoque":7}],"descricao":"ANINHADO"})",
+        R"({"referencia":)" + std::to_string(primeiro + 3) + R"(,"Estoque":4,"descricao":"CAIXA"})",
+        R"({"referencia":)" + std::to_string(primeiro + 4) + R"(,"estoque":1,"estoque":6,"descricao":"DUAS VEZES"})",
+        R"({"referencia":)" + std::to_string(primeiro + 5) + R"(,"estoqueBaseTotal":1.25,"descricao":"SEM TOTAL","estoque":-1.5})",
+        R"({})",
+    };
+    server_->records().withDatabase([&](qv::SqliteDatabase& db) {
+        auto ins = db.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
+        std::int64_t ref = primeiro;
+        for (const std::string& l : linhas) {
+            ins.reset();
+            ins.bindAll(demo_.companyRef, findTable("produto")->id, ref++, std::string("2026-01-01 08:00:00.000"), l);
+            ins.execute();
+            textos.push_back(l);
+        }
+    });
+    // Balances at location 2 of the stored product and of the first written one.
+    insert("Produto_Estoque", {{"produto_Ref", gravado}, {"estoque_Ref", 2}, {"estoque", 1.5}});
+    insert("Produto_Estoque", {{"produto_Ref", primeiro}, {"estoque_Ref", 2}, {"estoque", 0.25}});
+
+    for (int local : {1, 2}) {
+        SCOPED_TRACE(local);
+        Answer a = get("Produto/estoque_ref=" + std::to_string(local));
+        ASSERT_EQ(a.status, 200) << a.body;
+        const nlohmann::json lidas = a.json();
+        ASSERT_EQ(lidas.size(), textos.size()) << a.body;
+        for (const std::string& t : textos) {
+            SCOPED_TRACE(t);
+            // What the row's document says with its balances set.
+            nlohmann::json esperado = nlohmann::json::parse(t);
+            const std::int64_t ref = qv::server::integer(esperado, "referencia");
+            const double principal = qv::server::number(esperado, "estoque");
+            const double outro = ref == gravado ? 1.5 : ref == primeiro ? 0.25 : 0;
+            esperado["estoqueBaseTotal"] = principal + outro;
+            if (local == 2) {
+                esperado["estoque"] = outro;
+                esperado["estoqueTotal"] = outro;
+            } else {
+                esperado["estoqueTotal"] = principal;
+            }
+            const auto lida = std::find_if(lidas.begin(), lidas.end(), [&](const nlohmann::json& j) { return j.value("referencia", 0) == ref; });
+            ASSERT_NE(lida, lidas.end());
+            EXPECT_EQ(*lida, esperado);
+            if (ref == gravado) {
+                EXPECT_NE(a.body.find(esperado.dump()), std::string::npos) << t << "\n" << a.body;
+            }
+        }
+    }
+    // The purchase suggestion compares the balance at the location asked with the minimum.
+    Answer abaixo = get("Produto/ressuprimento=true&estoque_ref=2");
+    ASSERT_EQ(abaixo.status, 200) << abaixo.body;
+    EXPECT_NE(abaixo.body.find("\"CAFE\""), std::string::npos) << abaixo.body;   // 1,5 below 2
+    EXPECT_EQ(get("Produto/ressuprimento=true").body.find("\"CAFE\""), std::string::npos);   // 5 is not
 }
 
 // The purchase suggestion's read: a supplier's products whose stock is below their minimum.

@@ -737,3 +737,110 @@ TEST_F(ServidorRelatorios, AMonthsSalesReportPrintsTheSameThroughTheRecordsDateI
     EXPECT_EQ(lidas[5].substr(0, lidas[5].find("\r\n")), "Descricao;Valor") << lidas[5];
     EXPECT_EQ(linhas(lidas[5]), 1 + 6) << lidas[5];
 }
+
+// "Vendas por Período" reads each sale's rows once and its customer only where the rows carry no
+// name: its lines and its total print what the plain form of its queries (every row joined to its
+// customer, grouped as one query) prints, for a day, a month bounded at noon, an open end and a
+// customer's name, with and without the records' date index.
+TEST_F(ServidorRelatorios, TheSalesReportPrintsWhatItsPlainQueriesPrint)
+{
+    const auto maria = Inserir("Empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"status", "Ativo"}});
+    const auto jose = Inserir("Empresa", {{"razaoSocial", "JOSE PEREIRA"}, {"status", "Ativo"}});
+    struct Parcela {
+        const char* quando;
+        std::int64_t venda;
+        const char *tipo, *status;
+        std::int64_t cliente;
+        const char* nome;   // none: the customer by reference only
+        double total;
+    };
+    const Parcela parcelas[] = {
+        {"2024-01-10T09:00:00.000Z", 601, "C", "Ativo", maria, nullptr, 30.10},
+        {"2024-01-10T09:00:00.000Z", 601, "C", "Ativo", maria, nullptr, 30.20},
+        {"2024-01-10T15:30:00.000Z", 602, "C", "Ativo", jose, "JOSE PEREIRA", 7.77},
+        {"2024-01-10T16:00:00.000Z", 603, "C", "Cancelado", maria, "MARIA DA SILVA", 500},
+        {"2024-01-10T17:00:00.000Z", 604, "D", "Ativo", jose, "JOSE PEREIRA", 80},
+        {"2024-01-01T11:59:59.000Z", 605, "C", "Ativo", jose, "", 1.01},          // an empty name: the customer's
+        {"2024-01-01T12:00:00.000Z", 606, "C", "Ativo", maria, "OUTRO NOME", 2.02},
+        {"2024-01-31T12:00:00.000Z", 607, "C", "Ativo", 999999, nullptr, 3.03},   // a customer that is not there
+        {"2024-01-31T12:00:01.000Z", 608, "C", "Ativo", maria, nullptr, 4.04},
+        {"2024-02-15T10:00:00.000Z", 601, "C", "Ativo", maria, nullptr, 30.30},   // a later instalment of January's sale
+    };
+    for (const Parcela& p : parcelas) {
+        nlohmann::json r{{"dataCadastro", p.quando}, {"descricao", "Venda " + std::to_string(p.venda)}, {"tipoRegistro", p.tipo},
+                         {"parcela_Ref", p.venda}, {"empresa_Ref", p.cliente}, {"valorTotal", p.total}, {"status", p.status}};
+        if (p.nome) r["empresa_Razao"] = p.nome;
+        Inserir("Registro", r);
+    }
+    // The plain form of the two queries.
+    const std::string interna =
+        "SELECT json_set(G._data, '$.empresa_Razao', COALESCE(NULLIF(G.Empresa_Razao, ''), E.RazaoSocial)) AS _data, "
+        "COALESCE(NULLIF(G.Parcela_Ref, 0), G.Referencia) AS Venda, G.Referencia, G.Data, G.Descricao, "
+        "COALESCE(NULLIF(G.Empresa_Razao, ''), E.RazaoSocial) AS Empresa_Razao, COALESCE(G.ValorTotal, G.Valor) AS ValorTotal, "
+        "G.TipoRegistro, G.Status FROM Registro G LEFT JOIN Empresa E ON E.Referencia = G.Empresa_Ref";
+    const std::string vendas = "SELECT MIN(R.Venda) AS Referencia, MIN(R.Data) AS Data, MIN(R.Descricao) AS Descricao, "
+                               "MIN(R.Empresa_Razao) AS Empresa_Razao, SUM(R.ValorTotal) AS Valor FROM (" + interna +
+                               ") R WHERE R.TipoRegistro = 'C' AND COALESCE(R.Status, '') NOT IN ('Excluido', 'Cancelado') "
+                               "AND <where-registro> GROUP BY R.Venda";
+    // The built-in report's own total, as its definition writes it.
+    std::string total;
+    {
+        std::ifstream f(servidor->filesDir() / "Relatorios" / "Vendas por Periodo.ini");
+        for (std::string linha; std::getline(f, linha);)
+            if (linha.rfind("DBTotal=", 0) == 0) total = linha.substr(8);
+    }
+    ASSERT_NE(total.find("<where-registro>"), std::string::npos) << total;
+    const auto definir = [&](int ref, const std::string& nome, const std::string& consulta) {
+        const fs::path base = servidor->filesDir() / "Relatorios" / nome;
+        std::ofstream(fs::path(base).replace_extension(".ini"))
+            << "[Relatorio]\nReferencia=" << ref << "\nDescricao=" << nome << "\nSessao=Relatorio\nSubSessao=Vendas\n"
+            << "TabelasFiltro=registro R\n[Tabelas]\nregistro=R\n[ListaDB]\nDB=" << consulta << "\n";
+        std::ofstream(fs::path(base).replace_extension(".fr3")) << "{}";
+    };
+    definir(911, "Vendas simples", vendas);
+    definir(912, "Total simples", "SELECT COUNT(*) AS Quantidade, COALESCE(SUM(R.Valor), 0) AS Total FROM (" + vendas + ") R");
+    definir(913, "Total do relatorio", total);
+
+    TDmGerarRelatorio dm;
+    const auto csv = [&](std::int32_t ref, const std::string& filtro) {
+        TClassEmitirRelatorio c;
+        c.Referencia_Ref = ref;
+        c.Csv = true;
+        Tabela(c, "registro", filtro).Ordem = ref == 1 || ref == 911 ? "R.Data" : "";
+        if (Gerar(dm, c) != "ok") return "não gerado: " + conteudo;
+        std::stringstream s;
+        s << std::ifstream(dm.ResgatarRelatorio(ref + 9000000, c.versao)).rdbuf();
+        return s.str();
+    };
+    const char* const filtros[] = {
+        "1=1  AND R.Data Between '2024-01-10 00:00:00' AND '2024-01-10 23:59:59'",
+        "1=1  AND R.Data Between '2024-01-01 12:00:00' AND '2024-01-31 12:00:00'",
+        "1=1  AND R.Data >= '2024-01-10'",
+        "1=1  AND R.Empresa_Razao like '%MARIA%'",
+    };
+    const auto conferir = [&](const char* quando) {
+        SCOPED_TRACE(quando);
+        for (const char* filtro : filtros) {
+            const std::string linhas = csv(1, filtro), soma = csv(913, filtro);
+            EXPECT_EQ(linhas, csv(911, filtro)) << filtro;
+            EXPECT_EQ(soma, csv(912, filtro)) << filtro;
+            EXPECT_EQ(linhas.rfind("não gerado", 0), std::string::npos) << linhas;
+            EXPECT_EQ(soma.rfind("não gerado", 0), std::string::npos) << soma;
+        }
+    };
+    conferir("sem o índice das datas");
+    servidor->records().indexTableExpression(*qv::server::findTable("registro"), qv::server::kPeriodIndex,
+                                             qv::server::dateTimeSql("dataCadastro"));
+    conferir("pelo índice das datas");
+
+    // What they print: the day's two sales (the first with its customer's name and its two
+    // instalments of the day), and the month bounded at noon from its first moment to its last
+    // (the sale of SetUp's January 5th, 601's January instalments, 602, 606 and 607).
+    const std::string dia = csv(1, filtros[0]);
+    EXPECT_EQ(std::count(dia.begin(), dia.end(), '\n'), 1 + 2) << dia;
+    EXPECT_NE(dia.find("601;"), std::string::npos) << dia;
+    EXPECT_NE(dia.find(";MARIA DA SILVA;60,3\r\n"), std::string::npos) << dia;
+    EXPECT_NE(dia.find(";JOSE PEREIRA;7,77\r\n"), std::string::npos) << dia;
+    const std::string mes = csv(913, filtros[1]);
+    EXPECT_NE(mes.find("\r\n5;1307,62\r\n"), std::string::npos) << mes;
+}
