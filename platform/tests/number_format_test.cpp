@@ -47,7 +47,9 @@ TEST(NumberFormat, TypedNumbersKeepTheirGroupingAndRefuseADecimalPoint)
     for (const auto& c : casos) {
         const auto lido = parseTypedNumber(c.texto);
         ASSERT_EQ(lido.has_value(), c.valor.has_value()) << c.texto;
-        if (c.valor) EXPECT_EQ(*lido, *c.valor) << c.texto;
+        if (c.valor) {
+            EXPECT_EQ(*lido, *c.valor) << c.texto;
+        }
     }
 }
 

@@ -411,7 +411,9 @@ TEST_F(ProdutoTelaTest, CestVazioRecusadoSoOndeATabelaListaUmParaONcm)
         tela_->edtNcm->setText(QString::fromLatin1(c.ncm));
         tela_->edtCest->setText(QString::fromLatin1(c.cest));
         EXPECT_EQ(tela_->ValidarDadosFiscais(), c.passa) << c.ncm << "/" << c.cest << " " << Mensagens();
-        if (*c.mensagem) EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        if (*c.mensagem) {
+            EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        }
     }
 }
 
