@@ -192,7 +192,7 @@ TEST_F(CashOfflineRoutes, AnOfflineSessionsSaleCountsOnceWhenTheServerHadAnother
         ASSERT_EQ(sessions.size(), 2u) << sessions.dump();
         Currency total;
         for (const auto& s : sessions) {
-            const bool offline = s["numeroMaquina"] == "PDV-1";
+            const bool offline = s.value("numeroMaquina", std::string()) == "PDV-1";
             EXPECT_DOUBLE_EQ(s["totalTipo"].get<double>(), offline ? 24.95 : 0.0) << s.dump();
             total += Currency::fromDouble(s["totalTipo"].get<double>());
         }
