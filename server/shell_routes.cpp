@@ -110,19 +110,31 @@ public:
         return r.front();
     }
 
-    void ensureForms(std::int32_t company)
+    // The seeds below are looked at without a lock, as every login finds them in place; the seed
+    // lock is taken only when one is missing, and what is missing is looked at again under it, so
+    // that two logins never write it twice.
+    std::vector<const RightsForm*> missingForms(std::int32_t company)
     {
-        std::lock_guard g(seedMutex_);
-        const TableInfo* t = findTable("PermissaoFormulario");
         std::set<std::string> present;
         for (const Json& row : rows(company, "PermissaoFormulario", {})) present.insert(textNoCase(row, "nome"));
+        std::vector<const RightsForm*> missing;
         for (const RightsForm& f : rightsForms())
-            if (!present.count(f.name))
-                server_.records().insert(systemAuthor(company), *t, Json{{"nome", f.name}, {"titulo", f.title}});
+            if (!present.count(f.name)) missing.push_back(&f);
+        return missing;
+    }
+
+    void ensureForms(std::int32_t company)
+    {
+        if (missingForms(company).empty()) return;
+        std::lock_guard g(seedMutex_);
+        const TableInfo* t = findTable("PermissaoFormulario");
+        for (const RightsForm* f : missingForms(company))
+            server_.records().insert(systemAuthor(company), *t, Json{{"nome", f->name}, {"titulo", f->title}});
     }
 
     void ensureSettings(std::int32_t company)
     {
+        if (!rows(company, "config", {}).empty()) return;
         std::lock_guard g(seedMutex_);
         if (!rows(company, "config", {}).empty()) return;
         const TableInfo* t = findTable("config");
@@ -133,6 +145,10 @@ public:
     // The own-company row, given a CNPJ when it has none (a login needs one per company).
     Json ensureProfile(std::int32_t company, const std::string& name)
     {
+        {
+            auto r = rows(company, "minhaempresa", {});
+            if (!r.empty() && !trim(textNoCase(r.front(), "cnpjCpf")).empty()) return r.front();
+        }
         std::lock_guard g(seedMutex_);
         const TableInfo* t = findTable("minhaempresa");
         auto r = rows(company, "minhaempresa", {});
