@@ -397,8 +397,8 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
                     upper = upper->substr(0, 10);
             }
         }
-        auto found = readOnConnection(
-            [&](SqliteDatabase& db) { return keySpansByValue(db, company, table, walk, lower, upper, kMostValues); });
+        auto found = readPrepared(
+            [&](Prepared& prepared) { return keySpansByValue(prepared, company, table, walk, lower, upper, kMostValues); });
         if (!found) {
             walked = false;
             break;
@@ -448,7 +448,7 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
     return SqlFragment{key + " BETWEEN ? AND ?", {first, last}};
 }
 
-std::optional<std::vector<RecordStore::KeySpan>> RecordStore::keySpansByValue(SqliteDatabase& db, std::int32_t company,
+std::optional<std::vector<RecordStore::KeySpan>> RecordStore::keySpansByValue(Prepared& prepared, std::int32_t company,
                                                                               const TableInfo& table,
                                                                               const IndexedExpression& index,
                                                                               const std::optional<std::string>& from,
@@ -459,10 +459,10 @@ std::optional<std::vector<RecordStore::KeySpan>> RecordStore::keySpansByValue(Sq
     const std::string rows = " FROM records INDEXED BY records_t" + id + "_" + index.name + " WHERE company = ? AND table_id = " + id;
     const std::string below = to ? " AND " + e + " <= ?" : "";
     // Each a single look-up in the index (company, expression, key).
-    auto firstValue = db.prepare("SELECT min(" + e + ")" + rows + (from ? " AND " + e + " >= ?" : "") + below);
-    auto nextValue = db.prepare("SELECT min(" + e + ")" + rows + " AND " + e + " > ?" + below);
-    auto firstKey = db.prepare("SELECT min(ref)" + rows + " AND " + e + " = ?");
-    auto lastKey = db.prepare("SELECT max(ref)" + rows + " AND " + e + " = ?");
+    SqliteStatement& firstValue = prepared("SELECT min(" + e + ")" + rows + (from ? " AND " + e + " >= ?" : "") + below);
+    SqliteStatement& nextValue = prepared("SELECT min(" + e + ")" + rows + " AND " + e + " > ?" + below);
+    SqliteStatement& firstKey = prepared("SELECT min(ref)" + rows + " AND " + e + " = ?");
+    SqliteStatement& lastKey = prepared("SELECT max(ref)" + rows + " AND " + e + " = ?");
     std::vector<KeySpan> spans;
     int n = 1;
     firstValue.bind(n, std::int64_t{company});
@@ -841,8 +841,9 @@ std::map<std::int64_t, nlohmann::json> RecordStore::getMany(std::int32_t company
         return found;
     // The references as one JSON list: one text of the read, whatever their number.
     const std::string list = nlohmann::json(refs).dump();
-    return readOnConnection([&](SqliteDatabase& db) {
-        auto st = db.prepare("SELECT ref, data FROM records WHERE company = ? AND table_id = ? AND ref IN (SELECT value FROM json_each(?))");
+    return readPrepared([&](Prepared& prepared) {
+        SqliteStatement& st =
+            prepared("SELECT ref, data FROM records WHERE company = ? AND table_id = ? AND ref IN (SELECT value FROM json_each(?))");
         st.bindAll(company, table.id, list);
         while (st.step())
             found.emplace(st.columnInt64(0), nlohmann::json::parse(st.columnTextView(1)));

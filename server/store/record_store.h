@@ -249,6 +249,58 @@ private:
     // Runs a read on the store's connection under its lock when this thread holds it already
     // (it sees what its batch has not committed), else on a reader's (the last commit), which
     // neither waits for the writes nor ends their group.
+    // The statements of one read (readPrepared): each prepared once per connection by its text,
+    // given reset and unbound, and reset again when the read ends, so that none holds the
+    // connection's snapshot open.
+    class Prepared {
+    public:
+        Prepared(SqliteDatabase& db, std::map<std::string, SqliteStatement, std::less<>>& cache) : db_(db), cache_(cache)
+        {
+            if (cache_.size() >= 256)
+                cache_.clear();   // before any is in use
+        }
+        ~Prepared()
+        {
+            for (SqliteStatement* st : used_) {
+                st->reset();
+                st->clearBindings();
+            }
+        }
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        SqliteStatement& operator()(const std::string& sql)
+        {
+            auto it = cache_.find(sql);
+            if (it == cache_.end())
+                it = cache_.emplace(sql, db_.prepare(sql)).first;
+            it->second.reset();
+            it->second.clearBindings();
+            used_.push_back(&it->second);
+            return it->second;
+        }
+
+    private:
+        SqliteDatabase& db_;
+        std::map<std::string, SqliteStatement, std::less<>>& cache_;
+        std::vector<SqliteStatement*> used_;
+    };
+    // readOnConnection with the connection's prepared reads.
+    template <typename F>
+    auto readPrepared(F&& work)
+    {
+        if (lockOwner_.load() == std::this_thread::get_id()) {
+            Lock lock(*this);
+            Prepared prepared(db_, reads_);
+            return work(prepared);
+        }
+        std::unique_ptr<Reader> reader = takeReader();
+        auto result = [&] {
+            Prepared prepared(reader->db, reader->reads);
+            return work(prepared);
+        }();
+        giveBackReader(std::move(reader));
+        return result;
+    }
     template <typename F>
     auto readOnConnection(F&& work)
     {
@@ -326,11 +378,11 @@ private:
     std::map<std::pair<std::int32_t, std::string>, std::string> expressionIndexes_;   // (table id, name) -> expression
     // The first and last key of each value of an indexed expression within [from, to], one value
     // after the other through the index's own order (a few look-ups each); nothing when there are
-    // more than `most` values, read on `db` (readOnConnection's).
+    // more than `most` values, read with readPrepared's statements.
     struct KeySpan {
         std::int64_t first = 0, last = 0;
     };
-    std::optional<std::vector<KeySpan>> keySpansByValue(SqliteDatabase& db, std::int32_t company, const TableInfo& table,
+    std::optional<std::vector<KeySpan>> keySpansByValue(Prepared& prepared, std::int32_t company, const TableInfo& table,
                                                         const IndexedExpression& index,
                                                         const std::optional<std::string>& from,
                                                         const std::optional<std::string>& to, std::size_t most);
