@@ -132,11 +132,21 @@ public:
             server_.records().insert(systemAuthor(company), *t, Json{{"nome", f->name}, {"titulo", f->title}});
     }
 
+    // Whether the company has a live row of the table: its first one read, not all of them.
+    bool anyLiveRow(std::int32_t company, const char* tableName)
+    {
+        ReadQuery q;
+        q.deleted = false;
+        q.page = 1;
+        q.pageSize = 1;
+        return !server_.records().read(company, *findTable(tableName), q).empty();
+    }
+
     void ensureSettings(std::int32_t company)
     {
-        if (!rows(company, "config", {}).empty()) return;
+        if (anyLiveRow(company, "config")) return;
         std::lock_guard g(seedMutex_);
-        if (!rows(company, "config", {}).empty()) return;
+        if (anyLiveRow(company, "config")) return;
         const TableInfo* t = findTable("config");
         for (const auto& [k, v] : kDefaultSettings)
             server_.records().insert(systemAuthor(company), *t, Json{{"descricao", k}, {"conteudo", v}, {"status", "Ativo"}});
