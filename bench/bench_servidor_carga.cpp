@@ -68,6 +68,7 @@ struct Resultado {
     std::atomic<std::uint64_t> erros{0};
     std::mutex mutex;
     std::vector<double> tempos;            // ms of every request
+    std::vector<double> porTipo[3];        // the same by kind: login, save, read
     std::vector<std::string> semResposta;  // saves whose answer never came
     std::string primeiroErro;
 };
@@ -87,15 +88,17 @@ void cliente(qv::server::Server& server, const qv::server::Credentials& demo, co
         std::lock_guard g(r.mutex);
         if (r.primeiroErro.empty()) r.primeiroErro = o_que;
     };
-    auto medir = [&](auto&& pedido) {
+    std::vector<double> porTipo[3];
+    auto medir = [&](int tipo, auto&& pedido) {
         const auto t0 = Clock::now();
         auto res = pedido();
         tempos.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        porTipo[tipo].push_back(tempos.back());
         return res;
     };
     const std::string prova = qv::base64Encode(demo.userPassword);
     for (int volta = 0; volta < maxVoltas && Clock::now() < fim; ++volta) {
-        auto login = medir([&] {
+        auto login = medir(0, [&] {
             return cli.Get("/api/Adm/Token/usuario=" + encode(demo.userEmail) + "&tokenequipamento=carga" + std::to_string(numero),
                            httplib::Headers{{"Authorization", "Basic " + qv::base64Encode(svc.user + ":" + svc.password)},
                                             {"X-Prova-Senha", prova}});
@@ -113,7 +116,7 @@ void cliente(qv::server::Server& server, const qv::server::Credentials& demo, co
         }
         const httplib::Headers credenciais{{"Authorization", "Basic " + qv::base64Encode(demo.companyDatabase + ":" + token)}};
         const std::string marca = "carga-" + std::to_string(numero) + "-" + std::to_string(volta);
-        auto gravado = medir([&] {
+        auto gravado = medir(1, [&] {
             return cli.Put("/api/Adm/produto", credenciais, nlohmann::json{{"descricao", marca}, {"referencia", 0}}.dump(),
                            "application/json");
         });
@@ -131,7 +134,7 @@ void cliente(qv::server::Server& server, const qv::server::Credentials& demo, co
         std::string id;
         for (char c : gravado->body)
             if (c >= '0' && c <= '9') id += c;
-        auto lido = medir([&] { return cli.Get("/api/Adm/produto/referencia=" + id + "&", credenciais); });
+        auto lido = medir(2, [&] { return cli.Get("/api/Adm/produto/referencia=" + id + "&", credenciais); });
         if (!lido || lido->status != 200 || lido->body.find(marca) == std::string::npos) {
             erro("leitura: " + (lido ? std::to_string(lido->status) + " " + lido->body.substr(0, 200) : httplib::to_string(lido.error())));
             continue;
@@ -140,6 +143,7 @@ void cliente(qv::server::Server& server, const qv::server::Credentials& demo, co
     }
     std::lock_guard g(r.mutex);
     r.tempos.insert(r.tempos.end(), tempos.begin(), tempos.end());
+    for (int k = 0; k < 3; ++k) r.porTipo[k].insert(r.porTipo[k].end(), porTipo[k].begin(), porTipo[k].end());
 }
 
 double percentil(std::vector<double> v, double p)
@@ -163,6 +167,7 @@ std::size_t guardadasSemResposta(qv::server::Server& server, const qv::server::C
 struct Rodada {
     std::uint64_t voltas = 0, erros = 0;
     double p50 = 0, p99 = 0;
+    double p50Tipo[3] = {}, p99Tipo[3] = {};   // login, save, read
     std::size_t semResposta = 0, guardadasSemResposta = 0;
     std::string primeiroErro;
 };
@@ -181,6 +186,10 @@ Rodada rodar(qv::server::Server& server, int clientes, std::chrono::seconds dura
     d.erros = r.erros.load();
     d.p50 = percentil(r.tempos, 0.50);
     d.p99 = percentil(r.tempos, 0.99);
+    for (int k = 0; k < 3; ++k) {
+        d.p50Tipo[k] = percentil(r.porTipo[k], 0.50);
+        d.p99Tipo[k] = percentil(r.porTipo[k], 0.99);
+    }
     d.semResposta = r.semResposta.size();
     d.guardadasSemResposta = guardadasSemResposta(server, demo, r.semResposta);
     d.primeiroErro = r.primeiroErro;
@@ -235,6 +244,8 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
                     "%zu delas guardadas\n",
                     (long long)duracao.count(), (unsigned long long)carga.voltas, (unsigned long long)carga.erros, carga.p50, carga.p99,
                     carga.semResposta, carga.guardadasSemResposta);
+        std::printf("64 clientes, p50/p99 por pedido: login %.1f/%.1f ms, gravação %.1f/%.1f ms, leitura %.1f/%.1f ms\n",
+                    carga.p50Tipo[0], carga.p99Tipo[0], carga.p50Tipo[1], carga.p99Tipo[1], carga.p50Tipo[2], carga.p99Tipo[2]);
         if (!carga.primeiroErro.empty()) std::printf("primeiro erro: %s\n", carga.primeiroErro.c_str());
 
         // Memory: four large sales at once, then what stays once they are answered.

@@ -99,6 +99,12 @@ void SqliteDatabase::fail(const std::string& what) const
 
 void SqliteDatabase::open(const std::filesystem::path& file, Mode mode)
 {
+    // SQLite counts the memory it holds under one lock of the whole process, taken at each of its
+    // allocations: connections used by many threads at once queued on it. Nothing reads those
+    // counts. Told before SQLite starts (the first open); if something started it earlier, the
+    // call is refused and SQLite goes on counting, as before.
+    static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)uncounted;
     close();
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <filesystem>
@@ -1091,11 +1092,35 @@ static void registerInstallmentFilterKeys(Server& server)
         conditions.push_back(std::move(c));
         return std::nullopt;
     });
-    server.addRowCompleter("registro", [](RequestContext& ctx, Json& row) {
-        const std::int64_t bank = slipAccount(ctx.server.records(), ctx.principal.company, row);
-        auto account = bank > 0 ? ctx.server.records().get(ctx.principal.company, requiredTable("banco"), bank) : std::nullopt;
-        const Json* flag = account ? memberNoCase(*account, "emissaoBoletoAtiva") : nullptr;
-        row["emissaoBoletoAtiva"] = flag && ((flag->is_boolean() && flag->get<bool>()) || (flag->is_number() && flag->get<double>() != 0));
+    // Whether the account each installment's slip is issued from issues slips: the document kinds
+    // and the accounts the page points to are read once for the page.
+    server.addPageCompleter("registro", [](RequestContext& ctx, std::vector<Json>& rows) {
+        RecordStore& store = ctx.server.records();
+        std::set<std::int64_t> forms;
+        for (const Json& row : rows)
+            if (integer(row, "banco_Ref") <= 0)
+                if (const std::int64_t form = integer(row, "tipoDocumento_Ref"); form > 0)
+                    forms.insert(form);
+        const std::map<std::int64_t, Json> formRows = store.getMany(ctx.principal.company, requiredTable("tipodocumento"), forms);
+        std::vector<std::int64_t> accountOf;
+        std::set<std::int64_t> accounts;
+        for (const Json& row : rows) {
+            std::int64_t bank = integer(row, "banco_Ref");
+            if (bank <= 0) {
+                auto f = formRows.find(integer(row, "tipoDocumento_Ref"));
+                bank = f == formRows.end() ? 0 : std::max<std::int64_t>(integer(f->second, "banco_Ref"), 0);
+            }
+            accountOf.push_back(bank);
+            if (bank > 0)
+                accounts.insert(bank);
+        }
+        const std::map<std::int64_t, Json> accountRows = store.getMany(ctx.principal.company, requiredTable("banco"), accounts);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            auto account = accountOf[i] > 0 ? accountRows.find(accountOf[i]) : accountRows.end();
+            const Json* flag = account != accountRows.end() ? memberNoCase(account->second, "emissaoBoletoAtiva") : nullptr;
+            rows[i]["emissaoBoletoAtiva"] =
+                flag && ((flag->is_boolean() && flag->get<bool>()) || (flag->is_number() && flag->get<double>() != 0));
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
@@ -549,9 +550,10 @@ Reply recoverPurchaseOrder(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
 
-// Puts into a document row the names of the registrations it points to, for the fields of them
-// the table has.
-void completeNames(RequestContext& ctx, const TableInfo& table, Json& row)
+// Puts into each document row of a page the names of the registrations it points to, for the
+// fields of them the table has: the rows of each registration table the page points to are read
+// together, once for the page.
+void completeNames(RequestContext& ctx, const TableInfo& table, std::vector<Json>& rows)
 {
     struct Name {
         const char* link;     // the row's reference member
@@ -568,22 +570,38 @@ void completeNames(RequestContext& ctx, const TableInfo& table, Json& row)
         {"notaFiscal_Ref", "notafiscal", "numero", "NotaFiscal_Numero"},
         {"notaFiscal_Ref", "notafiscal", "status", "NotaFiscal_Status"},
     };
+    struct Wanted {
+        const Name* name;
+        const FieldInfo* target;
+        const TableInfo* linked;
+    };
+    std::vector<Wanted> wanted;
+    std::map<const TableInfo*, std::set<std::int64_t>> refs;   // by registration table
     for (const Name& n : names) {
         const FieldInfo* target = table.field(n.target);
-        if (!target || !table.field(n.link))
-            continue;
-        const std::int64_t ref = integer(row, n.link);
-        if (ref <= 0)
-            continue;
         const TableInfo* t = findTable(n.table);
-        if (!t)
+        if (!target || !table.field(n.link) || !t)
             continue;
-        auto linked = ctx.server.records().get(ctx.principal.company, *t, ref);
-        if (!linked)
-            continue;
-        if (const Json* v = memberNoCase(*linked, n.source); v && !v->is_null())
-            row[target->member] = *v;
+        wanted.push_back({&n, target, t});
+        for (const Json& row : rows)
+            if (const std::int64_t ref = integer(row, n.link); ref > 0)
+                refs[t].insert(ref);
     }
+    std::map<const TableInfo*, std::map<std::int64_t, Json>> linked;
+    for (const auto& [t, keys] : refs)
+        linked[t] = ctx.server.records().getMany(ctx.principal.company, *t, keys);
+    for (Json& row : rows)
+        for (const Wanted& w : wanted) {
+            const std::int64_t ref = integer(row, w.name->link);
+            if (ref <= 0)
+                continue;
+            const std::map<std::int64_t, Json>& of = linked[w.linked];
+            auto it = of.find(ref);
+            if (it == of.end())
+                continue;
+            if (const Json* v = memberNoCase(it->second, w.name->source); v && !v->is_null())
+                row[w.target->member] = *v;
+        }
 }
 
 // The record list's own filter keys and the names each installment row is shown with.
@@ -615,7 +633,7 @@ void registerRecordListKeys(Server& server)
     // The names each row of a record, a quote and a purchase order is listed with (the rows keep
     // only the references).
     for (const char* table : {"registro", "Orcamento", "OrdemCompra"})
-        server.addRowCompleter(table, [table](RequestContext& ctx, Json& row) { completeNames(ctx, requiredTable(table), row); });
+        server.addPageCompleter(table, [table](RequestContext& ctx, std::vector<Json>& rows) { completeNames(ctx, requiredTable(table), rows); });
 }
 
 } // namespace

@@ -541,16 +541,24 @@ void Server::addFilterKey(const std::string& table, const std::string& key, Filt
 
 void Server::addRowCompleter(const std::string& table, RowCompleter completer)
 {
+    addPageCompleter(table, [completer = std::move(completer)](RequestContext& ctx, std::vector<nlohmann::json>& rows) {
+        for (nlohmann::json& row : rows)
+            completer(ctx, row);
+    });
+}
+
+void Server::addPageCompleter(const std::string& table, PageCompleter completer)
+{
     std::lock_guard g(routesMutex_);
     // Several parts may complete the same table's rows: each runs, in the order they came.
-    RowCompleter& slot = rowCompleters_[qv::toLowerAscii(table)];
+    PageCompleter& slot = pageCompleters_[qv::toLowerAscii(table)];
     if (!slot) {
         slot = std::move(completer);
         return;
     }
-    slot = [before = std::move(slot), after = std::move(completer)](RequestContext& ctx, nlohmann::json& row) {
-        before(ctx, row);
-        after(ctx, row);
+    slot = [before = std::move(slot), after = std::move(completer)](RequestContext& ctx, std::vector<nlohmann::json>& rows) {
+        before(ctx, rows);
+        after(ctx, rows);
     };
 }
 
@@ -1811,21 +1819,29 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
     if (!q.id && hasSecretMembers(table) && !readWhole.count(qv::toLowerAscii(table.name)))
         for (std::string& r : rows)
             r = withoutSecretMembers(table, r);
-    RowCompleter complete;
+    PageCompleter complete;
     {
         std::lock_guard g(routesMutex_);
-        auto it = rowCompleters_.find(qv::toLowerAscii(table.name));
-        if (it != rowCompleters_.end())
+        auto it = pageCompleters_.find(qv::toLowerAscii(table.name));
+        if (it != pageCompleters_.end())
             complete = it->second;
     }
-    if (complete)
-        for (std::string& r : rows) {
-            nlohmann::json row = qv::parseJsonOrDiscarded(r);
+    if (complete) {
+        // Each row parsed once for all the table's completers, and written out again once.
+        std::vector<nlohmann::json> page;
+        std::vector<std::size_t> at;   // the row of rows each object came from
+        page.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            nlohmann::json row = qv::parseJsonOrDiscarded(rows[i]);
             if (!row.is_object())
                 continue;
-            complete(ctx, row);
-            r = row.dump();
+            page.push_back(std::move(row));
+            at.push_back(i);
         }
+        complete(ctx, page);
+        for (std::size_t k = 0; k < page.size(); ++k)
+            rows[at[k]] = page[k].dump();
+    }
     return std::nullopt;
 }
 

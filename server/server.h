@@ -402,6 +402,10 @@ public:
     // the completers of one table run in the order they were added.
     using RowCompleter = std::function<void(RequestContext&, nlohmann::json& row)>;
     void addRowCompleter(const std::string& table, RowCompleter completer);
+    // The same given the whole page of rows at once (each an object), so that what its rows
+    // point to is read once for the page (RecordStore::getMany) rather than once a row.
+    using PageCompleter = std::function<void(RequestContext&, std::vector<nlohmann::json>& rows)>;
+    void addPageCompleter(const std::string& table, PageCompleter completer);
 
     // Files made on request (generated reports, report templates): "AtualizaArquivo[Parcial]/
     // <key>/<ref>/<company>/<version>/..." whose key is registered here is answered with the file
@@ -491,7 +495,7 @@ private:
     };
     std::map<std::string, TableCallers> tableCallers_;              // lower-case dictionary table name
     std::map<std::pair<std::string, std::string>, FilterKeyHandler> filterKeys_;   // (lower-case table, key)
-    std::map<std::string, RowCompleter> rowCompleters_;                           // lower-case table
+    std::map<std::string, PageCompleter> pageCompleters_;                         // lower-case table
 
     std::mutex fiscalMutex_;
     std::map<std::int32_t, FiscalSimulation> fiscalSimulations_;

@@ -110,21 +110,43 @@ public:
         return r.front();
     }
 
-    void ensureForms(std::int32_t company)
+    // The seeds below are looked at without a lock, as every login finds them in place; the seed
+    // lock is taken only when one is missing, and what is missing is looked at again under it, so
+    // that two logins never write it twice.
+    std::vector<const RightsForm*> missingForms(std::int32_t company)
     {
-        std::lock_guard g(seedMutex_);
-        const TableInfo* t = findTable("PermissaoFormulario");
         std::set<std::string> present;
         for (const Json& row : rows(company, "PermissaoFormulario", {})) present.insert(textNoCase(row, "nome"));
+        std::vector<const RightsForm*> missing;
         for (const RightsForm& f : rightsForms())
-            if (!present.count(f.name))
-                server_.records().insert(systemAuthor(company), *t, Json{{"nome", f.name}, {"titulo", f.title}});
+            if (!present.count(f.name)) missing.push_back(&f);
+        return missing;
+    }
+
+    void ensureForms(std::int32_t company)
+    {
+        if (missingForms(company).empty()) return;
+        std::lock_guard g(seedMutex_);
+        const TableInfo* t = findTable("PermissaoFormulario");
+        for (const RightsForm* f : missingForms(company))
+            server_.records().insert(systemAuthor(company), *t, Json{{"nome", f->name}, {"titulo", f->title}});
+    }
+
+    // Whether the company has a live row of the table: its first one read, not all of them.
+    bool anyLiveRow(std::int32_t company, const char* tableName)
+    {
+        ReadQuery q;
+        q.deleted = false;
+        q.page = 1;
+        q.pageSize = 1;
+        return !server_.records().read(company, *findTable(tableName), q).empty();
     }
 
     void ensureSettings(std::int32_t company)
     {
+        if (anyLiveRow(company, "config")) return;
         std::lock_guard g(seedMutex_);
-        if (!rows(company, "config", {}).empty()) return;
+        if (anyLiveRow(company, "config")) return;
         const TableInfo* t = findTable("config");
         for (const auto& [k, v] : kDefaultSettings)
             server_.records().insert(systemAuthor(company), *t, Json{{"descricao", k}, {"conteudo", v}, {"status", "Ativo"}});
@@ -133,6 +155,10 @@ public:
     // The own-company row, given a CNPJ when it has none (a login needs one per company).
     Json ensureProfile(std::int32_t company, const std::string& name)
     {
+        {
+            auto r = rows(company, "minhaempresa", {});
+            if (!r.empty() && !trim(textNoCase(r.front(), "cnpjCpf")).empty()) return r.front();
+        }
         std::lock_guard g(seedMutex_);
         const TableInfo* t = findTable("minhaempresa");
         auto r = rows(company, "minhaempresa", {});

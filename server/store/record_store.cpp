@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "text.h"
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,28 +90,133 @@ int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int fir
     return i;
 }
 
-void RecordStore::inTransaction(const std::function<void()>& work)
+void RecordStore::batch(const std::function<void()>& work) { write(work); }
+
+void RecordStore::write(const std::function<void()>& work)
 {
-    if (batchDepth_ > 0)
-        work();
-    else
-        db_.transaction(work);
+    if (lockOwner_.load() == std::this_thread::get_id()) {
+        Lock lock(*this);
+        ++batchDepth_;
+        try {
+            if (batchDepth_ == 1)
+                db_.transaction(work);
+            else
+                work();
+        } catch (...) {
+            --batchDepth_;
+            throw;
+        }
+        --batchDepth_;
+        return;
+    }
+    std::shared_ptr<Group> mine;
+    {
+        Lock lock(*this, Turn::JoinsGroup);
+        if (!group_) {
+            db_.execute("BEGIN IMMEDIATE");
+            group_ = std::make_shared<Group>();
+        }
+        std::exception_ptr failed;
+        bool opened = false;
+        try {
+            db_.execute("SAVEPOINT gravacao");
+            opened = true;
+            // The work's own writes run within this one (as within a batch).
+            struct Depth {
+                int& depth;
+                explicit Depth(int& d) : depth(d) { ++depth; }
+                ~Depth() { --depth; }
+            } depth(batchDepth_);
+            work();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (!failed) {
+            try {
+                db_.execute("RELEASE gravacao");
+                ++group_->writes;
+                mine = group_;
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }
+        if (failed) {
+            // Only this write is undone; when SQLite ended the whole transaction (a full disk, an
+            // input or output error), every write of the group is lost with it and told so.
+            bool undone = false;
+            if (opened && db_.inTransaction()) {
+                undone = sqlite3_exec(db_.handle(), "ROLLBACK TO gravacao", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                         sqlite3_exec(db_.handle(), "RELEASE gravacao", nullptr, nullptr, nullptr) == SQLITE_OK;
+            }
+            if (!opened && db_.inTransaction())
+                undone = true;   // the savepoint never began: nothing of this write is there
+            if (!undone) {
+                std::string why = "erro desconhecido";
+                int code = SQLITE_ERROR;
+                try {
+                    std::rethrow_exception(failed);
+                } catch (const SqliteError& e) {
+                    why = e.what();
+                    code = e.code();
+                } catch (const std::exception& e) {
+                    why = e.what();
+                }
+                failGroup("A gravação foi desfeita com outra que falhou ao mesmo tempo (" + why + "): envie de novo", code);
+            }
+        }
+        // The group stays open for a thread that waits for the lock; otherwise it is committed now.
+        if (group_ && (lockWaiters_.load() == 0 || group_->writes >= kMostInGroup))
+            commitGroup();
+        if (failed)
+            std::rethrow_exception(failed);
+    }
+    std::unique_lock g(groupMutex_);
+    groupEnded_.wait(g, [&] { return mine->ended; });
+    if (!mine->error.empty())
+        throw SqliteError(mine->error, mine->code);
 }
 
-void RecordStore::batch(const std::function<void()>& work)
+void RecordStore::commitGroup() noexcept
 {
-    Lock lock(*this);
-    ++batchDepth_;
-    try {
-        if (batchDepth_ == 1)
-            db_.transaction(work);
-        else
-            work();
-    } catch (...) {
-        --batchDepth_;
-        throw;
+    std::shared_ptr<Group> group = std::move(group_);
+    group_.reset();
+    if (!group)
+        return;
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) {
+        groupsCommitted_.fetch_add(1);
+        endGroup(group, {}, 0);
+        return;
     }
-    --batchDepth_;
+    const std::string why = "A gravação não foi confirmada no disco: " + std::string(err ? err : sqlite3_errstr(rc));
+    const int code = sqlite3_extended_errcode(db_.handle());
+    sqlite3_free(err);
+    if (db_.inTransaction())
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    endGroup(group, why, code);
+}
+
+void RecordStore::failGroup(const std::string& error, int code) noexcept
+{
+    std::shared_ptr<Group> group = std::move(group_);
+    group_.reset();
+    if (!group)
+        return;
+    if (db_.inTransaction())
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    endGroup(group, error, code);
+}
+
+void RecordStore::endGroup(const std::shared_ptr<Group>& group, std::string error, int code) noexcept
+{
+    {
+        std::lock_guard g(groupMutex_);
+        group->ended = true;
+        group->error = std::move(error);
+        group->code = code;
+    }
+    groupEnded_.notify_all();
 }
 
 std::int64_t RecordStore::nextReference(std::int32_t company, const TableInfo& table)
@@ -131,41 +239,47 @@ std::vector<std::int64_t> RecordStore::refsByIndex(std::int32_t company, const T
     checkIndexName(name);
     const std::string sql = "SELECT ref FROM records INDEXED BY records_x_" + name +
                             " WHERE company = ? AND table_id = ? AND deleted = 0 AND " + expression + " = ? ORDER BY ref";
-    Lock lock(*this);
-    auto st = db_.prepare(sql);
-    bindValues(st, {std::int64_t{company}, std::int64_t{table.id}, value}, 1);
-    std::vector<std::int64_t> refs;
-    while (st.step())
-        refs.push_back(st.columnInt64(0));
-    return refs;
+    return readOnConnection([&](SqliteDatabase& db) {
+        auto st = db.prepare(sql);
+        bindValues(st, {std::int64_t{company}, std::int64_t{table.id}, value}, 1);
+        std::vector<std::int64_t> refs;
+        while (st.step())
+            refs.push_back(st.columnInt64(0));
+        return refs;
+    });
 }
 
 std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const TableInfo& table, const std::string& member,
                                                     std::int64_t value)
 {
-    Lock lock(*this);
-    if (memberIndexes_.count({table.id, member})) {
-        // Through the member's own index (see indexMember): the table's rows are not all read.
-        auto st = db_.prepare(indexedRefsSql(table, member) + " AND deleted = 0 ORDER BY ref");
-        st.bindAll(company, value);
+    bool indexed = false;
+    {
+        std::lock_guard g(indexesMutex_);
+        indexed = memberIndexes_.count({table.id, member}) > 0;
+    }
+    return readOnConnection([&](SqliteDatabase& db) {
         std::vector<std::int64_t> refs;
+        if (indexed) {
+            // Through the member's own index (see indexMember): the table's rows are not all read.
+            auto st = db.prepare(indexedRefsSql(table, member) + " AND deleted = 0 ORDER BY ref");
+            st.bindAll(company, value);
+            while (st.step())
+                refs.push_back(st.columnInt64(0));
+            return refs;
+        }
+        auto st = db.prepare("SELECT ref FROM records WHERE company = ? AND table_id = ? AND deleted = 0"
+                             " AND json_extract(data, ?) = ? ORDER BY ref");
+        st.bindAll(company, table.id, "$." + member, value);
         while (st.step())
             refs.push_back(st.columnInt64(0));
         return refs;
-    }
-    auto st = db_.prepare("SELECT ref FROM records WHERE company = ? AND table_id = ? AND deleted = 0"
-                          " AND json_extract(data, ?) = ? ORDER BY ref");
-    st.bindAll(company, table.id, "$." + member, value);
-    std::vector<std::int64_t> refs;
-    while (st.step())
-        refs.push_back(st.columnInt64(0));
-    return refs;
+    });
 }
 
 void RecordStore::indexMember(const TableInfo& table, const std::string& member)
 {
     indexTableExpression(table, qv::toLowerAscii(member), memberSql(member));
-    Lock lock(*this);
+    std::lock_guard g(indexesMutex_);
     memberIndexes_.emplace(table.id, member);
 }
 
@@ -177,6 +291,7 @@ void RecordStore::indexTableExpression(const TableInfo& table, const std::string
                             " ON records (company, " + expression + ", ref) WHERE table_id = " + std::to_string(table.id);
     Lock lock(*this);
     db_.execute(sql.c_str());
+    std::lock_guard g(indexesMutex_);
     expressionIndexes_[{table.id, name}] = expression;
 }
 
@@ -196,7 +311,7 @@ void RecordStore::indexTableMoment(const TableInfo& table, const std::string& na
 
 bool RecordStore::hasExpressionIndexes(const TableInfo& table, const std::vector<IndexedExpression>& indexes)
 {
-    Lock lock(*this);
+    std::lock_guard g(indexesMutex_);
     for (const IndexedExpression& i : indexes) {
         auto it = expressionIndexes_.find({table.id, i.name});
         if (it == expressionIndexes_.end() || it->second != i.expression)
@@ -268,11 +383,11 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
     constexpr std::size_t kMostValues = 1500;   // about four years of days; more, the rows are counted
     std::vector<KeySpan> spans;
     bool walked = true;
-    {
-        Lock lock(*this);
-        for (const IndexedExpression& index : indexes) {
-            IndexedExpression walk = index;
-            std::optional<std::string> lower = from, upper = to;
+    for (const IndexedExpression& index : indexes) {
+        IndexedExpression walk = index;
+        std::optional<std::string> lower = from, upper = to;
+        {
+            std::lock_guard g(indexesMutex_);
             auto day = expressionIndexes_.find({table.id, index.name + "_dia"});
             if (day != expressionIndexes_.end() && day->second == dayOfMoment(index.expression)) {
                 walk = {day->first.second, day->second};
@@ -281,13 +396,14 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
                 if (upper)
                     upper = upper->substr(0, 10);
             }
-            auto found = keySpansByValue(company, table, walk, lower, upper, kMostValues);
-            if (!found) {
-                walked = false;
-                break;
-            }
-            spans.insert(spans.end(), found->begin(), found->end());
         }
+        auto found = readPrepared(
+            [&](Prepared& prepared) { return keySpansByValue(prepared, company, table, walk, lower, upper, kMostValues); });
+        if (!found) {
+            walked = false;
+            break;
+        }
+        spans.insert(spans.end(), found->begin(), found->end());
     }
     if (walked) {
         if (spans.empty())
@@ -312,14 +428,18 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
     std::int64_t count = 0, first = 0, last = 0;
     for (const IndexedExpression& index : indexes) {
         const SqlFragment refs = indexedRefsWithin(company, table, index, from, to);
-        Lock lock(*this);
-        auto st = db_.prepare("SELECT count(*), min(ref), max(ref) FROM (" + refs.sql + ")");
-        bindValues(st, refs.values, 1);
-        if (!st.step() || st.columnInt64(0) == 0)
+        const auto [n, low, high] = readOnConnection([&](SqliteDatabase& db) {
+            auto st = db.prepare("SELECT count(*), min(ref), max(ref) FROM (" + refs.sql + ")");
+            bindValues(st, refs.values, 1);
+            if (!st.step())
+                return std::tuple<std::int64_t, std::int64_t, std::int64_t>{0, 0, 0};
+            return std::tuple<std::int64_t, std::int64_t, std::int64_t>{st.columnInt64(0), st.columnInt64(1), st.columnInt64(2)};
+        });
+        if (n == 0)
             continue;
-        first = count > 0 ? std::min(first, st.columnInt64(1)) : st.columnInt64(1);
-        last = count > 0 ? std::max(last, st.columnInt64(2)) : st.columnInt64(2);
-        count = std::max(count, st.columnInt64(0));
+        first = count > 0 ? std::min(first, low) : low;
+        last = count > 0 ? std::max(last, high) : high;
+        count = std::max(count, n);
     }
     if (count == 0)
         return SqlFragment{"0", {}};
@@ -328,7 +448,8 @@ std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company
     return SqlFragment{key + " BETWEEN ? AND ?", {first, last}};
 }
 
-std::optional<std::vector<RecordStore::KeySpan>> RecordStore::keySpansByValue(std::int32_t company, const TableInfo& table,
+std::optional<std::vector<RecordStore::KeySpan>> RecordStore::keySpansByValue(Prepared& prepared, std::int32_t company,
+                                                                              const TableInfo& table,
                                                                               const IndexedExpression& index,
                                                                               const std::optional<std::string>& from,
                                                                               const std::optional<std::string>& to, std::size_t most)
@@ -338,10 +459,10 @@ std::optional<std::vector<RecordStore::KeySpan>> RecordStore::keySpansByValue(st
     const std::string rows = " FROM records INDEXED BY records_t" + id + "_" + index.name + " WHERE company = ? AND table_id = " + id;
     const std::string below = to ? " AND " + e + " <= ?" : "";
     // Each a single look-up in the index (company, expression, key).
-    auto firstValue = db_.prepare("SELECT min(" + e + ")" + rows + (from ? " AND " + e + " >= ?" : "") + below);
-    auto nextValue = db_.prepare("SELECT min(" + e + ")" + rows + " AND " + e + " > ?" + below);
-    auto firstKey = db_.prepare("SELECT min(ref)" + rows + " AND " + e + " = ?");
-    auto lastKey = db_.prepare("SELECT max(ref)" + rows + " AND " + e + " = ?");
+    SqliteStatement& firstValue = prepared("SELECT min(" + e + ")" + rows + (from ? " AND " + e + " >= ?" : "") + below);
+    SqliteStatement& nextValue = prepared("SELECT min(" + e + ")" + rows + " AND " + e + " > ?" + below);
+    SqliteStatement& firstKey = prepared("SELECT min(ref)" + rows + " AND " + e + " = ?");
+    SqliteStatement& lastKey = prepared("SELECT max(ref)" + rows + " AND " + e + " = ?");
     std::vector<KeySpan> spans;
     int n = 1;
     firstValue.bind(n, std::int64_t{company});
@@ -376,7 +497,7 @@ std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t comp
                                                                const std::string& member, std::int64_t value)
 {
     {
-        Lock lock(*this);
+        std::lock_guard g(indexesMutex_);
         if (!memberIndexes_.count({table.id, member}))
             return std::nullopt;
     }
@@ -426,6 +547,7 @@ void RecordStore::indexTextMember(const TableInfo& table, const std::string& mem
     Lock lock(*this);
     db_.execute(byText.c_str());
     db_.execute(byLength.c_str());
+    std::lock_guard g(indexesMutex_);
     textIndexes_.emplace(table.id, member);
 }
 
@@ -435,7 +557,7 @@ std::optional<SqlFragment> RecordStore::indexedContainsCondition(std::int32_t co
     if (value.empty())
         return std::nullopt;
     {
-        Lock lock(*this);
+        std::lock_guard g(indexesMutex_);
         if (!textIndexes_.count({table.id, member}))
             return std::nullopt;
     }
@@ -669,8 +791,9 @@ std::unique_ptr<RecordStore::Reader> RecordStore::takeReader()
 
 void RecordStore::giveBackReader(std::unique_ptr<Reader> reader)
 {
-    // As many kept as reads usually run at once; one more is closed (and opened again when needed).
-    constexpr std::size_t kIdleReaders = 16;
+    // As many kept as reads can run at once (a worker each); one more is closed (and opened again
+    // when needed, reading the base's schema anew).
+    constexpr std::size_t kIdleReaders = 64;
     std::lock_guard g(readersMutex_);
     if (idleReaders_.size() < kIdleReaders)
         idleReaders_.push_back(std::move(reader));
@@ -678,9 +801,29 @@ void RecordStore::giveBackReader(std::unique_ptr<Reader> reader)
 
 std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const TableInfo& table, std::int64_t ref)
 {
-    Lock lock(*this);
     // Prepared once (a sale's stock moves read each of its products through here).
     static const char* const sql = "SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ?";
+    if (lockOwner_.load() != std::this_thread::get_id()) {
+        // The last commit, through a reader: neither waiting for the writes nor ending their group.
+        std::unique_ptr<Reader> reader = takeReader();
+        auto it = reader->reads.find(sql);
+        if (it == reader->reads.end())
+            it = reader->reads.emplace(sql, reader->db.prepare(sql)).first;
+        SqliteStatement& st = it->second;
+        st.reset();
+        st.clearBindings();
+        st.bindAll(company, table.id, ref);
+        std::optional<std::string> stored;
+        if (st.step())
+            stored = st.columnText(0);
+        st.reset();
+        st.clearBindings();
+        giveBackReader(std::move(reader));
+        if (!stored)
+            return std::nullopt;
+        return nlohmann::json::parse(*stored);
+    }
+    Lock lock(*this);
     auto& st = statement(sql);
     st.bindAll(company, table.id, ref);
     if (!st.step())
@@ -688,6 +831,24 @@ std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const Table
     const std::string stored = st.columnText(0);
     st.reset();   // the read ends here, whatever follows
     return nlohmann::json::parse(stored);
+}
+
+std::map<std::int64_t, nlohmann::json> RecordStore::getMany(std::int32_t company, const TableInfo& table,
+                                                          const std::set<std::int64_t>& refs)
+{
+    std::map<std::int64_t, nlohmann::json> found;
+    if (refs.empty())
+        return found;
+    // The references as one JSON list: one text of the read, whatever their number.
+    const std::string list = nlohmann::json(refs).dump();
+    return readPrepared([&](Prepared& prepared) {
+        SqliteStatement& st =
+            prepared("SELECT ref, data FROM records WHERE company = ? AND table_id = ? AND ref IN (SELECT value FROM json_each(?))");
+        st.bindAll(company, table.id, list);
+        while (st.step())
+            found.emplace(st.columnInt64(0), nlohmann::json::parse(st.columnTextView(1)));
+        return std::move(found);
+    });
 }
 
 namespace {
@@ -771,10 +932,9 @@ std::int64_t RecordStore::insertCanonical(const Author& author, const TableInfo&
 {
     const Stamp now = stampNow();
     const std::string& changedAt = now.key;
-    Lock lock(*this);
-    checkValues(author.company, table, data, nullptr);
     std::int64_t ref = 0;
-    inTransaction([&] {
+    write([&] {
+        checkValues(author.company, table, data, nullptr);
         ref = nextRef(author.company, table.id);
         if (table.field("referencia"))
             data[table.field("referencia")->member] = ref;
@@ -822,9 +982,8 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
 {
     const Stamp now = stampNow();
     const std::string& changedAt = now.key;
-    Lock lock(*this);
     bool found = false;
-    inTransaction([&] {
+    write([&] {
         static const char* const selectSql =
             "SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ? AND deleted = 0";
         auto& sel = statement(selectSql);
@@ -851,12 +1010,13 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
 
 std::optional<std::string> RecordStore::logImage(std::int32_t company, std::int64_t logRef)
 {
-    Lock lock(*this);
-    auto st = db_.prepare("SELECT image FROM log_images WHERE company = ? AND log_ref = ?");
-    st.bindAll(company, logRef);
-    if (!st.step())
-        return std::nullopt;
-    return st.columnText(0);
+    return readOnConnection([&](SqliteDatabase& db) -> std::optional<std::string> {
+        auto st = db.prepare("SELECT image FROM log_images WHERE company = ? AND log_ref = ?");
+        st.bindAll(company, logRef);
+        if (!st.step())
+            return std::nullopt;
+        return st.columnText(0);
+    });
 }
 
 } // namespace qv::server

@@ -1,12 +1,14 @@
 // Records of every company kept as JSON in one SQLite base, with the server's change log.
-// Thread-safe: one connection guarded by a mutex.
+// Thread-safe: one connection guarded by a mutex, its writes committed in groups (see write()).
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <mutex>
 #include <stdexcept>
@@ -63,6 +65,9 @@ public:
     // The stored JSON texts of the matching rows, in order.
     std::vector<std::string> read(std::int32_t company, const TableInfo& table, const ReadQuery& query);
     std::optional<nlohmann::json> get(std::int32_t company, const TableInfo& table, std::int64_t ref);
+    // The rows get() gives for each of the references (those not stored are left out), read
+    // together and each parsed once, by reference.
+    std::map<std::int64_t, nlohmann::json> getMany(std::int32_t company, const TableInfo& table, const std::set<std::int64_t>& refs);
 
     // Stores a new record under the next reference of the table and returns it. Members are
     // reduced to the table's fields under their dictionary names; the server sets "referencia"
@@ -87,7 +92,8 @@ public:
     static std::string nowRecord();    // "yyyy-mm-ddThh:mm:ss.zzz"
 
     // Runs work (which may call the store's other operations) as one transaction under the
-    // store's lock: all of its writes are kept, or none when it throws.
+    // store's lock: all of its writes are kept, or none when it throws. Like every write it
+    // returns once its writes are on the disk (see write()).
     void batch(const std::function<void()>& work);
 
     // The reference the next insert into the table will get for the company.
@@ -181,6 +187,11 @@ public:
         return work(db_);
     }
 
+    // How many threads wait now for the store's lock, and how many groups of writes were
+    // committed so far (for tests of the grouped commits).
+    int threadsWaitingForLock() const { return lockWaiters_.load(); }
+    std::uint64_t groupsCommitted() const { return groupsCommitted_.load(); }
+
     // Throws RefusedValue when a member of the (canonical) row is out of range: amounts (money
     // members, and numbers that are neither quantities nor weights) within kMaxRecordAmount,
     // quantities, stock balances, volumes and weights within kMaxRecordQuantity, and no negative
@@ -194,13 +205,27 @@ private:
     // (a write, a batch, withDatabase) its reads go through that connection too, so that they see
     // what it has not committed; other threads read through reader connections of their own and
     // do not wait for the writes (the file is in WAL mode: a reader sees the last commit).
+    //
+    // Taken by a thread that does not hold it yet, it counts itself among the threads waiting for
+    // it (a write that ends its turn leaves its group open for them), and, unless it comes to
+    // join the open group of writes (write()), it commits that group first: whatever it does then
+    // on the connection sees, and is committed, as before.
+    enum class Turn { Plain, JoinsGroup };
     class Lock {
     public:
-        explicit Lock(RecordStore& store) : store_(store)
+        explicit Lock(RecordStore& store, Turn turn = Turn::Plain) : store_(store)
         {
+            const bool outer = store_.lockOwner_.load() != std::this_thread::get_id();
+            if (outer)
+                store_.lockWaiters_.fetch_add(1);
             store_.mutex_.lock();
-            if (store_.lockDepth_++ == 0)
+            if (outer)
+                store_.lockWaiters_.fetch_sub(1);
+            if (store_.lockDepth_++ == 0) {
                 store_.lockOwner_.store(std::this_thread::get_id());
+                if (turn == Turn::Plain && store_.group_)
+                    store_.commitGroup();
+            }
         }
         ~Lock()
         {
@@ -221,6 +246,73 @@ private:
     };
     std::unique_ptr<Reader> takeReader();
     void giveBackReader(std::unique_ptr<Reader> reader);
+    // Runs a read on the store's connection under its lock when this thread holds it already
+    // (it sees what its batch has not committed), else on a reader's (the last commit), which
+    // neither waits for the writes nor ends their group.
+    // The statements of one read (readPrepared): each prepared once per connection by its text,
+    // given reset and unbound, and reset again when the read ends, so that none holds the
+    // connection's snapshot open.
+    class Prepared {
+    public:
+        Prepared(SqliteDatabase& db, std::map<std::string, SqliteStatement, std::less<>>& cache) : db_(db), cache_(cache)
+        {
+            if (cache_.size() >= 256)
+                cache_.clear();   // before any is in use
+        }
+        ~Prepared()
+        {
+            for (SqliteStatement* st : used_) {
+                st->reset();
+                st->clearBindings();
+            }
+        }
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        SqliteStatement& operator()(const std::string& sql)
+        {
+            auto it = cache_.find(sql);
+            if (it == cache_.end())
+                it = cache_.emplace(sql, db_.prepare(sql)).first;
+            it->second.reset();
+            it->second.clearBindings();
+            used_.push_back(&it->second);
+            return it->second;
+        }
+
+    private:
+        SqliteDatabase& db_;
+        std::map<std::string, SqliteStatement, std::less<>>& cache_;
+        std::vector<SqliteStatement*> used_;
+    };
+    // readOnConnection with the connection's prepared reads.
+    template <typename F>
+    auto readPrepared(F&& work)
+    {
+        if (lockOwner_.load() == std::this_thread::get_id()) {
+            Lock lock(*this);
+            Prepared prepared(db_, reads_);
+            return work(prepared);
+        }
+        std::unique_ptr<Reader> reader = takeReader();
+        auto result = [&] {
+            Prepared prepared(reader->db, reader->reads);
+            return work(prepared);
+        }();
+        giveBackReader(std::move(reader));
+        return result;
+    }
+    template <typename F>
+    auto readOnConnection(F&& work)
+    {
+        if (lockOwner_.load() == std::this_thread::get_id()) {
+            Lock lock(*this);
+            return work(db_);
+        }
+        std::unique_ptr<Reader> reader = takeReader();
+        auto result = work(reader->db);
+        giveBackReader(std::move(reader));
+        return result;
+    }
 
     nlohmann::json canonical(const TableInfo& table, const nlohmann::json& record) const;
     nlohmann::json canonical(const TableInfo& table, nlohmann::json&& record) const;
@@ -235,8 +327,28 @@ private:
     void writeLog(const Author& author, const TableInfo& table, std::int64_t ref, const std::string& action,
                   const std::string& image, const std::string& stamp);
 
-    // Runs work in its own transaction, or within the batch that is running.
-    void inTransaction(const std::function<void()>& work);
+    // A write (insert, update, deletion, batch) of a thread that does not hold the lock: its work
+    // runs under the lock within a savepoint of the open group of writes (begun by the first
+    // of them), and the group is committed, with one sync of the disk, by the write that ends its
+    // turn when no other thread waits for the lock (or the group holds kMostInGroup writes), or by
+    // the next thread that takes the lock for anything else. Each write returns only once the
+    // commit that holds it has ended, and throws when that commit failed. A write whose work
+    // throws undoes its own savepoint only and throws its own error; the others stay in the
+    // group, unless SQLite ended the whole transaction, when every one of them is told so. A
+    // thread that holds the lock already (a batch, withDatabase) writes within its transaction.
+    void write(const std::function<void()>& work);
+    struct Group {
+        int writes = 0;                  // under mutex_
+        bool ended = false;              // under groupMutex_, with what follows
+        std::string error;               // empty: committed
+        int code = 0;
+    };
+    static constexpr int kMostInGroup = 64;
+    // Commits the open group (under the lock) and tells its writes how it went.
+    void commitGroup() noexcept;
+    // Ends the open group with an error: it was rolled back.
+    void failGroup(const std::string& error, int code) noexcept;
+    void endGroup(const std::shared_ptr<Group>& group, std::string error, int code) noexcept;
     // The statement of a fixed SQL text of this store, prepared once and reset for reuse
     // (call it under the store's lock).
     SqliteStatement& statement(const char* sql);
@@ -245,6 +357,11 @@ private:
     int lockDepth_ = 0;                      // under mutex_: how many times its holder took it
     std::atomic<std::thread::id> lockOwner_;   // the thread holding mutex_, if any
     int batchDepth_ = 0;
+    std::atomic<int> lockWaiters_{0};        // threads waiting for mutex_ they do not hold
+    std::atomic<std::uint64_t> groupsCommitted_{0};
+    std::shared_ptr<Group> group_;           // under mutex_: the open group of writes, if any
+    std::mutex groupMutex_;
+    std::condition_variable groupEnded_;
     std::filesystem::path file_;
     SqliteDatabase db_;
     std::mutex readersMutex_;
@@ -254,16 +371,19 @@ private:
     // texts repeat for each table and shape of filter); emptied
     // when it holds too many.
     std::map<std::string, SqliteStatement, std::less<>> reads_;
+    // The indexes made so far (under indexesMutex_, which a read takes without the store's lock).
+    std::mutex indexesMutex_;
     std::set<std::pair<std::int32_t, std::string>> memberIndexes_;   // table id, member as the rows hold it
     std::set<std::pair<std::int32_t, std::string>> textIndexes_;     // the same, of indexTextMember
     std::map<std::pair<std::int32_t, std::string>, std::string> expressionIndexes_;   // (table id, name) -> expression
     // The first and last key of each value of an indexed expression within [from, to], one value
     // after the other through the index's own order (a few look-ups each); nothing when there are
-    // more than `most` values. Called under the lock.
+    // more than `most` values, read with readPrepared's statements.
     struct KeySpan {
         std::int64_t first = 0, last = 0;
     };
-    std::optional<std::vector<KeySpan>> keySpansByValue(std::int32_t company, const TableInfo& table, const IndexedExpression& index,
+    std::optional<std::vector<KeySpan>> keySpansByValue(Prepared& prepared, std::int32_t company, const TableInfo& table,
+                                                        const IndexedExpression& index,
                                                         const std::optional<std::string>& from,
                                                         const std::optional<std::string>& to, std::size_t most);
 };

@@ -139,9 +139,22 @@ void TokenStore::setAside(const std::string& why, bool held)
 
 void TokenStore::flush(bool wait)
 {
-    std::unique_lock f(fileMutex_, std::defer_lock);
-    if (wait) f.lock();
-    else if (!f.try_lock()) return;   // another thread writes now: the change goes with its next write
+    // One thread writes at a time, every change made until it lets the file go: its own and those
+    // of the threads that found the file taken meanwhile and went on (a login does not queue
+    // behind the others' writes). Once it has let go it looks again, so that a change whose
+    // thread found it still taken is written too.
+    for (;;) {
+        std::unique_lock f(fileMutex_, std::try_to_lock);
+        if (!f.owns_lock()) return;   // the thread writing now takes the change
+        if (!writeChanges(wait)) return;   // kept in memory: a later write takes it
+        f.unlock();
+        std::lock_guard g(rowsMutex_);
+        if (dirty_.empty()) return;
+    }
+}
+
+bool TokenStore::writeChanges(bool wait)
+{
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::vector<std::pair<std::string, std::optional<Row>>> work;
         {
@@ -152,7 +165,7 @@ void TokenStore::flush(bool wait)
             }
             dirty_.clear();
         }
-        if (work.empty()) return;
+        if (work.empty()) return true;
         try {
             if (!db_.isOpen()) openFresh();
             if (!db_.isOpen()) throw SqliteError("o arquivo não abriu", SQLITE_CANTOPEN);
@@ -176,7 +189,7 @@ void TokenStore::flush(bool wait)
             }
             if (busySaid_) say("Arquivo de sessões " + file_.string() + " livre de novo: as sessões foram gravadas");
             busySaid_ = false;
-            return;
+            return true;
         } catch (const SqliteError& e) {
             {
                 std::lock_guard g(rowsMutex_);
@@ -188,7 +201,7 @@ void TokenStore::flush(bool wait)
                     say("Arquivo de sessões " + file_.string() + (busy(e) ? " ocupado por outro programa" : " não pôde ser gravado") +
                         " (" + e.what() + "): as sessões seguem na memória e são gravadas quando ele for liberado");
                 busySaid_ = true;
-                return;
+                return false;
             }
             // Damaged while serving: set aside, and the rows in memory make the new file.
             db_.close();
@@ -201,6 +214,7 @@ void TokenStore::flush(bool wait)
             }
         }
     }
+    return false;   // made anew and damaged again: the rows stay in memory
 }
 
 void TokenStore::add(const std::string& sha256, std::int32_t user, std::int64_t now)

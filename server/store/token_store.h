@@ -38,7 +38,8 @@ public:
         std::int64_t lastUse = 0;
     };
     // A new token of the user (kept if the digest is there already); written to the file at once,
-    // waiting for it at most `busyWait`.
+    // waiting for it at most `busyWait`, by this thread or, when another writes the file now, by
+    // that one right after its own write.
     void add(const std::string& sha256, std::int32_t user, std::int64_t now);
     std::optional<Lease> find(const std::string& sha256);
     // The token's last use, when it is later than the one kept; the file is written when its copy
@@ -66,8 +67,12 @@ private:
     // `held`: another program holds the file (it is named so), else it is damaged.
     void setAside(const std::string& why, bool held);
     // Writes the changed rows to the file; `wait`: for the file another program holds, up to
-    // `busyWait` (otherwise not at all, and not for another thread writing).
+    // `busyWait` (otherwise not at all). Never waits for another thread writing: that one writes
+    // the change too.
     void flush(bool wait);
+    // Under fileMutex_: writes the changed rows; false when they stay in memory (a busy or
+    // damaged file).
+    bool writeChanges(bool wait);
     void say(const std::string& text) const
     {
         if (log_) log_(text);

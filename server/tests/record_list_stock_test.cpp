@@ -1,7 +1,10 @@
 // Commercial records as the record screen lists them (its filter keys, the names each row is
 // shown with) and the stock a stored record moves, taken back on update and delete.
+#include "charges_routes.h"
 #include "commerce_routes.h"
 #include "server_fixture.h"
+
+#include <map>
 
 using namespace qv::server::testing;
 using Json = nlohmann::json;
@@ -259,4 +262,83 @@ TEST_F(RecordListStock, ASaleSavedAgainKeepsItsIssuedInvoiceAndReplacesAPendingO
             }
         }
     }
+}
+
+// A page of many records of different customers, salespeople, payment forms and accounts: each
+// row is listed with its own names and with whether its slip's account issues slips (the
+// record's own account, else its payment form's), page after page; a customer no longer stored
+// leaves the name empty.
+TEST_F(RecordListStock, APageOfManyPeoplesRecordsGivesEachRowItsOwnNames)
+{
+    qv::server::registerChargesRoutes(*server_);
+    const std::int64_t ativo = insert("banco", {{"descricao", "Banco Ativo"}, {"emissaoBoletoAtiva", true}, {"status", "Ativo"}});
+    const std::int64_t inativo = insert("banco", {{"descricao", "Banco Inativo"}, {"emissaoBoletoAtiva", false}, {"status", "Ativo"}});
+    const std::int64_t comConta =
+        insert("TipoDocumento", {{"descricao", "Boleto"}, {"banco_Ref", ativo}, {"creditoDebito", "Crédito"}, {"status", "Ativo"}});
+    const std::int64_t semConta = insert("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"}});
+    std::vector<std::int64_t> clientes, vendedores;
+    for (int i = 0; i < 7; ++i)
+        clientes.push_back(insert("empresa", {{"razaoSocial", "Cliente " + std::to_string(i)}, {"status", "Ativo"}}));
+    for (int i = 0; i < 3; ++i)
+        vendedores.push_back(insert("vendedor", {{"nome", "Vendedor " + std::to_string(i)}, {"status", "Ativo"}}));
+
+    struct Esperado {
+        std::string cliente, vendedor, forma, conta;
+        bool emiteBoleto = false;
+    };
+    std::map<std::int64_t, Esperado> esperados;   // by the record's key
+    qv::server::Author autor;
+    autor.company = demo_.companyRef;
+    const qv::server::TableInfo& registro = *qv::server::findTable("registro");
+    for (int i = 0; i < 40; ++i) {
+        Json r{{"numeroParcela", 1}, {"tipoRegistro", "C"}, {"modeloRegistro", "PR"}, {"valor", 10.0}, {"valorTotal", 10.0},
+               {"vendedor_Ref", vendedores[i % 3]}, {"status", "Ativo"}};
+        Esperado e;
+        e.vendedor = "Vendedor " + std::to_string(i % 3);
+        if (i % 9 == 8) {
+            r["empresa_Ref"] = 9999;   // no such customer
+        } else {
+            r["empresa_Ref"] = clientes[i % 7];
+            e.cliente = "Cliente " + std::to_string(i % 7);
+        }
+        switch (i % 4) {
+        case 0:   // its own account, which issues none, over its form's
+            r["banco_Ref"] = inativo;
+            r["tipoDocumento_Ref"] = comConta;
+            e.conta = "Banco Inativo";
+            e.forma = "Boleto";
+            break;
+        case 1:   // its form's account
+            r["tipoDocumento_Ref"] = comConta;
+            e.forma = "Boleto";
+            e.emiteBoleto = true;
+            break;
+        case 2:   // a form with no account
+            r["tipoDocumento_Ref"] = semConta;
+            e.forma = "Dinheiro";
+            break;
+        default:   // none at all
+            break;
+        }
+        esperados[server_->records().insert(autor, registro, r)] = e;
+    }
+    std::size_t vistos = 0;
+    for (int pagina = 1; pagina <= 3; ++pagina) {
+        Answer a = get("Registro/excluido=false&PaginacaoPaginaAtual=" + std::to_string(pagina) + "&PaginacaoNumeroRegistros=16&");
+        ASSERT_EQ(a.status, 200) << a.body;
+        for (const Json& linha : a.json()) {
+            const std::int64_t ref = linha.at("referencia").get<std::int64_t>();
+            auto e = esperados.find(ref);
+            if (e == esperados.end())
+                continue;   // the fixture's own record
+            ++vistos;
+            SCOPED_TRACE("registro " + std::to_string(ref));
+            EXPECT_EQ(qv::server::textNoCase(linha, "Empresa_Razao"), e->second.cliente);
+            EXPECT_EQ(qv::server::textNoCase(linha, "Vendedor_Nome"), e->second.vendedor);
+            EXPECT_EQ(qv::server::textNoCase(linha, "TipoDocumento_Desc"), e->second.forma);
+            EXPECT_EQ(qv::server::textNoCase(linha, "Banco_Desc"), e->second.conta);
+            EXPECT_EQ(linha.value("emissaoBoletoAtiva", !e->second.emiteBoleto), e->second.emiteBoleto);
+        }
+    }
+    EXPECT_EQ(vistos, esperados.size());
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <set>
+#include <thread>
 
 using namespace qv::server;
 using namespace qv::server::testing;
@@ -406,4 +408,130 @@ TEST_F(Records, AnInvoiceNotYetAuthorisedTakesItsCustomersCorrectedAddressBefore
     EXPECT_EQ(row(refused).value("logradouro", ""), "RUA DO GASOMETRO");
     EXPECT_EQ(row(issued).value("cod_Munic", ""), "");
     EXPECT_EQ(row(issued).value("logradouro", ""), "RUA A");
+}
+
+namespace {
+
+// A store of its own in the test's folder: no server thread takes its lock meanwhile.
+struct OwnStore {
+    explicit OwnStore(const std::filesystem::path& dir) : store((std::filesystem::create_directories(dir), dir / "registros.db")) {}
+    RecordStore store;
+};
+
+std::vector<std::string> descriptionsIn(RecordStore& store, std::int32_t company, const TableInfo& table)
+{
+    std::vector<std::string> out;
+    for (const std::string& row : store.read(company, table, ReadQuery{}))
+        out.push_back(nlohmann::json::parse(row).value("descricao", std::string()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string saveName(int client, int save, bool changed)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "c%d-%d%s", client, save, changed ? "-alterado" : "");
+    return text;
+}
+
+std::string lote(int i)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "Lote %02d", i);
+    return text;
+}
+
+} // namespace
+
+// Saves that come while another write holds the store go into one commit with it; each is
+// answered only once that commit ended, and one refused among them answers its own refusal while
+// the others are kept.
+TEST_F(Records, SavesThatComeTogetherAreCommittedTogetherAndARefusedOneFailsAlone)
+{
+    OwnStore own(dir_ / "proprio");
+    RecordStore& store = own.store;
+    const TableInfo& produto = *findTable("produto");
+    Author autor;
+    autor.company = 7;
+    constexpr int kSaves = 12;
+    constexpr int kRefused = 5;
+    std::vector<std::future<std::int64_t>> saves;
+    const std::uint64_t commitsBefore = store.groupsCommitted();
+    store.batch([&] {
+        store.insert(autor, produto, {{"descricao", lote(0)}});
+        for (int i = 1; i <= kSaves; ++i)
+            saves.push_back(std::async(std::launch::async, [&, i] {
+                nlohmann::json row{{"descricao", lote(i)}};
+                if (i == kRefused)
+                    row["venda"] = 1e18;   // beyond the money range
+                return store.insert(autor, produto, row);
+            }));
+        // Every save waits for the lock this batch holds.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (store.threadsWaitingForLock() < kSaves && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        ASSERT_EQ(store.threadsWaitingForLock(), kSaves);
+    });
+    std::set<std::int64_t> refs;
+    for (int i = 1; i <= kSaves; ++i) {
+        if (i == kRefused) {
+            EXPECT_THROW(saves[i - 1].get(), RefusedValue);
+            continue;
+        }
+        refs.insert(saves[i - 1].get());
+    }
+    EXPECT_EQ(refs.size(), static_cast<std::size_t>(kSaves - 1));
+    EXPECT_EQ(store.groupsCommitted() - commitsBefore, 1u) << "the saves that waited were not committed with the batch";
+    std::vector<std::string> expected{lote(0)};
+    for (int i = 1; i <= kSaves; ++i)
+        if (i != kRefused)
+            expected.push_back(lote(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(descriptionsIn(store, autor.company, produto), expected);
+    // Each kept save has its line in the change log, the refused one none.
+    EXPECT_EQ(store.read(autor.company, *findTableById(29), ReadQuery{}).size(), expected.size());
+}
+
+// Many clients saving at once: every save answered, stored once under a key of its own, and
+// readable from another connection as soon as it is answered (its commit has ended).
+TEST_F(Records, ConcurrentSavesAreEachStoredOnceAndReadableWhenAnswered)
+{
+    OwnStore own(dir_ / "proprio");
+    RecordStore& store = own.store;
+    const TableInfo& produto = *findTable("produto");
+    constexpr int kClients = 32;
+    constexpr int kEach = 15;
+    std::vector<std::future<std::vector<std::int64_t>>> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.push_back(std::async(std::launch::async, [&, c] {
+            Author autor;
+            autor.company = 3;
+            std::vector<std::int64_t> mine;
+            for (int k = 0; k < kEach; ++k) {
+                const std::string d = saveName(c, k, false);
+                const std::int64_t ref = store.insert(autor, produto, {{"descricao", d}});
+                if (k % 3 == 1)
+                    store.update(autor, produto, ref, {{"descricao", saveName(c, k, true)}});
+                ReadQuery q;
+                q.id = ref;
+                const std::vector<std::string> seen = store.read(autor.company, produto, q);   // through a reader
+                EXPECT_EQ(seen.size(), 1u) << d;
+                if (!seen.empty()) {
+                    EXPECT_EQ(nlohmann::json::parse(seen[0]).value("descricao", ""), saveName(c, k, k % 3 == 1));
+                }
+                mine.push_back(ref);
+            }
+            return mine;
+        }));
+    std::set<std::int64_t> refs;
+    std::vector<std::string> expected;
+    for (int c = 0; c < kClients; ++c) {
+        for (std::int64_t r : clients[c].get())
+            EXPECT_TRUE(refs.insert(r).second) << "key " << r << " answered twice";
+        for (int k = 0; k < kEach; ++k)
+            expected.push_back(saveName(c, k, k % 3 == 1));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(descriptionsIn(store, 3, produto), expected);
+    EXPECT_EQ(refs.size(), static_cast<std::size_t>(kClients * kEach));
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atomic_file.h"
@@ -211,3 +212,36 @@ TEST_F(ArquivoDeSessoes, ATokenUsedWithinItsLifetimeLivesOnAcrossRestarts)
 }
 
 } // namespace
+
+// Tokens added by many threads at once, each while others may be writing the file: once every
+// add has returned, each token is in the file (a store opened on it again finds them all) and
+// none is left only in memory.
+TEST(SessoesSimultaneas, TokensAddedAtOnceAreAllInTheFileOnceTheAddsReturn)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("srv_sessoes_simultaneas_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "tokens.db";
+    constexpr int kThreads = 24;
+    constexpr int kEach = 20;
+    {
+        TokenStore store(file);
+        std::vector<std::thread> ts;
+        for (int t = 0; t < kThreads; ++t)
+            ts.emplace_back([&, t] {
+                for (int k = 0; k < kEach; ++k)
+                    store.add("t" + std::to_string(t) + "-" + std::to_string(k), t + 1, 1000 + k);
+            });
+        for (auto& t : ts) t.join();
+        EXPECT_EQ(store.count(), static_cast<std::size_t>(kThreads * kEach));
+        EXPECT_EQ(store.unsaved(), 0u);
+    }
+    TokenStore again(file);
+    EXPECT_EQ(again.count(), static_cast<std::size_t>(kThreads * kEach));
+    const auto lease = again.find("t7-19");
+    ASSERT_TRUE(lease.has_value());
+    EXPECT_EQ(lease->user, 8);
+    EXPECT_EQ(lease->lastUse, 1019);
+    std::filesystem::remove_all(dir);
+}
