@@ -90,15 +90,7 @@ TEST_F(Pedidos, AberturaComAsConfiguracoesGuardadas)
 // is refused before anything is sent.
 TEST_F(Pedidos, PrimeirasEscolhasDoRegimeEDaAtividadeDaEmpresa)
 {
-    qv::server::ReadQuery q;
-    q.deleted = false;
-    const auto& tabela = *qv::server::findTable("minhaempresa");
-    const auto linhas = servidor->records().read(demo.companyRef, tabela, q);
-    ASSERT_EQ(linhas.size(), 1u);
-    qv::server::Author autor;
-    autor.company = demo.companyRef;
-    ASSERT_TRUE(servidor->records().update(autor, tabela, nlohmann::json::parse(linhas[0]).value("referencia", std::int64_t{0}),
-                                           {{"regime", "Lucro Presumido"}, {"cnae", "4711-3/02"}}));
+    atualizarEmpresa({{"regime", "Lucro Presumido"}, {"cnae", "4711-3/02"}});
     Chave("SPED_IND_ATIV", "1 - Outros");   // what the SPED Fiscal's screen stores under the same key
     Chave("SPED_COD_INC_TRIB", "1 - Escrituração de operações com incidência exclusivamente no regime não-cumulativo");
 
@@ -134,15 +126,7 @@ TEST_F(Pedidos, PrimeirasEscolhasDoRegimeEDaAtividadeDaEmpresa)
 // A Simples Nacional shop is asked before its SPED Fiscal is made: "no" sends nothing, "yes" makes it.
 TEST_F(Pedidos, SpedFiscalDoSimplesPergunta)
 {
-    qv::server::ReadQuery q;
-    q.deleted = false;
-    const auto& tabela = *qv::server::findTable("minhaempresa");
-    const auto linhas = servidor->records().read(demo.companyRef, tabela, q);
-    ASSERT_EQ(linhas.size(), 1u);
-    qv::server::Author autor;
-    autor.company = demo.companyRef;
-    ASSERT_TRUE(servidor->records().update(autor, tabela, nlohmann::json::parse(linhas[0]).value("referencia", std::int64_t{0}),
-                                           {{"regime", "Simples Nacional"}}));
+    atualizarEmpresa({{"regime", "Simples Nacional"}});
     auto tela = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
     tela->chkInventario->setChecked(false);
     const std::string pergunta = "A empresa é do Simples Nacional (Minha Empresa): quem é do Simples Nacional entrega o Sped "

@@ -33,6 +33,14 @@ protected:
     // shop fills them in Minha Empresa and in the screen's "Dados do Contador").
     void completarEmpresa()
     {
+        atualizarEmpresa({{"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"bairro", "Centro"},
+                          {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
+                          {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"},
+                          {"contador_Email", "ana@contab.com.br"}, {"contador_CodMunic", "3550308"}});
+    }
+    // Changes members of the demo company's own registration (Minha Empresa) on the stand-in.
+    void atualizarEmpresa(const nlohmann::json& membros)
+    {
         qv::server::ReadQuery q;
         q.deleted = false;
         const auto& tabela = *qv::server::findTable("minhaempresa");
@@ -41,11 +49,7 @@ protected:
         qv::server::Author autor;
         autor.company = demo.companyRef;
         ASSERT_TRUE(servidor->records().update(
-            autor, tabela, nlohmann::json::parse(linhas[0]).value("referencia", std::int64_t{0}),
-            {{"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"bairro", "Centro"}, {"uf", "SP"},
-             {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
-             {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
-             {"contador_CodMunic", "3550308"}}));
+            autor, tabela, nlohmann::json::parse(linhas[0]).value("referencia", std::int64_t{0}), membros));
     }
     void TearDown() override
     {
