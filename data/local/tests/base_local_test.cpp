@@ -53,6 +53,18 @@ protected:
         base_.reset();
     }
     std::filesystem::path arquivo() const { return pasta_ / "perfil" / TBaseLocal::NomeArquivo(config_.RefCliente); }
+    // Opens the base while another program holds it: the opening is refused with the notice that
+    // the base is in use by another program.
+    void abrirRecusadaEmUso()
+    {
+        base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", config_.RefCliente);
+        try {
+            base_->CriarBancoDadosLocal();
+            ADD_FAILURE() << "aberta";
+        } catch (const std::exception& e) {
+            EXPECT_NE(TextoBaseIndisponivel(e, arquivo()).find("em uso por outro programa"), std::string::npos) << e.what();
+        }
+    }
     std::filesystem::path guardada() const
     {
         return pasta_ / "perfil" / "BasesDanificadas" / "DadosLocal_1_2026-12-19_16-54-07.db";
@@ -202,13 +214,7 @@ TEST_F(BaseLocalTest, BaseTravadaPorOutroProgramaRecusadaNaAbertura)
     qv::SqliteDatabase outro(arquivo(), qv::SqliteDatabase::Mode::ReadWrite);
     outro.execute("PRAGMA locking_mode = EXCLUSIVE");
     outro.execute("BEGIN EXCLUSIVE");
-    base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", config_.RefCliente);
-    try {
-        base_->CriarBancoDadosLocal();
-        ADD_FAILURE() << "aberta";
-    } catch (const std::exception& e) {
-        EXPECT_NE(TextoBaseIndisponivel(e, arquivo()).find("em uso por outro programa"), std::string::npos) << e.what();
-    }
+    abrirRecusadaEmUso();
     EXPECT_FALSE(base_->Aberta());
     outro.execute("ROLLBACK");
 }
@@ -242,28 +248,24 @@ TEST_F(BaseLocalTest, BaseEmUsoEsperaOQueUmaVendaEsperaAntesDoAviso)
     // A sale's save on the opened base and a worker's connection wait the whole time.
     outro.execute("BEGIN IMMEDIATE");
     soltarNa = 0;
-    for (qv::SqliteDatabase* c : {&base_->Conexao(), base_->NovaConexao().release()}) {
-        std::unique_ptr<qv::SqliteDatabase> dono(c == &base_->Conexao() ? nullptr : c);
-        tentativas = 0;
-        try {
-            qv::SqliteTransaction venda(*c);
-            ADD_FAILURE() << "gravou com a base travada";
-        } catch (const qv::SqliteError& e) {
-            EXPECT_EQ(e.code() & 0xff, SQLITE_BUSY);
+    {
+        const std::unique_ptr<qv::SqliteDatabase> doTrabalhador = base_->NovaConexao();
+        for (qv::SqliteDatabase* c : {&base_->Conexao(), doTrabalhador.get()}) {
+            tentativas = 0;
+            try {
+                qv::SqliteTransaction venda(*c);
+                ADD_FAILURE() << "gravou com a base travada";
+            } catch (const qv::SqliteError& e) {
+                EXPECT_EQ(e.code() & 0xff, SQLITE_BUSY);
+            }
+            EXPECT_EQ(tentativas, tentativasDaEspera);
         }
-        EXPECT_EQ(tentativas, tentativasDaEspera);
     }
     base_.reset();
 
     // Never let go: the notice comes after the same wait, and the file is left as it was.
     tentativas = 0;
-    base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", config_.RefCliente);
-    try {
-        base_->CriarBancoDadosLocal();
-        ADD_FAILURE() << "aberta";
-    } catch (const std::exception& e) {
-        EXPECT_NE(TextoBaseIndisponivel(e, arquivo()).find("em uso por outro programa"), std::string::npos) << e.what();
-    }
+    abrirRecusadaEmUso();
     EXPECT_EQ(tentativas, tentativasDaEspera);
     EXPECT_FALSE(base_->Aberta());
     qv::SqliteDatabase::setBusyClock({});
