@@ -94,19 +94,20 @@ void RecordStore::batch(const std::function<void()>& work) { write(work); }
 
 void RecordStore::write(const std::function<void()>& work)
 {
+    // Counts a write running on the connection (its own writes then run within it), undone as it
+    // ends, however it ends.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
     if (lockOwner_.load() == std::this_thread::get_id()) {
         Lock lock(*this);
-        ++batchDepth_;
-        try {
-            if (batchDepth_ == 1)
-                db_.transaction(work);
-            else
-                work();
-        } catch (...) {
-            --batchDepth_;
-            throw;
-        }
-        --batchDepth_;
+        const Depth depth(batchDepth_);
+        if (batchDepth_ == 1)
+            db_.transaction(work);
+        else
+            work();
         return;
     }
     std::shared_ptr<Group> mine;
@@ -122,11 +123,7 @@ void RecordStore::write(const std::function<void()>& work)
             db_.execute("SAVEPOINT gravacao");
             opened = true;
             // The work's own writes run within this one (as within a batch).
-            struct Depth {
-                int& depth;
-                explicit Depth(int& d) : depth(d) { ++depth; }
-                ~Depth() { --depth; }
-            } depth(batchDepth_);
+            const Depth depth(batchDepth_);
             work();
         } catch (...) {
             failed = std::current_exception();
