@@ -4,8 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table_info.h"
@@ -42,6 +47,29 @@ inline std::string textNoCase(const nlohmann::json& obj, std::string_view name)
     return m && m->is_string() ? m->get<std::string>() : std::string();
 }
 
+// One member at the top level of an object's text, as walkTopMembers finds it: its name (escapes
+// decoded) and where its name and value lie in the text.
+struct TopMember {
+    std::string_view key;
+    std::size_t keyEnd = 0;                      // past the name's closing quote
+    std::size_t valueBegin = 0, valueEnd = 0;    // the value's first character, and past its last
+    std::size_t before = 0;                      // past the value before it, or past the opening brace
+    std::size_t index = 0;                       // how many members come before it
+};
+
+// Gives each member at the top level of the JSON text to `member`, in the order written, checking
+// the whole text as the JSON parser checks it (strings with their escapes and UTF-8, numbers,
+// literals, commas and colons) with the nesting limit of the store's parse (64). False when the
+// text is no JSON object (what was given before then means nothing); else `close` is where its
+// closing brace lies.
+bool walkTopMembers(std::string_view text, const std::function<void(const TopMember&)>& member, std::size_t& close);
+
+// A member's value as the JSON parser reads it; an object or an array reads as an empty array.
+nlohmann::json topMemberValue(std::string_view text, const TopMember& m);
+
+// The names a row reader looks for, found by a member's name (see json_member.cpp).
+struct NameLookup;
+
 // The members a read looks at, taken from the top level of a stored row without building its
 // document, and found as memberNoCase finds them there: the exact name first, else the first name
 // in the document's (sorted) order that differs only in letter case; a name given twice keeps its
@@ -50,65 +78,15 @@ class RowMembers {
 public:
     using Json = nlohmann::json;
 
-    explicit RowMembers(std::vector<std::string> names) : names_(std::move(names)), slots_(names_.size()) {}
+    explicit RowMembers(std::vector<std::string> names);
 
     // False when the text is no JSON object.
-    bool read(const std::string& text)
-    {
-        for (Slot& s : slots_) s = Slot();
-        matches_.clear();
-        level_ = 0;
-        object_ = false;
-        return Json::sax_parse(text.data(), text.data() + text.size(), this) && object_;
-    }
+    bool read(std::string_view text);
     // The member's value; nullptr when the row has no such member.
     const Json* get(std::size_t i) const { return slots_[i].found ? &slots_[i].value : nullptr; }
     // The member's value under its name exactly as given (as nlohmann::json::find and value find
     // it); nullptr when the row has none so written.
     const Json* exact(std::size_t i) const { return slots_[i].found && slots_[i].exact ? &slots_[i].value : nullptr; }
-
-    bool null() { return value(Json()); }
-    bool boolean(bool v) { return value(Json(v)); }
-    bool number_integer(Json::number_integer_t v) { return value(Json(v)); }
-    bool number_unsigned(Json::number_unsigned_t v) { return value(Json(v)); }
-    bool number_float(Json::number_float_t v, const Json::string_t&) { return value(Json(v)); }
-    bool string(Json::string_t& v) { return level_ != 1 || matches_.empty() || value(Json(v)); }
-    bool binary(Json::binary_t&) { return value(Json()); }
-    bool start_object(std::size_t)
-    {
-        if (level_ == 0) object_ = true;
-        else value(Json::array());
-        ++level_;
-        return true;
-    }
-    bool start_array(std::size_t)
-    {
-        if (level_ > 0) value(Json::array());
-        ++level_;
-        return true;
-    }
-    bool end_object()
-    {
-        --level_;
-        return true;
-    }
-    bool end_array()
-    {
-        --level_;
-        return true;
-    }
-    bool key(Json::string_t& k)
-    {
-        if (level_ != 1) return true;
-        key_ = k;
-        matches_.clear();
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (k == names_[i]) matches_.push_back({i, true});
-            else if (equalsIgnoreCase(k, names_[i])) matches_.push_back({i, false});
-        }
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
     struct Slot {
@@ -117,31 +95,47 @@ private:
         std::string key;
         Json value;
     };
-    struct Match {
-        std::size_t slot;
-        bool exact;
-    };
 
-    bool value(Json&& v)
-    {
-        if (level_ != 1) return true;
-        for (const Match& m : matches_) {
-            Slot& s = slots_[m.slot];
-            if (m.exact) {
-                s = {true, true, key_, v};
-            } else if (!s.exact && (!s.found || key_ <= s.key)) {
-                s = {true, false, key_, v};
-            }
-        }
-        return true;
-    }
-
-    std::vector<std::string> names_;
+    std::shared_ptr<const NameLookup> names_;
     std::vector<Slot> slots_;
-    std::vector<Match> matches_;
-    std::string key_;
-    int level_ = 0;
-    bool object_ = false;
 };
 
+// A stored row's top-level members read from its text without building its document: the values
+// of the members asked for (by their exact names) and where each lies in the text, so that a read
+// can set them in the text itself. A row where a member asked for is written twice, or under a name
+// that differs from it only in letter case (which the document's case-insensitive look-up would
+// find), is not plain: the read takes it as a document. A member holding an object or an array
+// reads as an empty array. A copy shares the names and reads a text of its own.
+class RowText {
+public:
+    using Json = nlohmann::json;
+
+    explicit RowText(std::vector<std::string> names);
+
+    // False when the text is no JSON object. The text must outlive the reading (see with).
+    bool read(const std::string& text);
+    bool plain() const { return plain_; }
+    const Json* get(std::size_t i) const { return slots_[i].found ? &slots_[i].value : nullptr; }
+    // The row read, with each member given (by its place in the names) holding the JSON text given:
+    // its value replaced where the row has it, else the member added before the first member whose
+    // name comes after its own (where the store's rows, written in the order of their names, have
+    // it), or at the end. Nothing when a place found does not border what it should (a value's
+    // last character, a separator): the row is then taken as a document.
+    std::optional<std::string> with(const std::vector<std::pair<std::size_t, std::string>>& values) const;
+
+private:
+    struct Slot {
+        bool found = false;
+        std::size_t keyEnd = 0, valueEnd = 0;
+        Json value;
+        bool placed = false, insertFirst = false;   // where it goes when missing (see with)
+        std::size_t insertAt = 0;
+    };
+
+    std::shared_ptr<const NameLookup> names_;
+    std::vector<Slot> slots_;
+    const std::string* text_ = nullptr;
+    std::size_t close_ = 0, members_ = 0;
+    bool plain_ = true;
+};
 } // namespace qv::server
