@@ -1094,14 +1094,14 @@ static void registerInstallmentFilterKeys(Server& server)
     });
     // Whether the account each installment's slip is issued from issues slips: the document kinds
     // and the accounts the page points to are read once for the page.
-    server.addPageCompleter("registro", [](RequestContext& ctx, std::vector<Json>& rows) {
+    server.addPageCompleter("registro", PageMembers{{"banco_Ref", "tipoDocumento_Ref"}, {"emissaoBoletoAtiva"}}, [](RequestContext& ctx, std::vector<Json>& rows) {
         RecordStore& store = ctx.server.records();
         std::set<std::int64_t> forms;
         for (const Json& row : rows)
             if (integer(row, "banco_Ref") <= 0)
                 if (const std::int64_t form = integer(row, "tipoDocumento_Ref"); form > 0)
                     forms.insert(form);
-        const std::map<std::int64_t, Json> formRows = store.getMany(ctx.principal.company, requiredTable("tipodocumento"), forms);
+        const std::map<std::int64_t, Json> formRows = store.getMany(ctx.principal.company, requiredTable("tipodocumento"), forms, {"banco_Ref"});
         std::vector<std::int64_t> accountOf;
         std::set<std::int64_t> accounts;
         for (const Json& row : rows) {
@@ -1114,7 +1114,7 @@ static void registerInstallmentFilterKeys(Server& server)
             if (bank > 0)
                 accounts.insert(bank);
         }
-        const std::map<std::int64_t, Json> accountRows = store.getMany(ctx.principal.company, requiredTable("banco"), accounts);
+        const std::map<std::int64_t, Json> accountRows = store.getMany(ctx.principal.company, requiredTable("banco"), accounts, {"emissaoBoletoAtiva"});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             auto account = accountOf[i] > 0 ? accountRows.find(accountOf[i]) : accountRows.end();
             const Json* flag = account != accountRows.end() ? memberNoCase(account->second, "emissaoBoletoAtiva") : nullptr;

@@ -550,48 +550,72 @@ Reply recoverPurchaseOrder(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
 
-// Puts into each document row of a page the names of the registrations it points to, for the
-// fields of them the table has: the rows of each registration table the page points to are read
-// together, once for the page.
-void completeNames(RequestContext& ctx, const TableInfo& table, std::vector<Json>& rows)
+// The names a document row is listed with: the registrations it points to, and what of each it
+// shows.
+struct ListedName {
+    const char* link;     // the row's reference member
+    const char* table;
+    const char* source;   // the member of the referenced row
+    const char* target;   // the row's field shown
+};
+constexpr ListedName kListedNames[] = {
+    {"empresa_Ref", "empresa", "razaoSocial", "Empresa_Razao"},
+    {"vendedor_Ref", "vendedor", "nome", "Vendedor_Nome"},
+    {"tipoDocumento_Ref", "tipodocumento", "descricao", "TipoDocumento_Desc"},
+    {"banco_Ref", "banco", "descricao", "Banco_Desc"},
+    {"planoContas_Ref", "planocontas", "descricao", "PlanoContas_Desc"},
+    {"notaFiscal_Ref", "notafiscal", "numero", "NotaFiscal_Numero"},
+    {"notaFiscal_Ref", "notafiscal", "status", "NotaFiscal_Status"},
+};
+
+// Those of them the table has: its reference member and the field shown.
+struct WantedName {
+    const ListedName* name;
+    const FieldInfo* target;
+    const TableInfo* linked;
+};
+std::vector<WantedName> wantedNames(const TableInfo& table)
 {
-    struct Name {
-        const char* link;     // the row's reference member
-        const char* table;
-        const char* source;   // the member of the referenced row
-        const char* target;   // the row's field shown
-    };
-    static const Name names[] = {
-        {"empresa_Ref", "empresa", "razaoSocial", "Empresa_Razao"},
-        {"vendedor_Ref", "vendedor", "nome", "Vendedor_Nome"},
-        {"tipoDocumento_Ref", "tipodocumento", "descricao", "TipoDocumento_Desc"},
-        {"banco_Ref", "banco", "descricao", "Banco_Desc"},
-        {"planoContas_Ref", "planocontas", "descricao", "PlanoContas_Desc"},
-        {"notaFiscal_Ref", "notafiscal", "numero", "NotaFiscal_Numero"},
-        {"notaFiscal_Ref", "notafiscal", "status", "NotaFiscal_Status"},
-    };
-    struct Wanted {
-        const Name* name;
-        const FieldInfo* target;
-        const TableInfo* linked;
-    };
-    std::vector<Wanted> wanted;
-    std::map<const TableInfo*, std::set<std::int64_t>> refs;   // by registration table
-    for (const Name& n : names) {
+    std::vector<WantedName> wanted;
+    for (const ListedName& n : kListedNames) {
         const FieldInfo* target = table.field(n.target);
         const TableInfo* t = findTable(n.table);
-        if (!target || !table.field(n.link) || !t)
-            continue;
-        wanted.push_back({&n, target, t});
+        if (target && table.field(n.link) && t)
+            wanted.push_back({&n, target, t});
+    }
+    return wanted;
+}
+
+// What the names' completer reads of each row and sets in it.
+PageMembers namesMembers(const TableInfo& table)
+{
+    PageMembers m;
+    for (const WantedName& w : wantedNames(table)) {
+        m.reads.emplace_back(w.name->link);
+        m.sets.push_back(w.target->member);
+    }
+    return m;
+}
+
+// Puts into each document row of a page the names of the registrations it points to, for the
+// fields of them the table has: the members shown of the rows of each registration table the
+// page points to are read together, once for the page.
+void completeNames(RequestContext& ctx, const TableInfo& table, std::vector<Json>& rows)
+{
+    const std::vector<WantedName> wanted = wantedNames(table);
+    std::map<const TableInfo*, std::set<std::int64_t>> refs;   // by registration table
+    std::map<const TableInfo*, std::vector<std::string>> shown;
+    for (const WantedName& w : wanted) {
+        shown[w.linked].emplace_back(w.name->source);
         for (const Json& row : rows)
-            if (const std::int64_t ref = integer(row, n.link); ref > 0)
-                refs[t].insert(ref);
+            if (const std::int64_t ref = integer(row, w.name->link); ref > 0)
+                refs[w.linked].insert(ref);
     }
     std::map<const TableInfo*, std::map<std::int64_t, Json>> linked;
     for (const auto& [t, keys] : refs)
-        linked[t] = ctx.server.records().getMany(ctx.principal.company, *t, keys);
+        linked[t] = ctx.server.records().getMany(ctx.principal.company, *t, keys, shown[t]);
     for (Json& row : rows)
-        for (const Wanted& w : wanted) {
+        for (const WantedName& w : wanted) {
             const std::int64_t ref = integer(row, w.name->link);
             if (ref <= 0)
                 continue;
@@ -599,7 +623,7 @@ void completeNames(RequestContext& ctx, const TableInfo& table, std::vector<Json
             auto it = of.find(ref);
             if (it == of.end())
                 continue;
-            if (const Json* v = memberNoCase(it->second, w.name->source); v && !v->is_null())
+            if (auto v = it->second.find(w.name->source); v != it->second.end() && !v->is_null())
                 row[w.target->member] = *v;
         }
 }
@@ -633,7 +657,8 @@ void registerRecordListKeys(Server& server)
     // The names each row of a record, a quote and a purchase order is listed with (the rows keep
     // only the references).
     for (const char* table : {"registro", "Orcamento", "OrdemCompra"})
-        server.addPageCompleter(table, [table](RequestContext& ctx, std::vector<Json>& rows) { completeNames(ctx, requiredTable(table), rows); });
+        server.addPageCompleter(table, namesMembers(requiredTable(table)),
+                                [table](RequestContext& ctx, std::vector<Json>& rows) { completeNames(ctx, requiredTable(table), rows); });
 }
 
 } // namespace

@@ -549,17 +549,37 @@ void Server::addRowCompleter(const std::string& table, RowCompleter completer)
 
 void Server::addPageCompleter(const std::string& table, PageCompleter completer)
 {
+    addTableCompleter(table, std::nullopt, std::move(completer));
+}
+
+void Server::addPageCompleter(const std::string& table, PageMembers members, PageCompleter completer)
+{
+    addTableCompleter(table, std::move(members), std::move(completer));
+}
+
+void Server::addTableCompleter(const std::string& table, std::optional<PageMembers> members, PageCompleter completer)
+{
     std::lock_guard g(routesMutex_);
-    // Several parts may complete the same table's rows: each runs, in the order they came.
-    PageCompleter& slot = pageCompleters_[qv::toLowerAscii(table)];
+    // Several parts may complete the same table's rows: each runs, in the order they came. What
+    // the requests hold meanwhile is left as it was.
+    std::shared_ptr<const TableCompleter>& slot = pageCompleters_[qv::toLowerAscii(table)];
     if (!slot) {
-        slot = std::move(completer);
+        slot = std::make_shared<const TableCompleter>(TableCompleter{std::move(completer), std::move(members)});
         return;
     }
-    slot = [before = std::move(slot), after = std::move(completer)](RequestContext& ctx, std::vector<nlohmann::json>& rows) {
+    TableCompleter joined = *slot;
+    if (joined.members && members) {
+        joined.members->reads.insert(joined.members->reads.end(), members->reads.begin(), members->reads.end());
+        joined.members->sets.insert(joined.members->sets.end(), members->sets.begin(), members->sets.end());
+    } else {
+        joined.members.reset();
+    }
+    joined.complete = [before = std::move(joined.complete), after = std::move(completer)](RequestContext& ctx,
+                                                                                           std::vector<nlohmann::json>& rows) {
         before(ctx, rows);
         after(ctx, rows);
     };
+    slot = std::make_shared<const TableCompleter>(std::move(joined));
 }
 
 void Server::runWritesAsProcess(const std::string& resource, ProcessPlan plan)
@@ -1819,29 +1839,16 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
     if (!q.id && hasSecretMembers(table) && !readWhole.count(qv::toLowerAscii(table.name)))
         for (std::string& r : rows)
             r = withoutSecretMembers(table, r);
-    PageCompleter complete;
+    std::shared_ptr<const TableCompleter> completer;
     {
         std::lock_guard g(routesMutex_);
         auto it = pageCompleters_.find(qv::toLowerAscii(table.name));
         if (it != pageCompleters_.end())
-            complete = it->second;
+            completer = it->second;
     }
-    if (complete) {
-        // Each row parsed once for all the table's completers, and written out again once.
-        std::vector<nlohmann::json> page;
-        std::vector<std::size_t> at;   // the row of rows each object came from
-        page.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            nlohmann::json row = qv::parseJsonOrDiscarded(rows[i]);
-            if (!row.is_object())
-                continue;
-            page.push_back(std::move(row));
-            at.push_back(i);
-        }
-        complete(ctx, page);
-        for (std::size_t k = 0; k < page.size(); ++k)
-            rows[at[k]] = page[k].dump();
-    }
+    // Each row read once for all the table's completers, and written out again once.
+    if (completer)
+        completeRowTexts(rows, completer->members, [&](std::vector<nlohmann::json>& page) { completer->complete(ctx, page); });
     return std::nullopt;
 }
 

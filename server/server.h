@@ -40,6 +40,7 @@
 #include "connection_guard.h"
 #include "lock_table.h"
 #include "named_mutex.h"
+#include "page_completion.h"
 #include "process_table.h"
 #include "record_store.h"
 #include "settings.h"
@@ -406,6 +407,10 @@ public:
     // point to is read once for the page (RecordStore::getMany) rather than once a row.
     using PageCompleter = std::function<void(RequestContext&, std::vector<nlohmann::json>& rows)>;
     void addPageCompleter(const std::string& table, PageCompleter completer);
+    // The same for a completer that says which top-level members of each row it reads and which
+    // it sets (see PageMembers): while every completer of a table says so, its rows are given to
+    // them holding those members only, and what they set is written into each row's stored text.
+    void addPageCompleter(const std::string& table, PageMembers members, PageCompleter completer);
 
     // Files made on request (generated reports, report templates): "AtualizaArquivo[Parcial]/
     // <key>/<ref>/<company>/<version>/..." whose key is registered here is answered with the file
@@ -495,7 +500,12 @@ private:
     };
     std::map<std::string, TableCallers> tableCallers_;              // lower-case dictionary table name
     std::map<std::pair<std::string, std::string>, FilterKeyHandler> filterKeys_;   // (lower-case table, key)
-    std::map<std::string, PageCompleter> pageCompleters_;                         // lower-case table
+    void addTableCompleter(const std::string& table, std::optional<PageMembers> members, PageCompleter completer);
+    struct TableCompleter {
+        PageCompleter complete;
+        std::optional<PageMembers> members;   // of all of them, while each says what it reads and sets
+    };
+    std::map<std::string, std::shared_ptr<const TableCompleter>> pageCompleters_;   // lower-case table
 
     std::mutex fiscalMutex_;
     std::map<std::int32_t, FiscalSimulation> fiscalSimulations_;

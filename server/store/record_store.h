@@ -68,6 +68,10 @@ public:
     // The rows get() gives for each of the references (those not stored are left out), read
     // together and each parsed once, by reference.
     std::map<std::int64_t, nlohmann::json> getMany(std::int32_t company, const TableInfo& table, const std::set<std::int64_t>& refs);
+    // The same holding only the members named (those each row has), each under the name asked and
+    // found as memberNoCase finds it in the row's document, without building the documents.
+    std::map<std::int64_t, nlohmann::json> getMany(std::int32_t company, const TableInfo& table, const std::set<std::int64_t>& refs,
+                                                   const std::vector<std::string>& members);
 
     // Stores a new record under the next reference of the table and returns it. Members are
     // reduced to the table's fields under their dictionary names; the server sets "referencia"

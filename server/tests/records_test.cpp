@@ -1,5 +1,6 @@
 #include "server_fixture.h"
 #include "commerce_routes.h"
+#include "json_member.h"
 
 #include <algorithm>
 #include <chrono>
@@ -534,4 +535,47 @@ TEST_F(Records, ConcurrentSavesAreEachStoredOnceAndReadableWhenAnswered)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(descriptionsIn(store, 3, produto), expected);
     EXPECT_EQ(refs.size(), static_cast<std::size_t>(kClients * kEach));
+}
+
+// The named members of many rows read together: what the rows' documents give under each name
+// (letter case ignored, the exact name first), whatever the rows' texts hold.
+TEST_F(Records, ManyRowsReadForTheirNamedMembersGiveWhatTheirDocumentsGive)
+{
+    using Json = nlohmann::json;
+    const std::vector<std::string> texts = {
+        R"({"descricao":"Banco Um","emissaoBoletoAtiva":true,"referencia":1})",
+        R"({ "Descricao" : "Caixa" , "EMISSAOBOLETOATIVA" : 1 })",
+        R"({"descricao":"Primeira","descricao":"Segunda","Descricao":"Outra"})",
+        R"({"descricao":{"curta":"B"},"emissaoBoletoAtiva":[true]})",
+        R"({"outro":"\"descricao\":\"falsa\"","sub":{"descricao":"de dentro"}})",
+        R"({"descricao":null})",
+        "[]",
+    };
+    const TableInfo& banco = *findTable("banco");
+    std::set<std::int64_t> keys;
+    server_->records().withDatabase([&](qv::SqliteDatabase& db) {
+        auto ins = db.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
+        std::int64_t ref = 900;
+        for (const std::string& t : texts) {
+            ins.reset();
+            ins.bindAll(demo_.companyRef, banco.id, ref, std::string("2026-01-01 08:00:00.000"), t);
+            ins.execute();
+            keys.insert(ref++);
+        }
+    });
+    keys.insert(5000);   // not stored
+    const std::vector<std::string> names{"descricao", "emissaoBoletoAtiva", "semEsse"};
+    const auto whole = server_->records().getMany(demo_.companyRef, banco, keys);
+    const auto taken = server_->records().getMany(demo_.companyRef, banco, keys, names);
+    ASSERT_EQ(taken.size(), texts.size());
+    for (const auto& [ref, doc] : whole) {
+        SCOPED_TRACE(doc.dump());
+        ASSERT_TRUE(taken.count(ref));
+        const Json& members = taken.at(ref);
+        Json expected = Json::object();
+        for (const std::string& n : names)
+            if (const Json* v = memberNoCase(doc, n))
+                expected[n] = *v;
+        EXPECT_EQ(members, expected);
+    }
 }
