@@ -142,24 +142,33 @@ struct Scan {
     }
     bool number()
     {
+        const char* first = p;
         if (p < end && *p == '-')
             ++p;
+        const char* whole = p;
         if (p < end && *p == '0')
             ++p;
         else if (!digits())
             return false;
+        const std::ptrdiff_t wholeDigits = p - whole;
         if (p < end && *p == '.') {
             ++p;
             if (!digits())
                 return false;
         }
+        bool exponent = false;
         if (p < end && (*p == 'e' || *p == 'E')) {
+            exponent = true;
             ++p;
             if (p < end && (*p == '+' || *p == '-'))
                 ++p;
             if (!digits())
                 return false;
         }
+        // The parser refuses a number beyond the range of a double; one without an exponent and
+        // with fewer whole digits than the largest double has is within it.
+        if (exponent || wholeDigits > 308)
+            return !Json::parse(std::string_view(first, static_cast<std::size_t>(p - first)), nullptr, false).is_discarded();
         return true;
     }
     bool word(std::string_view w)
