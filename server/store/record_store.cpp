@@ -832,29 +832,12 @@ std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const Table
 }
 
 std::map<std::int64_t, nlohmann::json> RecordStore::getMany(std::int32_t company, const TableInfo& table,
-                                                          const std::set<std::int64_t>& refs)
-{
-    std::map<std::int64_t, nlohmann::json> found;
-    if (refs.empty())
-        return found;
-    // The references as one JSON list: one text of the read, whatever their number.
-    const std::string list = nlohmann::json(refs).dump();
-    return readPrepared([&](Prepared& prepared) {
-        SqliteStatement& st =
-            prepared("SELECT ref, data FROM records WHERE company = ? AND table_id = ? AND ref IN (SELECT value FROM json_each(?))");
-        st.bindAll(company, table.id, list);
-        while (st.step())
-            found.emplace(st.columnInt64(0), nlohmann::json::parse(st.columnTextView(1)));
-        return std::move(found);
-    });
-}
-
-std::map<std::int64_t, nlohmann::json> RecordStore::getMany(std::int32_t company, const TableInfo& table,
                                                           const std::set<std::int64_t>& refs, const std::vector<std::string>& members)
 {
     std::map<std::int64_t, nlohmann::json> found;
     if (refs.empty())
         return found;
+    // The references as one JSON list: one text of the read, whatever their number.
     const std::string list = nlohmann::json(refs).dump();
     RowMembers row(members);
     return readPrepared([&](Prepared& prepared) {

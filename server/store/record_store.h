@@ -65,11 +65,9 @@ public:
     // The stored JSON texts of the matching rows, in order.
     std::vector<std::string> read(std::int32_t company, const TableInfo& table, const ReadQuery& query);
     std::optional<nlohmann::json> get(std::int32_t company, const TableInfo& table, std::int64_t ref);
-    // The rows get() gives for each of the references (those not stored are left out), read
-    // together and each parsed once, by reference.
-    std::map<std::int64_t, nlohmann::json> getMany(std::int32_t company, const TableInfo& table, const std::set<std::int64_t>& refs);
-    // The same holding only the members named (those each row has), each under the name asked and
-    // found as memberNoCase finds it in the row's document, without building the documents.
+    // Of each of the references (those not stored are left out), read together: the members named
+    // that its row has, each under the name asked and found as memberNoCase finds it in the row
+    // get() gives, without building the rows' documents.
     std::map<std::int64_t, nlohmann::json> getMany(std::int32_t company, const TableInfo& table, const std::set<std::int64_t>& refs,
                                                    const std::vector<std::string>& members);
 

@@ -565,16 +565,18 @@ TEST_F(Records, ManyRowsReadForTheirNamedMembersGiveWhatTheirDocumentsGive)
     });
     keys.insert(5000);   // not stored
     const std::vector<std::string> names{"descricao", "emissaoBoletoAtiva", "semEsse"};
-    const auto whole = server_->records().getMany(demo_.companyRef, banco, keys);
     const auto taken = server_->records().getMany(demo_.companyRef, banco, keys, names);
     ASSERT_EQ(taken.size(), texts.size());
-    for (const auto& [ref, doc] : whole) {
-        SCOPED_TRACE(doc.dump());
-        ASSERT_TRUE(taken.count(ref));
+    for (const std::int64_t ref : keys) {
+        const std::optional<Json> doc = server_->records().get(demo_.companyRef, banco, ref);
+        ASSERT_EQ(taken.count(ref) == 1, doc.has_value()) << ref;
+        if (!doc)
+            continue;
+        SCOPED_TRACE(doc->dump());
         const Json& members = taken.at(ref);
         Json expected = Json::object();
         for (const std::string& n : names)
-            if (const Json* v = memberNoCase(doc, n))
+            if (const Json* v = memberNoCase(*doc, n))
                 expected[n] = *v;
         EXPECT_EQ(members, expected);
     }
