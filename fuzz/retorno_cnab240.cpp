@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
     using namespace qv::server;
     const std::string texto(fuzz::Texto(dados, tamanho));
     for (const CnabAccount& conta : {CnabAccount{}, CnabAccount{"001", "1234", "56789", "1234567"},
-                                     CnabAccount{"033", "3456", "13001234", "7654321"}}) {
+                                     CnabAccount{"033", "3456", "13001234", "7654321"},
+                                     CnabAccount{"033", "4567", "11111111", "1111111"}}) {
         try {
             for (const CnabTitle& t : readCnab240Return(texto, conta)) {
                 fuzz::Exigir(std::all_of(t.ourNumber.begin(), t.ourNumber.end(), [](char c) { return c >= '0' && c <= '9'; }),

@@ -404,7 +404,7 @@ Reply loadReturn(RequestContext& ctx)
     };
     Json rows = Json::array();
     for (const CnabTitle& t : read) {
-        const CnabMovement kind = layout400 ? cnab400Movement(expected.bank, t.movement) : cnab240Movement(t.movement);
+        const CnabMovement kind = layout400 ? cnab400Movement(expected.bank, t.movement) : cnab240Movement(expected.bank, t.movement);
         const bool paid = kind == CnabMovement::Liquidation;
         // Details that name no title and codes outside the bank's table are listed, so that the
         // user sees them; other movements (entry confirmed, instructions) settle nothing.

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <string_view>
 
 namespace qv::server {
@@ -307,12 +308,77 @@ CnabMovement classify(const MovementTable& t, const std::string& m)
     return CnabMovement::Unknown;
 }
 
-// FEBRABAN 240 (movement codes of the return): 06 liquidation, 17 liquidation after a write-off
-// or of a title not registered; 09 write-off.
+// Each bank's 240 table of the return's movement codes (segment T 16-17), by what the codes do.
+// A code the bank's table lacks is unknown, and the user is shown it.
+
+// FEBRABAN's, for the banks whose manuals take it as theirs (Santander, Sicoob, Sicredi, Banrisul,
+// BTG) and for those with no manual of their own.
 constexpr MovementTable kFebraban{
-    "06 17 ", "09 ",
-    "02 03 04 05 07 08 11 12 13 14 15 19 20 23 24 25 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
-    "47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 63 "};
+    // FEBRABAN_240_v10_06.txt, note C044 (line 6176): "'06' = Liquidação", "'17' = Liquidação Após
+    // Baixa ou Liquidação Título Não Registrado".
+    "06 17 ",
+    // The same note: "'09' = Baixa", "'25' = Protestado e Baixado (Baixa por Ter Sido Protestado)".
+    "09 25 ",
+    // The same note: entries, instructions, tariffs, the payer's occurrences.
+    "02 03 04 05 07 08 11 12 13 14 15 19 20 23 24 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 "
+    "49 50 51 52 53 54 55 56 57 58 59 60 61 63 64 65 "};
+
+// Banco do Brasil's list.
+constexpr MovementTable kBancoDoBrasil240{
+    // BB_240_posicoes_ago2017.txt, segment T 07.3T (line 753): "06 – Liquidação", "17 – Liquidação
+    // Após Baixa ou Liquidação Título Não Registrado".
+    "06 17 ",
+    // The same field: "09 – Baixa", "25 – Protestado e Baixado (Baixa por ter sido Protestado)".
+    "09 25 ",
+    // The same field: the other codes it lists.
+    "02 03 04 05 11 12 13 14 15 19 20 23 24 26 27 28 29 30 44 50 "};
+
+// Caixa's: no 17; 46 an on-line liquidation, 44 and 47 their reversals.
+constexpr MovementTable kCaixa240{
+    // CEF_240_posicoes.txt, note C044 (line 3902): "'06' Liquidação", "'46' Liquidação On-line".
+    "06 46 ",
+    // The same note: "'09' Baixa", "'25' Protestado e Baixado (Baixa por Ter Sido Protestado)".
+    "09 25 ",
+    // The same note: "'44' Estorno de Baixa / Liquidação", "'47' Estorno de Liquidação On-line" and
+    // the entries, instructions, tariffs and payer's bank codes.
+    "01 02 03 04 05 07 08 12 13 14 19 20 23 24 26 27 28 30 35 36 37 38 39 40 41 44 45 47 51 52 53 61 62 "};
+
+// Bradesco's: FEBRABAN's with its 73.
+constexpr MovementTable kBradesco240{
+    // BRADESCO_240_posicoes.txt, note C044 (line 1602): "'06' = Liquidação", "'17' = Liquidação Após
+    // Baixa ou Liquidação Título Não Registrado".
+    "06 17 ",
+    // The same note: "'09' = Baixa", "'25' = Protestado e Baixado (Baixa por Ter Sido Protestado)".
+    "09 25 ",
+    // The same note, the others, with "'73' = Confirmação recebimento pedido de negativação".
+    "02 03 04 05 07 08 11 12 13 14 15 19 20 23 24 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 "
+    "49 50 51 52 53 54 73 "};
+
+// Itaú's own: its 17 is a refused change, not a liquidation.
+constexpr MovementTable kItau240{
+    // ITAU_240_posicoes.txt, note 22 (line 1129): "06 LIQUIDAÇÃO NORMAL", "08 LIQUIDAÇÃO EM CARTÓRIO",
+    // "10 BAIXA POR TER SIDO LIQUIDADO".
+    "06 08 10 ",
+    // The same note: "05 ALTERAÇÃO DE DADOS – BAIXA", "09 BAIXA SIMPLES", "32 BAIXA POR TER SIDO
+    // PROTESTADO", "47 BAIXA COM TRANSFERÊNCIA PARA DESCONTO".
+    "05 09 32 47 ",
+    // The same note: "17 ALTERAÇÃO/EXCLUSÃO DE DADOS REJEITADA", the entries, instructions, tariffs
+    // and costs.
+    "02 03 04 11 12 13 14 15 16 17 18 19 20 21 23 24 25 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
+    "48 51 52 53 54 55 56 57 60 61 62 63 74 75 77 78 79 80 82 83 85 86 87 88 89 90 91 92 93 94 "};
+
+const MovementTable& movements240Of(const std::string& bank)
+{
+    if (bank == "001")
+        return kBancoDoBrasil240;
+    if (bank == "104")
+        return kCaixa240;
+    if (bank == "237")
+        return kBradesco240;
+    if (bank == "341")
+        return kItau240;
+    return kFebraban;
+}
 
 // Bradesco 400: 06 normal, 15 at the notary's, 17 after a write-off or not registered; 09 by the
 // bank, 10 on the agency's instruction.
@@ -331,15 +397,19 @@ constexpr MovementTable kItau400{
 
 } // namespace
 
-CnabMovement cnab240Movement(const std::string& m) { return classify(kFebraban, m); }
+CnabMovement cnab240Movement(const std::string& bank, const std::string& m) { return classify(movements240Of(bank), m); }
 
 CnabMovement cnab400Movement(const std::string& bank, const std::string& m)
 {
     return classify(bank == "237" ? kBradesco400 : kItau400, m);
 }
 
-bool cnabLiquidation(const std::string& m) { return cnab240Movement(m) == CnabMovement::Liquidation; }
-bool cnabWriteOff(const std::string& m) { return cnab240Movement(m) == CnabMovement::WriteOff; }
+bool cnabLiquidation(const std::string& bank, const std::string& m)
+{
+    return cnab240Movement(bank, m) == CnabMovement::Liquidation;
+}
+
+bool cnabWriteOff(const std::string& bank, const std::string& m) { return cnab240Movement(bank, m) == CnabMovement::WriteOff; }
 
 bool cnab400Liquidation(const std::string& bank, const std::string& m)
 {
@@ -353,8 +423,18 @@ bool cnab400WriteOff(const std::string& bank, const std::string& m)
 
 std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected)
 {
-    const std::vector<std::string_view> lines = splitLines(text, 240, 4);
+    std::vector<std::string_view> lines = splitLines(text, 240, 4);
     const Expected agency(expected.agency), account(expected.account), beneficiary(expected.beneficiary);
+    // Santander's own files come with the blanks that end a record dropped (its real returns end
+    // the header at 166, segment T at 218): such a line is read with them put back, so that the
+    // fields its end lost read as blanks and a numeric one is still refused.
+    std::deque<std::string> widened;
+    if (expected.bank == "033")
+        for (std::string_view& l : lines)
+            if (l.size() < 240) {
+                widened.emplace_back(l).resize(240, ' ');
+                l = widened.back();
+            }
     // Caixa writes its beneficiary code where the other banks write the account (header 59-64,
     // segment T 24-29) and keeps 33-52 for itself.
     const bool caixa = expected.bank == "104";
@@ -498,10 +578,22 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             if (pending)
                 refuse(n, "segmento", "título sem segmento U");
             ++lotLines;
-            if (number(digits<18, 23>(l, n, "quantidade de registros do lote")) != lotLines)
-                refuse(n, "quantidade de registros do lote", "não confere (" + std::to_string(lotLines) + " no lote)");
+            const int records = number(digits<18, 23>(l, n, "quantidade de registros do lote"));
             const int count = number(digits<24, 29>(l, n, "quantidade de títulos"));
             const Currency sum = amount<30, 46>(l, n, "valor total dos títulos");
+            if (santander) {
+                // Santander's manual counts the lot's records with its header and trailer
+                // (SANTANDER_240_posicoes.txt, note 38: "Somatório dos registros do lote, incluindo
+                // header e trailer"), its own files only the details; its totals are the position
+                // of the whole portfolio (note 39: "informar ao Beneficiário a posição da carteira
+                // de cobrança"), not this file's sums, and are not compared.
+                if (records != lotLines && records != lotLines - 2)
+                    refuse(n, "quantidade de registros do lote", "não confere (" + std::to_string(lotLines) + " no lote)");
+                inLot = false;
+                break;
+            }
+            if (records != lotLines)
+                refuse(n, "quantidade de registros do lote", "não confere (" + std::to_string(lotLines) + " no lote)");
             // Some banks leave the totals zero; when given, they must agree.
             if ((count != 0 || sum != Currency()) && (count != lotTitles || sum != lotSum))
                 refuse(n, "totais do lote", "não conferem com os títulos do lote");
@@ -593,7 +685,16 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
             t.value = amount<153, 165>(l, n, "valor do título");
             t.fee = amount<176, 188>(l, n, "tarifa");
             t.discount = amount<241, 253>(l, n, "desconto");
-            t.paid = amount<254, 266>(l, n, "valor pago");
+            if (bradesco) {
+                // Bradesco's 254-266 is the total received (its 400 manual: "Neste campo será
+                // informado o valor total recebido"), the fee at 176-188 taken apart: what is
+                // credited is the total less the fee.
+                t.payerPaid = amount<254, 266>(l, n, "valor pago");
+                t.paid = t.payerPaid > t.fee ? t.payerPaid - t.fee : Currency();
+            } else {
+                // Itaú's is what it credits ("VALOR LANÇADO EM CONTA CORRENTE").
+                t.paid = amount<254, 266>(l, n, "valor pago");
+            }
             t.interest = amount<267, 279>(l, n, "juros de mora");
             if (t.movement == "02")
                 ++entries;

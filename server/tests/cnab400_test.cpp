@@ -257,7 +257,15 @@ TEST(RetornoCnab400, GoodFilesOfBothBanksAreReadExactly)
         EXPECT_EQ(titulos[0].ourNumber, "101");
         EXPECT_EQ(titulos[0].movement, "06");
         EXPECT_EQ(titulos[0].value, Currency::parse("150.75"));
-        EXPECT_EQ(titulos[0].paid, Currency::parse("153.25"));
+        // Bradesco's 254-266 is the total received, the fee taken from it for the credit; Itaú's
+        // is the credit itself.
+        if (banco == "237") {
+            EXPECT_EQ(titulos[0].payerPaid, Currency::parse("153.25"));
+            EXPECT_EQ(titulos[0].paid, Currency::parse("151.35"));
+        } else {
+            EXPECT_EQ(titulos[0].payerPaid, Currency());
+            EXPECT_EQ(titulos[0].paid, Currency::parse("153.25"));
+        }
         EXPECT_EQ(titulos[0].interest, Currency::parse("2.50"));
         EXPECT_EQ(titulos[0].fee, Currency::parse("1.90"));
         EXPECT_EQ(titulos[0].paymentDate, "2027-02-09");

@@ -2,10 +2,12 @@
 // the line and field) and the remittance writer's refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "atomic_file.h"
 #include "cnab_fixture.h"
 #include "cnab_remittance.h"
 #include "cnab_return.h"
@@ -54,7 +56,7 @@ TEST(RetornoCnab240, AGoodFileIsReadExactly)
     EXPECT_EQ(titulos[0].line, 3);
     EXPECT_EQ(titulos[0].ourNumber, "101");
     EXPECT_EQ(titulos[0].movement, "06");
-    EXPECT_TRUE(cnabLiquidation(titulos[0].movement));
+    EXPECT_TRUE(cnabLiquidation("001", titulos[0].movement));
     EXPECT_EQ(titulos[0].value, Currency::parse("150.75"));
     // The amount credited (U 93-107), not the gross paid (U 78-92): credited + fee = paid.
     EXPECT_EQ(titulos[0].paid, Currency::parse("151.35"));
@@ -62,7 +64,7 @@ TEST(RetornoCnab240, AGoodFileIsReadExactly)
     EXPECT_EQ(titulos[0].fee, Currency::parse("1.90"));
     EXPECT_EQ(titulos[0].dueDate, "2027-02-10");
     EXPECT_EQ(titulos[0].paymentDate, "2027-02-09");
-    EXPECT_TRUE(cnabWriteOff(titulos[1].movement));
+    EXPECT_TRUE(cnabWriteOff("001", titulos[1].movement));
     EXPECT_EQ(titulos[1].paymentDate, "");
     // Totals the bank left at zero are not compared; LF-only line ends read the same.
     Arquivo semTotais = Exemplo();
@@ -114,32 +116,75 @@ TEST(RetornoCnab240, ADetailWithoutATitleIsKeptAndTheRestIsRead)
     }
 }
 
-TEST(RetornoCnab240, MovementsByTheBanksTables)
+// Each bank's codes as its own table of return movements reads them (the 240 layout unless the
+// row says 400), so that a code that pays at one bank and is a refusal at another is taken as the
+// bank of the file means it.
+TEST(RetornoCnab, MovementsByEachBanksOwnTable)
 {
     using K = CnabMovement;
     struct Caso {
-        const char* banco;   // "" for the 240 layout
+        const char* banco;
+        bool leiaute400;
         const char* codigo;
         K tipo;
+        const char* nota;   // the bank's wording
     } casos[] = {
-        {"", "06", K::Liquidation}, {"", "17", K::Liquidation}, {"", "09", K::WriteOff}, {"", "02", K::Information},
-        {"", "28", K::Information}, {"", "00", K::Unknown},      {"", "98", K::Unknown},   {"", "6", K::Unknown},
-        {"341", "06", K::Liquidation}, {"341", "07", K::Liquidation}, {"341", "08", K::Liquidation},
-        {"341", "10", K::Liquidation}, {"341", "59", K::Liquidation}, {"341", "05", K::WriteOff},
-        {"341", "09", K::WriteOff},    {"341", "32", K::WriteOff},    {"341", "47", K::WriteOff},
-        {"341", "72", K::WriteOff},    {"341", "02", K::Information}, {"341", "28", K::Information},
-        {"341", "93", K::Information}, {"341", "58", K::Unknown},     {"341", "99", K::Unknown},
-        {"237", "06", K::Liquidation}, {"237", "15", K::Liquidation}, {"237", "17", K::Liquidation},
-        {"237", "09", K::WriteOff},    {"237", "10", K::WriteOff},    {"237", "16", K::Information},
-        {"237", "28", K::Information}, {"237", "59", K::Unknown},
+        // FEBRABAN's (its note C044), the table of Santander, Sicoob, Sicredi, Banrisul and BTG.
+        {"033", false, "06", K::Liquidation, "Liquidação"},
+        {"756", false, "17", K::Liquidation, "Liquidação Após Baixa ou Liquidação Título Não Registrado"},
+        {"748", false, "09", K::WriteOff, "Baixa"},
+        {"041", false, "25", K::WriteOff, "Protestado e Baixado"},
+        {"208", false, "02", K::Information, "Entrada Confirmada"},
+        {"033", false, "28", K::Information, "Débito de Tarifas/Custas"},
+        {"756", false, "10", K::Unknown, "(not in the table)"},
+        {"033", false, "00", K::Unknown, "(not in the table)"},
+        {"033", false, "6", K::Unknown, "(one digit)"},
+        // Itaú's own (its note 22).
+        {"341", false, "06", K::Liquidation, "LIQUIDAÇÃO NORMAL"},
+        {"341", false, "08", K::Liquidation, "LIQUIDAÇÃO EM CARTÓRIO"},
+        {"341", false, "10", K::Liquidation, "BAIXA POR TER SIDO LIQUIDADO"},
+        {"341", false, "17", K::Information, "ALTERAÇÃO/EXCLUSÃO DE DADOS REJEITADA"},
+        {"341", false, "05", K::WriteOff, "ALTERAÇÃO DE DADOS – BAIXA"},
+        {"341", false, "09", K::WriteOff, "BAIXA SIMPLES"},
+        {"341", false, "32", K::WriteOff, "BAIXA POR TER SIDO PROTESTADO"},
+        {"341", false, "25", K::Information, "ALEGAÇÕES DO PAGADOR"},
+        {"341", false, "94", K::Information, "CONFIRMA RECEBIMENTO DE INSTRUÇÃO DE NÃO NEGATIVAR"},
+        {"341", false, "07", K::Unknown, "(not in the table)"},
+        // Banco do Brasil's list (segment T 16-17).
+        {"001", false, "06", K::Liquidation, "Liquidação"},
+        {"001", false, "17", K::Liquidation, "Liquidação Após Baixa"},
+        {"001", false, "25", K::WriteOff, "Protestado e Baixado"},
+        {"001", false, "50", K::Information, "Título pago com cheque pendente de compensação"},
+        {"001", false, "46", K::Unknown, "(not in its list)"},
+        // Caixa's (its note C044): no 17, 46 an on-line liquidation.
+        {"104", false, "46", K::Liquidation, "Liquidação On-line"},
+        {"104", false, "47", K::Information, "Estorno de Liquidação On-line"},
+        {"104", false, "44", K::Information, "Estorno de Baixa / Liquidação"},
+        {"104", false, "17", K::Unknown, "(not in its table)"},
+        {"104", false, "09", K::WriteOff, "Baixa"},
+        // Bradesco's 240 (its note C044).
+        {"237", false, "17", K::Liquidation, "Liquidação Após Baixa"},
+        {"237", false, "73", K::Information, "Confirmação recebimento pedido de negativação"},
+        {"237", false, "25", K::WriteOff, "Protestado e Baixado"},
+        // Itaú's 400.
+        {"341", true, "06", K::Liquidation, ""}, {"341", true, "07", K::Liquidation, ""}, {"341", true, "08", K::Liquidation, ""},
+        {"341", true, "10", K::Liquidation, ""}, {"341", true, "59", K::Liquidation, ""}, {"341", true, "05", K::WriteOff, ""},
+        {"341", true, "09", K::WriteOff, ""},    {"341", true, "32", K::WriteOff, ""},    {"341", true, "47", K::WriteOff, ""},
+        {"341", true, "72", K::WriteOff, ""},    {"341", true, "02", K::Information, ""}, {"341", true, "28", K::Information, ""},
+        {"341", true, "93", K::Information, ""}, {"341", true, "58", K::Unknown, ""},     {"341", true, "99", K::Unknown, ""},
+        // Bradesco's 400.
+        {"237", true, "06", K::Liquidation, ""}, {"237", true, "15", K::Liquidation, ""}, {"237", true, "17", K::Liquidation, ""},
+        {"237", true, "09", K::WriteOff, ""},    {"237", true, "10", K::WriteOff, ""},    {"237", true, "16", K::Information, ""},
+        {"237", true, "28", K::Information, ""}, {"237", true, "59", K::Unknown, ""},
     };
     for (const auto& c : casos) {
-        const K lido = *c.banco ? cnab400Movement(c.banco, c.codigo) : cnab240Movement(c.codigo);
-        EXPECT_EQ(static_cast<int>(lido), static_cast<int>(c.tipo)) << c.banco << " " << c.codigo;
-        const bool liquida = *c.banco ? cnab400Liquidation(c.banco, c.codigo) : cnabLiquidation(c.codigo);
-        const bool baixa = *c.banco ? cnab400WriteOff(c.banco, c.codigo) : cnabWriteOff(c.codigo);
-        EXPECT_EQ(liquida, c.tipo == K::Liquidation) << c.banco << " " << c.codigo;
-        EXPECT_EQ(baixa, c.tipo == K::WriteOff) << c.banco << " " << c.codigo;
+        SCOPED_TRACE(std::string(c.banco) + (c.leiaute400 ? " 400 " : " 240 ") + c.codigo + " " + c.nota);
+        const K lido = c.leiaute400 ? cnab400Movement(c.banco, c.codigo) : cnab240Movement(c.banco, c.codigo);
+        EXPECT_EQ(static_cast<int>(lido), static_cast<int>(c.tipo));
+        const bool liquida = c.leiaute400 ? cnab400Liquidation(c.banco, c.codigo) : cnabLiquidation(c.banco, c.codigo);
+        const bool baixa = c.leiaute400 ? cnab400WriteOff(c.banco, c.codigo) : cnabWriteOff(c.banco, c.codigo);
+        EXPECT_EQ(liquida, c.tipo == K::Liquidation);
+        EXPECT_EQ(baixa, c.tipo == K::WriteOff);
     }
 }
 
@@ -280,7 +325,7 @@ TEST(RetornoCnab240, ASantanderFileOfItsManualsLayout)
     EXPECT_EQ(titulos[2].movement, "09");
     EXPECT_EQ(titulos[2].ourNumber, "12360");
     EXPECT_EQ(titulos[2].value, Currency::parse("150.75"));
-    EXPECT_EQ(cnab240Movement(titulos[2].movement), CnabMovement::WriteOff);
+    EXPECT_EQ(cnab240Movement("033", titulos[2].movement), CnabMovement::WriteOff);
 
     // Another account's agency, account or code is refused where Santander writes them.
     struct Caso {
@@ -296,6 +341,67 @@ TEST(RetornoCnab240, ASantanderFileOfItsManualsLayout)
         } catch (const CnabError& e) {
             EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
         }
+    }
+}
+
+// Two real Santander returns (the shared fixtures' cnab-retornos): their lot trailers count only
+// the details and give the portfolio's totals, the second's lines come without their ending
+// blanks; both are read whole, at Santander's positions.
+TEST(RetornoCnab240, RealSantanderReturnsAreReadBack)
+{
+    const std::filesystem::path pasta = std::filesystem::path(QUORVEL_FIXTURES) / "cnab-retornos";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(pasta))
+        GTEST_SKIP() << "retornos reais ausentes";
+    struct Lido {
+        const char *movimento, *nosso, *vencimento, *valor, *tarifa, *pago, *creditado, *ocorrencia;
+        CnabMovement tipo;
+    };
+    struct Caso {
+        const char* arquivo;
+        CnabAccount conta;
+        std::vector<Lido> titulos;
+    } casos[] = {
+        {"santander-240-a.ret",
+         {"033", "4567", "11111111", "1111111"},
+         {{"17", "1040", "2014-06-04", "10.00", "3.24", "11.00", "11.00", "2014-06-04", CnabMovement::Liquidation}}},
+        {"santander-240-b.ret",
+         {"033", "3163", "13002862", "7401949"},
+         {{"02", "1406", "2016-04-01", "10.00", "3.92", "10.00", "10.00", "2016-04-01", CnabMovement::Information},
+          {"06", "1406", "2016-04-01", "10.00", "0.00", "10.00", "10.00", "2016-04-01", CnabMovement::Liquidation}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const std::string texto = qv::readWholeFile(pasta / c.arquivo);
+        std::vector<CnabTitle> lidos;
+        ASSERT_NO_THROW(lidos = readCnab240Return(texto, c.conta));
+        ASSERT_EQ(lidos.size(), c.titulos.size());
+        for (std::size_t i = 0; i < lidos.size(); ++i) {
+            const Lido& e = c.titulos[i];
+            EXPECT_EQ(lidos[i].movement, e.movimento);
+            EXPECT_EQ(lidos[i].ourNumber, e.nosso);
+            EXPECT_EQ(lidos[i].dueDate, e.vencimento);
+            EXPECT_EQ(lidos[i].value, Currency::parse(e.valor));
+            EXPECT_EQ(lidos[i].fee, Currency::parse(e.tarifa));
+            EXPECT_EQ(lidos[i].payerPaid, Currency::parse(e.pago));
+            EXPECT_EQ(lidos[i].paid, Currency::parse(e.creditado));
+            EXPECT_EQ(lidos[i].paymentDate, e.ocorrencia);
+            EXPECT_EQ(cnab240Movement("033", lidos[i].movement), e.tipo);
+        }
+        // Another account's file is still refused.
+        CnabAccount outra = c.conta;
+        outra.account = "99999999";
+        EXPECT_THROW(readCnab240Return(texto, outra), CnabError);
+    }
+    // A Santander lot trailer whose record count is neither the lot's nor its details' is refused.
+    std::string texto = qv::readWholeFile(pasta / "santander-240-a.ret");
+    const std::size_t trailer = texto.find("03370315");
+    ASSERT_NE(trailer, std::string::npos);
+    texto.replace(trailer + 17, 6, "000003");
+    try {
+        readCnab240Return(texto, {"033", "4567", "11111111", "1111111"});
+        ADD_FAILURE() << "accepted";
+    } catch (const CnabError& e) {
+        EXPECT_NE(std::string(e.what()).find("Linha 5, campo quantidade de registros do lote"), std::string::npos) << e.what();
     }
 }
 

@@ -274,3 +274,38 @@ TEST_F(LayoutsBancos, ACompanyCnpjThatFailsItsCheckStopsTheSlipAndTheFileInTheSa
     ASSERT_FALSE(textos().empty());
     EXPECT_NE(textos().back().find(motivo), std::string::npos) << testing::PrintToString(textos());
 }
+
+// An Itaú 240 return read by Itaú's own table of movements: its 17 is a refused change and is not
+// offered to settle, its 08 (paid at the notary's) and 10 (written off because paid) are, and its
+// 32 (written off because protested) cancels the title in the system.
+TEST_F(LayoutsBancos, AnItauReturnIsReadByItausOwnMovementCodes)
+{
+    nlohmann::json dados = {{"convenio", ""}, {"codigoNoBanco", ""}, {"codigoTransmissao", ""}, {"digitoAgencia", ""},
+                            {"especieDocumento", ""}, {"subcarteira", ""}, {"layoutBoleto", "1"}};
+    dados.update(Itau({}));
+    MudarConta(dados);
+    MudarMinhaEmpresa({{"cnpjCpf", kCnpj}});
+    const std::int32_t p = parcela("150.75");
+    ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 3, 1))) << testing::PrintToString(textos());
+    cnab_teste::Arquivo ret;
+    ret.banco = "341";
+    ret.agencia = "00057";
+    ret.conta = "000000012345";
+    ret.convenio = "";
+    for (const char* movimento : {"17", "08", "10", "32"}) {
+        cnab_teste::Titulo t = cnab_teste::TituloPago(movimento, "109000001014", 15075);
+        t.vencimento = "01032027";
+        ret.titulos.push_back(t);
+    }
+    const auto retorno = lugares.root() / "retorno.ret";
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(ret)));
+    ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0))
+        << testing::PrintToString(textos());
+    qv::MemTable& t = dm.TabelaRetorno();
+    std::vector<std::string> status;
+    for (t.first(); !t.eof(); t.next()) {
+        EXPECT_EQ(t.field("registro_Ref").asInteger(), p);
+        status.push_back(t.field("status").asString());
+    }
+    EXPECT_EQ(status, (std::vector<std::string>{"Boleto a executar", "Boleto a executar", "Boleto cancelado"}));
+}

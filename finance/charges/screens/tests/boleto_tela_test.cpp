@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "atomic_file.h"
+#include "cnab400_fixture.h"
 #include "cnab_fixture.h"
 #include "uBoletosTeste.h"
 #include "uComponentes.h"
@@ -254,6 +255,43 @@ TEST_F(TelaBoleto, RemittanceAndReturnTabsGenerateTheFileAndSettleWhatTheBankPai
         const bool recusou = !textos().empty() && textos().front().rfind("O banco Sicoob só permite", 0) == 0;
         EXPECT_EQ(recusou, dias == 3) << dias << " " << testing::PrintToString(textos());
     }
+}
+
+// A Bradesco 400 return gives at 254-266 the total the payer paid and the fee apart: the return
+// tab shows and settles the title at what was paid (1.250,00 with 11,30 of interest, a fee of
+// 1,50), not that total with the fee added once more.
+TEST_F(TelaBoleto, ABradesco400ReturnIsSettledAtTheAmountPaid)
+{
+    MudarConta({{"numero", "237"}, {"carteira", "09"}, {"conta", "1234567"}, {"digitoConta", "8"}, {"convenio", "4567"},
+                {"layoutBoleto", ""}});
+    const std::int32_t a = parcela("1250");
+    ASSERT_TRUE(dm.GerarBoletoFSC(a, false, 0, qv::encodeDate(2027, 2, 10)));
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(a)));
+    cnab400_teste::Retorno r;
+    cnab400_teste::TituloRetorno pago;
+    pago.nossoNumero = dm.Tabela().field("nossoNumero").asString();
+    pago.valor = 125000;
+    pago.juros = 1130;
+    pago.pago = 126130;
+    pago.tarifa = 150;
+    r.titulos = {pago};
+    const fs::path retorno = lugares.root() / "retorno400.ret";
+    qv::writeFileAtomically(retorno, cnab400_teste::Texto(cnab400_teste::LinhasRetorno(r)));
+    TFrmBoleto::DefinirEscolherArquivoRetorno([&](QWidget*, const std::string&) { return retorno.string(); });
+    TFrmBoleto tela;
+    tela.Abrir(false);
+    tela.tbcPrincipal->setCurrentWidget(tela.tbiRetorno);
+    gravador->Limpar();
+    clicar(tela.btnCarregarArquivo);
+    ASSERT_EQ(tela.ListaBoletoRetornoFrame.size(), 1u) << testing::PrintToString(textos());
+    TFrmBoletoRetornoFrame* f = tela.ListaBoletoRetornoFrame[0].Frame;
+    EXPECT_EQ(f->getStatus(), "Boleto a executar");
+    EXPECT_EQ(f->getValor(), Currency::parse("1261.30"));
+    EXPECT_EQ(Std(f->edtTaxa->text()), "1,50");
+    EXPECT_EQ(Std(tela.lblTotalExecutar->text()), "Total a executar: 1.261,30");
+    clicar(tela.btnExecutarRetorno);
+    EXPECT_EQ(mensagem(f), "Boleto Executado");
+    EXPECT_EQ(registro(a)["executado"], "Sim");
 }
 
 TEST_F(TelaBoleto, AReturnWhoseSecondRowFailsStopsThereWithoutTheSuccessMessage)
