@@ -66,6 +66,22 @@ std::string shortDate(const std::string& iso, const std::string& what)
     return d.substr(0, 4) + d.substr(6, 2);
 }
 
+// yyyy-mm-dd as a day, and back.
+TDateTime isoDay(const std::string& iso, const std::string& what)
+{
+    if (iso.size() < 10 || iso[4] != '-' || iso[7] != '-')
+        throw std::invalid_argument(what + ": data inválida \"" + iso + "\"");
+    return qv::encodeDate(std::stoi(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)), std::stoi(iso.substr(8, 2)));
+}
+
+std::string isoOf(TDateTime d)
+{
+    const qv::DateParts p = qv::decodeDate(d);
+    char s[11];
+    std::snprintf(s, sizeof s, "%04d-%02d-%02d", p.year, p.month, p.day);
+    return std::string(s);
+}
+
 std::string cents(Currency c, int width, const std::string& what)
 {
     if (c < Currency())
@@ -142,21 +158,10 @@ std::string cnab240ComposedIdentification(const CnabSlipAccount& a, const std::s
 
 void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c)
 {
-    auto fromIso = [](const std::string& iso) -> TDateTime {
-        if (iso.size() < 10)
-            throw std::invalid_argument("vencimento: data inválida \"" + iso + "\"");
-        return qv::encodeDate(std::stoi(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)), std::stoi(iso.substr(8, 2)));
-    };
-    auto toIso = [](TDateTime d) {
-        const qv::DateParts p = qv::decodeDate(d);
-        char s[11];
-        std::snprintf(s, sizeof s, "%04d-%02d-%02d", p.year, p.month, p.day);
-        return std::string(s);
-    };
     // The bank's monthly interest as an amount per day of delay (a month of 30 days), kept at the
     // four decimals of money; interest and fine run from the day after the days of grace (at
     // least one), the discount until as many days before the due date (at least one).
-    const TDateTime due = fromIso(t.dueDate);
+    const TDateTime due = isoDay(t.dueDate, "vencimento");
     const __int128 perDay = static_cast<__int128>(t.value.raw()) * c.monthlyInterest.raw();
     const __int128 divisor = static_cast<__int128>(30) * 100 * 10000;
     __int128 q = perDay / divisor, rest = perDay % divisor;
@@ -168,13 +173,13 @@ void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c)
         ++q;
     t.interestPerDay = Currency::fromRaw(static_cast<std::int64_t>(q));
     const int graceDays = std::max(1, c.interestDays);
-    t.interestDate = t.interestPerDay > Currency() ? toIso(due + graceDays) : std::string();
+    t.interestDate = t.interestPerDay > Currency() ? isoOf(due + graceDays) : std::string();
     t.finePercent = c.fine;
-    t.fineDate = t.finePercent > Currency() ? toIso(due + graceDays) : std::string();
+    t.fineDate = t.finePercent > Currency() ? isoOf(due + graceDays) : std::string();
     const bool discount = c.discount > Currency() && (c.discountKind == 0 || c.discountKind == 1);
     t.discountPercent = discount ? c.discount : Currency();
     t.discountPerDay = discount && c.discountKind == 0;
-    t.discountDate = discount ? toIso(due - std::max(1, c.discountDays)) : std::string();
+    t.discountDate = discount ? isoOf(due - std::max(1, c.discountDays)) : std::string();
 }
 
 namespace {
@@ -321,29 +326,110 @@ struct Cnab240Title {
     std::string identification;  // the bank's 20 positions of 38-57
 };
 
+// The date a bank's file names for interest or fine: the title's own (the first day charged), its
+// due date, or the day before the title's (the bank charges after the day given).
+enum class ChargeDate { Given, DueDate, DayBefore };
+
+// What the bank does with a title left unpaid (segment P 224 and the days of 225-227).
+struct UnpaidInstruction {
+    char code;
+    const char* days;
+};
+
 // The coded fields of segment P whose values a bank's manual fixes apart from the others'.
 struct Cnab240Codes {
+    char registration;           // 59: 1 a registered title
     char documentKind;           // 60: 1 traditional, 2 book-entry
     char issuer;                 // 61: 2 the beneficiary issues the slip
     char distribution;           // 62: who posts the slip (the beneficiary issues it, 61 "2")
     char collectorDigit;         // 106: digit of the collecting agency
     bool interestCode;           // 118 holds the interest's code (otherwise a zero)
+    char noInterest;             // 118 for a title without interest
     char noProtest;              // 221 for a title not protested
-    char writeOff;               // 224: what the bank does with the title left unpaid
-    const char* writeOffDays;    // 225-227 (Santander: 226-227, 225 blank)
+    UnpaidInstruction unprotested, protested;   // 224-227 for a title not protested, and protested
     const char* currency;        // 228-229
+    ChargeDate interestDate;     // 119-126
+    ChargeDate fineDate;         // segment R 67-74
+    bool discountAsValue;        // 142 zero and 151-165 the discount's value (otherwise its code and percentage)
 };
 
-// FEBRABAN: 1 traditional, 2 the beneficiary distributes, no instruction for the unpaid title.
-constexpr Cnab240Codes kFebrabanCodes{'1', '2', '2', ' ', true, '3', '0', "000", "09"};
-// Caixa (SIGCB 240 manual): 2 book-entry; 0 the beneficiary posts it; the agency digit 0; 2 do
-// not write off nor return.
-constexpr Cnab240Codes kCaixaCodes{'2', '2', '0', '0', true, '3', '2', "000", "09"};
+// An unpaid title goes back to the beneficiary after 60 calendar days where the bank asks for a
+// period (Sicredi fixes that one for every title; Bradesco's is never shorter than the protest's).
+constexpr UnpaidInstruction kWriteOffAfter60{'1', "060"};
+
+// FEBRABAN (FEBRABAN_240_v10_06.txt): 1 traditional, 2 the beneficiary distributes, 3 no interest
+// (C018), 3 not protested (C026); 224-227 zeros, as Banco do Brasil asks of a field it does not
+// read (BB_240_posicoes_ago2017.txt, 38.3P: "Campo não tratado pelo sistema. Informar 'zeros'").
+constexpr Cnab240Codes kFebrabanCodes{'1', '1', '2', '2', ' ', true, '3', '3', {'0', "000"}, {'0', "000"}, "09",
+                                      ChargeDate::Given, ChargeDate::Given, false};
+// Caixa (SIGCB 240 manual): 2 book-entry; 0 the beneficiary posts it; the agency digit 0.
+// CEF_240_posicoes.txt, note C026: "Se Código para Protesto = '3' - Não Protestar, deverá ser
+// preenchido o Código para Baixa / Devolução = '1'"; note C028: "O código 2 só será aceito se Código
+// para Protesto for = 1".
+constexpr Cnab240Codes kCaixaCodes{'1', '2', '2', '0', '0', true, '3', '3', kWriteOffAfter60, {'2', "000"}, "09",
+                                   ChargeDate::Given, ChargeDate::Given, false};
 // Santander (CNAB 240 collection manual): 1 traditional, 61-62 blanks (the bank's); 0 not
-// protested (its 3 is "the beneficiary's profile"); 2 do not write off; currency "00".
-constexpr Cnab240Codes kSantanderCodes{'1', ' ', ' ', ' ', true, '0', '2', " 00", "00"};
-// Itaú (CNAB 240 collection manual): no interest code (118 zero), zeros from 224 to 239.
-constexpr Cnab240Codes kItauCodes{'1', '0', '0', ' ', false, '3', '0', "000", "00"};
+// protested (its 3 is "the beneficiary's profile"); 2 do not write off, 225 its fixed zero
+// (SANTANDER_240_posicoes.txt, P 225: "Reservado (uso Banco) N 001 Zero Fixo"); currency "00".
+// Note 22 (interest): "Informar nesse campo a data do vencimento"; note 33 (fine): "a incidência
+// da multa, será após o dia informado no campo multa".
+constexpr Cnab240Codes kSantanderCodes{'1', '1', ' ', ' ', ' ', true, '3', '0', {'2', "000"}, {'2', "000"}, "00",
+                                       ChargeDate::DueDate, ChargeDate::DayBefore, false};
+// Itaú (CNAB 240 collection manual): no interest code (118 zero), 106 zero ("DAC ... 9(01)"), zeros
+// from 224 to 239; ITAU_240_posicoes.txt, P 142 "ZEROS" and 151-165 "VALOR DO 1º DESCONTO A SER
+// CONCEDIDO": no discount code, the discount's value.
+constexpr Cnab240Codes kItauCodes{'1', '1', '0', '0', '0', false, '0', '3', {'0', "000"}, {'0', "000"}, "00",
+                                  ChargeDate::Given, ChargeDate::Given, true};
+// Sicoob (SICOOB_240_remessa.txt, sheet "Opção CNAB240"): 15.3P 59 "Forma de Cadastr. do Título no
+// Banco: "0"", 16.3P 60 "Tipo de Documento: Preencher com espaços em branco", 23.3P 106 blanks,
+// 27.3P 118 "'0' = Isento", 28.3P "Data do Juros de Mora: preencher com a Data de Vencimento do
+// Título", 38.3P 224 ""0"", 39.3P 225-227 "Preencher com espaços em branco", 15.3R "Data da Multa:
+// preencher com a Data de Vencimento do Título".
+constexpr Cnab240Codes kSicoobCodes{'0', ' ', '2', '2', ' ', true, '0', '3', {'0', "   "}, {'0', "   "}, "09",
+                                    ChargeDate::DueDate, ChargeDate::DueDate, false};
+// Sicredi (SICREDI_240_posicoes_ago2019.txt, 38.3P: "Utilizar sempre domínio '1' para esse campo";
+// 39.3P: "Utilizar sempre, nesse campo, 60 dias para baixa/devolução"; 23.3P 106 blank).
+constexpr Cnab240Codes kSicrediCodes{'1', '1', '2', '2', ' ', true, '3', '3', kWriteOffAfter60, kWriteOffAfter60, "09",
+                                     ChargeDate::Given, ChargeDate::Given, false};
+// Bradesco (BRADESCO_240_posicoes.txt, note C028: "'2' = Não Baixar / Não Devolver (NÃO TRATADO
+// PELO BANCO)", "'3' ... (somente válido p/ CódigoMovimento Remessa = '31')"): 1 with its days, never
+// fewer than the protest's ("o prazo para baixa / devolução não poderá ser menor que o prazo para
+// protesto"). Banrisul likewise (BANRISUL_240_posicoes.txt, 38.3P: "1 – Baixar/devolver, 2 –
+// Reservado").
+constexpr Cnab240Codes kBradescoCodes{'1', '1', '2', '2', ' ', true, '3', '3', kWriteOffAfter60, kWriteOffAfter60, "09",
+                                      ChargeDate::Given, ChargeDate::Given, false};
+// BTG, on FEBRABAN's layout (BTG_manual_implantacao.txt, "FEBRABAN 240 Posições"): C028 "'2' = Não
+// Baixar / Não Devolver", within FEBRABAN's domain.
+constexpr Cnab240Codes kBtgCodes{'1', '1', '2', '2', ' ', true, '3', '3', {'2', "000"}, {'2', "000"}, "09",
+                                 ChargeDate::Given, ChargeDate::Given, false};
+
+// The codes of a bank on FEBRABAN's layout.
+const Cnab240Codes& febrabanCodesOf(const std::string& bank)
+{
+    if (bank == "104")
+        return kCaixaCodes;
+    if (bank == "756")
+        return kSicoobCodes;
+    if (bank == "748")
+        return kSicrediCodes;
+    if (bank == "237" || bank == "041")
+        return kBradescoCodes;
+    if (bank == "208")
+        return kBtgCodes;
+    return kFebrabanCodes;
+}
+
+// The date of interest or fine (from `given`, the first day charged) as the bank's file names it;
+// never before the due date.
+std::string chargeDate(ChargeDate rule, const CnabRemittanceTitle& t, const std::string& given, const std::string& what)
+{
+    if (given.empty() || rule == ChargeDate::Given)
+        return given;
+    if (rule == ChargeDate::DueDate)
+        return t.dueDate;
+    const TDateTime before = isoDay(given, what) - 1, due = isoDay(t.dueDate, what);
+    return isoOf(before < due ? due : before);
+}
 
 std::string detail(const Cnab240File& f, char segment, const Cnab240Title& x, int seq)
 {
@@ -401,7 +487,7 @@ void putTitleTerms(std::string& p, const Cnab240File& f, const Cnab240Title& x, 
         put(p, 63, text(t.document, 10));
     } else {
         put(p, 58, f.walletCode);
-        p[58] = '1';   // registered title
+        p[58] = c.registration;
         p[59] = c.documentKind;
         p[60] = c.issuer;
         p[61] = c.distribution;
@@ -414,16 +500,23 @@ void putTitleTerms(std::string& p, const Cnab240File& f, const Cnab240Title& x, 
     put(p, 107, f.species);
     p[108] = 'N';
     put(p, 110, date(t.issueDate, who + ", emissão"));
-    // Interest: 1 an amount per day, 3 none.
+    // Interest: 1 an amount per day, or the bank's code for none; from the date as the bank names it.
     const bool interest = t.interestPerDay > Currency();
-    p[117] = !c.interestCode ? '0' : interest ? '1' : '3';
-    put(p, 119, date(interest ? t.interestDate : std::string(), who + ", data dos juros"));
+    p[117] = !c.interestCode ? '0' : interest ? '1' : c.noInterest;
+    put(p, 119, date(interest ? chargeDate(c.interestDate, t, t.interestDate, who + ", data dos juros") : std::string(),
+                     who + ", data dos juros"));
     put(p, 127, cents(t.interestPerDay, 15, who + ", juros por dia"));
-    // Discount: 2 a percentage until the date, 5 a percentage per calendar day, 0 none.
+    // Discount: 2 a percentage until the date, 5 a percentage per calendar day, 0 none; where the
+    // bank takes a value, no code and the value the percentage gives.
     const bool discount = t.discountPercent > Currency();
-    p[141] = !discount ? '0' : t.discountPerDay ? '5' : '2';
     put(p, 143, date(discount ? t.discountDate : std::string(), who + ", data do desconto"));
-    put(p, 151, cents(t.discountPercent, 15, who + ", desconto"));
+    if (c.discountAsValue) {
+        p[141] = '0';
+        put(p, 151, cents(qv::percentAsMoney(t.value, t.discountPercent), 15, who + ", desconto"));
+    } else {
+        p[141] = !discount ? '0' : t.discountPerDay ? '5' : '2';
+        put(p, 151, cents(t.discountPercent, 15, who + ", desconto"));
+    }
     put(p, 166, std::string(15, '0'));
     put(p, 181, std::string(15, '0'));
     put(p, 196, text(t.document, 25));
@@ -434,11 +527,16 @@ void putTitleTerms(std::string& p, const Cnab240File& f, const Cnab240Title& x, 
     put(p, 222, number(t.protestDays, 2, who + ", dias de protesto"));
 }
 
-// Positions 224-240 of segment P: the instruction for the unpaid title, the currency, zeros.
-void putTitleTail(std::string& p, const Cnab240Codes& c, bool santander)
+// Positions 224-240 of segment P: the instruction for the unpaid title (a period to write it off
+// never shorter than the protest's), the currency, zeros.
+void putTitleTail(std::string& p, const Cnab240Title& x, const Cnab240Codes& c, bool santander)
 {
-    p[223] = c.writeOff;
-    put(p, 225, c.writeOffDays);
+    const UnpaidInstruction& u = x.t.protestDays > 0 ? c.protested : c.unprotested;
+    p[223] = u.code;
+    const std::string days = u.days;
+    put(p, 225, u.code == '1' && days != "   " && std::stoi(days) < x.t.protestDays
+                    ? number(x.t.protestDays, 3, x.who + ", dias para baixa")
+                    : days);
     put(p, 228, c.currency);
     if (!santander)
         put(p, 230, std::string(10, '0'));
@@ -446,24 +544,62 @@ void putTitleTail(std::string& p, const Cnab240Codes& c, bool santander)
 
 // --- FEBRABAN's layout (every bank without one of its own; Banco do Brasil's and Caixa's fields) ---
 
+// What a bank on FEBRABAN's layout writes apart from it in the headers.
+struct Cnab240Headers {
+    const char* fileVersion;     // file header 164-166
+    const char* lotVersion;      // lot header 14-16
+    const char* density;         // file header 167-171
+    bool agreement;              // the agreement at header 33-52 and lot header 34-53 (otherwise blanks)
+    bool agencyDigit;            // the agency's digit at header 58, lot header 59 and P 23 (otherwise a blank)
+    char accountAgencyDigit;     // file header 72
+};
+
+// FEBRABAN_240_v10_06.txt: file layout 101, lot 060.
+constexpr Cnab240Headers kFebrabanHeaders{"101", "060", "00000", true, true, ' '};
+// SICOOB_240_remessa.txt: 07.0 "Código do Convênio no Sicoob: Preencher com espaços em branco"
+// (11.1 in the lot alike), 12.0 header 72 "Preencher com zeros", 20.0 ""081"", 07.1 ""040"",
+// 21.0 ""00000"".
+constexpr Cnab240Headers kSicoobHeaders{"081", "040", "00000", false, true, '0'};
+// SICREDI_240_posicoes_ago2019.txt: 07.0 convênio "Brancos" (lot: "O Sicredi atualmente não utiliza
+// este campo"), "DV Dígito verificador da agência ... Brancos", 20.0 "“081”", 21.0 "“01600”",
+// 07.1 "'040'".
+constexpr Cnab240Headers kSicrediHeaders{"081", "040", "01600", false, false, ' '};
+// BANRISUL_240_posicoes.txt: 20.0 "Nº da versão do leiaute ... 040", 07.1 "Leiaute do Lote ... 020".
+constexpr Cnab240Headers kBanrisulHeaders{"040", "020", "00000", true, true, ' '};
+
+const Cnab240Headers& febrabanHeadersOf(const std::string& bank)
+{
+    if (bank == "756")
+        return kSicoobHeaders;
+    if (bank == "748")
+        return kSicrediHeaders;
+    if (bank == "041")
+        return kBanrisulHeaders;
+    return kFebrabanHeaders;
+}
+
 std::string febrabanFileHeader(const Cnab240File& f)
 {
     const CnabRemittance& r = f.r;
     const bool caixa = r.bank == "104";
-    std::string h = fileHeaderFrame(f, r.bankName, "101");
+    const Cnab240Headers& k = febrabanHeadersOf(r.bank);
+    std::string h = fileHeaderFrame(f, r.bankName, k.fileVersion);
     put(h, 18, f.inscription);
     put(h, 19, f.document);
-    put(h, 33, f.agreementField);
+    if (k.agreement)
+        put(h, 33, f.agreementField);
     put(h, 53, number(r.agency, 5, "agência"));
-    put(h, 58, text(r.agencyDigit, 1));
+    if (k.agencyDigit)
+        put(h, 58, text(r.agencyDigit, 1));
     if (caixa) {
         put(h, 59, f.caixaCode + std::string(7, '0') + "0");
     } else {
         put(h, 59, number(r.account, 12, "conta"));
         put(h, 71, text(r.accountDigit, 1));
+        h[71] = k.accountAgencyDigit;
     }
     put(h, 152, number(r.time, 6, "hora de geração"));
-    put(h, 167, "00000");
+    put(h, 167, k.density);
     return h;
 }
 
@@ -471,12 +607,15 @@ std::string febrabanLotHeader(const Cnab240File& f)
 {
     const CnabRemittance& r = f.r;
     const bool caixa = r.bank == "104";
-    std::string hl = lotHeaderFrame(f, "060");
+    const Cnab240Headers& k = febrabanHeadersOf(r.bank);
+    std::string hl = lotHeaderFrame(f, k.lotVersion);
     if (caixa)
         put(hl, 12, "00");
-    put(hl, 34, caixa ? std::string(f.caixaCode).append(14, '0') : f.agreementField);
+    if (caixa || k.agreement)
+        put(hl, 34, caixa ? std::string(f.caixaCode).append(14, '0') : f.agreementField);
     put(hl, 54, number(r.agency, 5, "agência"));
-    put(hl, 59, text(r.agencyDigit, 1));
+    if (k.agencyDigit)
+        put(hl, 59, text(r.agencyDigit, 1));
     if (caixa) {
         put(hl, 60, f.caixaCode + std::string(7, '0') + "0");
     } else {
@@ -493,7 +632,8 @@ std::string febrabanSegmentP(const Cnab240File& f, const Cnab240Title& x, int se
     const bool caixa = r.bank == "104";
     std::string p = detail(f, 'P', x, seq);
     put(p, 18, number(r.agency, 5, "agência"));
-    put(p, 23, text(r.agencyDigit, 1));
+    if (febrabanHeadersOf(r.bank).agencyDigit)
+        put(p, 23, text(r.agencyDigit, 1));
     if (caixa) {
         put(p, 24, f.caixaCode + std::string(8, '0'));
     } else {
@@ -501,9 +641,9 @@ std::string febrabanSegmentP(const Cnab240File& f, const Cnab240Title& x, int se
         put(p, 36, text(r.accountDigit, 1));
     }
     put(p, 38, x.identification);
-    const Cnab240Codes& c = caixa ? kCaixaCodes : kFebrabanCodes;
+    const Cnab240Codes& c = febrabanCodesOf(r.bank);
     putTitleTerms(p, f, x, c, false);
-    putTitleTail(p, c, false);
+    putTitleTail(p, x, c, false);
     return p;
 }
 
@@ -517,7 +657,7 @@ void putPayer(std::string& q, const Cnab240Title& x, int nameWidth)
         throw std::invalid_argument(x.who + ", CPF/CNPJ do pagador: \"" + t.payerDocument + "\"");
     q[17] = doc.size() == 11 ? '1' : '2';
     put(q, 19, number(doc, 15, x.who));
-    put(q, 34, text(t.payerName, nameWidth));
+    put(q, 34, name(t.payerName, nameWidth));
     put(q, 74, text(t.payerAddress, 40));
     put(q, 114, text(t.payerDistrict, 15));
     const std::string cep = number(t.payerPostcode, 8, x.who + ", CEP");
@@ -537,24 +677,33 @@ std::string febrabanSegmentQ(const Cnab240File& f, const Cnab240Title& x, int se
     return q;
 }
 
-// Segment R's discounts and fine (18-89): no second and third discounts; the fine, 2 a
-// percentage of the value, from its date.
-void putFine(std::string& rr, const Cnab240Title& x)
+// Segment R's discounts and fine (18-89): no second discount (nor a third where the layout has
+// one); the fine, 2 a percentage of the value, from its date as the bank names it.
+void putFine(std::string& rr, const Cnab240Title& x, const Cnab240Codes& c, bool thirdDiscount)
 {
     const std::string noDiscount(1 + 8 + 15, '0');   // code, date and amount of none
     put(rr, 18, noDiscount);
-    put(rr, 42, noDiscount);
+    if (thirdDiscount)
+        put(rr, 42, noDiscount);
     rr[65] = '2';
-    put(rr, 67, date(x.t.fineDate, x.who + ", data da multa"));
+    put(rr, 67, date(chargeDate(c.fineDate, x.t, x.t.fineDate, x.who + ", data da multa"), x.who + ", data da multa"));
     put(rr, 75, cents(x.t.finePercent, 15, x.who + ", multa"));
 }
 
 std::string febrabanSegmentR(const Cnab240File& f, const Cnab240Title& x, int seq)
 {
+    const std::string& bank = f.r.bank;
     std::string rr = detail(f, 'R', x, seq);
-    putFine(rr, x);
-    put(rr, 200, std::string(16, '0'));
-    put(rr, 217, std::string(12, '0'));
+    putFine(rr, x, bank == "341" ? kItauCodes : febrabanCodesOf(bank), true);
+    // Caixa keeps 180-229 blank (CEF_240_posicoes.txt, 20.3R: "Filler 180 229 X(050) Preencher com
+    // espaços"); the others' payer occurrence and debit account are zeros.
+    if (bank != "104") {
+        put(rr, 200, std::string(16, '0'));
+        put(rr, 217, std::string(12, '0'));
+    }
+    // Itaú: ITAU_240_posicoes.txt, segment R, "ZEROS COMPLEMENTO DE REGISTRO 231 231 9(01)".
+    if (bank == "341")
+        rr[230] = '0';
     return rr;
 }
 
@@ -621,7 +770,7 @@ std::string santanderSegmentP(const Cnab240File& f, const Cnab240Title& x, int s
     // The nosso número and its digit in 45-57 (the composed 38-44 are blanks).
     put(p, 45, x.identification.substr(7, 13));
     putTitleTerms(p, f, x, kSantanderCodes, false);
-    putTitleTail(p, kSantanderCodes, true);
+    putTitleTail(p, x, kSantanderCodes, true);
     return p;
 }
 
@@ -639,7 +788,9 @@ std::string santanderSegmentQ(const Cnab240File& f, const Cnab240Title& x, int s
 std::string santanderSegmentR(const Cnab240File& f, const Cnab240Title& x, int seq)
 {
     std::string rr = detail(f, 'R', x, seq);
-    putFine(rr, x);
+    // 42-65 are the bank's (SANTANDER_240_posicoes.txt, segment R: "042 – 065 Reservado (uso Banco)
+    // A 024 Brancos").
+    putFine(rr, x, kSantanderCodes, false);
     return rr;
 }
 
@@ -678,7 +829,18 @@ std::string itauFileHeader(const Cnab240File& f)
     put(h, 53, itauAccountBlock(r));
     put(h, 152, number(r.time, 6, "hora de geração"));
     put(h, 167, "00000");
+    // ITAU_240_posicoes.txt, file header: "ZEROS COMPLEMENTO DE REGISTRO 226 228 9(03)".
+    put(h, 226, "000");
     return h;
+}
+
+// Itaú's lot trailer: FEBRABAN's, with its "QTDE. COB.VINCULADA" 47-52, "VLR. COBR.VINCULADA" 53-69
+// and "ZEROS" 70-115 as zeros (ITAU_240_posicoes.txt, lot trailer).
+std::string itauLotTrailer(const Cnab240File& f, std::int64_t records, std::int64_t titles, Currency total)
+{
+    std::string tl = febrabanLotTrailer(f, records, titles, total);
+    put(tl, 47, std::string(115 - 47 + 1, '0'));
+    return tl;
 }
 
 std::string itauLotHeader(const Cnab240File& f)
@@ -696,7 +858,7 @@ std::string itauSegmentP(const Cnab240File& f, const Cnab240Title& x, int seq)
     put(p, 18, itauAccountBlock(f.r));
     put(p, 38, x.identification);
     putTitleTerms(p, f, x, kItauCodes, true);
-    putTitleTail(p, kItauCodes, false);
+    putTitleTail(p, x, kItauCodes, false);
     return p;
 }
 
@@ -725,8 +887,8 @@ constexpr Cnab240RecordSet kFebraban240{febrabanFileHeader, febrabanLotHeader, f
                                         febrabanSegmentR,   febrabanLotTrailer, febrabanFileTrailer};
 constexpr Cnab240RecordSet kSantander240{santanderFileHeader, santanderLotHeader, santanderSegmentP, santanderSegmentQ,
                                          santanderSegmentR,   santanderLotTrailer, santanderFileTrailer};
-constexpr Cnab240RecordSet kItau240{itauFileHeader,   itauLotHeader,      itauSegmentP,       itauSegmentQ,
-                                    febrabanSegmentR, febrabanLotTrailer, febrabanFileTrailer};
+constexpr Cnab240RecordSet kItau240{itauFileHeader,   itauLotHeader,  itauSegmentP,       itauSegmentQ,
+                                    febrabanSegmentR, itauLotTrailer, febrabanFileTrailer};
 
 const Cnab240RecordSet& recordSetOf(const std::string& bank)
 {
@@ -918,7 +1080,9 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
         if (!bradesco && t.finePercent > Currency()) {
             std::string m = record('2');
             m[1] = '2';
-            put(m, 3, date(t.fineDate, who + ", data da multa"));
+            // ITAU_400_posicoes_jul2021.txt, note 36: "A Multa passa a incidir após a data informada
+            // neste campo" (and not before the due date): the day before the first one charged.
+            put(m, 3, date(chargeDate(ChargeDate::DayBefore, t, t.fineDate, who + ", data da multa"), who + ", data da multa"));
             put(m, 11, cents(t.finePercent, 13, who + ", multa"));
             sequence(m);
             lines.push_back(m);

@@ -4,10 +4,14 @@
 // 400-position layouts of Bradesco (237) and Itaú (341) (header, one detail record per title,
 // trailer, each record numbered in its last six positions). Lines end with CR LF. Texts are
 // written in the layouts' plain alphabet: upper case without accents, any character other than a
-// letter or a digit as a blank, cut or padded to their field (the 400 payer's name with the
-// blanks punctuation left collapsed first). Interest, fine, discount and protest
+// letter or a digit as a blank, cut or padded to their field (the payer's name with the blanks
+// punctuation left collapsed first). Interest, fine, discount and protest
 // go where each layout registers them: the 240 segment P (and an R for the fine), the 400 detail
-// (Bradesco's fine at 66-70, Itaú's in a type-2 record after the title's).
+// (Bradesco's fine at 66-70, Itaú's in a type-2 record after the title's), each in the bank's own
+// form: the discount as a value where the bank takes one (Itaú 240), the dates of interest and
+// fine as its manual names them (the due date for Sicoob and Santander's interest, the day before
+// the first one charged where the bank charges after the date given: Santander's fine, Itaú 400's),
+// and what the bank does with a title left unpaid within its own codes.
 #pragma once
 
 #include <cstdint>

@@ -148,8 +148,9 @@ TEST(RemessaCnab400, ItauIsWrittenAsItsLayoutPlacesEachField)
         {2, 275, "RUA DAS FLORES  100" + Brancos(21)}, {2, 315, "CENTRO      " "80010000" "CURITIBA       " "PR"},
         // interest from 02/03/27, protest after 5 days
         {2, 352, Brancos(34) + "020327" "05" " " "000002"},
-        // the fine: a percentage, from 02/03/2027, 2.00 %
-        {3, 1, "2" "2" "02032027" "0000000000200" + Brancos(371) + "000003"},
+        // the fine: a percentage, 2.00 %, charged from 02/03/2027: Itaú names the day before ("A Multa
+        // passa a incidir após a data informada"), not before the due date
+        {3, 1, "2" "2" "01032027" "0000000000200" + Brancos(371) + "000003"},
         {4, 63, "00000102"}, {4, 109, "02"}, {4, 127, "0000000008000"}, {4, 157, "0000" + Zeros(13)},
         {4, 219, "02" "12345678000195"}, {4, 386, "00000000" " " "000004"},
         {5, 1, "9" + Brancos(393) + "000005"}});

@@ -544,8 +544,8 @@ TEST(RemessaCnab240, ChargesOfTheSlipAreRegisteredInSegmentsPAndR)
     EXPECT_EQ(campo(3, 118, 141), "1" "02032027" "000000000000015");
     EXPECT_EQ(campo(3, 142, 165), "5" "28022027" "000000000000500");
     EXPECT_EQ(campo(3, 221, 224), "1" "10" "0");
-    // Q: the plain alphabet.
-    EXPECT_EQ(campo(4, 34, 73), "JOSE  DA SILVA  E CIA                   ");   // "&" is written "E"
+    // Q: the plain alphabet, the blanks punctuation leaves in the name collapsed as in the 400 files.
+    EXPECT_EQ(campo(4, 34, 73), "JOSE DA SILVA E CIA                     ");   // "&" is written "E"
     EXPECT_EQ(campo(4, 74, 113), "R  DAS FLORES  100 2  FUNDOS            ");
     EXPECT_EQ(campo(4, 137, 151), "SAO JOSE       ");
     // R: fine 2 (percentage) from 02/03/2027, 2.00 %; no second or third discount.

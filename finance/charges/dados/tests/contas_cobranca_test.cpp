@@ -99,20 +99,22 @@ const Conta kContas[] = {
     // Sicoob layout 81, carteira 1 modality 01: seven digits and the check digit over agency (4),
     // code (10) and number (7) with the weights 3 1 9 7 from the left:
     // 3069 0000123456 0000101: 9+54+63+3+2+27+28+15+6+9+3 = 219, remainder 10, 11 - 10 = 1.
-    // 38-47 number and digit, 48-49 instalment 01, 50-51 modality, 52 form 4, blanks.
+    // 38-47 number and digit, 48-49 instalment 01, 50-51 modality, 52 form 4, blanks. The headers'
+    // 33-52 are blanks (its sheet: "Código do Convênio no Sicoob: Preencher com espaços em branco").
     {"Sicoob 81 carteira 1/01", "756", "", "123456", "1/01", "3069", "56789", 100, kCnpj,
-     "0000101-1", "000000101101014     ", "123456              ", '2', "81", ""},
+     "0000101-1", "000000101101014     ", "                    ", '2', "81", ""},
     // Sicoob's newer layout: eight digits, no check digit on the slip.
     {"Sicoob carteira 1/01", "756", "", "123456", "1/01", "3069", "56789", 100, kCpf,
-     "00000101", "000000010101014     ", "123456              ", '1', "", ""},
+     "00000101", "000000010101014     ", "                    ", '1', "", ""},
     // The second of two instalments: the same number on its slip, instalment 02 in 48-49.
     {"Sicoob carteira 1/01, parcela 2/2", "756", "", "123456", "1/01", "3069", "56789", 100, kCpf,
-     "00000101", "000000010102014     ", "123456              ", '1', "", "", 2},
+     "00000101", "000000010102014     ", "                    ", '1', "", "", 2},
     // Sicredi: year of the record (27), generation "2", five digits, and the check digit over
     // agency, post code, code, year, generation and number (module 11, 2 to 9 from the right):
     // 0710 05 12345 27 2 00101: 2+4+14+56+18+10+12+12+10+6+35+2+21 = 202, remainder 4, 11 - 4 = 7.
+    // The headers' 33-52 are blanks (its manual: convênio "Brancos").
     {"Sicredi", "748", "", "12345", "1", "0710", "56789", 100, kCnpj,
-     "27/200101-7", "272001017           ", "12345               ", '2', "", "05"},
+     "27/200101-7", "272001017           ", "                    ", '2', "", "05"},
     // Banrisul: eight digits, then the key's two digits of them alone: module 10 (2 1 from the
     // right) of 00000101 is 10 - 4 = 6; module 11 (2 to 7) of 000001016: 12+3+5 = 20, remainder 9,
     // 11 - 9 = 2.

@@ -17,7 +17,7 @@ namespace {
 
 class LayoutsBancos : public Conta240Teste {};
 
-// A field of the remittance: its record ('H' file header, 'L' lot header, 'P', 'Q', 'T' lot
+// A field of the remittance: its record ('H' file header, 'L' lot header, 'P', 'Q', 'R', 'T' lot
 // trailer, 'F' file trailer), positions from 1 inclusive, and its text.
 struct Posicao {
     char registro;
@@ -36,8 +36,18 @@ struct Linha {
     const char* agenciaRetorno;
     const char* contaRetorno;
     const char* codigoRetorno;
-    const char* nossoRetorno;
+    const char* nossoRetorno;         // null: the row checks the remittance only
+    // The account's charges (jurosMes, multa, descontoMes...), the title's value and its protest days.
+    nlohmann::json encargos = nlohmann::json::object();
+    const char* valor = "150.75";
+    int protesto = 0;
 };
+
+// 1 % a month of interest, a 2 % fine and a 2 % discount until the day before the due date, on a
+// title of 1.234,56 due 01/03/2027: interest 0,41 a day and fine from 02/03/2027, discount until
+// 28/02/2027 (24,69 as a value).
+const nlohmann::json kEncargos = {{"jurosMes", 1}, {"multa", 2}, {"descontoMes", 2}, {"tipoDesconto", 1},
+                                  {"diasJuros", 0}, {"diasDesconto", 0}};
 
 const char* const kCnpj = "11.222.333/0001-81";
 const char* const kCpf = "123.456.789-09";
@@ -77,7 +87,9 @@ const std::vector<Linha> kSantander = {
       {'P', 14, 17, "P 01"}, {'P', 18, 21, "1234"}, {'P', 22, 22, "5"}, {'P', 23, 32, "0000567893"},
       {'P', 33, 42, "0000567893"}, {'P', 43, 44, "  "}, {'P', 45, 57, "0000000001015"}, {'P', 58, 62, "511  "},
       {'P', 78, 100, "01032027" "000000000015075"}, {'P', 101, 106, "00000 "}, {'P', 107, 109, "02N"},
-      {'P', 118, 118, "3"}, {'P', 221, 223, "000"}, {'P', 224, 229, "2 0000"}, {'P', 230, 240, Brancos(11)},
+      {'P', 118, 118, "3"}, {'P', 221, 223, "000"},
+      {'P', 224, 229, "2" "000" "00"},   // 224 "2" not written off; 225 "Reservado (uso Banco) N 001 Zero Fixo"
+      {'P', 230, 240, Brancos(11)},
       {'Q', 210, 221, Zeros(12)}, {'Q', 222, 240, Brancos(19)},
       {'T', 18, 23, "000004"}, {'T', 24, 240, Brancos(217)},
       {'F', 18, 29, "000001000006"}, {'F', 30, 240, Brancos(211)}},
@@ -87,6 +99,16 @@ const std::vector<Linha> kSantander = {
      {{'H', 17, 32, "1" "000012345678909"}, {'L', 18, 33, "1000012345678909"}, {'P', 45, 57, "0000000001015"},
       {'P', 58, 60, "411"}, {'P', 107, 108, "97"}},
      true, "1234", "000056789", "1234567", "0000000001015"},
+    {"Santander CNAB 240, interest, fine and discount", Santander({}), kCnpj,
+     {{'P', 118, 118, "1"},                                       // note 21: "1 = Valor por dia"
+      {'P', 119, 126, "01032027"},                                // note 22: "Informar nesse campo a data do vencimento"
+      {'P', 127, 141, "000000000000041"},
+      {'P', 142, 165, "2" "28022027" "000000000000200"},          // note 23: "2 = Percentual ate a data informada"
+      {'R', 42, 65, Brancos(24)},                                 // R 42-65 "Reservado (uso Banco) A 024 Brancos"
+      {'R', 66, 66, "2"},                                         // "Código da multa ... 2- Percentual"
+      {'R', 67, 74, "01032027"},                                  // note 33: "a incidência da multa, será após o dia informado"
+      {'R', 75, 89, "000000000000200"}},
+     true, "1234", "000056789", "1234567", "0000000001015", kEncargos, "1234.56"},
 };
 
 nlohmann::json Itau(nlohmann::json mais)
@@ -119,6 +141,20 @@ const std::vector<Linha> kItau = {
      Itau({{"carteira", "112"}, {"especieDocumento", "NP - Nota Promissória"}}), kCnpj,
      {{'P', 38, 57, "112000001019" + Brancos(8)}, {'P', 107, 108, "02"}},
      false, "00057", "000000012345", "", "112000001019"},
+    {"Itaú CNAB 240, interest, fine and discount", Itau({}), kCnpj,
+     {{'H', 226, 228, "000"},                                     // header "ZEROS COMPLEMENTO DE REGISTRO 226 228 9(03)"
+      {'P', 106, 106, "0"},                                       // P "DAC DÍGITO AUTO-CONFERÊNCIA AGÊNCIA COBRADORA 9(01)"
+      {'P', 118, 118, "0"},                                       // P "ZEROS 118 118 9(01)"
+      {'P', 119, 126, "02032027"},                                // note 12: "a data a partir da qual se deseja que os juros ... sejam cobrados"
+      {'P', 127, 141, "000000000000041"},
+      {'P', 142, 142, "0"},                                       // P "ZEROS 142 142 9(01)"
+      {'P', 143, 150, "28022027"},
+      {'P', 151, 165, "000000000002469"},                         // "VALOR DO 1º DESCONTO A SER CONCEDIDO": 2 % of 1.234,56
+      {'R', 66, 89, "2" "02032027" "000000000000200"},            // note 31: "Data da Multa, data que passa incidir a cobrança"
+      {'R', 200, 215, Zeros(16)},                                 // R 200-207 "CÓDIGOS DE OCORRÊNCIA DO PAGADOR 9(08)", 208-215 "ZEROS"
+      {'R', 231, 231, "0"},                                       // R "ZEROS COMPLEMENTO DE REGISTRO 231 231 9(01)"
+      {'T', 47, 115, Zeros(69)}},                                 // lot trailer 47-69 "COB.VINCULADA", 70-115 "ZEROS"
+     false, "00057", "000000012345", "", "109000001014", kEncargos, "1234.56"},
 };
 
 nlohmann::json Caixa(nlohmann::json mais)
@@ -139,8 +175,20 @@ const std::vector<Linha> kCaixa = {
     {"Caixa SIGCB CNAB 240, carteira RG", Caixa({}), kCnpj,
      {{'L', 12, 16, "00060"}, {'L', 34, 39, "123456"}, {'H', 59, 64, "123456"},
       {'P', 24, 40, "123456" "00000000" "000"}, {'P', 41, 57, "14000000000000101"}, {'P', 58, 62, "11220"},
-      {'P', 106, 109, "002N"}, {'P', 224, 229, "200009"}},
+      {'P', 106, 109, "002N"},
+      {'P', 221, 223, "300"},                                     // C026 "'3' = Não Protestar"
+      {'P', 224, 224, "1"},                                       // C026: with "3", "deverá ser preenchido o Código para Baixa / Devolução = '1'"
+      {'P', 225, 227, "060"},                                     // C029 "Número de dias corridos após a data de vencimento"
+      {'P', 228, 229, "09"}},
      false, "01234", "123456000000", "", "00014000000000000101"},
+    {"Caixa SIGCB CNAB 240, protested after 10 days", Caixa({}), kCnpj,
+     {{'P', 221, 223, "110"},                                     // C026 "'1' = Protestar"
+      {'P', 224, 227, "2000"}},                                   // C028 "O código 2 só será aceito se Código para Protesto for = 1"
+     false, "01234", "123456000000", "", "00014000000000000101", nlohmann::json::object(), "150.75", 10},
+    {"Caixa SIGCB CNAB 240, fine", Caixa({}), kCnpj,
+     {{'R', 66, 89, "2" "02032027" "000000000000200"},
+      {'R', 180, 229, Brancos(50)}},                              // 20.3R "Filler 180 229 X(050) Preencher com espaços"
+     false, "01234", "123456000000", "", "00014000000000000101", kEncargos, "1234.56"},
     {"Caixa SIGCB CNAB 240, carteira SR, duplicata de serviço",
      Caixa({{"carteira", "SR"}, {"especieDocumento", "DS - Duplicata de Serviço"}}), kCnpj,
      {{'P', 41, 57, "24000000000000101"}, {'P', 58, 62, "11220"}, {'P', 107, 108, "04"}},
@@ -169,44 +217,129 @@ const std::vector<Linha> kOutros = {
                                               {"agencia", "1234"}, {"conta", "56789"}, {"nossoNumero", 100}},
      kCnpj, {{'P', 58, 58, "1"}},
      false, "01234", "000000056789", "123456", "123456001013"},
+};
+
+nlohmann::json Sicoob(nlohmann::json mais)
+{
+    nlohmann::json c = {{"numero", "756"}, {"codigoNoBanco", "123456"}, {"carteira", "1/01"}, {"agencia", "3069"},
+                        {"conta", "56789"}, {"nossoNumero", 100}};
+    if (!mais.is_null()) c.update(mais);
+    return c;
+}
+
+// Sicoob, its sheet "05.Remessa - Opção CNAB240" (SICOOB_240_remessa.txt), FEBRABAN's positions:
+// carteira 1 is code 1, species 02; the fixed values by the sheet's own rows.
+const std::vector<Linha> kSicoob = {
+    {"Sicoob CNAB 240, carteira 1/01", Sicoob({}), kCnpj,
+     {{'H', 33, 52, Brancos(20)},                                 // 07.0 "Código do Convênio no Sicoob: Preencher com espaços em branco"
+      {'H', 72, 72, "0"},                                         // 12.0 "Dígito Verificador da Ag/Conta: Preencher com zeros"
+      {'H', 164, 166, "081"},                                     // 20.0 "No da Versão do Layout do Arquivo: "081""
+      {'H', 167, 171, "00000"},                                   // 21.0 "Densidade de Gravação do Arquivo: "00000""
+      {'L', 14, 16, "040"},                                       // 07.1 "Nº da Versão do Layout do Lote: "040""
+      {'L', 34, 53, Brancos(20)},                                 // 11.1 "Código do Convênio no Banco: Preencher com espaços em branco"
+      {'P', 58, 58, "1"},
+      {'P', 59, 59, "0"},                                         // 15.3P "Forma de Cadastr. do Título no Banco: "0""
+      {'P', 60, 60, " "},                                         // 16.3P "Tipo de Documento: Preencher com espaços em branco"
+      {'P', 106, 106, " "},                                       // 23.3P "Dígito Verificador da Agência: Preencher com espaços em branco"
+      {'P', 107, 108, "02"},
+      {'P', 118, 118, "0"},                                       // 27.3P "'0' = Isento"
+      {'P', 119, 126, Zeros(8)},
+      {'P', 221, 223, "300"},                                     // 36.3P "'3' = Não Protestar"
+      {'P', 224, 224, "0"},                                       // 38.3P "Código para Baixa/Devolução: "0""
+      {'P', 225, 227, Brancos(3)},                                // 39.3P "Preencher com espaços em branco"
+      {'P', 228, 229, "09"}},                                     // 40.3P "'09' = Real"
+     false, "03069", "000000056789", "123456", "000000010101014"},
+    {"Sicoob CNAB 240, interest, fine and discount", Sicoob({}), kCnpj,
+     {{'P', 118, 118, "1"},                                       // 27.3P "'1' = Valor por Dia"
+      {'P', 119, 126, "01032027"},                                // 28.3P "preencher com a Data de Vencimento do Título"
+      {'P', 142, 165, "2" "28022027" "000000000000200"},          // 30.3P "'2' = Percentual Até a Data Informada"
+      {'R', 66, 66, "2"},
+      {'R', 67, 74, "01032027"}},                                 // 15.3R "Data da Multa: preencher com a Data de Vencimento do Título"
+     false, "03069", "000000056789", "123456", "000000010101014", kEncargos, "1234.56"},
+};
+
+nlohmann::json Sicredi(nlohmann::json mais)
+{
+    nlohmann::json c = {{"numero", "748"}, {"codigoNoBanco", "12345"}, {"carteira", "1"}, {"agencia", "0710"},
+                        {"digitoAgencia", "05"}, {"conta", "56789"}, {"nossoNumero", 100}};
+    if (!mais.is_null()) c.update(mais);
+    return c;
+}
+
+// Sicredi, "Manual CNAB 240 Sicredi" (SICREDI_240_posicoes_ago2019.txt): species 03 (duplicata
+// mercantil by indication; it has no 02), 05 for the service one.
+const std::vector<Linha> kSicredi = {
+    {"Sicredi CNAB 240, duplicata mercantil", Sicredi({}), kCnpj,
+     {{'H', 33, 52, Brancos(20)},                                 // 07.0 "Código do convênio no banco ... Brancos"
+      {'H', 58, 58, " "},                                         // "DV Dígito verificador da agência 58 58 ... Brancos"
+      {'H', 164, 166, "081"},                                     // 20.0 "Nº da versão do leiaute do arquivo ... “081”"
+      {'H', 167, 171, "01600"},                                   // 21.0 "Densidade de gravação do arquivo ... “01600”"
+      {'L', 14, 16, "040"},                                       // 07.1 "Nº da versão do leiaute do lote ... '040'"
+      {'L', 34, 53, Brancos(20)},                                 // "(G007) O Sicredi atualmente não utiliza este campo"
+      {'L', 59, 59, " "},                                         // "Dígito verificador da agência 59 59 ... Brancos"
+      {'P', 23, 23, " "},                                         // 09.3P "Dígito verificador da agência 23 23 ... Brancos"
+      {'P', 58, 58, "1"},
+      {'P', 107, 108, "03"},
+      {'P', 224, 224, "1"},                                       // 38.3P "Utilizar sempre domínio ‘1’ para esse campo"
+      {'P', 225, 227, "060"}},                                    // 39.3P "Utilizar sempre, nesse campo, 60 dias"
+     false, "00710", "000000056789", "12345", "272001017"},
+    {"Sicredi CNAB 240, duplicata de serviço", Sicredi({{"especieDocumento", "DS"}}), kCnpj,
+     {{'P', 107, 108, "05"}},
+     false, "00710", "000000056789", "12345", "272001017"},
+};
+
+// Bradesco, "Layout CNAB 240 – Cobrança Bradesco" (BRADESCO_240_posicoes.txt): carteira code 1
+// (simple) for carteira 09; Banrisul and BTG on FEBRABAN's positions with their own codes.
+const std::vector<Linha> kBradesco = {
     {"Bradesco CNAB 240, carteira 09", {{"numero", "237"}, {"carteira", "09"}, {"agencia", "1234"}, {"conta", "56789"},
                                        {"nossoNumero", 100}},
-     kCnpj, {{'P', 58, 58, "1"}, {'P', 107, 108, "02"}},
+     kCnpj,
+     {{'P', 58, 58, "1"}, {'P', 107, 108, "02"},
+      {'P', 224, 227, "1060"}},                                   // C028 "'2' = Não Baixar / Não Devolver (NÃO TRATADO PELO BANCO)"
      false, "01234", "000000056789", "", "00900000000000001018"},
-    {"Sicredi CNAB 240, duplicata mercantil", {{"numero", "748"}, {"codigoNoBanco", "12345"}, {"carteira", "1"},
-                                               {"agencia", "0710"}, {"digitoAgencia", "05"}, {"conta", "56789"},
-                                               {"nossoNumero", 100}},
-     kCnpj, {{'P', 58, 58, "1"}, {'P', 107, 108, "03"}},
-     false, "00710", "000000056789", "12345", "272001017"},
-    {"Sicredi CNAB 240, duplicata de serviço", {{"numero", "748"}, {"codigoNoBanco", "12345"}, {"carteira", "1"},
-                                                {"agencia", "0710"}, {"digitoAgencia", "05"}, {"conta", "56789"},
-                                                {"nossoNumero", 100}, {"especieDocumento", "DS"}},
-     kCnpj, {{'P', 107, 108, "05"}},
-     false, "00710", "000000056789", "12345", "272001017"},
-    {"Sicoob CNAB 240, carteira 1/01", {{"numero", "756"}, {"codigoNoBanco", "123456"}, {"carteira", "1/01"},
-                                        {"agencia", "3069"}, {"conta", "56789"}, {"nossoNumero", 100}},
-     kCnpj, {{'P', 58, 58, "1"}, {'P', 107, 108, "02"}},
-     false, "03069", "000000056789", "123456", "000000010101014"},
+    {"Bradesco CNAB 240, protested after 70 days", {{"numero", "237"}, {"carteira", "09"}, {"agencia", "1234"},
+                                                   {"conta", "56789"}, {"nossoNumero", 100}},
+     kCnpj,
+     {{'P', 221, 223, "170"},
+      {'P', 224, 227, "1070"}},                                   // "o prazo para baixa / devolução não poderá ser menor que o prazo para protesto"
+     false, "01234", "000000056789", "", "00900000000000001018", nlohmann::json::object(), "150.75", 70},
+    {"Banrisul CNAB 240", {{"numero", "041"}, {"carteira", "1"}, {"agencia", "1102"}, {"conta", "56789"},
+                           {"codigoNoBanco", "12345"}, {"nossoNumero", 100}},
+     kCnpj,
+     {{'H', 164, 166, "040"},                                     // 20.0 "Nº da versão do leiaute 164 166 ... 040"
+      {'L', 14, 16, "020"},                                       // 07.1 "Leiaute do Lote ... 020"
+      {'P', 224, 227, "1060"}},                                   // 38.3P "1 – Baixar/devolver 2 – Reservado"
+     false, "", "", "", nullptr},
+    {"BTG CNAB 240", {{"numero", "208"}, {"carteira", "1"}, {"agencia", "0001"}, {"conta", "56789"},
+                      {"codigoNoBanco", "1234567"}, {"nossoNumero", 100}},
+     kCnpj,
+     {{'P', 224, 227, "2000"}},                                   // FEBRABAN C028 "'2' = Não Baixar / Não Devolver"
+     false, "", "", "", nullptr},
 };
 
 } // namespace
 
 TEST_F(LayoutsBancos, EachBanksRemittanceAsItsManualPlacesItAndItsPaidReturnSettles)
 {
-    for (const auto* tabela : {&kSantander, &kItau, &kCaixa, &kOutros}) {
+    for (const auto* tabela : {&kSantander, &kItau, &kCaixa, &kSicoob, &kSicredi, &kBradesco, &kOutros}) {
         for (const Linha& c : *tabela) {
             SCOPED_TRACE(c.nome);
             nlohmann::json dados = {{"convenio", ""}, {"codigoNoBanco", ""}, {"codigoTransmissao", ""},
                                     {"digitoAgencia", ""}, {"digitoConta", ""}, {"especieDocumento", ""},
-                                    {"subcarteira", ""}, {"layoutBoleto", "1"}};
+                                    {"subcarteira", ""}, {"layoutBoleto", "1"}, {"jurosMes", 0}, {"multa", 0},
+                                    {"descontoMes", 0}, {"diasJuros", 0}, {"diasDesconto", 0}, {"tipoDesconto", 0}};
             dados.update(c.conta);
+            dados.update(c.encargos);
             MudarConta(dados);
             MudarMinhaEmpresa({{"cnpjCpf", c.documento}});
-            const std::int32_t p = parcela("150.75");
+            const std::int32_t p = parcela(c.valor);
             servidor->records().update(autor, *qv::server::findTable("registro"), p, {{"dataCadastro", "2027-01-15T00:00:00.000"}});
             ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 3, 1))) << testing::PrintToString(textos());
             ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(p)));
             const std::string titulo = dm.Tabela().field("referencia").asString();
+            if (c.protesto > 0)
+                servidor->records().update(autor, *qv::server::findTable("boleto"), std::stoll(titulo),
+                                           {{"diasProtesto", c.protesto}});
 
             gravador->Limpar();
             ASSERT_TRUE(dm.GerarRemessaBoletoFSC({titulo})) << testing::PrintToString(textos());
@@ -216,13 +349,27 @@ TEST_F(LayoutsBancos, EachBanksRemittanceAsItsManualPlacesItAndItsPaidReturnSett
                 ASSERT_EQ(arquivo.substr(i + 240, 2), "\r\n");
                 linhas.push_back(arquivo.substr(i, 240));
             }
-            ASSERT_EQ(linhas.size(), 6u);   // header, lot header, P, Q, lot trailer, file trailer
+            // header, lot header, P, Q (and R for a fine), lot trailer, file trailer
+            ASSERT_EQ(linhas.size(), c.encargos.value("multa", 0) > 0 ? 7u : 6u);
+            auto linhaDo = [&](char r) -> const std::string* {
+                switch (r) {
+                case 'H': return &linhas[0];
+                case 'L': return &linhas[1];
+                case 'T': return &linhas[linhas.size() - 2];
+                case 'F': return &linhas[linhas.size() - 1];
+                }
+                for (std::size_t i = 2; i + 2 < linhas.size(); ++i)
+                    if (linhas[i][13] == r) return &linhas[i];
+                return nullptr;
+            };
             for (const Posicao& f : c.campos) {
-                const std::size_t indice = std::string("HLPQTF").find(f.registro);
-                ASSERT_NE(indice, std::string::npos);
-                EXPECT_EQ(Campo(linhas[indice], f.de, f.ate), f.esperado)
+                const std::string* l = linhaDo(f.registro);
+                ASSERT_NE(l, nullptr) << "registro " << f.registro;
+                EXPECT_EQ(Campo(*l, f.de, f.ate), f.esperado)
                     << "registro " << f.registro << ", posições " << f.de << "-" << f.ate;
             }
+            if (!c.nossoRetorno)
+                continue;
             EXPECT_EQ(Campo(linhas[2], 14, 14), "P");
             EXPECT_EQ(Campo(linhas[3], 14, 14), "Q");
 
@@ -232,7 +379,8 @@ TEST_F(LayoutsBancos, EachBanksRemittanceAsItsManualPlacesItAndItsPaidReturnSett
             ret.agencia = c.agenciaRetorno;
             ret.conta = c.contaRetorno;
             ret.convenio = c.codigoRetorno;
-            cnab_teste::Titulo pago = cnab_teste::TituloPago("06", c.nossoRetorno, 15075);
+            const std::int64_t centavos = Currency::parse(c.valor).raw() / 100;
+            cnab_teste::Titulo pago = cnab_teste::TituloPago("06", c.nossoRetorno, centavos);
             pago.vencimento = "01032027";
             pago.tarifaCentavos = 250;
             ret.titulos = {pago};
@@ -246,10 +394,10 @@ TEST_F(LayoutsBancos, EachBanksRemittanceAsItsManualPlacesItAndItsPaidReturnSett
             t.first();
             EXPECT_EQ(t.field("status").asString(), "Boleto a executar");
             EXPECT_EQ(t.field("registro_Ref").asInteger(), p);
-            EXPECT_EQ(t.field("valorOriginal").asCurrency(), Currency::parse("150.75"));
+            EXPECT_EQ(t.field("valorOriginal").asCurrency(), Currency::parse(c.valor));
             EXPECT_EQ(t.field("taxa").asCurrency(), Currency::parse("2.50"));
             ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(p, qv::encodeDate(2027, 3, 1), Currency(), Currency(),
-                                                    Currency::parse("150.75")));
+                                                    Currency::parse(c.valor)));
             EXPECT_EQ(registro(p)["executado"], "Sim");
         }
     }
