@@ -10,12 +10,22 @@
 // queue's sender (each sale's local copy marked in the same step) to a loopback server that takes
 // each at once, against the same packages sent bare, one request after the other with no queue: "ms_venda" per sale sent each way, "ratio" = drained / bare, and for 10,000
 // "crescimento" = time per sale drained with 10,000 queued / with 1,000 (near 1 when a sale
-// costs the same however long the queue behind it).
+// costs the same however long the queue behind it). The bare sends go out through a plain socket
+// client that writes each request at once, not through the program's HTTP layer: a wait of that
+// layer (a request written in pieces held back for the server's acknowledgement) shows in the
+// ratio.
+// Then the same day drained into the stand-in server itself (started in-process, the counter's
+// session of its demo company): each sale imported, joined to its cash session and settled as the
+// stand-in does. "ms_venda" per sale over the first 1,000 stored sales and over the last 1,000 of
+// 10,000; "crescimento" = the last / the first (near 1 when a sale costs the same however many
+// sales the company has stored). QUORVEL_FILA_SERVIDOR_VENDAS: the day's sales (10,000 by
+// default; the first and the last tenth are measured).
 #include <benchmark/benchmark.h>
 #include "bench_rapido.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -38,6 +48,14 @@
 #include "uOfflineTipos.h"
 #include "uVendaOffline.h"
 #include "uVendaPDV.h"
+
+#include "offline_routes.h"
+#include "server.h"
+#include "settlement_routes.h"
+#include "shell_routes.h"
+#include "commerce_routes.h"
+#include "finance_routes.h"
+#include "cash_offline_routes.h"
 
 namespace {
 
@@ -239,6 +257,7 @@ struct ServidorQueAceita {
     httplib::Server http;
     std::thread laco;
     std::atomic<int> chave{0};
+    int porta = 0;
     std::string endereco;
     ServidorQueAceita()
     {
@@ -246,7 +265,7 @@ struct ServidorQueAceita {
         http.Put(".*ImportarRegistroOffline", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content("{id:" + std::to_string(++chave) + "}", "text/plain");
         });
-        const int porta = http.bind_to_any_port("127.0.0.1");   // listening from here on
+        porta = http.bind_to_any_port("127.0.0.1");   // listening from here on
         endereco = "http://127.0.0.1:" + std::to_string(porta) + "/api/Adm/";
         laco = std::thread([this] { http.listen_after_bind(); });
     }
@@ -300,11 +319,17 @@ void BM_FilaDrenada(benchmark::State& state)
         }
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
-        for (const std::string& p : pacotes) {
-            const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarRegistroOffline", p);
-            if (r.Status != 200) {
-                state.SkipWithError(("envio cru recusado: " + std::to_string(r.Status) + " " + r.Erro).c_str());
-                return;
+        {
+            httplib::Client cru("127.0.0.1", servidor.porta);
+            cru.set_keep_alive(true);
+            cru.set_tcp_nodelay(true);
+            cru.set_basic_auth(acesso.Usuario, acesso.Senha);
+            for (const std::string& p : pacotes) {
+                const auto r = cru.Put("/api/Adm/ImportarRegistroOffline", p, "application/json");
+                if (!r || r->status != 200) {
+                    state.SkipWithError(("envio cru recusado: " + (r ? std::to_string(r->status) : httplib::to_string(r.error()))).c_str());
+                    return;
+                }
             }
         }
         const double cru = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
@@ -323,10 +348,93 @@ void BM_FilaDrenada(benchmark::State& state)
     }
 }
 
+// `n` sales saved offline into the queue of a new base (not measured: without waiting for the
+// disk, then durable again).
+bool encherFila(qv::SqliteDatabase& db, int n, std::string& erro)
+{
+    db.execute("PRAGMA synchronous = OFF");
+    TVendaOffline salvar(db);
+    for (int i = 0; i < n; ++i) {
+        auto v = venda();
+        std::int32_t ref = 0;
+        if (!salvar.Salvar(v.get(), ref, erro)) return false;
+    }
+    db.execute("PRAGMA synchronous = FULL");
+    return true;
+}
+
+// A day offline drained into the stand-in itself: the first 1,000 sales into a company with none
+// stored, then the rest of the day, then the last 1,000 with 9,000 already there.
+void BM_FilaDrenadaNoServidor(benchmark::State& state)
+{
+    const char* pedido = std::getenv("QUORVEL_FILA_SERVIDOR_VENDAS");
+    const int total = pedido && std::atoi(pedido) >= 30 ? std::atoi(pedido) : Tamanho(10000, 60);
+    const int trecho = total / 10;
+    AplicacaoBench("bench_offline_sale");
+    qv::paths::ScopedPlacesOverride lugares;
+    const std::filesystem::path pasta = std::filesystem::temp_directory_path() / ("bench_fila_servidor_" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(pasta);
+        double primeiro = 0, ultimo = 0;
+        {
+            qv::server::ServerOptions o;
+            o.dataDir = pasta;
+            o.port = 0;
+            qv::server::Server servidor(o);
+            qv::server::registerShellRoutes(servidor);
+            qv::server::registerFinanceRoutes(servidor);
+            qv::server::registerOfflineRoutes(servidor);
+            qv::server::registerCashOfflineRoutes(servidor);
+            qv::server::registerCommerceRoutes(servidor);
+            qv::server::registerSettlementRoutes(servidor);
+            servidor.start();
+            const qv::server::Credentials demo = servidor.demoCredentials();
+            SessaoBench sessao;
+            sessao.c.RefCliente = demo.companyRef;
+            sessao.c.RefUsuario = demo.userRef;
+            TAcessoServidor acesso;
+            acesso.BaseUrl = servidor.baseUrl("Adm");
+            acesso.Usuario = demo.companyDatabase;
+            acesso.Senha = demo.token;
+            acesso.TempoConexaoMs = 5000;
+            acesso.TempoLeituraMs = 60000;
+            QNetworkAccessManager rede;
+            auto db = novaBase("fila_servidor");
+            // One part of the day: filled, then drained; its time per sale.
+            auto drenar = [&](int n, double& porVenda) {
+                std::string erro;
+                if (!encherFila(db, n, erro)) {
+                    state.SkipWithError(erro.c_str());
+                    return false;
+                }
+                const auto t0 = std::chrono::steady_clock::now();
+                const TResultadoEnvio r = EnviarFilaOffline(db, rede, acesso, sessao.c.RefCliente);
+                porVenda = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+                if (r.Enviados != n) {
+                    state.SkipWithError(("fila não drenada: " + std::to_string(r.Enviados) + " enviadas; " + r.Erro).c_str());
+                    return false;
+                }
+                return true;
+            };
+            state.ResumeTiming();
+            double meio = 0;
+            if (!drenar(trecho, primeiro) || !drenar(total - 2 * trecho, meio) || !drenar(trecho, ultimo)) return;
+            state.PauseTiming();
+        }
+        std::filesystem::remove_all(pasta);
+        state.counters["ms_venda_primeiras"] = primeiro * 1000;
+        state.counters["ms_venda_ultimas"] = ultimo * 1000;
+        state.counters["crescimento"] = ultimo / primeiro;
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_InsercaoCrua)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
 BENCHMARK(BM_VendaOffline)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
 BENCHMARK(BM_GravarSemServidor)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(200));
 BENCHMARK(BM_FilaDrenada)->Arg(Tamanho(1000, 20))->Arg(Tamanho(10000, 200))->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FilaDrenadaNoServidor)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_MAIN();

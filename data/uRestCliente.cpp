@@ -1,5 +1,6 @@
 #include "uRestCliente.h"
 #include "json_limits.h"
+#include "tcp_no_delay.h"
 
 #include <algorithm>
 
@@ -202,6 +203,15 @@ bool PrepararRequisicaoAutenticada(QNetworkRequest& qr, const std::string& url, 
     return true;
 }
 
+void EnviarCorpoSemAtraso(const QUrl& url, qsizetype tamanhoCorpo)
+{
+    // The HTTP layer writes the request's head with up to 16 KiB of its body at once; what is
+    // larger goes in further writes, which the send delay would hold.
+    constexpr qsizetype kCorpoDeUmaEscrita = 12 * 1024;
+    if (tamanhoCorpo <= kCorpoDeUmaEscrita) return;
+    qv::sendWithoutDelayToPort(url.port(url.scheme() == "https" ? 443 : 80));
+}
+
 TRestCliente::TRestCliente(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this)) {}
 
 TRestCliente::~TRestCliente() = default;
@@ -220,6 +230,7 @@ QNetworkReply* TRestCliente::enviar(const TRestRequisicao& req, std::string& url
         qr.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray::fromStdString(req.TipoConteudo));
     qr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QByteArray corpo = QByteArray::fromStdString(req.Corpo);
+    if (req.ComCorpo) EnviarCorpoSemAtraso(qr.url(), corpo.size());
     switch (req.Metodo) {
     case TMetodo::Get: return nam_->get(qr);
     case TMetodo::Delete: return nam_->deleteResource(qr);

@@ -92,6 +92,12 @@ extern const char* const kTextoSemTls;
 bool PrepararRequisicaoAutenticada(QNetworkRequest& qr, const std::string& url, const std::string& usuario,
                                    const std::string& senha);
 
+// Before a request whose body goes out in more than one piece: the connections already open to
+// its server send each piece at once instead of waiting for the server to acknowledge the
+// previous one (see tcp_no_delay.h). A request with a smaller body, or without one, changes
+// nothing.
+void EnviarCorpoSemAtraso(const QUrl& url, qsizetype tamanhoCorpo);
+
 class TRestCliente : public QObject {
     Q_OBJECT
 public:

@@ -165,7 +165,7 @@ Reply deleteDocument(RequestContext& ctx, const AggregateShape& shape, const cha
 // The live installment rows of a document, in key order.
 std::vector<Json> documentRows(RequestContext& ctx, const TableInfo& t, std::int64_t key)
 {
-    return liveRows(ctx.server.records(), ctx.principal.company, t, {equalsInteger(memberOf(t, "parcela_Ref"), key)});
+    return liveRowsWith(ctx.server.records(), ctx.principal.company, t, memberOf(t, "parcela_Ref"), key);
 }
 
 // ---- commercial records ---------------------------------------------------------------------
@@ -684,6 +684,10 @@ void registerCommerceRoutes(Server& server)
 
     // Reads with the link keys of the screens; a document's items are read by its key.
     server.records().indexMember(requiredTable("registro_item"), memberOf(requiredTable("registro_item"), "registro_Ref"));
+    // A record's installments and its invoices are read by the record's key (a sale settled as it
+    // is stored, an invoice looked for from its installment), however many the company has.
+    server.records().indexMember(requiredTable("registro"), memberOf(requiredTable("registro"), "parcela_Ref"));
+    server.records().indexMember(requiredTable("notafiscal"), memberOf(requiredTable("notafiscal"), "registro_Ref"));
     // The records list searched by customer reads that customer's rows only, however long the history.
     server.records().indexMember(requiredTable("registro"), memberOf(requiredTable("registro"), "empresa_Ref"));
     // The records and invoice lists of a period read that period's rows only.

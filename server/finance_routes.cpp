@@ -770,7 +770,7 @@ void linkSaleToSessionOpenAt(RecordStore& store, const Author& author, std::int6
     if (sale <= 0)
         return;
     const TableInfo& items = tableNamed("FechamentoCaixa_Itens");
-    if (!liveRows(store, author.company, items, {equalsInteger(dictionaryMember(items, "Cpr_Ref"), sale)}).empty())
+    if (!liveRowsWith(store, author.company, items, dictionaryMember(items, "Cpr_Ref"), sale).empty())
         return;   // a session already counts it (its offline session's packet named it)
     std::string at = qv::trim(when).substr(0, 19);
     if (at.size() == 19)
@@ -791,6 +791,9 @@ void linkSaleToOpenSession(RecordStore& store, const Author& author, std::int64_
 
 void registerFinanceRoutes(Server& server)
 {
+    // A sale joining its cash session is first looked for among the sessions' items by its key.
+    const TableInfo& sessionItems = tableNamed("FechamentoCaixa_Itens");
+    server.records().indexMember(sessionItems, dictionaryMember(sessionItems, "Cpr_Ref"));
     server.addRoute("GET", "FechamentoCartao", Callers::form("Registro", Right::Consult), adding(cardInstallments), {.services = {"Adm"}});
     server.addRoute("GET", "FechamentoCartaoExecutar", Callers::form("Registro", Right::Update), executeCardInstallment, {.services = {"Adm"}});
     server.addRoute("PUT", "FechamentoCaixaAbrirCaixa", Callers::anyUser(), openCash, {.services = {"Adm"}});

@@ -195,8 +195,8 @@ Reply importNFCe(RequestContext& ctx)
                 settleAutomatically(store, author, ref);
             const TableInfo& invoices = *findTableById(11);
             std::int64_t invoice = 0;
-            for (const nlohmann::json& row : liveRows(store, author.company, invoices,
-                                                     {equalsInteger(dictionaryMember(invoices, "Registro_Ref"), ref)}))
+            for (const nlohmann::json& row :
+                 liveRowsWith(store, author.company, invoices, dictionaryMember(invoices, "Registro_Ref"), ref))
                 invoice = std::max(invoice, integer(row, "referencia"));
             if (invoice > 0) {
                 nlohmann::json campos{{dictionaryMember(invoices, "Chave"), chave},

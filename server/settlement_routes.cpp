@@ -103,8 +103,7 @@ void refuseCancelledInvoice(RequestContext& ctx, const Json& row)
     if (!nf) {
         const std::int64_t record = integer(row, "parcela_Ref");
         if (record > 0) {
-            const auto found = liveRows(ctx.server.records(), ctx.principal.company, invoices,
-                                        {equalsInteger("registro_Ref", record)});
+            const auto found = liveRowsWith(ctx.server.records(), ctx.principal.company, invoices, "registro_Ref", record);
             if (!found.empty())
                 nf = found.back();
         }
@@ -590,7 +589,7 @@ bool paidAtTheCounter(const Json& form)
 void settleAutomatically(RecordStore& store, const Author& author, std::int64_t record)
 {
     const TableInfo& forms = requiredTable("tipodocumento");
-    for (const Json& row : liveRows(store, author.company, installments(), {equalsInteger(m("parcela_Ref"), record)})) {
+    for (const Json& row : liveRowsWith(store, author.company, installments(), m("parcela_Ref"), record)) {
         if (qv::toUpperAscii(qv::trim(textNoCase(row, "tipoRegistro"))) != "C" || isYes(row, "executado"))
             continue;
         const std::optional<Json> form = store.get(author.company, forms, integer(row, "tipoDocumento_Ref"));

@@ -42,6 +42,7 @@ TRespostaHttp ExecutarRequisicao(QNetworkAccessManager& rede, const TAcessoServi
         r.Erro = kTextoRequisicaoInterrompida;
         return r;
     }
+    qv::rest::EnviarCorpoSemAtraso(url, static_cast<qsizetype>(corpo.size()));
     QNetworkReply* reply = rede.sendCustomRequest(req, QByteArray::fromStdString(metodo), QByteArray::fromStdString(corpo));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -121,6 +121,15 @@ std::vector<Json> liveRows(RecordStore& store, std::int32_t company, const Table
     return out;
 }
 
+std::vector<Json> liveRowsWith(RecordStore& store, std::int32_t company, const TableInfo& table, const std::string& memberName,
+                               std::int64_t value, std::vector<SqlFragment> conditions)
+{
+    conditions.push_back(equalsInteger(memberName, value));
+    if (auto indexed = store.indexedMemberCondition(company, table, memberName, value))
+        conditions.push_back(std::move(*indexed));
+    return liveRows(store, company, table, std::move(conditions));
+}
+
 std::optional<Json> userByLogin(RecordStore& store, std::int32_t company, const std::string& login)
 {
     const TableInfo* users = findTable("usuario");

@@ -57,6 +57,12 @@ SqlFragment refIn(const std::vector<std::int64_t>& refs);
 // The live rows of a table of a company that meet the conditions, in key order.
 std::vector<nlohmann::json> liveRows(RecordStore& store, std::int32_t company, const TableInfo& table,
                                      std::vector<SqlFragment> conditions);
+// The live rows whose integer member equals `value` (and that meet the other conditions), found
+// through the member's own index where it has one (RecordStore::indexMember): a company's long
+// history is then not read row by row for each look-up.
+std::vector<nlohmann::json> liveRowsWith(RecordStore& store, std::int32_t company, const TableInfo& table,
+                                         const std::string& memberName, std::int64_t value,
+                                         std::vector<SqlFragment> conditions = {});
 
 // The live user record of a login (trimmed) in the company, if any.
 std::optional<nlohmann::json> userByLogin(RecordStore& store, std::int32_t company, const std::string& login);
