@@ -164,20 +164,7 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
     EXPECT_TRUE(semConta.isEmpty() || semConta == QStringLiteral("Configurações > Classificação de Conta")) << semConta.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(NovoCfop("2102"));
-    NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
-        Inserir(forma);
-        DigitarTab(forma->edtDescricao, "Boleto Fornecedor");
-        Escolher(forma->cbxCreditoDebito, QStringLiteral("Débito"));
-        Escolher(forma->cbxformaPgtoNFe, QStringLiteral("15"));
-        Gravar(forma);
-    });
-    NaConfiguracao<TfrmPlanoContas>("btnPlanoContas", [&](TfrmPlanoContas* plano) {
-        Inserir(plano);
-        DigitarTab(plano->edtDescricao, "FORNECEDORES DE MERCADORIAS");
-        Escolher(plano->cbxTipo, QStringLiteral("Pagar"));
-        Escolher(plano->cbxTipoConta, QStringLiteral("Efetiva"));
-        Gravar(plano);
-    });
+    ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
     std::string conta;
     for (const auto& c : Linhas("planocontas"))
         if (Texto(c, "descricao") == "FORNECEDORES DE MERCADORIAS") conta = Texto(c, "referencia");
