@@ -130,14 +130,21 @@ void DiaDaLoja::CompraDeFornecedorDoSimples()
         EXPECT_EQ(tela->edtEmpresa_Razao->text(), QStringLiteral("FIMATEC TEXTIL LTDA"));
         TfrmImportacaoXmlFrame* linha = tela->ListaImportacaoXmlFrame[0].Frame;
         EXPECT_TRUE(linha->cbxCfop->currentText().startsWith(QStringLiteral("1.403"))) << linha->cbxCfop->currentText().toStdString();
-        ClicarAba(tela->tabPrincipal, QStringLiteral("Itens (F3)"));
-        if (linha->edtTributacao->text().trimmed().isEmpty() || linha->edtTributacao->text() == QStringLiteral("0"))
-            DigitarTab(linha->edtTributacao, QString::fromStdString(regra));
+        // The installment's payment first, then the item's rule, then back to the payment: what was
+        // picked stays.
         ClicarAba(tela->tabPrincipal, QStringLiteral("Pagamento (F4)"));
         ASSERT_EQ(tela->ListaImportacaoXmlPagamentoFrame.size(), 1u);
         TFrmImportacaoXmlPagamentoFrame* parcela = tela->ListaImportacaoXmlPagamentoFrame[0].Frame;
         Escolher(parcela->cbxPagTipoDocumento, QStringLiteral("Boleto Fornecedor"));
         Escolher(parcela->cbxPagClassificacaoConta, QStringLiteral("FORNECEDORES DE MERCADORIAS"));
+        ClicarAba(tela->tabPrincipal, QStringLiteral("Itens (F3)"));
+        if (linha->edtTributacao->text().trimmed().isEmpty() || linha->edtTributacao->text() == QStringLiteral("0"))
+            DigitarTab(linha->edtTributacao, QString::fromStdString(regra));
+        ClicarAba(tela->tabPrincipal, QStringLiteral("Pagamento (F4)"));
+        EXPECT_TRUE(parcela->cbxPagTipoDocumento->currentText().contains(QStringLiteral("Boleto Fornecedor")))
+            << parcela->cbxPagTipoDocumento->currentText().toStdString();
+        EXPECT_TRUE(parcela->cbxPagClassificacaoConta->currentText().contains(QStringLiteral("FORNECEDORES DE MERCADORIAS")))
+            << parcela->cbxPagClassificacaoConta->currentText().toStdString();
         // After the save the new cost may be offered for the price: left as it is.
         (void)NaJanela<TFrmAtualizaPreco>([&] { Clicar(tela->btnGravarNF.lbl); }, [](TFrmAtualizaPreco*) {}, {.lacoProprio = false});
         ASSERT_TRUE(EsperarAte([&] { return !tela->isVisible(); }, kLimite)) << mensagens();
@@ -272,6 +279,11 @@ void DiaDaLoja::ArquivosDoMesComACompra()
         for (const auto& r : Registros(*texto, "0150"))
             if (r.at(1) == fornecedor) achado = r;
         EXPECT_EQ(achado, participante) << *texto;
+        // 0100: the accountant has no telephone: FONE stays empty.
+        const auto contador = Registros(*texto, "0100");
+        ASSERT_EQ(contador.size(), 1u) << *texto;
+        ASSERT_GE(contador[0].size(), 11u) << *texto;
+        EXPECT_EQ(contador[0][10], "") << *texto;
         bool kg = false;
         for (const auto& r : Registros(*texto, "0190")) kg = kg || (r.size() > 1 && r[1] == "KG");
         EXPECT_TRUE(kg) << *texto;
