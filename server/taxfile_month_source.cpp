@@ -164,15 +164,21 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         d.party.cnpj = d.key.substr(6, 14);   // the issuer's CNPJ the access key carries
     d.party.cpf = d.party.cnpj.empty() ? fiscal::digitsOnly(textNoCase(s, "cpf")) : std::string();
     d.party.ie = fiscal::digitsOnly(textNoCase(s, "inscEstadual"));
-    d.party.street = qv::trim(textNoCase(s, "endereco"));
-    d.party.district = qv::trim(textNoCase(s, "bairro"));
-    d.party.uf = qv::toUpperAscii(qv::trim(textNoCase(s, "estado")));
-    d.party.cep = fiscal::digitsOnly(textNoCase(s, "cep"));
+    // The supplier's address is its main address row, the one the company screen and the import
+    // keep (the company row holds none of it).
     for (const Json& a : liveRows(server.records(), company, dictionaryTable("empresa_endereco"),
                                   {equalsInteger("empresa_Ref", supplier)})) {
+        if (lower(a, "tipo") != "principal")
+            continue;
+        d.party.street = qv::trim(textNoCase(a, "logradouro"));
+        d.party.number = qv::trim(textNoCase(a, "numero"));
+        d.party.complement = qv::trim(textNoCase(a, "complemento"));
+        d.party.district = qv::trim(textNoCase(a, "bairro"));
+        d.party.uf = qv::toUpperAscii(qv::trim(textNoCase(a, "estado")));
+        d.party.cep = fiscal::digitsOnly(textNoCase(a, "cep"));
+        d.party.phone = fiscal::digitsOnly(textNoCase(a, "telefone"));
         d.party.cityCode = fiscal::digitsOnly(textNoCase(a, "cod_Munic"));
-        if (!d.party.cityCode.empty())
-            break;
+        break;
     }
 
     int n = 0;

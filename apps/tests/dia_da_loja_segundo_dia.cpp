@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "currency.h"
@@ -164,20 +165,7 @@ void DiaDaLoja::CompraPelaNotaDoFornecedor()
     EXPECT_TRUE(semConta.isEmpty() || semConta == QStringLiteral("Configurações > Classificação de Conta")) << semConta.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(NovoCfop("2102"));
-    NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
-        Inserir(forma);
-        DigitarTab(forma->edtDescricao, "Boleto Fornecedor");
-        Escolher(forma->cbxCreditoDebito, QStringLiteral("Débito"));
-        Escolher(forma->cbxformaPgtoNFe, QStringLiteral("15"));
-        Gravar(forma);
-    });
-    NaConfiguracao<TfrmPlanoContas>("btnPlanoContas", [&](TfrmPlanoContas* plano) {
-        Inserir(plano);
-        DigitarTab(plano->edtDescricao, "FORNECEDORES DE MERCADORIAS");
-        Escolher(plano->cbxTipo, QStringLiteral("Pagar"));
-        Escolher(plano->cbxTipoConta, QStringLiteral("Efetiva"));
-        Gravar(plano);
-    });
+    ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
     std::string conta;
     for (const auto& c : Linhas("planocontas"))
         if (Texto(c, "descricao") == "FORNECEDORES DE MERCADORIAS") conta = Texto(c, "referencia");
@@ -286,7 +274,7 @@ void DiaDaLoja::NotaComParcelaDivergente()
 }
 
 // A sale to a final consumer in Rio de Janeiro, sent to her (not made at the counter): the rule's
-// item for RJ and the interstate CFOP registered first, the customer by her CEP, two T-shirts
+// item for RJ and the interstate CFOPs registered first (the sale takes 6.108, hers as a consumer), the customer by her CEP, two T-shirts
 // with 10,00 of freight and 4,90 of discount in two instalments, the invoice issued. Worked by
 // hand: 2 x 24,95 = 49,90 - 4,90 + 10,00 = 55,00, the base of the sharing; RJ's internal 20 %
 // less the interstate 12 % of it is owed to RJ, 4,40, and its FCP 2 %, 1,10. Each instalment is
@@ -317,11 +305,13 @@ void DiaDaLoja::VendaInterestadualComDifal()
         EXPECT_TRUE(rj) << mensagens();
     }
     {
-        SCOPED_TRACE("CFOP 6.102");
+        // 6.102 for companies in other states, 6.108 for consumers there (no ICMS contributors).
+        SCOPED_TRACE("CFOP 6.102 e 6.108");
         ASSERT_NO_FATAL_FAILURE(NovoCfop("6102"));
-        bool achou = false;
-        for (const auto& c : Linhas("cfop")) achou = achou || Texto(c, "codigo") == "6.102-1";
-        EXPECT_TRUE(achou) << mensagens();
+        ASSERT_NO_FATAL_FAILURE(NovoCfop("6108"));
+        std::set<std::string> achados;
+        for (const auto& c : Linhas("cfop")) achados.insert(Texto(c, "codigo"));
+        EXPECT_TRUE(achados.count("6.102-1") && achados.count("6.108-1")) << mensagens();
     }
     {
         SCOPED_TRACE("Cliente no RJ");
@@ -384,7 +374,7 @@ void DiaDaLoja::VendaInterestadualComDifal()
     ASSERT_FALSE(xml.empty()) << mensagens();
     EXPECT_EQ(TagXml(xml, "idDest"), "2");
     EXPECT_EQ(TagXml(xml, "indFinal"), "1");
-    EXPECT_EQ(TagXml(xml, "CFOP"), "6102");
+    EXPECT_EQ(TagXml(xml, "CFOP"), "6108");   // a consumer: no ICMS contributor
     EXPECT_EQ(TagXml(xml, "vBCUFDest"), "55.00") << xml;
     EXPECT_EQ(TagXml(xml, "pICMSInter"), "12.00");
     // The shop is in the Simples Nacional: it owes RJ no DIFAL nor its FCP (ADI 5464 struck down

@@ -181,14 +181,7 @@ void DiaDaLoja::PrecoETaxaComPonto()
 void DiaDaLoja::ArquivosFiscaisDoLucroPresumido()
 {
     SCOPED_TRACE("Arquivos fiscais do Lucro Presumido");
-    {
-        auto* empresa = AbrirMenu<TfrmMinhaEmpresa>("btnMenuMinhaEmpresa");
-        ASSERT_NE(empresa, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return !empresa->tbcPrincipal->isHidden(); }, kLimite)) << mensagens();
-        Escolher(empresa->cbxRegime, "Lucro Presumido");
-        Clicar(empresa->lblbtnGravar);
-        ASSERT_EQ(Texto(Linhas("minhaempresa").at(0), "regime"), "Lucro Presumido") << mensagens();
-    }
+    ASSERT_NO_FATAL_FAILURE(RegimeDaLoja("Lucro Presumido"));
     auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
     ASSERT_NE(lista, nullptr);
     ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();

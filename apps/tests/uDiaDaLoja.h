@@ -104,6 +104,14 @@ protected:
     void ClienteDepoisDoSeletorDeVendedor();   // the salesperson's picker opened and left, the customer saved
     void PrecoETaxaComPonto();   // "24.95" and "0.65" typed: refused with the example
     void ArquivosFiscaisDoLucroPresumido();   // the tax-file screens as they come for that regime
+    // The month with a purchase: a Simples Nacional supplier's NF-e with an ST item imported, the
+    // month's three files made from their screens.
+    void FormaEContaDoFornecedor();   // the payment form and the account a supplier's bill is paid from
+    void RegimeDaLoja(const char* regime);   // "Minha Empresa": the regime chosen and saved
+    void CompraDeFornecedorDoSimples();
+    void ArquivosDoMesComACompra();
+    template <class T>
+    std::string ArquivoDoMes(const char* comando, const QDate& dia, const std::function<void(T*)>& passos);
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     // The files the printouts opened, in order (the second day captures them).

@@ -132,10 +132,12 @@ std::string TabelaVenda(const Situacao& s, Classe c, Venda v)
             return s.consumidorFinal ? "7.667" : (revenda ? "7.654" : "7.651");
         return revenda ? "7.102" : "7.101";
     }
-    // Interstate.
+    // Interstate. Goods sold to a recipient that is not an ICMS contributor take 6.108 when the
+    // shop has it, else 6.102 (candidates in that order).
     if (revenda) {
         if (s.combustivel) return "6.667";
-        return s.ST(naoContrib ? "6.108" : "6.102", v == Venda::STAnterior || s.stRetido ? "6.404" : "6.403");
+        return s.ST(naoContrib ? "6.108" : s.contribuinte ? "6.102" : "6.108;6.102",
+                    v == Venda::STAnterior || s.stRetido ? "6.404" : "6.403");
     }
     if (s.combustivel) return "6.653";
     std::string normal = s.contribuinte ? "6.101" : "6.107";

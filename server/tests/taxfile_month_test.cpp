@@ -118,9 +118,10 @@ protected:
     {
         if (supplier_ == 0) {
             supplier_ = insert("empresa", {{"razaoSocial", "Distribuidora Paulista Ltda"}, {"cnpj", "60.701.190/0001-04"},
-                                           {"inscEstadual", "111222333444"}, {"estado", "SP"}, {"endereco", "Rua do Porto"},
-                                           {"bairro", "Lapa"}, {"cep", "05065-000"}, {"status", "Ativo"}});
-            insert("empresa_endereco", {{"empresa_Ref", supplier_}, {"cod_Munic", "3550308"}, {"status", "Ativo"}});
+                                           {"inscEstadual", "111222333444"}, {"status", "Ativo"}});
+            insert("empresa_endereco", {{"empresa_Ref", supplier_}, {"tipo", "Principal"}, {"logradouro", "Rua do Porto"},
+                                        {"bairro", "Lapa"}, {"cep", "05065-000"}, {"estado", "SP"}, {"cod_Munic", "3550308"},
+                                        {"status", "Ativo"}});
         }
         const std::int64_t record = ++lastRecord_;
         Json it{{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", 9}, {"produto_Desc", "Copo descartavel"},
@@ -215,10 +216,10 @@ TEST_F(MesFiscal, ArquivosDoMes)
     // 7. A supplier's NF-e imported on 05/03/2024: 10 x 10,00 at 18 % = 18,00 of credit, one
     //    instalment due in April.
     const std::int64_t supplier = insert("empresa", {{"razaoSocial", "Distribuidora Paulista Ltda"}, {"cnpj", "60.701.190/0001-04"},
-                                                     {"inscEstadual", "111222333444"}, {"estado", "SP"},
-                                                     {"endereco", "Rua do Porto"}, {"bairro", "Lapa"}, {"cep", "05065-000"},
-                                                     {"status", "Ativo"}});
-    insert("empresa_endereco", {{"empresa_Ref", supplier}, {"cod_Munic", "3550308"}, {"status", "Ativo"}});
+                                                     {"inscEstadual", "111222333444"}, {"status", "Ativo"}});
+    insert("empresa_endereco", {{"empresa_Ref", supplier}, {"tipo", "Principal"}, {"logradouro", "Rua do Porto"},
+                                {"bairro", "Lapa"}, {"cep", "05065-000"}, {"estado", "SP"}, {"cod_Munic", "3550308"},
+                                {"status", "Ativo"}});
     const std::int64_t purchase = ++lastRecord_;
     const std::string purchaseKey = "35240360701190000104550010000012341000012346";
     insert("registro_item", {{"registro_Ref", purchase}, {"itemSequencial", 1}, {"produto_Ref", 9}, {"produto_Desc", "Copo descartavel"},
@@ -915,8 +916,9 @@ TEST_F(MesFiscal, SimplesNacional)
 TEST_F(MesFiscal, CampoObrigatorioVazio)
 {
     // A supplier registered without its municipality.
-    supplier_ = insert("empresa", {{"razaoSocial", "Atacado Sem Cidade Ltda"}, {"cnpj", "60.701.190/0001-04"}, {"estado", "SP"},
-                                   {"endereco", "Rua do Porto"}, {"status", "Ativo"}});
+    supplier_ = insert("empresa", {{"razaoSocial", "Atacado Sem Cidade Ltda"}, {"cnpj", "60.701.190/0001-04"}, {"status", "Ativo"}});
+    insert("empresa_endereco", {{"empresa_Ref", supplier_}, {"tipo", "Principal"}, {"logradouro", "Rua do Porto"},
+                                {"estado", "SP"}, {"status", "Ativo"}});
     purchase("2024-03-05", 1234);
     EXPECT_EQ(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31").json()[0].value("conteudo", ""),
               "ERRO O registro 0150 (código " + std::to_string(supplier_) +

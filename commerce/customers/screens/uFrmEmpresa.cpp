@@ -644,7 +644,7 @@ void TfrmEmpresa::CarregarTiposCliente()
     try {
         DmTipoCliente->Buscar("");
     } catch (const std::exception&) {
-        // Without types the list offers "Cliente".
+        // Without types the list offers "Cliente" and "Fornecedor".
     }
     const std::string atual = DataSet() && DataSet()->active() ? DataSet()->field("Tipo").asString() : std::string();
     cbxTipo->blockSignals(true);
@@ -657,7 +657,13 @@ void TfrmEmpresa::CarregarTiposCliente()
             if (d == atual) pos = cbxTipo->count();
             cbxTipo->addItem(QString::fromStdString(d));
         }
-    if (cbxTipo->count() == 0) cbxTipo->addItem(QStringLiteral("Cliente"));
+    // A shop without types of its own keeps its customers and its suppliers (those an XML import
+    // registers) apart by these two.
+    if (cbxTipo->count() == 0)
+        for (const QString& tipo : {QStringLiteral("Cliente"), QStringLiteral("Fornecedor")}) {
+            if (tipo.toStdString() == atual) pos = cbxTipo->count();
+            cbxTipo->addItem(tipo);
+        }
     if (pos >= cbxTipo->count()) pos = 0;
     cbxTipo->setCurrentIndex(pos);
     cbxTipo->blockSignals(false);

@@ -476,6 +476,9 @@ void MontarItem(TClassRegistroItem& it, const nfe::TDetCollectionItem& det, cons
     if (!qv::trim(linha.Fabricacao).empty()) it.DataFabricacao = DataDoTexto(linha.Fabricacao, "a fabricação");
     if (!qv::trim(linha.Validade).empty()) it.DataValidade = DataDoTexto(linha.Validade, "a validade");
     it.Produto_Desc = p.xProd;
+    // The unit and NCM the note gives the item: what the month's tax files declare it by.
+    it.Unidade = p.uCom;
+    it.Ncm = p.NCM;
     it.Operacao = qv::trim(linha.Cfop.substr(0, 5));
     it.Cst_Icms = qv::trim(linha.CstIcms);
     if (NaoZero(linha.ValorIcms)) {

@@ -293,7 +293,7 @@ bool TFrmImportacaoProdutoXml::CadastrarFornecedor()
     const auto& emi = Documento.NFe().Emit;
     TClassEmpresaCompleto emp;
     importacao::MontarFornecedor(emp, Empresa_Cnpj, importacao::SoDigitosLetras(emi.CNPJCPF).size() < 14, emi.xNome,
-                                 emi.IE, emi.EnderEmit, qv::now());
+                                 emi.IE, importacao::OptanteSimples(emi.CRT), emi.EnderEmit, qv::now());
     if (!Ler([&] { return DmEmpresa->Incluir(emp); }) || DmEmpresa->RefRetornoIncluir < 1) return false;
     vEmpresaNF = std::to_string(DmEmpresa->RefRetornoIncluir);
     return true;

@@ -469,8 +469,7 @@ bool TFrmImportacaoXml::LerProduto(const std::string& Codigo)
 
 void TFrmImportacaoXml::GuardarProdutoCfop(qv::MemTable& Produto)
 {
-    FProdutosCfop[std::to_string(Produto.field("Referencia").asInteger())] = {
-        Produto.field("Cst_Icms").asString(), Produto.field("codigo_ANP").asString(), Produto.field("Icms_St").asCurrency()};
+    FProdutosCfop[std::to_string(Produto.field("Referencia").asInteger())] = {Produto.field("codigo_ANP").asString()};
 }
 
 TFrmImportacaoXml::TProdutoVinculado TFrmImportacaoXml::ProdutoVinculado(qv::MemTable& Produto)
@@ -906,21 +905,21 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
             TfrmImportacaoXmlFrame& f = *ListaImportacaoXmlFrame[i].Frame;
             if (Item < 0 || Item == int(i)) {
                 const nfe::TDetCollectionItem& item = ItemDoFrame(f);
-                std::string cst, anp, produto;
-                Currency st;
+                // The entry CFOP follows the operation the note declares: the item's ICMS situation
+                // and ST as the supplier gave them, whether or not the row is linked to a product
+                // (the product's own situation is the one the shop sells it with) and whatever
+                // taxation a CFOP put on the row. A linked product gives its fuel code when the
+                // note has none.
+                const std::string cst = importacao::CstIcmsItem(item.Imposto.ICMS);
+                std::string anp = item.Prod.comb.cProdANP > 0 ? std::to_string(item.Prod.comb.cProdANP) : std::string();
+                const Currency st = item.Imposto.ICMS.vICMSST;
+                std::string produto = S(f.edtCodigoXml->text());
                 const std::string codigo = std::to_string(Inteiro(S(f.edtCodigoSistema->text())));
                 auto lido = FProdutosCfop.find(codigo);
                 if (lido == FProdutosCfop.end() && codigo != "0" && LerProduto(codigo)) lido = FProdutosCfop.find(codigo);
                 if (lido != FProdutosCfop.end()) {
-                    cst = lido->second.Cst;
-                    anp = lido->second.Anp;
-                    st = lido->second.IcmsSt;
+                    if (anp.empty()) anp = lido->second.Anp;
                     produto = codigo;
-                } else {
-                    cst = S(f.edtCstIcms->text());
-                    anp = item.Prod.comb.cProdANP > 0 ? std::to_string(item.Prod.comb.cProdANP) : std::string();
-                    st = item.Imposto.ICMS.vICMSST;
-                    produto = S(f.edtCodigoXml->text());
                 }
                 contexto.CfopAtual = S(f.cbxCfop->currentText());
                 const TResultadoCfop r = CfopRespectivo(cst, anp, qv::trim(S(f.cbxTipoItem->currentText())), produto, tipoNF,
@@ -1294,10 +1293,11 @@ bool TFrmImportacaoXml::CadastrarFornecedor()
     if (Documento.IsNFe()) {
         const auto& emi = Documento.NFe().Emit;
         importacao::MontarFornecedor(emp, cnpj, importacao::SoDigitosLetras(emi.CNPJCPF).size() < 14, emi.xNome, emi.IE,
-                                     emi.EnderEmit, qv::now());
+                                     importacao::OptanteSimples(emi.CRT), emi.EnderEmit, qv::now());
     } else {
         const auto& emi = Documento.EmitenteCTe();
-        importacao::MontarFornecedor(emp, cnpj, false, emi.xNome, emi.IE, emi.enderEmit, qv::now());
+        importacao::MontarFornecedor(emp, cnpj, false, emi.xNome, emi.IE, importacao::OptanteSimples(emi.CRT), emi.enderEmit,
+                                     qv::now());
     }
     if (!vEmpresaNF.empty()) (*emp.ListaEmpresa)[0]->Referencia = Inteiro(vEmpresaNF);
     if (!DmEmpresa->Incluir(emp)) return false;

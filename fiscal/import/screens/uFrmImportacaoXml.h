@@ -236,11 +236,10 @@ private:
     std::unique_ptr<TDmOrdemCompraCompleto> DmOrdemCompraCompleto;
     bool FGravando = false;
     // What the rows need of registrations, read once per load: taxations by reference and each
-    // product's ICMS situation, fuel code and ST amount by code (refreshed by every product read).
+    // product's fuel code by code (refreshed by every product read).
     std::map<std::int32_t, std::optional<TTributacaoLida>> FTributacoes;
     struct TProdutoCfop {
-        std::string Cst, Anp;
-        Currency IcmsSt;
+        std::string Anp;
     };
     std::map<std::string, TProdutoCfop> FProdutosCfop;
 

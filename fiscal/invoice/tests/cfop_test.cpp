@@ -271,3 +271,35 @@ TEST(Cfop, EstadoDoDestinatarioCompletado)
     nfce.ModeloNF = "65";
     EXPECT_EQ(CfopRespectivo("000", "", "00", "P1", "Venda", "000", Currency(), nfce, lista).Cfop, "5.102");
 }
+
+// An interstate sale of goods for resale to a recipient that is not an ICMS contributor (a
+// consumer with a CPF, "Isento", "Não Contribuinte") takes 6.108 where the shop registered it, and
+// 6.102 where it did not, without a warning; a contributor's stays 6.102, and ST goods keep theirs.
+TEST(Cfop, InterestadualANaoContribuintePede6108QuandoCadastrado)
+{
+    struct Linha {
+        const char* nome;
+        std::string cst, ie;
+        bool com6108;
+        std::string esperado;
+    };
+    const Linha linhas[] = {
+        {"consumidor sem IE, 6.108 cadastrado", "0102", "", true, "6.108"},
+        {"isento, 6.108 cadastrado", "000", "Isento", true, "6.108"},
+        {"nao contribuinte, 6.108 cadastrado", "000", "Não Contribuinte", true, "6.108"},
+        {"consumidor sem IE, so 6.102", "0102", "", false, "6.102"},
+        {"contribuinte, 6.108 cadastrado", "000", "110042490114", true, "6.102"},
+        {"ST a consumidor sem IE", "010", "", true, "6.403"},
+    };
+    for (const Linha& l : linhas) {
+        auto c = Contexto("SP", "RJ");
+        c.InscEstadualCliente = l.ie;
+        c.TipoConsumidor = F;
+        c.CfopsDisponiveis = {"6.102 - Venda", "6.403 - Venda com ST"};
+        if (l.com6108) c.CfopsDisponiveis.push_back("6.108 - Venda a nao contribuinte");
+        std::set<std::string> lista;
+        const auto r = CfopRespectivo(l.cst, "", "00 - Mercadoria para Revenda", "P1", "Venda", "000", Currency(), c, lista);
+        EXPECT_EQ(r.Cfop, l.esperado) << l.nome;
+        EXPECT_TRUE(r.Alertas.empty()) << l.nome << ": " << (r.Alertas.empty() ? "" : r.Alertas[0]);
+    }
+}

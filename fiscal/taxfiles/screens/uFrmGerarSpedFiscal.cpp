@@ -102,6 +102,9 @@ void TfrmGerarSpedFiscal::CarregarConfiguracoes()
     if (!TemItem(cbxTipoAtividade, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV")))
         SelecionarCodigo(cbxTipoAtividade, AtividadeDoCnae(campo("Cnae")) == "0" ? "0" : "1");
     SelecionarItem(cbxClassificacaoEstabelecimento, DmConfiguracao->ObterConfiguracao("SPED_CLAS_ESTAB_IND"));
+    // No classification stored: an industry by its CNAE starts from "00", a shop from "09 - Outros".
+    if (!TemItem(cbxClassificacaoEstabelecimento, DmConfiguracao->ObterConfiguracao("SPED_CLAS_ESTAB_IND")))
+        SelecionarCodigo(cbxClassificacaoEstabelecimento, AtividadeDoCnae(campo("Cnae")) == "0" ? "00" : "09");
     SelecionarItem(cbxMotivoInventario, DmConfiguracao->ObterConfiguracao("SPED_MOT_INV"));
     SelecionarItem(cbxTipoBlocoK,
                    TFuncoesApoio::TratarStringForcada(DmConfiguracao->ObterConfiguracao("SPED_TIPO_BLOCO_K"), 2));

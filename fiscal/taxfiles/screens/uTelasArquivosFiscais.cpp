@@ -1,5 +1,6 @@
 #include "uTelasArquivosFiscais.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 
 #include <memory>
@@ -41,10 +42,65 @@ QFormLayout* CriarFormularioArquivo(QWidget* pai)
     return form;
 }
 
+namespace {
+
+// The month of a file ("11/2026", "novembro/2026"): the month typed as its two digits, also where it
+// is shown by name ("01" is January), and stepped with the arrows across the turn of the year
+// (December up is January of the next year). It holds the first day of its month.
+class TDataMesArquivo : public QDateEdit {
+public:
+    TDataMesArquivo(const QDate& data, QWidget* pai) : QDateEdit(QDate(data.year(), data.month(), 1), pai) {}
+
+    void stepBy(int passos) override
+    {
+        digitos_.clear();
+        if (currentSection() == MonthSection) setDate(date().addMonths(passos));
+        else QDateEdit::stepBy(passos);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        if (currentSection() == MonthSection) return StepUpEnabled | StepDownEnabled;
+        return QDateEdit::stepEnabled();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QString t = e->text();
+        if (currentSection() != MonthSection || t.size() != 1 || !t.at(0).isDigit() ||
+            (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            digitos_.clear();
+            QDateEdit::keyPressEvent(e);
+            return;
+        }
+        digitos_ += t;
+        const int mes = digitos_.toInt();
+        if (digitos_.size() == 1 && mes <= 1) {
+            if (mes == 1) setDate(QDate(date().year(), 1, 1));   // "1" may still become 10, 11 or 12
+            return;
+        }
+        digitos_.clear();
+        if (mes >= 1 && mes <= 12) {
+            setDate(QDate(date().year(), mes, 1));
+            setSelectedSection(YearSection);   // the year typed next replaces the one shown
+        }
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        digitos_.clear();
+        QDateEdit::focusInEvent(e);
+    }
+
+private:
+    QString digitos_;   // the month's digits typed so far
+};
+
+} // namespace
+
 QDateEdit* CriarDataArquivo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo,
                             const QString& formato, const QDate& data)
 {
-    auto* d = new QDateEdit(data, pai);
+    auto* d = formato.contains(QLatin1Char('d')) ? new QDateEdit(data, pai) : new TDataMesArquivo(data, pai);
     d->setObjectName(QString::fromLatin1(nome));
     // Month names in the shop's language ("novembro/2026"), whatever the system's locale is.
     d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));

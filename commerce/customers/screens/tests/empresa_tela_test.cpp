@@ -96,8 +96,9 @@ TEST_F(EmpresaTelaTest, ChecagensAntesDeGravar)
     EXPECT_EQ(tela.DataSet()->field("Status").asString(), "Ativo");
     EXPECT_EQ(tela.DataSet()->field("TipoConsumidor").asString(), "2 - Automático");
     EXPECT_EQ(tela.Enderecos().field("Tipo").asString(), "Principal");
-    ASSERT_EQ(tela.cbxTipo->count(), 1);   // no customer types registered
+    ASSERT_EQ(tela.cbxTipo->count(), 2);   // no customer types registered
     EXPECT_EQ(tela.cbxTipo->itemText(0), "Cliente");
+    EXPECT_EQ(tela.cbxTipo->itemText(1), "Fornecedor");
 
     struct Caso {
         const char *cnpj, *cpf, *ie, *esperado;
@@ -202,6 +203,27 @@ TEST_F(EmpresaTelaTest, EnderecosEGravacaoDoConjunto)
     int entregas = 0;
     for (const std::string& e : enderecos) entregas += e.find("Rua Entrega") != std::string::npos;
     EXPECT_EQ(entregas, 1);
+}
+
+// A supplier as the XML import registers it ("Fornecedor", no customer types of the shop's own):
+// the screen shows it as a supplier and a save keeps it one.
+TEST_F(EmpresaTelaTest, FornecedorContinuaFornecedor)
+{
+    const std::int64_t ref = Inserir("empresa", {{"razaoSocial", "FIMATEC TEXTIL LTDA"}, {"status", "Ativo"},
+                                                 {"cnpj", "58.716.523/0001-19"}, {"inscEstadual", "112006603110"},
+                                                 {"tipo", "Fornecedor"}, {"tipoConsumidor", "0 - Normal"}});
+    Inserir("empresa_endereco", {{"empresa_Ref", ref}, {"tipo", "Principal"}, {"logradouro", "Rua Joaquim Carlos"},
+                                 {"numero", "1200"}, {"bairro", "Pari"}, {"cidade", "Sao Paulo"}, {"estado", "SP"},
+                                 {"status", "Ativo"}});
+    Empresa tela;
+    tela.PermitirEmpresaSemRestricao = true;
+    Editar(tela, ref);
+    ASSERT_TRUE(tela.isEmEdicao);
+    EXPECT_EQ(tela.cbxTipo->currentText(), "Fornecedor");
+    ASSERT_TRUE(Gravar(tela)) << Mensagens();
+    const auto gravada = servidor_->records().get(demo_.companyRef, *qv::server::findTable("empresa"), ref);
+    ASSERT_TRUE(gravada.has_value());
+    EXPECT_EQ(gravada->value("tipo", ""), "Fornecedor") << gravada->dump();
 }
 
 TEST_F(EmpresaTelaTest, EntregasQueNaoSeLeemSaoDitas)

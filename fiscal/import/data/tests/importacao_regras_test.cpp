@@ -742,8 +742,8 @@ TEST(ImportacaoFornecedor, MunicipioDoFornecedorPeloCMunDaNota)
     TDocumentoImportacao doc;
     ASSERT_EQ(doc.Carregar(Arquivo("nfe_compra.xml")), "");
     TClassEmpresaCompleto emp;
-    MontarFornecedor(emp, "11.222.333/0001-81", false, doc.NFe().Emit.xNome, doc.NFe().Emit.IE, doc.NFe().Emit.EnderEmit,
-                     qv::encodeDate(2026, 5, 12));
+    MontarFornecedor(emp, "11.222.333/0001-81", false, doc.NFe().Emit.xNome, doc.NFe().Emit.IE, false,
+                     doc.NFe().Emit.EnderEmit, qv::encodeDate(2026, 5, 12));
     ASSERT_EQ(emp.ListaEmpresaEndereco->Count(), 1u);
     const TClassEmpresaEndereco& end = *(*emp.ListaEmpresaEndereco)[0];
     EXPECT_EQ(end.Cod_Munic, "3550308");
@@ -753,8 +753,42 @@ TEST(ImportacaoFornecedor, MunicipioDoFornecedorPeloCMunDaNota)
     nfe::TenderEmit semCodigo = doc.NFe().Emit.EnderEmit;
     semCodigo.cMun = 0;
     TClassEmpresaCompleto outra;
-    MontarFornecedor(outra, "11.222.333/0001-81", false, "X", "", semCodigo, 0);
+    MontarFornecedor(outra, "11.222.333/0001-81", false, "X", "", false, semCodigo, 0);
     EXPECT_EQ((*outra.ListaEmpresaEndereco)[0]->Cod_Munic, "");
+}
+
+// The supplier an import registers is a supplier ("Fornecedor") of the Simples Nacional when the
+// note's regime code says so (CRT 1, or 4 for a MEI; an NF-e's or a CT-e's), its one address the
+// main one and active, as the company screen keeps addresses.
+TEST(ImportacaoFornecedor, TipoSimplesEEnderecoPrincipalAtivo)
+{
+    struct Caso {
+        nfe::TCRT crt;
+        bool simples;
+    };
+    for (const Caso& c : {Caso{nfe::TCRT::crtSimplesNacional, true}, Caso{nfe::TCRT::crtMEI, true},
+                          Caso{nfe::TCRT::crtSimplesExcessoReceita, false}, Caso{nfe::TCRT::crtRegimeNormal, false}}) {
+        EXPECT_EQ(OptanteSimples(c.crt), c.simples) << int(c.crt);
+    }
+    EXPECT_TRUE(OptanteSimples(cte::TCRT::crtSimplesNacional));
+    EXPECT_TRUE(OptanteSimples(cte::TCRT::crtSimplesNacionalMEI));
+    EXPECT_FALSE(OptanteSimples(cte::TCRT::crtRegimeNormal));
+    EXPECT_FALSE(OptanteSimples(cte::TCRT::crtNenhum));
+
+    TDocumentoImportacao doc;
+    ASSERT_EQ(doc.Carregar(Arquivo("nfe_compra.xml")), "");
+    for (const bool simples : {true, false}) {
+        TClassEmpresaCompleto emp;
+        MontarFornecedor(emp, "11.222.333/0001-81", false, doc.NFe().Emit.xNome, doc.NFe().Emit.IE, simples,
+                         doc.NFe().Emit.EnderEmit, qv::encodeDate(2026, 5, 12));
+        const TClassEmpresa& e = *(*emp.ListaEmpresa)[0];
+        EXPECT_EQ(e.Tipo, "Fornecedor");
+        EXPECT_EQ(e.Simples, simples ? "S" : "N");
+        ASSERT_EQ(emp.ListaEmpresaEndereco->Count(), 1u);
+        const TClassEmpresaEndereco& end = *(*emp.ListaEmpresaEndereco)[0];
+        EXPECT_EQ(end.Tipo, "Principal");
+        EXPECT_EQ(end.Status, "Ativo");
+    }
 }
 
 // The import's inputs read a number as the shop types it: thousands full stops in their places

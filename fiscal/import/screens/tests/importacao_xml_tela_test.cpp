@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "commerce_routes.h"
 #include "customer_routes.h"
@@ -933,6 +934,35 @@ TEST_F(TelaImportacaoXmlOfertaAba, ASuppliersNfeIsImportedEndToEndWithTheInvoice
     std::vector<nlohmann::json> notas = linhas("notafiscal");
     ASSERT_EQ(notas.size(), 1u);
     EXPECT_EQ(notas[0]["chave"], "NFe35260512345678000195550010000004561000004561");
+}
+
+// Rows whose items came with ICMS charged by substitution (CST 60, CST 10) linked to the shop's
+// product, whose own rule is CST 000 without ST: the entry CFOP stays the note's 1.403. Saved,
+// each item keeps the unit and the NCM the note gives it.
+TEST_F(TelaImportacaoXmlOfertaAba, LinkingAnStItemToAProductKeepsItsEntryCfopAndTheItemsUnitAndNcmAreStored)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u) << ::testing::PrintToString(textos());
+    RegistrarSeletorTabela("Produto", [this](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        l = {{"referencia", produto}};
+        return true;
+    });
+    for (int i = 1; i < 3; ++i) {
+        ASSERT_EQ(linha(i).cbxCfop->currentText().left(5), "1.403") << i;
+        linha(i).BuscarProduto(true);
+        EXPECT_FALSE(linha(i).getImportar()) << i;
+        EXPECT_EQ(linha(i).cbxCfop->currentText().left(5), "1.403") << i;
+    }
+    EXPECT_EQ(linha(0).cbxCfop->currentText().left(5), "1.102");
+    escolherPagamento();
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    std::vector<std::tuple<std::string, std::string, std::string>> itens;
+    for (const auto& it : linhas("registro_item"))
+        itens.emplace_back(it.value("operacao", ""), it.value("unidade", ""), it.value("ncm", ""));
+    EXPECT_EQ(itens, (std::vector<std::tuple<std::string, std::string, std::string>>{
+                         {"1.102", "CX", "73181500"}, {"1.403", "UN", "73181500"}, {"1.403", "UN", "73181500"}}));
 }
 
 TEST_F(TelaImportacaoXmlOfertaAba, ACfopRegistryThatCannotBeReadIsSaidNotOfferedAsEmpty)

@@ -330,22 +330,22 @@ TEST_F(CfopTeste, FretePorContaPadraoSegueQuemPagaOFrete)
 
 TEST_F(CfopTeste, CfopQueForcaTributacaoReaplicaARegraDoItem)
 {
-    // 6.102 forces only an IBS/CBS rule: the product's own taxation stays, the IBS/CBS fields change.
+    // 6.108 (the CFOP of this sale to a consumer in another state) forces only an IBS/CBS rule: the product's own taxation stays, the IBS/CBS fields change.
     const std::int64_t ibs2 = Inserir("TributacaoIBS", {{"descricao", "Reduzida"}, {"classTrib", "200001"}, {"estado", "BA"},
                                                         {"aliquota_CBS", 0.5}, {"status", "Ativo"}});
     Inserir("TributacaoIBS_Estado", {{"tributacaoIBS_Ref", ibs2}, {"estado", "BA"}, {"aliquota", 0.05}, {"status", "Ativo"}});
     auto cfops = servidor_->records().read(demo_.companyRef, *qv::server::findTable("cfop"), {});
-    std::int64_t cfop6102 = 0;
+    std::int64_t cfop6108 = 0;
     for (const std::string& linha : cfops) {
         const Json j = Json::parse(linha);
-        if (j.value("codigo", "") == "6.102") cfop6102 = j.at("referencia").get<std::int64_t>();
+        if (j.value("codigo", "") == "6.108") cfop6108 = j.at("referencia").get<std::int64_t>();
     }
-    ASSERT_GT(cfop6102, 0);
-    Atualizar("cfop", cfop6102, {{"tributacaoIbs_Ref", ibs2}});
+    ASSERT_GT(cfop6108, 0);
+    Atualizar("cfop", cfop6108, {{"tributacaoIbs_Ref", ibs2}});
     NovoRegistro("C", "IT", 100);
     Item(101, 1, 100);
     ASSERT_NO_THROW(VenderNFe()) << Mensagens();
-    EXPECT_EQ(ItemTexto(1, "Operacao"), "6.102");
+    EXPECT_EQ(ItemTexto(1, "Operacao"), "6.108");
     EXPECT_EQ(ItemTexto(1, "Tributacao_Ref"), std::to_string(trib000_));
     EXPECT_EQ(ItemTexto(1, "Cst_Icms"), "000");
     EXPECT_EQ(ItemTexto(1, "TributacaoIBS_Ref"), std::to_string(ibs2));
@@ -353,14 +353,14 @@ TEST_F(CfopTeste, CfopQueForcaTributacaoReaplicaARegraDoItem)
     EXPECT_DOUBLE_EQ(ItemNumero(1, "Aliquota_CBS"), 0.5);
 
     // Forcing the taxation rule too: the item is taxed by the CFOP's rule.
-    Atualizar("cfop", cfop6102, {{"tributacao_Ref", trib060_}});
+    Atualizar("cfop", cfop6108, {{"tributacao_Ref", trib060_}});
     aba_.reset();
     NovoRegistro("C", "IT", 100);
     Item(101, 1, 100);
     ASSERT_NO_THROW(VenderNFe()) << Mensagens();
     EXPECT_EQ(ItemTexto(1, "Tributacao_Ref"), std::to_string(trib060_));
     EXPECT_EQ(ItemTexto(1, "Cst_Icms"), "060");
-    EXPECT_EQ(ItemTexto(1, "Operacao"), "6.102");   // the CFOP is not worked out again
+    EXPECT_EQ(ItemTexto(1, "Operacao"), "6.108");   // the CFOP is not worked out again
 }
 
 TEST_F(CfopTeste, PassoSemItensOuSemCfopParaComOTextoDoPasso)

@@ -237,7 +237,7 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
     const Caso casos[] = {
         // 49,90 - 4,90 + 10,00 = 55,00 at the interstate 12 %: 6,60; RJ is owed (20 - 12) % of
         // 55,00 = 4,40 and its FCP 2 % = 1,10; nothing is left to SP.
-        {"consumidor do RJ que nao esta na loja", kConsumidorRJ, {{201, 1, 49.90}}, "4.90", "10", "2", "6102",
+        {"consumidor do RJ que nao esta na loja", kConsumidorRJ, {{201, 1, 49.90}}, "4.90", "10", "2", "6108",
          {{"55.00", "6.60", "4.40", "1.10", "0.00", "", "10.00"}}},
         // At the shop the sale is an internal one: SP's 18 % of 55,00 = 9,90, no sharing.
         {"consumidor do RJ presente na loja", Presente(kConsumidorRJ), {{201, 1, 49.90}}, "4.90", "10", "1", "5102",
@@ -245,13 +245,13 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         // Freight 10,00 over 300,00 and 200,00: 6,00 and 4,00. Bases 306,00 and 204,00; 12 %:
         // 36,72 and 24,48; DIFAL 8 %: 24,48 and 16,32; FCP 2 %: 6,12 and 4,08.
         {"frete do cabecalho pelos valores dos itens", kConsumidorRJ, {{201, 1, 300}, {202, 1, 200}}, "0", "10", "2",
-         "6102",
+         "6108",
          {{"306.00", "36.72", "24.48", "6.12", "0.00", "", "6.00"},
           {"204.00", "24.48", "16.32", "4.08", "0.00", "", "4.00"}}},
         // Discount 50,00 by the items' 500,00 (30,00 and 20,00), then freight 10,00 by the 450,00
         // left (6,00 and 4,00): bases 276,00 and 184,00; 12 %: 33,12 and 22,08; DIFAL 8 %: 22,08
         // and 14,72; FCP 2 %: 5,52 and 3,68.
-        {"desconto e frete do cabecalho", kConsumidorRJ, {{201, 1, 300}, {202, 1, 200}}, "50", "10", "2", "6102",
+        {"desconto e frete do cabecalho", kConsumidorRJ, {{201, 1, 300}, {202, 1, 200}}, "50", "10", "2", "6108",
          {{"276.00", "33.12", "22.08", "5.52", "0.00", "", "6.00"},
           {"184.00", "22.08", "14.72", "3.68", "0.00", "", "4.00"}}},
         // 10 x 100,00 with freight 50,00: own base 1.050,00, ICMS 18 % = 189,00; the IPI on the
@@ -270,7 +270,7 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         // RJ charges by the double base: 1.000,00 at the interstate 12 % = 120,00; (1.000,00 - 120,00)
         // / (1 - 22 %) = 880,00 / 0,78 = 1.128,2051... -> 1.128,21; DIFAL 1.128,21 x 20 % = 225,642
         // -> 225,64 less 120,00 = 105,64; FCP 1.128,21 x 2 % = 22,5642 -> 22,56; nothing to SP.
-        {"DIFAL pela base dupla do RJ", kConsumidorRJ, {{205, 1, 1000}}, "0", "0", "2", "6102",
+        {"DIFAL pela base dupla do RJ", kConsumidorRJ, {{205, 1, 1000}}, "0", "0", "2", "6108",
          {{"1000.00", "120.00", "105.64", "22.56", "0.00", "", "", nullptr, "1128.21"}}},
     };
     std::int64_t registro = 950;

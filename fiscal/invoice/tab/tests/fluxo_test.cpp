@@ -43,11 +43,11 @@ TEST_F(AbaNotaFiscalTeste, VendaInterestadualSpBaParaConsumidorFinalCalculaTudoE
     EXPECT_DOUBLE_EQ(ItemNumero(1, "FCPESTADO"), 2);
     EXPECT_EQ(ItemTexto(1, "Cst_Pis"), "01");
     EXPECT_EQ(ItemTexto(1, "ClassTrib"), "000001");
-    EXPECT_EQ(ItemTexto(1, "Operacao"), "6.102");
+    EXPECT_EQ(ItemTexto(1, "Operacao"), "6.108");   // a consumer in another state, no ICMS contributor
     EXPECT_EQ(ItemTexto(1, "ItemSequencial"), "1");
 
     // Main CFOP, series from the server and the next number.
-    EXPECT_EQ(NF("Cfop_Desc"), "Venda de mercadoria adquirida de terceiros");
+    EXPECT_EQ(NF("Cfop_Desc"), "Venda a nao contribuinte");
     EXPECT_EQ(NF("Serie"), "1");
     EXPECT_EQ(NF("Modelo"), "55");
     EXPECT_EQ(NF("Numero"), "42");
@@ -212,7 +212,7 @@ TEST_F(AbaNotaFiscalTeste, VendaCalculadaEmitidaPeloServidorPassaNoEsquemaDaNFe)
     const auto [resposta, xml] = EmitirNoServidor(registro);
     ASSERT_EQ(resposta, "\"Nota Fiscal enviada com sucesso\"") << resposta;
     EXPECT_EQ(qv::server::testing::schemaErrors(xml, "procNFe_v4.00.xsd"), "");
-    EXPECT_NE(xml.find("<CFOP>6102</CFOP>"), std::string::npos);
+    EXPECT_NE(xml.find("<CFOP>6108</CFOP>"), std::string::npos);
     EXPECT_NE(xml.find("<nNF>42</nNF>"), std::string::npos);
 }
 

@@ -108,6 +108,7 @@ TEST_F(Pedidos, PrimeirasEscolhasDoRegimeEDaAtividadeDaEmpresa)
 
     auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
     EXPECT_EQ(fiscal->cbxTipoAtividade->currentText(), QStringLiteral("1 - Outros"));
+    EXPECT_EQ(fiscal->cbxClassificacaoEstabelecimento->currentText(), QStringLiteral("09 - Outros"));
 
     auto sintegra = abrir<TfrmGerarSintegra>(frmPrincipal);
     sintegra->chkReg506061DF->setChecked(false);
@@ -121,6 +122,55 @@ TEST_F(Pedidos, PrimeirasEscolhasDoRegimeEDaAtividadeDaEmpresa)
     sintegra->btnGerarClick();
     EXPECT_FALSE(sintegra->Gerando());
     EXPECT_EQ(vezes("Marque \"Reg 75 Produtos\""), 1) << mensagens();
+}
+
+// The SPED Fiscal's classification of the establishment, none stored: an industry by its CNAE
+// (divisions 10 to 33) starts from "00 - Industrial - Transformação", a shop or a company without a
+// CNAE from "09 - Outros"; a stored one is kept.
+TEST_F(Pedidos, ClassificacaoDoEstabelecimentoPeloCnae)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"1412-6/01", "00 - Industrial - Transformação"}, {"4781-4/00", "09 - Outros"}, {"", "09 - Outros"}};
+    for (const auto& [cnae, esperado] : casos) {
+        atualizarEmpresa({{"cnae", cnae}});
+        auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+        EXPECT_EQ(fiscal->cbxClassificacaoEstabelecimento->currentText(), QString::fromUtf8(esperado)) << cnae;
+    }
+    Chave("SPED_CLAS_ESTAB_IND", "05 - Equiparado a industrial - Por opção");
+    auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    EXPECT_EQ(fiscal->cbxClassificacaoEstabelecimento->currentText(), QStringLiteral("05 - Equiparado a industrial - Por opção"));
+}
+
+// The month of each request screen typed as the shop types it: its two digits ("01" is January,
+// also where the month is shown by name), then the year; the arrows step it across the turn of the
+// year, December up to January of the next year and back.
+TEST_F(Pedidos, MesDigitadoEPassagemDoAno)
+{
+    auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    auto sintegra = abrir<TfrmGerarSintegra>(frmPrincipal);
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    for (TfrmGerarArquivoServidor* tela : {static_cast<TfrmGerarArquivoServidor*>(fiscal.get()),
+                                           static_cast<TfrmGerarArquivoServidor*>(sintegra.get()),
+                                           static_cast<TfrmGerarArquivoServidor*>(pis.get())}) {
+        SCOPED_TRACE(tela->objectName().toStdString());
+        QDateEdit* mes = tela->edtMesAno;
+        tela->show();
+        mes->setFocus(Qt::TabFocusReason);
+        const std::pair<const char*, QDate> digitados[] = {
+            {"012027", QDate(2027, 1, 1)}, {"122026", QDate(2026, 12, 1)}, {"092025", QDate(2025, 9, 1)}};
+        for (const auto& [texto, esperado] : digitados) {
+            mes->setCurrentSection(QDateTimeEdit::MonthSection);
+            QTest::keyClicks(mes, QString::fromLatin1(texto));
+            EXPECT_EQ(QDate(mes->date().year(), mes->date().month(), 1), esperado) << texto << " " << mes->text().toStdString();
+        }
+        mes->setDate(QDate(2026, 12, 1));
+        mes->setCurrentSection(QDateTimeEdit::MonthSection);
+        QTest::keyClick(mes, Qt::Key_Up);
+        EXPECT_EQ(mes->date(), QDate(2027, 1, 1)) << mes->text().toStdString();
+        QTest::keyClick(mes, Qt::Key_Down);
+        EXPECT_EQ(mes->date(), QDate(2026, 12, 1)) << mes->text().toStdString();
+        tela->hide();
+    }
 }
 
 // A Simples Nacional shop is asked before its SPED Fiscal is made: "no" sends nothing, "yes" makes it.

@@ -1,0 +1,328 @@
+// A shop's month with a purchase from a supplier of the Simples Nacional, done as its user does it:
+// the supplier's authorised NF-e (one item in KG with the ICMS charged by substitution) imported
+// through "Importar Xml Entrada", then the month's three files made from their screens and read
+// back: the supplier, its unit and its item as the note gave them.
+#include "uDiaDaLoja.h"
+
+#include <sstream>
+
+#include "currency.h"
+#include "uAmbienteQtTeste.h"
+#include "uFrmAtualizaPreco.h"
+#include "uFrmGerarSintegra.h"
+#include "uFrmGerarSpedFiscal.h"
+#include "uFrmGerarSpedPisCofins.h"
+#include "uFrmImportacaoXml.h"
+#include "uFrmImportacaoXmlPagamentoFrame.h"
+#include "uFrmPlanoContas.h"
+#include "ufrmImportacaoXmlFrame.h"
+#include "uNotaAssinadaTeste.h"
+
+namespace {
+
+// The lines of a file that start with "|<registro>|", each split at "|" (field 0 is the record).
+std::vector<std::vector<std::string>> Registros(const std::string& texto, const std::string& registro)
+{
+    std::vector<std::vector<std::string>> r;
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.rfind("|" + registro + "|", 0) != 0) continue;
+        std::vector<std::string> campos;
+        std::size_t a = 1;
+        for (std::size_t b; (b = l.find('|', a)) != std::string::npos; a = b + 1) campos.push_back(l.substr(a, b - a));
+        r.push_back(std::move(campos));
+    }
+    return r;
+}
+
+// The Sintegra lines of a record type (its first two characters).
+std::vector<std::string> LinhasSintegra(const std::string& texto, const std::string& tipo)
+{
+    std::vector<std::string> r;
+    std::istringstream linhas(texto);
+    for (std::string l; std::getline(linhas, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.rfind(tipo, 0) == 0) r.push_back(l);
+    }
+    return r;
+}
+
+std::string Aparado(const std::string& s)
+{
+    const auto a = s.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+} // namespace
+
+// "Configurações": the payment form a shop pays its suppliers' slips with ("Boleto Fornecedor",
+// a debit) and the account it books them to ("FORNECEDORES DE MERCADORIAS").
+void DiaDaLoja::FormaEContaDoFornecedor()
+{
+    NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+        Inserir(forma);
+        DigitarTab(forma->edtDescricao, "Boleto Fornecedor");
+        Escolher(forma->cbxCreditoDebito, QStringLiteral("Débito"));
+        Escolher(forma->cbxformaPgtoNFe, QStringLiteral("15"));
+        Gravar(forma);
+    });
+    NaConfiguracao<TfrmPlanoContas>("btnPlanoContas", [&](TfrmPlanoContas* plano) {
+        Inserir(plano);
+        DigitarTab(plano->edtDescricao, "FORNECEDORES DE MERCADORIAS");
+        Escolher(plano->cbxTipo, QStringLiteral("Pagar"));
+        Escolher(plano->cbxTipoConta, QStringLiteral("Efetiva"));
+        Gravar(plano);
+    });
+    bool conta = false;
+    for (const auto& c : Linhas("planocontas")) conta = conta || Texto(c, "descricao") == "FORNECEDORES DE MERCADORIAS";
+    ASSERT_TRUE(conta) << mensagens();
+}
+
+// "Minha Empresa": the shop's regime chosen and saved.
+void DiaDaLoja::RegimeDaLoja(const char* regime)
+{
+    auto* empresa = AbrirMenu<TfrmMinhaEmpresa>("btnMenuMinhaEmpresa");
+    ASSERT_NE(empresa, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return !empresa->tbcPrincipal->isHidden(); }, kLimite)) << mensagens();
+    Escolher(empresa->cbxRegime, regime);
+    Clicar(empresa->lblbtnGravar);
+    ASSERT_EQ(Texto(Linhas("minhaempresa").at(0), "regime"), regime) << mensagens();
+}
+
+TEST_F(DiaDaLoja, CompraDoSimplesNosArquivosDoMes)
+{
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
+    ASSERT_NO_FATAL_FAILURE(CompraDeFornecedorDoSimples());
+    ASSERT_NO_FATAL_FAILURE(ArquivosDoMesComACompra());
+}
+
+// "Configurações": the CFOP of a purchase with ICMS-ST (1.403, without a rule), a payment form and an account to
+// pay suppliers from. "Nota Fiscal" → "Importar Xml Entrada": FIMATEC's NF-e 30 (a Simples Nacional
+// supplier, CRT 1, 25 KG of knit fabric, NCM 60063310, CSOSN 202 with 36,00 of ST), its item
+// registered as a new product with the shop's rule, "Gravar NF". On the server: the supplier as a
+// supplier of the Simples Nacional with its main address from the note (active), the purchase item
+// in KG with its NCM and the entry CFOP 1.403, the product in KG.
+void DiaDaLoja::CompraDeFornecedorDoSimples()
+{
+    SCOPED_TRACE("Compra de fornecedor do Simples");
+    // 1.403 takes only a rule with ST, which the shop has none of: registered without a rule.
+    const std::string serie = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
+    NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
+        Inserir(cfop);
+        DigitarTab(cfop->edtCodigo, QStringLiteral("1403"));
+        DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serie));
+        Gravar(cfop);
+    });
+    bool registrado = false;
+    for (const auto& c : Linhas("cfop")) registrado = registrado || Texto(c, "codigo").rfind("1.403", 0) == 0;
+    ASSERT_TRUE(registrado) << mensagens();
+    ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
+    const std::string regra = Texto(Linhas("tributacao").at(0), "referencia");
+    const std::string arquivo = teste::ArquivoNFeAutorizada(
+        std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_simples_st.xml", lugares.root() / "notas",
+        "nfe_fornecedor_simples_st.xml");
+    gravador->Limpar();
+    ASSERT_NO_FATAL_FAILURE(ImportarXmlPeloMenu(arquivo, [&](TFrmImportacaoXml* tela) {
+        ASSERT_TRUE(EsperarAte([&] { return tela->ListaImportacaoXmlFrame.size() == 1 && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+        EXPECT_EQ(tela->edtEmpresa_Razao->text(), QStringLiteral("FIMATEC TEXTIL LTDA"));
+        TfrmImportacaoXmlFrame* linha = tela->ListaImportacaoXmlFrame[0].Frame;
+        EXPECT_TRUE(linha->cbxCfop->currentText().startsWith(QStringLiteral("1.403"))) << linha->cbxCfop->currentText().toStdString();
+        // The installment's payment first, then the item's rule, then back to the payment: what was
+        // picked stays.
+        ClicarAba(tela->tabPrincipal, QStringLiteral("Pagamento (F4)"));
+        ASSERT_EQ(tela->ListaImportacaoXmlPagamentoFrame.size(), 1u);
+        TFrmImportacaoXmlPagamentoFrame* parcela = tela->ListaImportacaoXmlPagamentoFrame[0].Frame;
+        Escolher(parcela->cbxPagTipoDocumento, QStringLiteral("Boleto Fornecedor"));
+        Escolher(parcela->cbxPagClassificacaoConta, QStringLiteral("FORNECEDORES DE MERCADORIAS"));
+        ClicarAba(tela->tabPrincipal, QStringLiteral("Itens (F3)"));
+        if (linha->edtTributacao->text().trimmed().isEmpty() || linha->edtTributacao->text() == QStringLiteral("0"))
+            DigitarTab(linha->edtTributacao, QString::fromStdString(regra));
+        ClicarAba(tela->tabPrincipal, QStringLiteral("Pagamento (F4)"));
+        EXPECT_TRUE(parcela->cbxPagTipoDocumento->currentText().contains(QStringLiteral("Boleto Fornecedor")))
+            << parcela->cbxPagTipoDocumento->currentText().toStdString();
+        EXPECT_TRUE(parcela->cbxPagClassificacaoConta->currentText().contains(QStringLiteral("FORNECEDORES DE MERCADORIAS")))
+            << parcela->cbxPagClassificacaoConta->currentText().toStdString();
+        // After the save the new cost may be offered for the price: left as it is.
+        (void)NaJanela<TFrmAtualizaPreco>([&] { Clicar(tela->btnGravarNF.lbl); }, [](TFrmAtualizaPreco*) {}, {.lacoProprio = false});
+        ASSERT_TRUE(EsperarAte([&] { return !tela->isVisible(); }, kLimite)) << mensagens();
+    }));
+    EXPECT_NE(mensagens().find("Nota Fiscal importada com sucesso"), std::string::npos) << mensagens();
+
+    std::string fornecedor;
+    for (const auto& e : Linhas("empresa"))
+        if (Texto(e, "razaoSocial") == "FIMATEC TEXTIL LTDA") {
+            fornecedor = Texto(e, "referencia");
+            EXPECT_EQ(Texto(e, "tipo"), "Fornecedor") << e.dump();
+            EXPECT_EQ(Texto(e, "simples"), "S") << e.dump();
+        }
+    ASSERT_FALSE(fornecedor.empty()) << mensagens();
+    std::vector<nlohmann::json> enderecos;
+    for (const auto& a : Linhas("empresa_endereco"))
+        if (Texto(a, "empresa_Ref") == fornecedor) enderecos.push_back(a);
+    ASSERT_EQ(enderecos.size(), 1u) << mensagens();
+    EXPECT_EQ(Texto(enderecos[0], "tipo"), "Principal") << enderecos[0].dump();
+    EXPECT_EQ(Texto(enderecos[0], "status"), "Ativo") << enderecos[0].dump();
+    EXPECT_EQ(Texto(enderecos[0], "logradouro"), "Rua Joaquim Carlos") << enderecos[0].dump();
+    EXPECT_EQ(Texto(enderecos[0], "estado"), "SP") << enderecos[0].dump();
+
+    std::string produto;
+    for (const auto& i : Linhas("registro_item"))
+        if (Texto(i, "operacao") == "1.403") {
+            produto = Texto(i, "produto_Ref");
+            EXPECT_EQ(Texto(i, "unidade"), "KG") << i.dump();
+            EXPECT_EQ(Texto(i, "ncm"), "60063310") << i.dump();
+        }
+    ASSERT_FALSE(produto.empty()) << mensagens();
+    for (const auto& p : Linhas("produto"))
+        if (Texto(p, "referencia") == produto) {
+            EXPECT_EQ(Texto(p, "unidade"), "KG") << p.dump();
+            EXPECT_EQ(Texto(p, "ncm"), "60063310") << p.dump();
+        }
+}
+
+// A request screen of the month's files opened from the invoice list ("Gerar Sped Fiscal", "Gerar
+// Sintegra", "Gerar Sped Contribuições"): `passos` with it once its data is in, the month of
+// `dia`, "Gerar", the job followed to its end. The text of the file it downloaded.
+template <class T>
+std::string DiaDaLoja::ArquivoDoMes(const char* comando, const QDate& dia, const std::function<void(T*)>& passos)
+{
+    auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
+    EXPECT_NE(lista, nullptr);
+    if (!lista) return {};
+    EXPECT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    TLabelClicavel* botao = lista->Comandos.at(QString::fromUtf8(comando)).lbl;
+    lista->scrComandos->ensureWidgetVisible(botao);
+    gravador->Limpar();
+    std::string arquivo;
+    bool visto = false;
+    {
+        AoAbrirModal<T> tela([&](T* t) {
+            visto = true;
+            struct Fechar {
+                QWidget* w;
+                ~Fechar() { w->close(); }
+            } fechar{t};
+            ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            t->edtMesAno->setDate(QDate(dia.year(), dia.month(), 1));
+            passos(t);
+            gravador->Responder(mrSim);
+            Clicar(t->lblbtnGravar);
+            ASSERT_TRUE(EsperarAte([&] {
+                return !t->Gerando() && !TLoading::Mostrado() &&
+                       (mensagens().find("gerado com sucesso") != std::string::npos ||
+                        mensagens().find("Erro ao Gerar") != std::string::npos);
+            }, kLimite)) << mensagens();
+            EXPECT_NE(mensagens().find("gerado com sucesso"), std::string::npos) << comando << ": " << mensagens();
+            arquivo = t->ArquivoBaixado;
+        });
+        Clicar(botao);
+    }
+    EXPECT_TRUE(visto) << comando << " " << mensagens();
+    EXPECT_FALSE(arquivo.empty()) << comando << " " << mensagens();
+    if (arquivo.empty()) return {};
+    std::ifstream entrada(arquivo, std::ios::binary);
+    std::stringstream texto;
+    texto << entrada.rdbuf();
+    return texto.str();
+}
+
+// The shop of the Lucro Presumido ("Minha Empresa"), so that all three files are its. The month
+// of the note's entry: the SPED Fiscal with the accountant typed, the EFD-Contribuições and the
+// Sintegra, each made from its screen. Read back: the supplier's 0150 with its address, CEP-less
+// as the layout has it, the unit's 0190, the item's 0200 and the purchase's C170 in KG with the
+// NCM; Sintegra's record 50 of the purchase from SP and its item's record 75 with NCM and unit.
+void DiaDaLoja::ArquivosDoMesComACompra()
+{
+    SCOPED_TRACE("Arquivos do mês com a compra");
+    ASSERT_NO_FATAL_FAILURE(RegimeDaLoja("Lucro Presumido"));
+    std::string nota, fornecedor, produto;
+    for (const auto& n : Linhas("notafiscal"))
+        if (Texto(n, "chave").find("35261258716523000119550010000000301000000305") != std::string::npos) nota = Texto(n, "dataCadastro");
+    for (const auto& e : Linhas("empresa"))
+        if (Texto(e, "razaoSocial") == "FIMATEC TEXTIL LTDA") fornecedor = Texto(e, "referencia");
+    for (const auto& i : Linhas("registro_item"))
+        if (Texto(i, "operacao") == "1.403") produto = Texto(i, "produto_Ref");
+    ASSERT_FALSE(fornecedor.empty() || produto.empty()) << mensagens();
+    // The month of the entry (the stand-in's date of it, so that a run across midnight asks the right one).
+    const QDate dia = QDate::fromString(QString::fromStdString(nota.substr(0, std::min<std::size_t>(nota.size(), 10))), Qt::ISODate);
+    ASSERT_TRUE(dia.isValid()) << nota;
+
+    const std::string fiscal = ArquivoDoMes<TfrmGerarSpedFiscal>("Gerar Sped Fiscal", dia, [&](TfrmGerarSpedFiscal* sped) {
+        ASSERT_TRUE(EsperarAte([&] { return sped->EmpresaCarregada() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        if (sped->chkInventario->isChecked()) Clicar(sped->chkInventario);
+        DigitarTab(sped->edtContador_Nome, QStringLiteral("Ana Contadora"));
+        DigitarTab(sped->edtContador_Cpf, QStringLiteral("529.982.247-25"));
+        DigitarTab(sped->edtContador_Crc, QStringLiteral("SP123456"));
+        DigitarTab(sped->edtContador_Email, QStringLiteral("ana@contab.com.br"));
+        DigitarTab(sped->edtContador_CEP, QStringLiteral("01310100"));
+        ASSERT_TRUE(EsperarAte([&] { return !sped->edtContador_Logradouro->text().isEmpty(); }, kLimite)) << mensagens();
+    });
+    const std::string contribuicoes = ArquivoDoMes<TfrmGerarSpedPisCofins>(
+        "Gerar Sped Contribuições", dia, [&](TfrmGerarSpedPisCofins* sped) {
+            ASSERT_TRUE(EsperarAte([&] { return sped->EmpresaCarregada() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        });
+    const std::string sintegra = ArquivoDoMes<TfrmGerarSintegra>("Gerar Sintegra", dia, [&](TfrmGerarSintegra* s) {
+        if (s->chkReg74Inventario->isChecked()) Clicar(s->chkReg74Inventario);
+    });
+
+    // SPED Fiscal: 0150 COD_PART, NOME, COD_PAIS, CNPJ, CPF, IE, COD_MUN, SUFRAMA, END, NUM, COMPL, BAIRRO.
+    const std::vector<std::string> participante{"0150", fornecedor, "FIMATEC TEXTIL LTDA", "01058", "58716523000119", "",
+                                                "112006603110", "3550308", "", "Rua Joaquim Carlos", "1200", "Galpao 2", "Pari"};
+    for (const auto& [nome, texto] : {std::pair<const char*, const std::string*>{"Sped Fiscal", &fiscal},
+                                      {"Sped Contribuições", &contribuicoes}}) {
+        SCOPED_TRACE(nome);
+        ASSERT_FALSE(texto->empty());
+        std::vector<std::string> achado;
+        for (const auto& r : Registros(*texto, "0150"))
+            if (r.at(1) == fornecedor) achado = r;
+        EXPECT_EQ(achado, participante) << *texto;
+        // 0100: the accountant has no telephone: FONE stays empty.
+        const auto contador = Registros(*texto, "0100");
+        ASSERT_EQ(contador.size(), 1u) << *texto;
+        ASSERT_GE(contador[0].size(), 11u) << *texto;
+        EXPECT_EQ(contador[0][10], "") << *texto;
+        bool kg = false;
+        for (const auto& r : Registros(*texto, "0190")) kg = kg || (r.size() > 1 && r[1] == "KG");
+        EXPECT_TRUE(kg) << *texto;
+        std::vector<std::string> item;
+        for (const auto& r : Registros(*texto, "0200"))
+            if (r.at(1) == produto) item = r;
+        // 0200 COD_ITEM, DESCR_ITEM, COD_BARRA, COD_ANT_ITEM, UNID_INV, TIPO_ITEM, COD_NCM
+        ASSERT_GE(item.size(), 8u) << *texto;
+        EXPECT_EQ(item[5], "KG") << *texto;
+        EXPECT_EQ(item[7], "60063310") << *texto;
+        std::vector<std::string> c170;
+        for (const auto& r : Registros(*texto, "C170"))
+            if (r.at(2) == produto) c170 = r;
+        // C170 NUM_ITEM, COD_ITEM, DESCR_COMPL, QTD, UNID
+        ASSERT_GE(c170.size(), 6u) << *texto;
+        EXPECT_EQ(c170[5], "KG") << *texto;
+    }
+    // The C170 of the SPED Fiscal says the entry CFOP the import kept.
+    bool cfop = false;
+    for (const auto& r : Registros(fiscal, "C170"))
+        for (const std::string& campo : r) cfop = cfop || campo == "1403";
+    EXPECT_TRUE(cfop) << fiscal;
+
+    // Sintegra: record 50 of the purchase (CNPJ 14, IE 14, date 8, UF 2, ...), record 75 of its
+    // item (dates 16, code 14, NCM 8, description 53, unit 6, ...).
+    ASSERT_FALSE(sintegra.empty());
+    bool compra = false;
+    for (const std::string& l : LinhasSintegra(sintegra, "50"))
+        if (l.substr(2, 14) == "58716523000119") {
+            compra = true;
+            EXPECT_EQ(l.substr(38, 2), "SP") << l;
+        }
+    EXPECT_TRUE(compra) << sintegra;
+    bool item = false;
+    for (const std::string& l : LinhasSintegra(sintegra, "75"))
+        if (Aparado(l.substr(18, 14)) == produto) {
+            item = true;
+            EXPECT_EQ(l.substr(32, 8), "60063310") << l;
+            EXPECT_EQ(Aparado(l.substr(93, 6)), "KG") << l;
+        }
+    EXPECT_TRUE(item) << sintegra;
+}
