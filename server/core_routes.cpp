@@ -78,7 +78,9 @@ Reply processRoute(RequestContext& ctx)
 {
     Pairs f = ctx.filter(0);
     if (equalsIgnoreCase(valueOf(f, "novoprocesso"), "S")) {
-        auto id = ctx.server.processes().startManual(ctx.principal.company, "Processo");
+        // A process asked for by a screen is its user's: its state (a report's file name) reaches
+        // no other user.
+        auto id = ctx.server.processes().startManual(ctx.principal.company, "Processo", ProcessOwner{ctx.principal.user, {}});
         return Reply::json(nlohmann::json::array({*ctx.server.processes().row(ctx.principal.company, id)}));
     }
     auto id = toInteger(valueOf(f, "id"));
