@@ -1123,24 +1123,53 @@ TEST_F(DireitosDasTabelas, AnOpenCashSessionChangesOnlyThroughItsRoutesOrByItsOw
 }
 
 // A packet of a session a point of sale kept offline writes the sessions and movements of the
-// cashier that sends it only: naming another cashier's session (by its server reference or by its
-// machine, local reference and opening), another cashier's movement or another user's session is
-// refused with the reason, and nothing changes; the cashier's own packets go through.
+// cashier that sends it only, and takes only that cashier's sales: naming another cashier's
+// session (by its server reference or by its machine, local reference and opening), another
+// cashier's movement, another user's session, or a sale another cashier's session counts or whose
+// rows name another cashier is refused with the reason, and nothing changes; a sale named before
+// it arrives stays in its own cashier's session; the cashier's own packets go through.
 TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSendsIt)
 {
     const std::int32_t c1 = demo_.companyRef;
     const Credentials one = server_->addUser(c1, "caixa.um@demo.local", "Caixa um");
     const Credentials two = server_->addUser(c1, "caixa.dois@demo.local", "Caixa dois");
+    grantForm(one, "Registro", true, true, false, false);
+    grantForm(two, "Registro", true, true, false, false);
     const std::int64_t oneRow = userRow(c1, one.userEmail), twoRow = userRow(c1, two.userEmail);
     const std::string route = "SincronizarFechamentoCaixaOffline/" + c1_;
     auto packet = [&](std::int64_t user, std::int64_t serverRef, const std::string& machine, const std::string& open,
-                      double amount, Json moves) {
+                      double amount, Json moves, Json items = Json::array()) {
         return Json{{"refCliente", c1}, {"referenciaLocal", 4}, {"referenciaServidor", serverRef}, {"usuarioRef", user},
                     {"numeroCaixa", "01"}, {"numeroMaquina", machine}, {"aberto", open},
                     {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
                     {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"valorAbertura", amount},
-                    {"itensJson", "[]"}, {"movimentosJson", moves.dump()}}
+                    {"itensJson", items.dump()}, {"movimentosJson", moves.dump()}}
             .dump();
+    };
+    // A sale of 345,00 the point of sale of `who` kept offline under its login 78 and local
+    // reference `local`, sent by its queue (its rows name the cashier when `named`).
+    auto sale = [&](const Credentials& who, std::int64_t cashier, std::int64_t local) {
+        Json s = {{"chaveVenda", "offline-" + std::to_string(local)}, {"baseDadosCliente", 0}};
+        Json row = {{"referencia", 0}, {"numeroParcela", 1}, {"valor", 345.0}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+                    {"caixa_NFCe", "01"}, {"referenciaLogin", 78}, {"referenciaLocal", local},
+                    {"vencimento", "2026-12-17T00:00:00.000Z"}};
+        if (cashier) row["usuario_Ref"] = cashier;
+        s["listaClassregistro"] = Json::array({row});
+        const Json pkg = {{"idLocal", std::to_string(local)}, {"refCliente", c1}, {"referenciaLogin", 78},
+                          {"registroCompletoJson", s.dump()}, {"dataEmissao", "2026-03-10T11:00:00.000Z"}};
+        Answer a = as(who, "PUT", "Adm", "ImportarRegistroOffline", pkg.dump());
+        EXPECT_EQ(a.status, 200) << a.body;
+    };
+    auto names = [](std::int64_t local) {
+        return Json::array({{{"ReferenciaLocal", 1000000001}, {"ReferenciaLogin", 78}, {"ReferenciaLocalRegistro", local}}});
+    };
+    // The takings of a user's sessions.
+    auto takings = [&](std::int64_t user) {
+        Answer a = get("FechamentoCaixaBuscarCaixa/usuario=" + std::to_string(user));
+        double sum = 0;
+        if (a.text() != "\"Sem registros!\"")
+            for (const Json& row : a.json()) sum += row.value("totalTipo", 0.0);
+        return sum;
     };
     auto move = [](std::int64_t user, double value) {
         return Json::array({{{"ReferenciaLocal", 1000000003}, {"Descricao", "Suprimento"}, {"Valor", value},
@@ -1153,6 +1182,11 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
     Answer opened = call("PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + std::to_string(userRow(c1, demo_.userEmail)) + "/" + c1_ + "/1");
     ASSERT_EQ(opened.status, 200) << opened.body;
     const std::int64_t adminSession = std::stoll(opened.json().get<std::string>().substr(4));
+    // The second cashier's sales: one its session counts, one whose rows name it (sent by the
+    // administrator's queue, counted by no session of the second cashier).
+    sale(two, 0, 1000000050);
+    sale(demo_, twoRow, 1000000051);
+    ASSERT_DOUBLE_EQ(takings(twoRow), 345.0);
 
     struct Case {
         const char* what;
@@ -1165,6 +1199,8 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
         {"turns the other cashier's supply into a withdrawal", packet(oneRow, 0, "PDV-2", "S", 0, move(oneRow, -5000))},
         {"closes the administrator's session", packet(oneRow, adminSession, "PDV-1", "N", 0, Json::array())},
         {"keeps a movement of another cashier", packet(oneRow, 0, "PDV-1", "S", 0, move(twoRow, -5000))},
+        {"takes the sale the other cashier's session counts", packet(oneRow, 0, "PDV-1", "S", 0, Json::array(), names(1000000050))},
+        {"takes a sale whose rows name the other cashier", packet(oneRow, 0, "PDV-1", "S", 0, Json::array(), names(1000000051))},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
@@ -1172,10 +1208,16 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
         EXPECT_NE(why.find("\"erro\""), std::string::npos) << why;   // the point of sale's queue keeps the reason
         EXPECT_NE(why.find("login desse usuário"), std::string::npos) << why;
     }
+    EXPECT_DOUBLE_EQ(takings(twoRow), 345.0);
     // Each cashier's own packets go through: the first one's new session, the second one's closing.
-    Answer own = as(one, "POST", "Adm", route, packet(oneRow, 0, "PDV-1", "S", 10, Json::array()));
+    // The first names a sale that has not arrived: when the second cashier's queue sends it, it
+    // stays in the second cashier's session.
+    Answer own = as(one, "POST", "Adm", route, packet(oneRow, 0, "PDV-1", "S", 10, Json::array(), names(1000000052)));
     ASSERT_EQ(own.status, 200) << own.body;
     EXPECT_NE(own.json().at("referencia").get<std::int64_t>(), twoSession);
+    sale(two, 0, 1000000052);
+    EXPECT_DOUBLE_EQ(takings(oneRow), 0.0);
+    EXPECT_DOUBLE_EQ(takings(twoRow), 690.0);
     ASSERT_EQ(as(two, "POST", "Adm", route, packet(twoRow, twoSession, "PDV-2", "N", 50, move(twoRow, 80))).status, 200);
     const auto session = server_->records().get(c1, *findTable("FechamentoCaixa"), twoSession);
     ASSERT_TRUE(session);
