@@ -555,21 +555,44 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
         {"PUT", "registro_item", R"({"registro_Ref":1,"quantidade":)", "quantidade", "registro_item"},
         {"PUT", "RegistroCaixa/1/" + admin, R"({"descricao":"mov","valor":)", "valor", "Registro_Caixa"},
     };
+    // Each value written into each target's member is refused naming the member, and nothing is stored.
+    const auto refusedEach = [&](const std::vector<Target>& ts, const std::vector<std::string>& values, const std::string& said) {
+        for (const Target& t : ts)
+            for (const std::string& bad : values) {
+                SCOPED_TRACE(t.path + " " + t.member + " = " + bad.substr(0, 20));
+                const std::string before = dump(demo_.companyRef);
+                Answer a = call(t.method, "Adm", t.path, t.body + bad + "}");
+                EXPECT_EQ(a.status, 400) << a.body.substr(0, 300);
+                EXPECT_NE(a.body.find(std::string(t.member) + "\\\" de " + t.table + said), std::string::npos) << a.body.substr(0, 300);
+                EXPECT_TRUE(dump(demo_.companyRef) == before) << "stored";
+            }
+    };
     const std::string digits(400, '9');
-    for (const Target& t : targets)
-        for (const std::string& bad : {std::string(R"("abc")"), std::string(R"("12,50")"), "\"" + digits + "\"", std::string("[]"),
-                                       std::string("{}"), std::string("true"), std::string(R"("12.50")")}) {
-            SCOPED_TRACE(t.path + " " + t.member + " = " + bad.substr(0, 20));
-            const std::string before = dump(demo_.companyRef);
-            Answer a = call(t.method, "Adm", t.path, t.body + bad + "}");
-            EXPECT_EQ(a.status, 400) << a.body.substr(0, 300);
-            EXPECT_NE(a.body.find(std::string(t.member) + "\\\" de " + t.table + " não é um número"), std::string::npos)
-                << a.body.substr(0, 300);
-            EXPECT_TRUE(dump(demo_.companyRef) == before) << "stored";
-        }
+    refusedEach(targets, {R"("abc")", R"("12,50")", "\"" + digits + "\"", "[]", "{}", "true", R"("12.50")"}, " não é um número");
     // A number, and null, go through.
     EXPECT_EQ(call("PUT", "Adm", "Cheque", R"({"descricao":"c","valor":12.5})").status, 200);
     EXPECT_EQ(call("PUT", "Adm", "Cheque", R"({"descricao":"c","valor":null})").status, 200);
+
+    // A whole-number member takes a whole number within the programs' 32-bit range, or null.
+    const std::vector<Target> wholeTargets = {
+        {"PUT", "registro", R"({"tipoRegistro":"C","numeroParcela":)", "numeroParcela", "registro"},
+        {"POST", "registro", R"({"referencia":)" + std::to_string(record) + R"(,"vendedor_Ref":)", "vendedor_Ref", "registro"},
+        {"PUT", "produto", R"({"descricao":"p","diasValidade":)", "diasValidade", "produto"},
+        {"PUT", "registro_item", R"({"registro_Ref":1,"produto_Ref":)", "produto_Ref", "registro_item"},
+        {"PUT", "RegistroCaixa/1/" + admin, R"({"descricao":"mov","valor":1,"usuario_Ref":)", "usuario_Ref", "Registro_Caixa"},
+        {"PUT", "Mensagem", R"({"tipo":"Tarefa","usuarioCriador_ref":)" + admin + R"(,"usuario_ref":)", "usuario_ref", "Mensagem"},
+    };
+    refusedEach(wholeTargets,
+                {R"("abc")", "[1]", "{}", "true", "1.5", "1e300", R"("1")", R"("01")", "2147483648", "-2147483649",
+                 "18446744073709551615"},
+                " não é um número inteiro");
+    for (const Target& t : wholeTargets) {
+        for (const char* good : {admin.c_str(), "null", "-2147483648"}) {
+            SCOPED_TRACE(t.path + " " + t.member + " = " + good);
+            Answer a = call(t.method, "Adm", t.path, t.body + good + "}");
+            EXPECT_EQ(a.status, 200) << a.body.substr(0, 300);
+        }
+    }
 
     // The change fund: a number of 0 or more in whole cents, online and in a packet.
     const std::string open = "FechamentoCaixaAbrirCaixa/" + admin + "/" + c1_ + "/";
@@ -588,6 +611,31 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
     }
     ASSERT_EQ(call("PUT", "Adm", open + "2", R"({"valorAbertura":12.5})").status, 200);
     ASSERT_EQ(call("POST", "Adm", route, packet("0.1")).status, 200);
+
+    // Cash movements of one cashier add up within the range of an amount, so that its sessions'
+    // sums can be made: the movement that would pass it is refused, online and in a packet, and
+    // the listing of the sessions goes on answering.
+    const std::string huge = "899999999999999";
+    EXPECT_EQ(call("PUT", "Adm", "RegistroCaixa/1/" + admin,
+                   R"({"descricao":"Suprimento","valor":)" + huge + R"(,"caixa_NFCe":"2","usuario_Ref":)" + admin + "}")
+                  .status,
+              200);
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "in a packet" : "online");
+        Json packed = Json::parse(packet("0"));
+        packed["movimentosJson"] = Json::array({{{"ReferenciaLocal", 1000000007}, {"Descricao", "Suprimento"}, {"Valor", std::stod(huge)},
+                                                 {"Caixa_NFCe", "05"}, {"Usuario_Ref", demo_.userRef},
+                                                 {"DataCadastro", "2026-03-10T10:00:00.000-03:00"}}})
+                                       .dump();
+        const std::string why =
+            offline ? expectRefused(demo_, "POST", route, packed.dump(), 400)
+                    : expectRefused(demo_, "PUT", "RegistroCaixa/1/" + admin,
+                                    R"({"descricao":"Suprimento","valor":)" + huge + R"(,"caixa_NFCe":"2","usuario_Ref":)" + admin + "}",
+                                    400);
+        EXPECT_NE(why.find("somariam mais que 900.000.000.000.000,00"), std::string::npos) << why;
+    }
+    Answer sums = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
+    EXPECT_EQ(sums.status, 200) << sums.body.substr(0, 300);
 
     // A withdrawal an older version kept with the amount as a text: the listing names it.
     const std::int64_t kept = store(demo_.companyRef, "Registro_Caixa", {{"descricao", "mov"}, {"valor", 0}, {"caixa_NFCe", "2"},
@@ -676,7 +724,7 @@ TEST_F(DireitosDasRotas, FilesTheServerWritesAreItsOwnersOnly)
                 {"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"bairro", "Centro"}, {"uf", "SP"},
                 {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
                 {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
-                {"contador_CodMunic", "3550308"}});
+                {"contador_CodMunic", 3550308}});
     ASSERT_EQ(post("minhaempresa", own).status, 200);
     Answer job = get("GerarSpedFiscal/datai=2026-01-01&dataf=2026-01-31");
     ASSERT_EQ(job.status, 200) << job.body;
@@ -1061,8 +1109,6 @@ TEST_F(DireitosDasTabelas, AUsersMessagesAndConversationsReachThatUserOnly)
         {"DELETE", "Mensagem/" + own + "/" + c1_, ""},
         {"POST", "Mensagem", R"({"referencia":)" + toA + R"(,"status":"Excluido"})"},
         {"PUT", "Mensagem", R"({"referencia":)" + own + R"(,"tarefa":"lida"})"},
-        {"PUT", "Mensagem", R"({"tipo":"Tarefa","usuarioCriador_ref":)" + admin + R"(,"usuario_ref":)" + std::to_string(aRow) +
-                                R"(,"tarefa":"forjada"})"},
         {"DELETE", "IA_Conversas/" + conversation + "/" + c1_, ""},
         {"POST", "IA_Conversas", R"({"referencia":)" + bConversation + R"(,"usuario_Ref":)" + admin + "}"},
         {"PUT", "IA_Mensagens", R"({"iA_Conversas_Ref":)" + conversation + R"(,"texto":"intrusa"})"},
@@ -1070,6 +1116,24 @@ TEST_F(DireitosDasTabelas, AUsersMessagesAndConversationsReachThatUserOnly)
         {"DELETE", "Atendimento/" + service + "/" + c1_, ""},
     };
     for (const Case& c : refused) expectRefused(b, c.method, c.path, c.body);
+    // Who made a message is its writer, whatever the body names (the administrator's number, or a
+    // text of it): what a clerk writes never shows as the administrator's own, nor becomes it later.
+    const TableInfo& messages = *findTable("Mensagem");
+    for (const auto& [creator, to] : {std::pair{admin, bRow}, std::pair{admin, aRow}, std::pair{"\"" + admin + "\"", bRow},
+                                      std::pair{"\"0" + admin + "\"", bRow}}) {
+        SCOPED_TRACE(creator + " to " + std::to_string(to));
+        Answer w = as(b, "PUT", "Adm", "Mensagem",
+                      R"({"tipo":"Mensagem","usuarioCriador_ref":)" + creator + R"(,"usuario_ref":)" + std::to_string(to) +
+                          R"(,"tarefa":"MARCA-FORJADA"})");
+        ASSERT_EQ(w.status, 200) << w.body;
+        const std::int64_t key = std::stoll(w.json().get<std::string>().substr(4));
+        EXPECT_EQ(integer(*server_->records().get(c1, messages, key), "usuarioCriador_ref"), bRow);
+        Answer changed = as(b, "POST", "Adm", "Mensagem", R"({"referencia":)" + std::to_string(key) + R"(,"usuarioCriador_ref":)" + creator + "}");
+        EXPECT_EQ(changed.status, 200) << changed.body;
+        EXPECT_EQ(integer(*server_->records().get(c1, messages, key), "usuarioCriador_ref"), bRow);
+    }
+    for (const std::string& path : {std::string("Mensagem/"), "Mensagem/usuariocriador=" + admin})
+        EXPECT_EQ(get(path).body.find("MARCA-FORJADA"), std::string::npos) << path;
     // A number filter that is no number is refused, never read as no filter (the whole list).
     for (const char* key : {"usuario", "usuariocriador", "usuariofiltro", "paginacaopaginaatual", "paginacaonumeroregistros"}) {
         Answer r = get(std::string("Mensagem/") + key + "=abc");
