@@ -189,7 +189,7 @@ struct Loja {
                  {"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"numero", "100"}, {"bairro", "Centro"},
                  {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001-000"},
                  {"regime", "Regime Normal"}, {"contador_Nome", "Ana Contadora"}, {"contador_Cpf", "529.982.247-25"},
-                 {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"}, {"contador_CodMunic", "3550308"}});
+                 {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"}, {"contador_CodMunic", 3550308}});
         }
         const auto t0 = std::chrono::steady_clock::now();
         preencher();

@@ -29,13 +29,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A packet naming a session or movement of another user than the one logged in.
+// A packet naming a session, movement or sale of another user than the one logged in.
 class OtherCashier : public std::runtime_error {
 public:
     explicit OtherCashier(std::int64_t owner)
         : std::runtime_error("Fechamento de caixa do usuário " + std::to_string(owner) +
                              " não pode ser enviado por outro usuário: entre no caixa com o login desse usuário para"
                              " enviá-lo")
+    {
+    }
+    OtherCashier(std::int64_t owner, std::int64_t sale)
+        : std::runtime_error("Venda " + std::to_string(sale) + " é do usuário " + std::to_string(owner) +
+                             " e não pode entrar no fechamento de caixa de outro usuário: entre no caixa com o login"
+                             " desse usuário para enviá-la")
     {
     }
 };
@@ -120,21 +126,49 @@ void ensureLinkTable(RecordStore& store)
     });
 }
 
-// The sale imported under that login and local reference: its first installment's reference.
-std::optional<std::int64_t> saleOf(RecordStore& store, std::int32_t company, std::int64_t login, std::int64_t local)
+// A sale imported under a login and local reference: its first installment's reference, and the
+// cashier its rows name (`usuario_Ref`; 0: none).
+struct NamedSale {
+    std::int64_t ref = 0;
+    std::int64_t cashier = 0;
+};
+
+std::optional<NamedSale> saleOf(RecordStore& store, std::int32_t company, std::int64_t login, std::int64_t local)
 {
     const TableInfo& records = dictionaryTable("registro");
-    std::optional<std::int64_t> found;
+    std::optional<NamedSale> found;
     for (const Json& row : liveRows(store, company, records,
                                     {equalsInteger(dictionaryMember(records, "ReferenciaLogin"), login),
                                      equalsInteger(dictionaryMember(records, "ReferenciaLocal"), local)})) {
         std::int64_t ref = integer(row, "parcela_Ref");
         if (ref <= 0)
             ref = integer(row, "referencia");
-        if (!found || ref < *found)
-            found = ref;
+        if (!found)
+            found = NamedSale{};
+        if (!found->ref || ref < found->ref)
+            found->ref = ref;
+        if (const std::int64_t cashier = integer(row, "usuario_Ref"); cashier > 0 && !found->cashier)
+            found->cashier = cashier;
     }
     return found;
+}
+
+// The other user a sale belongs to, when it is not `user`'s: the cashier its rows name, or the
+// user of a live cash session that counts it.
+std::optional<std::int64_t> otherCashierOf(RecordStore& store, std::int32_t company, const NamedSale& sale, std::int64_t user)
+{
+    if (sale.cashier > 0 && sale.cashier != user)
+        return sale.cashier;
+    const TableInfo& items = dictionaryTable("FechamentoCaixa_Itens");
+    const TableInfo& sessions = dictionaryTable("FechamentoCaixa");
+    for (const Json& link : liveRows(store, company, items, {equalsInteger(dictionaryMember(items, "Cpr_Ref"), sale.ref)})) {
+        const std::optional<Json> session = store.get(company, sessions, integer(link, "fechamentoCaixa_Ref"));
+        if (!session || qv::toLowerAscii(qv::trim(textNoCase(*session, "status"))) == "excluido")
+            continue;
+        if (const std::int64_t owner = integer(*session, "usuario_Ref"); owner != user)
+            return owner;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -283,7 +317,10 @@ Reply synchroniseSession(RequestContext& ctx)
                 if (local <= 0)
                     continue;
                 if (auto sale = saleOf(store, company, login, local)) {
-                    linkSaleToNamingSession(store, author, ref, *sale);
+                    // Only the cashier's own sales join its session.
+                    if (auto other = otherCashierOf(store, company, *sale, caller))
+                        throw OtherCashier(*other, sale->ref);
+                    linkSaleToNamingSession(store, author, ref, sale->ref);
                     continue;
                 }
                 store.withDatabase([&](SqliteDatabase& db) {
@@ -306,7 +343,7 @@ Reply synchroniseSession(RequestContext& ctx)
 
 } // namespace
 
-void resolvePendingCashLinks(RecordStore& store, const Author& author)
+void resolvePendingCashLinks(RecordStore& store, const Author& author, std::int64_t importedSale)
 {
     ensureLinkTable(store);
     struct Pending {
@@ -319,11 +356,20 @@ void resolvePendingCashLinks(RecordStore& store, const Author& author)
         while (st.step())
             pending.push_back({st.columnInt64(0), st.columnInt64(1), st.columnInt64(2)});
     });
+    const TableInfo& sessions = dictionaryTable("FechamentoCaixa");
     for (const Pending& p : pending) {
         auto sale = saleOf(store, author.company, p.login, p.local);
         if (!sale)
             continue;
-        linkSaleToNamingSession(store, author, p.session, *sale);
+        // The sale the caller has just stored is its own when its rows name nobody.
+        if (sale->ref == importedSale && !sale->cashier)
+            sale->cashier = author.user;
+        // A session named another cashier's sale before it arrived: the link is not made (the
+        // sale stays in its own cashier's session) and goes, as the packet would have been
+        // refused had the sale been there.
+        const std::optional<Json> session = store.get(author.company, sessions, p.session);
+        if (session && !otherCashierOf(store, author.company, *sale, integer(*session, "usuario_Ref")))
+            linkSaleToNamingSession(store, author, p.session, sale->ref);
         store.withDatabase([&](SqliteDatabase& db) {
             auto st = db.prepare("DELETE FROM cash_pending_links WHERE company = ? AND session = ? AND login = ? AND local = ?");
             st.bindAll(author.company, p.session, p.login, p.local);

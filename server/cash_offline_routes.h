@@ -11,7 +11,8 @@
 //       sent again after a lost answer makes no second session. A movement of the local range is
 //       stored once per machine and local reference (others are already the server's). A link
 //       names its sale by login and local reference; one whose sale has not arrived yet is kept
-//       and made when the sale is imported. A malformed packet: 400 {"erro": "... <member>"},
+//       and made when the sale is imported. A sale of another cashier (its rows name that user,
+//       or that user's session counts it) is refused with 403, and a kept link to one is not made. A malformed packet: 400 {"erro": "... <member>"},
 //       nothing stored.
 #pragma once
 
@@ -23,8 +24,10 @@ class Server;
 
 void registerCashOfflineRoutes(Server& server);
 
-// Makes the kept links whose sales have arrived (call inside RecordStore::batch).
-void resolvePendingCashLinks(RecordStore& store, const Author& author);
+// Makes the kept links whose sales have arrived (call inside RecordStore::batch), each only when
+// the sale is its session's cashier's own; `importedSale`: the sale the caller has just stored
+// (its own when its rows name no cashier).
+void resolvePendingCashLinks(RecordStore& store, const Author& author, std::int64_t importedSale = 0);
 
 // Links a sale (its first installment's reference) to a cash session, once.
 void linkSaleToSession(RecordStore& store, const Author& author, std::int64_t session, std::int64_t sale);

@@ -78,7 +78,9 @@ Reply processRoute(RequestContext& ctx)
 {
     Pairs f = ctx.filter(0);
     if (equalsIgnoreCase(valueOf(f, "novoprocesso"), "S")) {
-        auto id = ctx.server.processes().startManual(ctx.principal.company, "Processo");
+        // A process asked for by a screen is its user's: its state (a report's file name) reaches
+        // no other user.
+        auto id = ctx.server.processes().startManual(ctx.principal.company, "Processo", ProcessOwner{ctx.principal.user, {}});
         return Reply::json(nlohmann::json::array({*ctx.server.processes().row(ctx.principal.company, id)}));
     }
     auto id = toInteger(valueOf(f, "id"));
@@ -290,12 +292,16 @@ Reply sessionRoute(RequestContext& ctx, bool open)
         locks.openSession(ctx.principal.company, ctx.principal.user, l);
     } else {
         // Login 0: only the user's open records are released; the session stays. Otherwise the
-        // session ends, and the token it came with.
+        // session ends, and the token it came with: the token's end first, in the token file
+        // before the answer, so that no crash brings it back; one the file cannot take now is
+        // refused, and the session goes on as it was.
+        if (l != 0 && !ctx.server.settings().endToken(ctx.principal.tokenSha256))
+            return Reply::text("{error:A sessão não pôde ser encerrada agora: o arquivo de sessões do servidor está ocupado "
+                               "por outro programa. Saia de novo em instantes}",
+                               503);
         locks.releaseAll(ctx.principal.company, ctx.principal.user, l);
-        if (l != 0) {
+        if (l != 0)
             locks.closeSession(ctx.principal.company, ctx.principal.user, l);
-            ctx.server.settings().endToken(ctx.principal.tokenSha256);
-        }
     }
     return Reply::text("OK");
 }

@@ -51,14 +51,15 @@ Reply importRecord(RequestContext& ctx)
                                        ? package["dataEmissao"].get<std::string>()
                                        : std::string();
         AggregateResult r = storeRecordAggregate(ctx.server.records(), ctx.author(), aggregate, key);
-        // Links of cash sessions that arrived before this sale; a new sale joins the session its
-        // cashier had open when it was made; its payments settled as their forms ask.
+        // A new sale joins the session its cashier had open when it was made; links of cash
+        // sessions that arrived before this sale are made then (one of its own cashier's offline
+        // session takes it over); its payments settled as their forms ask.
         ctx.server.records().batch([&] {
-            resolvePendingCashLinks(ctx.server.records(), ctx.author());
-            if (!r.repeated) {
+            if (!r.repeated)
                 linkSaleToSessionOpenAt(ctx.server.records(), ctx.author(), r.ref, cashNumber, madeAt);
+            resolvePendingCashLinks(ctx.server.records(), ctx.author(), r.ref);
+            if (!r.repeated)
                 settleAutomatically(ctx.server.records(), ctx.author(), r.ref);
-            }
         });
         return Reply::text("{id:" + std::to_string(r.ref) + "}");
     } catch (const AggregateError& e) {
@@ -227,7 +228,7 @@ Reply importNFCe(RequestContext& ctx)
                     guardar("Retorno_NFE_OffLine", xml);
             }
             keepImportKey(store, author, "nfce", chave, ref);
-            resolvePendingCashLinks(store, author);
+            resolvePendingCashLinks(store, author, ref);
         });
         return Reply::text(std::to_string(ref));
     } catch (const AggregateError& e) {

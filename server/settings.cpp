@@ -245,7 +245,8 @@ std::optional<UserEntry> Settings::userForToken(const std::string& database, con
         return std::nullopt;
     const std::int64_t now = nowSeconds();
     if (!leaseLive(lease->lastUse, now)) {
-        tokens_->remove(digest);
+        // Past its lifetime it is refused whether the file drops it now or later.
+        (void)tokens_->remove(digest);
         return std::nullopt;
     }
     std::optional<UserEntry> user;
@@ -297,24 +298,27 @@ std::string Settings::issueToken(std::int32_t userRef)
     return token;
 }
 
-void Settings::endToken(const std::string& tokenSha256) { tokens_->remove(tokenSha256); }
+bool Settings::endToken(const std::string& tokenSha256) { return tokens_->remove(tokenSha256); }
 
-void Settings::endTokens(std::int32_t userRef, const std::string& keep) { tokens_->removeUser(userRef, keep); }
+bool Settings::endTokens(std::int32_t userRef, const std::string& keep) { return tokens_->removeUser(userRef, keep); }
 
-bool Settings::takeResetPassword(std::int32_t userRef, const std::string& password)
+Settings::ResetUse Settings::takeResetPassword(std::int32_t userRef, const std::string& password)
 {
     // The tokens end outside this object's lock: a token file another program holds makes this
-    // request wait for it, not every request whose credentials are looked up meanwhile.
+    // request wait for it, not every request whose credentials are looked up meanwhile. They end
+    // before the new password is taken, so that an end the file refused leaves the reset waiting.
     {
         std::lock_guard lock(mutex_);
-        if (!takePendingPassword(userRef, password))
-            return false;
+        if (!takePendingPassword(userRef, password, false))
+            return ResetUse::NotIt;
     }
-    endTokens(userRef);
-    return true;
+    if (!endTokens(userRef))
+        return ResetUse::SessionsBusy;
+    std::lock_guard lock(mutex_);
+    return takePendingPassword(userRef, password, true) ? ResetUse::Taken : ResetUse::NotIt;
 }
 
-bool Settings::takePendingPassword(std::int32_t userRef, const std::string& password)
+bool Settings::takePendingPassword(std::int32_t userRef, const std::string& password, bool take)
 {
     for (UserEntry& u : users_) {
         if (u.ref != userRef || u.pendingPasswordSha256.empty())
@@ -327,6 +331,8 @@ bool Settings::takePendingPassword(std::int32_t userRef, const std::string& pass
         }
         if (!sameDigest(sha256Hex(password), u.pendingPasswordSha256))
             return false;
+        if (!take)
+            return true;
         u.passwordSha256 = u.pendingPasswordSha256;
         u.pendingPasswordSha256.clear();
         u.pendingSince = 0;
@@ -335,17 +341,17 @@ bool Settings::takePendingPassword(std::int32_t userRef, const std::string& pass
     return false;
 }
 
-void Settings::passwordChanged(std::int32_t userRef, const std::string& keep)
+bool Settings::passwordChanged(std::int32_t userRef, const std::string& keep)
 {
-    {
-        std::lock_guard lock(mutex_);
-        for (UserEntry& u : users_)
-            if (u.ref == userRef) {
-                u.pendingPasswordSha256.clear();
-                u.pendingSince = 0;
-            }
-    }
-    endTokens(userRef, keep);
+    if (!endTokens(userRef, keep))
+        return false;
+    std::lock_guard lock(mutex_);
+    for (UserEntry& u : users_)
+        if (u.ref == userRef) {
+            u.pendingPasswordSha256.clear();
+            u.pendingSince = 0;
+        }
+    return true;
 }
 
 std::optional<CompanyEntry> Settings::company(std::int32_t ref) const

@@ -91,16 +91,20 @@ public:
     std::optional<UserEntry> userForToken(const std::string& database, const std::string& token);
     // A new token of the user (saved as its digest); empty when there is no such user.
     std::string issueToken(std::int32_t userRef);
-    // Ends one token, by its digest (a logout).
-    void endToken(const std::string& tokenSha256);
+    // Ends one token, by its digest (a logout). An end is in the token file when this returns
+    // true; false: the file could not take it now and the token goes on (TokenStore::remove).
+    [[nodiscard]] bool endToken(const std::string& tokenSha256);
     // Ends every token of the user but the one whose digest is `keep` (a password changed by the
-    // session that holds it goes on).
-    void endTokens(std::int32_t userRef, const std::string& keep = {});
-    // Whether `password` is the user's reset password, still waiting and in time; if it is, it
-    // becomes the user's password and the user's earlier tokens end.
-    bool takeResetPassword(std::int32_t userRef, const std::string& password);
-    // The user's password changed on purpose: a waiting reset is dropped and the tokens but `keep` end.
-    void passwordChanged(std::int32_t userRef, const std::string& keep = {});
+    // session that holds it goes on); true and false as `endToken`.
+    [[nodiscard]] bool endTokens(std::int32_t userRef, const std::string& keep = {});
+    // Whether `password` is the user's reset password, still waiting and in time; if it is, the
+    // user's earlier tokens end and it becomes the user's password. `SessionsBusy`: it is, but
+    // the tokens could not be ended now, and it stays waiting.
+    enum class ResetUse { NotIt, Taken, SessionsBusy };
+    ResetUse takeResetPassword(std::int32_t userRef, const std::string& password);
+    // The user's password changed on purpose: a waiting reset is dropped and the tokens but `keep`
+    // end; true and false as `endTokens`.
+    [[nodiscard]] bool passwordChanged(std::int32_t userRef, const std::string& keep = {});
     std::optional<CompanyEntry> company(std::int32_t ref) const;
     // The user a live token belongs to, with no use counted (the intake's share of the workers).
     std::optional<UserEntry> tokenOwner(const std::string& token);
@@ -133,8 +137,9 @@ private:
     std::int64_t nowSeconds() const;
     bool leaseLive(std::int64_t lastUse, std::int64_t now) const;
     void addLease(std::int32_t userRef, const std::string& tokenSha256);
-    // takeResetPassword's check and change, under the lock.
-    bool takePendingPassword(std::int32_t userRef, const std::string& password);
+    // takeResetPassword's check and change, under the lock: whether `password` is the user's
+    // waiting reset password; `take`: it becomes the password.
+    bool takePendingPassword(std::int32_t userRef, const std::string& password, bool take);
     void saveCredentials(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) const;
 
     std::filesystem::path dir_;

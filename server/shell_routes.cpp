@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "base64.h"
 #include "datetime.h"
@@ -51,6 +52,16 @@ bool isDigest(const std::string& s)
 std::string passwordDigest(const std::string& clear) { return TFuncoesApoioSistema::MD5String(clear); }
 
 // The own rights of a user on one form.
+// The token file could not take the end of a user's sessions now: what asked for it is refused.
+constexpr const char* kSessionsBusy =
+    "As sessões deste usuário não puderam ser encerradas agora: o arquivo de sessões do servidor está ocupado por outro "
+    "programa. Nada foi alterado; tente de novo em instantes";
+
+class SessionsBusy : public std::runtime_error {
+public:
+    SessionsBusy() : std::runtime_error(kSessionsBusy) {}
+};
+
 struct Rights {
     bool consult = true, insert = true, update = true, remove = true;
 };
@@ -231,7 +242,10 @@ public:
     bool passwordMatches(std::int32_t company, const Json& user, const std::string& login, const std::string& proof)
     {
         auto entry = server_.settings().userByEmail(company, login);
-        if (entry && server_.settings().takeResetPassword(entry->ref, proof)) {
+        const Settings::ResetUse reset =
+            entry ? server_.settings().takeResetPassword(entry->ref, proof) : Settings::ResetUse::NotIt;
+        if (reset == Settings::ResetUse::SessionsBusy) throw SessionsBusy();
+        if (reset == Settings::ResetUse::Taken) {
             server_.records().update(systemAuthor(company), *findTable("usuario"), integer(user, "referencia"),
                                      Json{{"senha", passwordDigest(proof)}});
             return true;
@@ -475,18 +489,24 @@ public:
             if (auto refusal = refusedUserChange(ctx, *stored, &body)) return *refusal;
         }
         if (auto refusal = refusedToNonMaster(ctx, stored ? &*stored : nullptr, &body)) return *refusal;
-        ctx.body = body.dump();
-        Reply reply = server_.writeRecord(ctx, *findTable("usuario"), false);
         // A new password ends the user's other tokens (the session that changed its own goes on)
-        // and any reset waiting for use.
-        if (stored && reply.status == 200) {
+        // and any reset waiting for use: before the change is written, so that a token file that
+        // cannot take the end refuses the change, and again after it, for a login made meanwhile.
+        std::optional<UserEntry> passwordOf;
+        std::string keep;
+        if (stored) {
             const Json* senha = member(body, "senha");
             if (senha && senha->is_string() && senha->get<std::string>() != textNoCase(*stored, "senha"))
-                if (auto entry = server_.settings().userByEmail(ctx.principal.company, textNoCase(*stored, "login"))) {
-                    const bool own = equalsIgnoreCase(textNoCase(*stored, "login"), ctx.principal.userEmail);
-                    server_.settings().passwordChanged(entry->ref, own ? ctx.principal.tokenSha256 : std::string());
+                if ((passwordOf = server_.settings().userByEmail(ctx.principal.company, textNoCase(*stored, "login")))) {
+                    if (equalsIgnoreCase(textNoCase(*stored, "login"), ctx.principal.userEmail)) keep = ctx.principal.tokenSha256;
+                    if (!server_.settings().passwordChanged(passwordOf->ref, keep)) return Reply::error(503, kSessionsBusy);
                 }
         }
+        ctx.body = body.dump();
+        Reply reply = server_.writeRecord(ctx, *findTable("usuario"), false);
+        if (passwordOf && reply.status == 200 && !server_.settings().passwordChanged(passwordOf->ref, keep))
+            return Reply::error(503, "A senha foi alterada, mas uma sessão aberta no mesmo instante não pôde ser encerrada: o "
+                                     "arquivo de sessões do servidor está ocupado por outro programa; grave a senha de novo em instantes");
         if (!update && reply.status == 200) {
             try {
                 std::string t = Json::parse(reply.body).get<std::string>();
@@ -578,12 +598,12 @@ public:
             if (auto refusal = refusedUserChange(ctx, *stored, nullptr)) return *refusal;
         if (stored)
             if (auto refusal = refusedToNonMaster(ctx, &*stored, nullptr)) return *refusal;
-        Reply reply = server_.deleteRecord(ctx, *findTable("usuario"));
-        // A deleted user's tokens end with it.
-        if (stored && reply.status == 200)
+        // A deleted user's tokens end with it: first, so that a token file that cannot take the
+        // end refuses the deletion.
+        if (stored)
             if (auto entry = server_.settings().userByEmail(ctx.principal.company, textNoCase(*stored, "login")))
-                server_.settings().endTokens(entry->ref);
-        return reply;
+                if (!server_.settings().endTokens(entry->ref)) return Reply::error(503, kSessionsBusy);
+        return server_.deleteRecord(ctx, *findTable("usuario"));
     }
 
     // The user a list row names; 0 names the user this caller inserted last.
@@ -773,7 +793,17 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
     const Callers administrators = Callers::administrators();
 
     server.addRoute("GET", "getDateServer", before, [](RequestContext&) { return Reply::text(formatDateTimeBR(now())); });
-    server.addRoute("GET", "Token", before, [s](RequestContext& ctx) { return s->token(ctx); });
+    // The first use of a reset password ends the user's earlier sessions: refused while it cannot.
+    const auto sessionsEnded = [](auto route) {
+        return [route](RequestContext& ctx) {
+            try {
+                return route(ctx);
+            } catch (const SessionsBusy& e) {
+                return Reply::error(503, e.what());
+            }
+        };
+    };
+    server.addRoute("GET", "Token", before, sessionsEnded([s](RequestContext& ctx) { return s->token(ctx); }));
     // Before a company is chosen (a several-company login) there is no session to register yet;
     // a company session goes to the core routes.
     for (const char* name : {"SetarLogin", "LiberarLogin"}) {
@@ -784,7 +814,8 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
         });
     }
     server.addRoute("POST", "ResetarSenha", before, [s](RequestContext& ctx) { return s->resetPassword(ctx); });
-    server.addRoute("POST", "ValidarUsuarioMaster", anyUser, [s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); });
+    server.addRoute("POST", "ValidarUsuarioMaster", anyUser,
+                    sessionsEnded([s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); }));
 
     // Users: every user reads (the rows others may not see are left out) and changes its own row;
     // the users form's rights decide the rest inside the routes.

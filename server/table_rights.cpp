@@ -223,15 +223,18 @@ const Declaration kTables[] = {
 // The tables of a user's own rows (messages, tasks, conversations), which any user reads and
 // writes, each its own only: a row is the user's when one of `users` names the user, or when the
 // row of `parent` it hangs from (by `link`) is.
+// `author`: the member naming who made the row, which the server sets from the caller (a new row)
+// or keeps as stored.
 struct OwnRows {
     const char* table;
     std::vector<const char*> users;
     const char* parent;
     const char* link;
+    const char* author = nullptr;
 };
 
 const OwnRows kOwnRows[] = {
-    {"Mensagem", {"UsuarioCriador_ref", "Usuario_ref"}, nullptr, nullptr},   // who made it and whom it is for
+    {"Mensagem", {"UsuarioCriador_ref", "Usuario_ref"}, nullptr, nullptr, "UsuarioCriador_ref"},   // who made it and whom it is for
     {"IA_Conversas", {"Usuario_Ref"}, nullptr, nullptr},
     {"IA_Mensagens", {}, "IA_Conversas", "IA_Conversas_Ref"},
     {"Atendimento", {"usuarioRef"}, nullptr, nullptr},
@@ -342,6 +345,15 @@ std::optional<Reply> refusedOwnRowWrite(RequestContext& ctx, const TableInfo& ta
     };
     if (stored && !ownRow(store, ctx.principal, own, *stored)) return refusal();
     if (ctx.method == "DELETE") return std::nullopt;
+    if (const FieldInfo* author = own.author ? table.field(own.author) : nullptr; author && body.is_object()) {
+        // Who made the row is the caller (a new row) or stays who it was, whatever the body says.
+        for (auto it = body.begin(); it != body.end();) {
+            if (table.field(it.key()) == author) it = body.erase(it);
+            else ++it;
+        }
+        body[author->member] = stored ? integer(*stored, author->member) : std::int64_t{ctx.principal.user};
+        ctx.body = body.dump();
+    }
     Json after = stored ? *stored : Json::object();
     if (body.is_object())
         for (auto it = body.begin(); it != body.end(); ++it)

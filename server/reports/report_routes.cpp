@@ -193,9 +193,10 @@ public:
     }
 
     fs::path definitionsDir() const { return server_.filesDir() / "Relatorios"; }
-    fs::path outputDir(std::int32_t company) const
+    // A generated file is kept in its requester's own folder: it is given to that user only.
+    fs::path outputDir(std::int32_t company, std::int32_t user) const
     {
-        return server_.dataDir() / "RelatoriosGerados" / std::to_string(company);
+        return server_.dataDir() / "RelatoriosGerados" / std::to_string(company) / std::to_string(user);
     }
 
     void installBundled()
@@ -357,6 +358,7 @@ public:
 
     struct Request {
         std::int32_t ref = 0, process = 0;
+        std::int32_t user = 0;   // who asked for it: the file is that user's
         bool csv = false, fr3 = false, personalised = false;
         std::string version;
         Json tables = Json::array();
@@ -379,6 +381,18 @@ public:
         return baseRef;
     }
 
+    // Why the user may not have the report made, or see a file made of it: a catalogue report
+    // the user may not run, or one reading a table the user may not consult.
+    std::optional<Reply> refusedReport(const Principal& p, const Definition& d)
+    {
+        if (!d.internal() && !mayRun(p, d.ref)) return Reply::error(403, "Relatório bloqueado para este usuário");
+        // The report shows a table's rows: the user needs that table's consult right too.
+        if (auto table = tableRefused(p, d))
+            return Reply::error(403, "Relatório lê a tabela " + *table +
+                                         ", que este usuário não pode consultar: peça a liberação ao administrador");
+        return std::nullopt;
+    }
+
     Reply generateRoute(RequestContext& ctx, bool pdv)
     {
         Json body;
@@ -395,18 +409,17 @@ public:
         } catch (const std::exception&) {
             return Reply::error(400, "Pedido de relatório inválido");
         }
+        r.user = ctx.principal.user;
         static const std::regex versionForm("^[A-Za-z0-9_-]{0,40}$");
         if (!std::regex_match(r.version, versionForm)) return Reply::error(400, "Versão inválida");
-        if (!server_.processes().row(ctx.principal.company, r.process)) return Reply::error(400, "Processo inválido");
+        // The process is the one the caller asked for (another user's is not this request's).
+        if (!server_.processes().row(ctx.principal.company, r.process) ||
+            refusedJob(ctx, server_.processes().owner(ctx.principal.company, r.process)))
+            return Reply::error(400, "Processo inválido");
         const std::int32_t baseRef = r.ref >= 7000000 ? r.ref - 7000000 : r.ref;
         auto def = byRef(baseRef);
         if (!def) return Reply::error(400, "Relatório não encontrado: " + std::to_string(r.ref));
-        if (!def->internal() && !mayRun(ctx.principal, baseRef))
-            return Reply::error(403, "Relatório bloqueado para este usuário");
-        // The report shows a table's rows: the user needs that table's consult right too.
-        if (auto table = tableRefused(ctx.principal, *def))
-            return Reply::error(403, "Relatório lê a tabela " + *table +
-                                         ", que este usuário não pode consultar: peça a liberação ao administrador");
+        if (auto refused = refusedReport(ctx.principal, *def)) return *refused;
         (void)pdv;
         // Reports wait for one another: those in hand hold no more than their share of the
         // workers, and one past it is refused at once (its process ends saying so).
@@ -702,11 +715,12 @@ public:
         }
         sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
         sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
-        createPrivateFolders(outputDir(company));
+        const fs::path folder = outputDir(company, r.user);
+        createPrivateFolders(folder);
         // One result per key and version: older files of the same pair go.
         const std::string stem = "Relatorio_" + std::to_string(key) + "_" + r.version;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(outputDir(company), ec))
+        for (const auto& e : fs::directory_iterator(folder, ec))
             if (e.path().stem() == stem) fs::remove(e.path(), ec);
         if (r.csv) {
             if (data.empty()) throw std::runtime_error("relatório sem dados");
@@ -723,7 +737,7 @@ public:
                 for (int i = 0; i < t.fieldCount(); ++i) cell(i, print::displayText(t.value(i)));
                 csv += "\r\n";
             }
-            fs::path out = outputDir(company) / (stem + ".csv");
+            fs::path out = folder / (stem + ".csv");
             writePrivateFile(out, csv);
             return out;
         }
@@ -733,18 +747,30 @@ public:
         print::PreparedReport prepared = report.prepare();
         if (prepared.info.title.empty()) prepared.info.title = d.file.readString("Relatorio", "Descricao", d.name);
         prepared.info.creator = "ServidorLocal";
-        fs::path out = outputDir(company) / (stem + (r.fr3 ? ".fp3" : ".pdf"));
+        fs::path out = folder / (stem + (r.fr3 ? ".fp3" : ".pdf"));
         if (r.fr3) prepared.save(out);
         else print::writePdf(prepared, out);
         ::chmod(out.c_str(), 0600);   // company data: readable by the server's user only
         return out;
     }
 
+    // The report a file's key names: the key less its kind's offset (CSV, personalised, prepared).
+    static std::int64_t reportOfKey(std::int64_t key)
+    {
+        for (std::int64_t offset : {9999000, 9000000, 7000000, 999000})
+            if (key >= offset) return key - offset;
+        return key;
+    }
+
+    // A made file is given to the user who asked for it, while that user may still have the
+    // report made (its right and its tables' consult rights).
     std::optional<fs::path> generated(RequestContext& ctx, std::int64_t key, const std::string& version)
     {
+        auto def = byRef(std::int32_t(reportOfKey(key)));
+        if (!def || refusedReport(ctx.principal, *def)) return std::nullopt;
         const std::string stem = "Relatorio_" + std::to_string(key) + "_" + version;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(outputDir(ctx.principal.company), ec))
+        for (const auto& e : fs::directory_iterator(outputDir(ctx.principal.company, ctx.principal.user), ec))
             if (e.path().stem() == stem) return e.path();
         return std::nullopt;
     }

@@ -22,13 +22,14 @@ std::int64_t ProcessTable::startTimed(std::int32_t company, const std::string& d
     return id;
 }
 
-std::int64_t ProcessTable::startManual(std::int32_t company, const std::string& description)
+std::int64_t ProcessTable::startManual(std::int32_t company, const std::string& description, ProcessOwner owner)
 {
     std::lock_guard g(mutex_);
     std::int64_t id = next_++;
     Process p;
     p.company = company;
     p.description = description;
+    p.owner = std::move(owner);
     p.started = now();
     processes_[id] = p;
     return id;

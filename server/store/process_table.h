@@ -36,7 +36,7 @@ public:
                             const std::string& result, ProcessOwner owner = {});
     // Whose the company's process is; nothing when unknown or another company's.
     std::optional<ProcessOwner> owner(std::int32_t company, std::int64_t id);
-    std::int64_t startManual(std::int32_t company, const std::string& description);
+    std::int64_t startManual(std::int32_t company, const std::string& description, ProcessOwner owner = {});
     // Sets a manual (or timed) process's state; false when no such process exists.
     bool set(std::int64_t id, int percent, const std::string& content);
 

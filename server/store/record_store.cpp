@@ -3,6 +3,7 @@
 #include "json_limits.h"
 #include "json_member.h"
 #include "json_text.h"
+#include "currency.h"
 #include "row_access.h"
 
 #include <algorithm>
@@ -889,6 +890,44 @@ bool linesNeverNegative(const std::string& table)
 
 std::string quantityText() { return "999.999.999,999"; }
 
+// The largest whole number an integer member holds (the programs' 32-bit fields).
+constexpr std::int64_t kMaxRecordInteger = 2147483647;
+
+// A cash movement keeps the sums of its cashier's sessions within the range of an amount: the
+// live movements of one user, supplies and withdrawals alike, add up to 900.000.000.000.000,00 at
+// most (a session adds up some of them), so the one that would pass it is refused.
+void checkCashMovements(RecordStore& store, std::int32_t company, const TableInfo& table, const nlohmann::json& row,
+                        const nlohmann::json* stored)
+{
+    const FieldInfo* value = table.field("Valor");
+    const FieldInfo* user = table.field("Usuario_Ref");
+    if (!value || !user || (!memberNoCase(row, value->member) && !memberNoCase(row, user->member))) return;
+    const auto current = [&](const FieldInfo& f) {
+        const nlohmann::json* m = memberNoCase(row, f.member);
+        return m || !stored ? m : memberNoCase(*stored, f.member);
+    };
+    constexpr std::int64_t limit = std::int64_t(kMaxRecordAmount) * Currency::kScale;
+    // Each value within the range already (the members' own check); a stored one beyond it counts
+    // as the whole range.
+    const auto raw = [](const nlohmann::json* m) -> std::int64_t {
+        const double d = std::fabs(numberValue(m));
+        return d > kMaxRecordAmount ? limit : Currency::fromDouble(d).raw();
+    };
+    std::int64_t total = raw(current(*value));
+    const std::int64_t self = stored ? integer(*stored, "referencia") : 0;
+    const std::int64_t owner = integerValue(current(*user));
+    for (const nlohmann::json& m : liveRows(store, company, table, {equalsInteger(user->member, owner)})) {
+        if (self && integer(m, "referencia") == self) continue;
+        const std::int64_t term = raw(memberNoCase(m, value->member));
+        if (term > limit - total)
+            throw RefusedValue("Campo \"" + value->member + "\" de " + table.name + ": com este movimento os suprimentos e " +
+                               "sangrias do usuário " + std::to_string(owner) +
+                               " somariam mais que 900.000.000.000.000,00, o que o fechamento de caixa não soma: corrija o " +
+                               "valor e envie de novo");
+        total += term;
+    }
+}
+
 } // namespace
 
 void RecordStore::checkValues(std::int32_t company, const TableInfo& table, const nlohmann::json& row,
@@ -899,9 +938,23 @@ void RecordStore::checkValues(std::int32_t company, const TableInfo& table, cons
     std::optional<bool> negativeAllowed;   // looked up once, for a record's line
     for (auto it = row.begin(); it != row.end(); ++it) {
         const FieldInfo* f = table.field(it.key());
-        if (!f || !f->isNumber()) continue;
+        if (!f) continue;
         // Named only in a refusal: a record of a thousand lines checks some ten thousand numbers.
         auto where = [&] { return "Campo \"" + f->member + "\" de " + table.name; };
+        if (f->isInteger()) {
+            // A whole-number member (a key, a count, a code) is a JSON whole number the programs
+            // read into their 32-bit fields, or null.
+            const nlohmann::json& v = it.value();
+            const bool whole = v.is_null() ||
+                               (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::uint64_t(kMaxRecordInteger)) ||
+                               (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= -kMaxRecordInteger - 1 &&
+                                v.get<std::int64_t>() <= kMaxRecordInteger);
+            if (!whole)
+                throw RefusedValue(where() + " não é um número inteiro de -2.147.483.648 a 2.147.483.647: envie-o como número "
+                                             "JSON sem casas decimais e sem aspas");
+            continue;
+        }
+        if (!f->isNumber()) continue;
         // An amount, a quantity or a rate is a JSON number (null empties it); a text, a list, an
         // object or a truth value stored there would break every later read of the row.
         if (it.value().is_null()) continue;
@@ -931,6 +984,7 @@ void RecordStore::checkValues(std::int32_t company, const TableInfo& table, cons
         if (!*negativeAllowed)
             throw RefusedValue(where() + " negativo: a quantidade de um item não pode ser menor que zero");
     }
+    if (name == "registro_caixa") checkCashMovements(*this, company, table, row, stored);
 }
 
 std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, const nlohmann::json& record)

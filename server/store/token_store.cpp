@@ -153,7 +153,7 @@ void TokenStore::flush(bool wait)
     }
 }
 
-bool TokenStore::writeChanges(bool wait)
+bool TokenStore::writeChanges(bool wait, bool durable)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::vector<std::pair<std::string, std::optional<Row>>> work;
@@ -171,6 +171,20 @@ bool TokenStore::writeChanges(bool wait)
             if (!db_.isOpen()) throw SqliteError("o arquivo não abriu", SQLITE_CANTOPEN);
             if (!soundHeader(file_)) throw SqliteError("o arquivo não é mais uma base de sessões", SQLITE_NOTADB);
             db_.setBusyTimeout(wait ? static_cast<int>(busyWait_.count()) : 0);
+            // An ended token must not come back after a power cut either.
+            struct Synchronous {
+                SqliteDatabase& db;
+                bool full;
+                ~Synchronous()
+                {
+                    try {
+                        if (full) db.execute("PRAGMA synchronous = NORMAL");
+                    } catch (const SqliteError&) {
+                        // left at FULL: the later writes of this connection are only slower
+                    }
+                }
+            } synchronous{db_, durable};
+            if (durable) db_.execute("PRAGMA synchronous = FULL");
             SqliteTransaction tx(db_);
             auto put = db_.prepare("INSERT OR REPLACE INTO tokens (sha256, user, last_use) VALUES (?, ?, ?)");
             auto drop = db_.prepare("DELETE FROM tokens WHERE sha256 = ?");
@@ -249,30 +263,45 @@ void TokenStore::touch(const std::string& sha256, std::int64_t now, std::int64_t
     flush(false);
 }
 
-void TokenStore::remove(const std::string& sha256)
+bool TokenStore::end(const std::function<bool(const std::string&, const Row&)>& which)
 {
-    {
-        std::lock_guard g(rowsMutex_);
-        if (!rows_.erase(sha256)) return;
-        dirty_.insert(sha256);
-    }
-    flush(true);
-}
-
-void TokenStore::removeUser(std::int32_t user, const std::string& keep)
-{
+    // The file is this thread's until the end is in it: a thread writing now is waited for
+    // instead of being left to write the end later.
+    std::lock_guard f(fileMutex_);
+    std::vector<std::pair<std::string, Row>> ended;
     {
         std::lock_guard g(rowsMutex_);
         for (auto it = rows_.begin(); it != rows_.end();) {
-            if (it->second.user == user && it->first != keep) {
+            if (which(it->first, it->second)) {
                 dirty_.insert(it->first);
+                ended.emplace_back(it->first, it->second);
                 it = rows_.erase(it);
             } else {
                 ++it;
             }
         }
     }
-    flush(true);
+    if (ended.empty() || writeChanges(true, true)) return true;
+    // The file still holds the tokens it held: they stay, in memory too, so that the answer
+    // (refused) and what a restart finds agree. A token the file never held has ended for good.
+    bool kept = false;
+    std::lock_guard g(rowsMutex_);
+    for (const auto& [digest, row] : ended) {
+        if (row.savedUse < 0) continue;
+        rows_.emplace(digest, row);
+        kept = true;
+    }
+    return !kept;
+}
+
+bool TokenStore::remove(const std::string& sha256)
+{
+    return end([&](const std::string& digest, const Row&) { return digest == sha256; });
+}
+
+bool TokenStore::removeUser(std::int32_t user, const std::string& keep)
+{
+    return end([&](const std::string& digest, const Row& row) { return row.user == user && digest != keep; });
 }
 
 void TokenStore::removeUnusedSince(std::int64_t before)

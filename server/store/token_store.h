@@ -45,9 +45,12 @@ public:
     // The token's last use, when it is later than the one kept; the file is written when its copy
     // is `writeAfter` seconds or more behind, without waiting for it.
     void touch(const std::string& sha256, std::int64_t now, std::int64_t writeAfter = 0);
-    void remove(const std::string& sha256);
-    // Every token of the user but `keep` (a digest; empty: all).
-    void removeUser(std::int32_t user, const std::string& keep = {});
+    // Ends the token. An end is in the file when this returns true, so that no crash brings the
+    // token back; false: the file could not take it (another program holds it past `busyWait`,
+    // or it cannot be written), and the token stays as it was, in memory and in the file.
+    bool remove(const std::string& sha256);
+    // Every token of the user but `keep` (a digest; empty: all), ended as `remove` ends one.
+    bool removeUser(std::int32_t user, const std::string& keep = {});
     // The tokens last used before `before`: they have ended.
     void removeUnusedSince(std::int64_t before);
     std::size_t count();
@@ -71,8 +74,10 @@ private:
     // the change too.
     void flush(bool wait);
     // Under fileMutex_: writes the changed rows; false when they stay in memory (a busy or
-    // damaged file).
-    bool writeChanges(bool wait);
+    // damaged file). `durable`: committed to the disk, not only handed to the system.
+    bool writeChanges(bool wait, bool durable = false);
+    // Ends the tokens `which` picks, in the file before it returns (see `remove`).
+    bool end(const std::function<bool(const std::string&, const Row&)>& which);
     void say(const std::string& text) const
     {
         if (log_) log_(text);

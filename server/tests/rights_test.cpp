@@ -555,21 +555,44 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
         {"PUT", "registro_item", R"({"registro_Ref":1,"quantidade":)", "quantidade", "registro_item"},
         {"PUT", "RegistroCaixa/1/" + admin, R"({"descricao":"mov","valor":)", "valor", "Registro_Caixa"},
     };
+    // Each value written into each target's member is refused naming the member, and nothing is stored.
+    const auto refusedEach = [&](const std::vector<Target>& ts, const std::vector<std::string>& values, const std::string& said) {
+        for (const Target& t : ts)
+            for (const std::string& bad : values) {
+                SCOPED_TRACE(t.path + " " + t.member + " = " + bad.substr(0, 20));
+                const std::string before = dump(demo_.companyRef);
+                Answer a = call(t.method, "Adm", t.path, t.body + bad + "}");
+                EXPECT_EQ(a.status, 400) << a.body.substr(0, 300);
+                EXPECT_NE(a.body.find(std::string(t.member) + "\\\" de " + t.table + said), std::string::npos) << a.body.substr(0, 300);
+                EXPECT_TRUE(dump(demo_.companyRef) == before) << "stored";
+            }
+    };
     const std::string digits(400, '9');
-    for (const Target& t : targets)
-        for (const std::string& bad : {std::string(R"("abc")"), std::string(R"("12,50")"), "\"" + digits + "\"", std::string("[]"),
-                                       std::string("{}"), std::string("true"), std::string(R"("12.50")")}) {
-            SCOPED_TRACE(t.path + " " + t.member + " = " + bad.substr(0, 20));
-            const std::string before = dump(demo_.companyRef);
-            Answer a = call(t.method, "Adm", t.path, t.body + bad + "}");
-            EXPECT_EQ(a.status, 400) << a.body.substr(0, 300);
-            EXPECT_NE(a.body.find(std::string(t.member) + "\\\" de " + t.table + " não é um número"), std::string::npos)
-                << a.body.substr(0, 300);
-            EXPECT_TRUE(dump(demo_.companyRef) == before) << "stored";
-        }
+    refusedEach(targets, {R"("abc")", R"("12,50")", "\"" + digits + "\"", "[]", "{}", "true", R"("12.50")"}, " não é um número");
     // A number, and null, go through.
     EXPECT_EQ(call("PUT", "Adm", "Cheque", R"({"descricao":"c","valor":12.5})").status, 200);
     EXPECT_EQ(call("PUT", "Adm", "Cheque", R"({"descricao":"c","valor":null})").status, 200);
+
+    // A whole-number member takes a whole number within the programs' 32-bit range, or null.
+    const std::vector<Target> wholeTargets = {
+        {"PUT", "registro", R"({"tipoRegistro":"C","numeroParcela":)", "numeroParcela", "registro"},
+        {"POST", "registro", R"({"referencia":)" + std::to_string(record) + R"(,"vendedor_Ref":)", "vendedor_Ref", "registro"},
+        {"PUT", "produto", R"({"descricao":"p","diasValidade":)", "diasValidade", "produto"},
+        {"PUT", "registro_item", R"({"registro_Ref":1,"produto_Ref":)", "produto_Ref", "registro_item"},
+        {"PUT", "RegistroCaixa/1/" + admin, R"({"descricao":"mov","valor":1,"usuario_Ref":)", "usuario_Ref", "Registro_Caixa"},
+        {"PUT", "Mensagem", R"({"tipo":"Tarefa","usuarioCriador_ref":)" + admin + R"(,"usuario_ref":)", "usuario_ref", "Mensagem"},
+    };
+    refusedEach(wholeTargets,
+                {R"("abc")", "[1]", "{}", "true", "1.5", "1e300", R"("1")", R"("01")", "2147483648", "-2147483649",
+                 "18446744073709551615"},
+                " não é um número inteiro");
+    for (const Target& t : wholeTargets) {
+        for (const char* good : {admin.c_str(), "null", "-2147483648"}) {
+            SCOPED_TRACE(t.path + " " + t.member + " = " + good);
+            Answer a = call(t.method, "Adm", t.path, t.body + good + "}");
+            EXPECT_EQ(a.status, 200) << a.body.substr(0, 300);
+        }
+    }
 
     // The change fund: a number of 0 or more in whole cents, online and in a packet.
     const std::string open = "FechamentoCaixaAbrirCaixa/" + admin + "/" + c1_ + "/";
@@ -588,6 +611,31 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
     }
     ASSERT_EQ(call("PUT", "Adm", open + "2", R"({"valorAbertura":12.5})").status, 200);
     ASSERT_EQ(call("POST", "Adm", route, packet("0.1")).status, 200);
+
+    // Cash movements of one cashier add up within the range of an amount, so that its sessions'
+    // sums can be made: the movement that would pass it is refused, online and in a packet, and
+    // the listing of the sessions goes on answering.
+    const std::string huge = "899999999999999";
+    EXPECT_EQ(call("PUT", "Adm", "RegistroCaixa/1/" + admin,
+                   R"({"descricao":"Suprimento","valor":)" + huge + R"(,"caixa_NFCe":"2","usuario_Ref":)" + admin + "}")
+                  .status,
+              200);
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "in a packet" : "online");
+        Json packed = Json::parse(packet("0"));
+        packed["movimentosJson"] = Json::array({{{"ReferenciaLocal", 1000000007}, {"Descricao", "Suprimento"}, {"Valor", std::stod(huge)},
+                                                 {"Caixa_NFCe", "05"}, {"Usuario_Ref", demo_.userRef},
+                                                 {"DataCadastro", "2026-03-10T10:00:00.000-03:00"}}})
+                                       .dump();
+        const std::string why =
+            offline ? expectRefused(demo_, "POST", route, packed.dump(), 400)
+                    : expectRefused(demo_, "PUT", "RegistroCaixa/1/" + admin,
+                                    R"({"descricao":"Suprimento","valor":)" + huge + R"(,"caixa_NFCe":"2","usuario_Ref":)" + admin + "}",
+                                    400);
+        EXPECT_NE(why.find("somariam mais que 900.000.000.000.000,00"), std::string::npos) << why;
+    }
+    Answer sums = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
+    EXPECT_EQ(sums.status, 200) << sums.body.substr(0, 300);
 
     // A withdrawal an older version kept with the amount as a text: the listing names it.
     const std::int64_t kept = store(demo_.companyRef, "Registro_Caixa", {{"descricao", "mov"}, {"valor", 0}, {"caixa_NFCe", "2"},
@@ -676,7 +724,7 @@ TEST_F(DireitosDasRotas, FilesTheServerWritesAreItsOwnersOnly)
                 {"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"bairro", "Centro"}, {"uf", "SP"},
                 {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
                 {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
-                {"contador_CodMunic", "3550308"}});
+                {"contador_CodMunic", 3550308}});
     ASSERT_EQ(post("minhaempresa", own).status, 200);
     Answer job = get("GerarSpedFiscal/datai=2026-01-01&dataf=2026-01-31");
     ASSERT_EQ(job.status, 200) << job.body;
@@ -1061,8 +1109,6 @@ TEST_F(DireitosDasTabelas, AUsersMessagesAndConversationsReachThatUserOnly)
         {"DELETE", "Mensagem/" + own + "/" + c1_, ""},
         {"POST", "Mensagem", R"({"referencia":)" + toA + R"(,"status":"Excluido"})"},
         {"PUT", "Mensagem", R"({"referencia":)" + own + R"(,"tarefa":"lida"})"},
-        {"PUT", "Mensagem", R"({"tipo":"Tarefa","usuarioCriador_ref":)" + admin + R"(,"usuario_ref":)" + std::to_string(aRow) +
-                                R"(,"tarefa":"forjada"})"},
         {"DELETE", "IA_Conversas/" + conversation + "/" + c1_, ""},
         {"POST", "IA_Conversas", R"({"referencia":)" + bConversation + R"(,"usuario_Ref":)" + admin + "}"},
         {"PUT", "IA_Mensagens", R"({"iA_Conversas_Ref":)" + conversation + R"(,"texto":"intrusa"})"},
@@ -1070,6 +1116,24 @@ TEST_F(DireitosDasTabelas, AUsersMessagesAndConversationsReachThatUserOnly)
         {"DELETE", "Atendimento/" + service + "/" + c1_, ""},
     };
     for (const Case& c : refused) expectRefused(b, c.method, c.path, c.body);
+    // Who made a message is its writer, whatever the body names (the administrator's number, or a
+    // text of it): what a clerk writes never shows as the administrator's own, nor becomes it later.
+    const TableInfo& messages = *findTable("Mensagem");
+    for (const auto& [creator, to] : {std::pair{admin, bRow}, std::pair{admin, aRow}, std::pair{"\"" + admin + "\"", bRow},
+                                      std::pair{"\"0" + admin + "\"", bRow}}) {
+        SCOPED_TRACE(creator + " to " + std::to_string(to));
+        Answer w = as(b, "PUT", "Adm", "Mensagem",
+                      R"({"tipo":"Mensagem","usuarioCriador_ref":)" + creator + R"(,"usuario_ref":)" + std::to_string(to) +
+                          R"(,"tarefa":"MARCA-FORJADA"})");
+        ASSERT_EQ(w.status, 200) << w.body;
+        const std::int64_t key = std::stoll(w.json().get<std::string>().substr(4));
+        EXPECT_EQ(integer(*server_->records().get(c1, messages, key), "usuarioCriador_ref"), bRow);
+        Answer changed = as(b, "POST", "Adm", "Mensagem", R"({"referencia":)" + std::to_string(key) + R"(,"usuarioCriador_ref":)" + creator + "}");
+        EXPECT_EQ(changed.status, 200) << changed.body;
+        EXPECT_EQ(integer(*server_->records().get(c1, messages, key), "usuarioCriador_ref"), bRow);
+    }
+    for (const std::string& path : {std::string("Mensagem/"), "Mensagem/usuariocriador=" + admin})
+        EXPECT_EQ(get(path).body.find("MARCA-FORJADA"), std::string::npos) << path;
     // A number filter that is no number is refused, never read as no filter (the whole list).
     for (const char* key : {"usuario", "usuariocriador", "usuariofiltro", "paginacaopaginaatual", "paginacaonumeroregistros"}) {
         Answer r = get(std::string("Mensagem/") + key + "=abc");
@@ -1123,24 +1187,53 @@ TEST_F(DireitosDasTabelas, AnOpenCashSessionChangesOnlyThroughItsRoutesOrByItsOw
 }
 
 // A packet of a session a point of sale kept offline writes the sessions and movements of the
-// cashier that sends it only: naming another cashier's session (by its server reference or by its
-// machine, local reference and opening), another cashier's movement or another user's session is
-// refused with the reason, and nothing changes; the cashier's own packets go through.
+// cashier that sends it only, and takes only that cashier's sales: naming another cashier's
+// session (by its server reference or by its machine, local reference and opening), another
+// cashier's movement, another user's session, or a sale another cashier's session counts or whose
+// rows name another cashier is refused with the reason, and nothing changes; a sale named before
+// it arrives stays in its own cashier's session; the cashier's own packets go through.
 TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSendsIt)
 {
     const std::int32_t c1 = demo_.companyRef;
     const Credentials one = server_->addUser(c1, "caixa.um@demo.local", "Caixa um");
     const Credentials two = server_->addUser(c1, "caixa.dois@demo.local", "Caixa dois");
+    grantForm(one, "Registro", true, true, false, false);
+    grantForm(two, "Registro", true, true, false, false);
     const std::int64_t oneRow = userRow(c1, one.userEmail), twoRow = userRow(c1, two.userEmail);
     const std::string route = "SincronizarFechamentoCaixaOffline/" + c1_;
     auto packet = [&](std::int64_t user, std::int64_t serverRef, const std::string& machine, const std::string& open,
-                      double amount, Json moves) {
+                      double amount, Json moves, Json items = Json::array()) {
         return Json{{"refCliente", c1}, {"referenciaLocal", 4}, {"referenciaServidor", serverRef}, {"usuarioRef", user},
                     {"numeroCaixa", "01"}, {"numeroMaquina", machine}, {"aberto", open},
                     {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
                     {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"valorAbertura", amount},
-                    {"itensJson", "[]"}, {"movimentosJson", moves.dump()}}
+                    {"itensJson", items.dump()}, {"movimentosJson", moves.dump()}}
             .dump();
+    };
+    // A sale of 345,00 the point of sale of `who` kept offline under its login 78 and local
+    // reference `local`, sent by its queue (its rows name the cashier when `named`).
+    auto sale = [&](const Credentials& who, std::int64_t cashier, std::int64_t local) {
+        Json s = {{"chaveVenda", "offline-" + std::to_string(local)}, {"baseDadosCliente", 0}};
+        Json row = {{"referencia", 0}, {"numeroParcela", 1}, {"valor", 345.0}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+                    {"caixa_NFCe", "01"}, {"referenciaLogin", 78}, {"referenciaLocal", local},
+                    {"vencimento", "2026-12-17T00:00:00.000Z"}};
+        if (cashier) row["usuario_Ref"] = cashier;
+        s["listaClassregistro"] = Json::array({row});
+        const Json pkg = {{"idLocal", std::to_string(local)}, {"refCliente", c1}, {"referenciaLogin", 78},
+                          {"registroCompletoJson", s.dump()}, {"dataEmissao", "2026-03-10T11:00:00.000Z"}};
+        Answer a = as(who, "PUT", "Adm", "ImportarRegistroOffline", pkg.dump());
+        EXPECT_EQ(a.status, 200) << a.body;
+    };
+    auto names = [](std::int64_t local) {
+        return Json::array({{{"ReferenciaLocal", 1000000001}, {"ReferenciaLogin", 78}, {"ReferenciaLocalRegistro", local}}});
+    };
+    // The takings of a user's sessions.
+    auto takings = [&](std::int64_t user) {
+        Answer a = get("FechamentoCaixaBuscarCaixa/usuario=" + std::to_string(user));
+        double sum = 0;
+        if (a.text() != "\"Sem registros!\"")
+            for (const Json& row : a.json()) sum += row.value("totalTipo", 0.0);
+        return sum;
     };
     auto move = [](std::int64_t user, double value) {
         return Json::array({{{"ReferenciaLocal", 1000000003}, {"Descricao", "Suprimento"}, {"Valor", value},
@@ -1153,6 +1246,11 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
     Answer opened = call("PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + std::to_string(userRow(c1, demo_.userEmail)) + "/" + c1_ + "/1");
     ASSERT_EQ(opened.status, 200) << opened.body;
     const std::int64_t adminSession = std::stoll(opened.json().get<std::string>().substr(4));
+    // The second cashier's sales: one its session counts, one whose rows name it (sent by the
+    // administrator's queue, counted by no session of the second cashier).
+    sale(two, 0, 1000000050);
+    sale(demo_, twoRow, 1000000051);
+    ASSERT_DOUBLE_EQ(takings(twoRow), 345.0);
 
     struct Case {
         const char* what;
@@ -1165,6 +1263,8 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
         {"turns the other cashier's supply into a withdrawal", packet(oneRow, 0, "PDV-2", "S", 0, move(oneRow, -5000))},
         {"closes the administrator's session", packet(oneRow, adminSession, "PDV-1", "N", 0, Json::array())},
         {"keeps a movement of another cashier", packet(oneRow, 0, "PDV-1", "S", 0, move(twoRow, -5000))},
+        {"takes the sale the other cashier's session counts", packet(oneRow, 0, "PDV-1", "S", 0, Json::array(), names(1000000050))},
+        {"takes a sale whose rows name the other cashier", packet(oneRow, 0, "PDV-1", "S", 0, Json::array(), names(1000000051))},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
@@ -1172,10 +1272,16 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
         EXPECT_NE(why.find("\"erro\""), std::string::npos) << why;   // the point of sale's queue keeps the reason
         EXPECT_NE(why.find("login desse usuário"), std::string::npos) << why;
     }
+    EXPECT_DOUBLE_EQ(takings(twoRow), 345.0);
     // Each cashier's own packets go through: the first one's new session, the second one's closing.
-    Answer own = as(one, "POST", "Adm", route, packet(oneRow, 0, "PDV-1", "S", 10, Json::array()));
+    // The first names a sale that has not arrived: when the second cashier's queue sends it, it
+    // stays in the second cashier's session.
+    Answer own = as(one, "POST", "Adm", route, packet(oneRow, 0, "PDV-1", "S", 10, Json::array(), names(1000000052)));
     ASSERT_EQ(own.status, 200) << own.body;
     EXPECT_NE(own.json().at("referencia").get<std::int64_t>(), twoSession);
+    sale(two, 0, 1000000052);
+    EXPECT_DOUBLE_EQ(takings(oneRow), 0.0);
+    EXPECT_DOUBLE_EQ(takings(twoRow), 690.0);
     ASSERT_EQ(as(two, "POST", "Adm", route, packet(twoRow, twoSession, "PDV-2", "N", 50, move(twoRow, 80))).status, 200);
     const auto session = server_->records().get(c1, *findTable("FechamentoCaixa"), twoSession);
     ASSERT_TRUE(session);

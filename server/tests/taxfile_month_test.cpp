@@ -43,7 +43,7 @@ protected:
                     {"cep", "01001-000"}, {"regime", "Regime Normal"}, {"email", "loja@exemplo.com.br"},
                     {"csc", "ABCDEF0123456789"}, {"sequencial_CSC", "000001"}, {"contador_Nome", "Ana Contadora"},
                     {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
-                    {"contador_CodMunic", "3550308"}});
+                    {"contador_CodMunic", 3550308}});
         ASSERT_EQ(post("minhaempresa", own).status, 200);
     }
 

@@ -37,7 +37,7 @@ protected:
                                      {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01310-100"},
                                      {"contador_Nome", "Ana Contadora"}, {"contador_Cpf", "529.982.247-25"},
                                      {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"},
-                                     {"contador_CodMunic", "3550308"}};
+                                     {"contador_CodMunic", 3550308}};
         auto linhas = liveRows(server_->records(), demo_.companyRef, own, {});
         if (linhas.empty())
             server_->records().insert(autor(), own, empresa);

@@ -191,6 +191,65 @@ TEST_F(ArquivoDeSessoes, AFileHeldByAnotherProgramHoldsNoRequestButTheLogin)
     for (const std::string& t : {inicio, durante, livre}) EXPECT_EQ(use(t), 200);
 }
 
+// An ended session stays ended whatever becomes of the server. With another program holding the
+// token file, a logout and a password change are refused, saying why (the sessions go on, also
+// after a crash); with the file free they are answered once the end is in the file, so that a
+// crash while another program holds it again brings no ended token back.
+TEST_F(ArquivoDeSessoes, AnEndedSessionStaysEndedAfterACrashWhileAnotherProgramHoldsTheFile)
+{
+    const std::string a = login(), b = login();
+    ASSERT_EQ(use(a), 200);
+    ASSERT_EQ(use(b), 200);
+    const std::string company = std::to_string(demo_.companyRef), user = std::to_string(demo_.userRef);
+    auto logout = [&](const std::string& token) {
+        return ask("LiberarLogin/" + user + "/" + company + "/7/1/terminal/1.0/1", demo_.companyDatabase, token);
+    };
+    // The user's own session b sets a new password: the user's other sessions end.
+    auto newPassword = [&](const std::string& token, const std::string& password) {
+        const std::string body = nlohmann::json{{"referencia", demo_.userRef}, {"senha", password}}.dump();
+        return exchange(server_->port(), "POST /api/Adm/Usuario HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Basic " +
+                                             qv::base64Encode(demo_.companyDatabase + ":" + token) +
+                                             "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                                             "\r\n\r\n" + body);
+    };
+    // The server ends without a word while another program holds the file, and starts again once
+    // it is free.
+    auto crash = [&](qv::SqliteDatabase& other) {
+        server_.reset();
+        other.execute("COMMIT");
+        startServer();
+    };
+    {
+        qv::SqliteDatabase other(tokenFile());
+        other.execute("BEGIN IMMEDIATE");
+        for (const Answer& refused : {logout(a), newPassword(b, "outra-senha-1")}) {
+            EXPECT_EQ(refused.status, 503) << refused.body;
+            EXPECT_NE(refused.body.find("ocupado por outro programa"), std::string::npos) << refused.body;
+        }
+        EXPECT_EQ(use(a), 200);
+        EXPECT_EQ(use(b), 200);
+        crash(other);
+    }
+    EXPECT_EQ(use(a), 200);
+    EXPECT_EQ(use(b), 200);
+    ASSERT_FALSE(login().empty()) << "the refused change left the password as it was";
+
+    // The file free: the logout of a and a new password set by b are answered, and then neither
+    // a crash nor the file held again brings a back.
+    const std::string c = login();
+    EXPECT_EQ(logout(a).text(), "\"OK\"");
+    Answer changed = newPassword(b, "outra-senha-2");
+    EXPECT_EQ(changed.status, 200) << changed.body;
+    {
+        qv::SqliteDatabase other(tokenFile());
+        other.execute("BEGIN IMMEDIATE");
+        crash(other);
+    }
+    EXPECT_EQ(use(a), 401);
+    EXPECT_EQ(use(c), 401);
+    EXPECT_EQ(use(b), 200);
+}
+
 // A token used more often than its lifetime is never ended by it, however short the lifetime (one
 // minute, used every 20 seconds), and the file follows within the lifetime so that a restart
 // keeps it.

@@ -36,7 +36,7 @@ protected:
         atualizarEmpresa({{"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"bairro", "Centro"},
                           {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
                           {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"},
-                          {"contador_Email", "ana@contab.com.br"}, {"contador_CodMunic", "3550308"}});
+                          {"contador_Email", "ana@contab.com.br"}, {"contador_CodMunic", 3550308}});
     }
     // Changes members of the demo company's own registration (Minha Empresa) on the stand-in.
     void atualizarEmpresa(const nlohmann::json& membros)
