@@ -17,12 +17,12 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0100& r)
     l.C(r.CPF);
     l.C(r.CRC);
     l.C(r.CNPJ);
-    l.C(r.CEP, 8);
+    l.Cq(r.CEP, 8);
     l.C(r.ENDERECO);
     l.C(r.NUM);
     l.C(r.COMPL);
     l.C(r.BAIRRO);
-    l.C(r.FONE, 10);
+    l.Cq(r.FONE, 10);
     l.Cq(r.FAX, 10);
     l.C(r.EMAIL);
     l.N(r.COD_MUN, 7);

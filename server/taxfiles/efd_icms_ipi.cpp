@@ -13,6 +13,7 @@
 #include "text_values.h"
 #include "month_source.h"
 #include "number_format.h"
+#include "opening_balances.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
@@ -84,20 +85,6 @@ std::string itemType(const std::string& cfop)
 }
 
 Currency positivePart(Currency v) { return v > Currency() ? v : Currency(); }
-
-// An amount the screen stored ("1.234,56"); empty is none, anything else that is no amount stops
-// the file naming the field.
-Currency typedAmount(const std::string& stored, const char* field)
-{
-    const std::string t = qv::trim(stored);
-    if (t.empty())
-        return Currency();
-    const auto v = qv::parseNumber(t);
-    if (!v || *v < 0)
-        throw Refusal(std::string("O valor \"") + t + "\" de \"" + field +
-                      "\" não é um valor em reais: corrija-o (por exemplo 1.234,56) e gere o arquivo de novo.");
-    return qv::roundCents(Currency::fromLongDouble(*v));
-}
 
 } // namespace
 
@@ -421,13 +408,8 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
     f.open("D", false);
     f.close("D");
 
-    // What the previous month carried: its own file, made here; without one, the ICMS credit the
-    // screen was told ("SPED_SALDO_CREDOR_ANTERIOR").
-    CarriedBalances before;
-    if (auto b = source.previousBalances(start))
-        before = std::move(*b);
-    else
-        before.icms = typedAmount(source.setting("SPED_SALDO_CREDOR_ANTERIOR"), "Saldo credor anterior");
+    // What the previous month carried: its own file made here, or the first month's typed figures.
+    const CarriedBalances before = openingBalances(source, start);
     f.open("E", true);
     {
         RE100 r;

@@ -12,8 +12,8 @@
 //   state of the ST retained or returned (x.410/x.411) or of a credit carried, obligation 999 on the
 //   national guide for another state's; E300/E310/E316 per destination state of the DIFAL and its
 //   poverty fund (from C101). What the previous month carried comes from the company's latest
-//   SPED Fiscal of that month made here (efd_balances.h), else the ICMS credit the screen was told
-//   ("SPED_SALDO_CREDOR_ANTERIOR");
+//   SPED Fiscal of that month made here, or in its first month from the balances the screen took
+//   (opening_balances.h);
 // - block H when the screen asks for the inventory ("SPED_GERAR_INVENTARIO", at
 //   "SPED_DATA_INVENTARIO", reason "SPED_MOT_INV"): H005 and one H010 per product in stock;
 // - blocks D, G, K without data (block K asked for is refused), block 1's indicators, block 9's

@@ -61,6 +61,11 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
     edtCodICMSSTRecolher = new QLineEdit(esquerda);
     edtCodICMSSTRecolher->setObjectName(QStringLiteral("edtCodICMSSTRecolher"));
     form->addRow(QStringLiteral("Codigo ICMS ST Recolher"), edtCodICMSSTRecolher);
+    SaldosAnteriores = CriarSaldosAnteriores(
+        esquerda, form,
+        {{"SPED_SALDO_CREDOR_ANTERIOR", "edtSaldoCredorICMS", "Saldo credor de ICMS", "por exemplo 47,82"},
+         {"SPED_SALDO_ST_ANTERIOR", "edtSaldoCredorST", "Saldo credor de ICMS ST por UF", "por exemplo SP=1,00; RJ=2,50"},
+         {"SPED_SALDO_DIFAL_ANTERIOR", "edtSaldoCredorDifal", "Saldo credor de DIFAL/FCP por UF", "por exemplo RJ=4,40/1,10"}});
     auto* gBlocoK = new QGroupBox(QStringLiteral("Bloco K"), esquerda);
     auto* fk = new QFormLayout(gBlocoK);
     chkBlocoK = new QCheckBox(QStringLiteral("Gerar Bloco K"), gBlocoK);
@@ -97,9 +102,10 @@ void TfrmGerarSpedFiscal::CarregarConfiguracoes()
 {
     SelecionarItem(cbxFinalidadeArquivo, DmConfiguracao->ObterConfiguracao("SPED_COD_FIN"));
     SelecionarItem(cbxPerfil, DmConfiguracao->ObterConfiguracao("SPED_IND_PERFIL"));
-    SelecionarItem(cbxTipoAtividade, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV"));
+    const std::string atividade = AtividadeGuardada(*DmConfiguracao, "SPED_FISCAL_IND_ATIV");
+    SelecionarItem(cbxTipoAtividade, atividade);
     // No activity of this file stored: the company's CNAE says whether it is industrial.
-    if (!TemItem(cbxTipoAtividade, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV")))
+    if (!TemItem(cbxTipoAtividade, atividade))
         SelecionarCodigo(cbxTipoAtividade, AtividadeDoCnae(campo("Cnae")) == "0" ? "0" : "1");
     SelecionarItem(cbxClassificacaoEstabelecimento, DmConfiguracao->ObterConfiguracao("SPED_CLAS_ESTAB_IND"));
     SelecionarItem(cbxMotivoInventario, DmConfiguracao->ObterConfiguracao("SPED_MOT_INV"));
@@ -108,6 +114,7 @@ void TfrmGerarSpedFiscal::CarregarConfiguracoes()
     edtCodReceitaICMS->setText(QString::fromStdString(DmConfiguracao->ObterConfiguracao("SPED_COD_REC")));
     edtCodICMSSTRecolher->setText(QString::fromStdString(DmConfiguracao->ObterConfiguracao("SPED_COD_OR")));
     chkBlocoK->setChecked(DmConfiguracao->ObterConfiguracao("SPED_GERAR_BLOCO_K") == "S");
+    CarregarSaldosAnteriores(SaldosAnteriores, *DmConfiguracao);
     if (edtCodReceitaICMS->text().isEmpty()) edtCodReceitaICMS->setText(QStringLiteral("1206"));
     if (edtCodICMSSTRecolher->text().isEmpty()) edtCodICMSSTRecolher->setText(QStringLiteral("002"));
 }
@@ -121,7 +128,7 @@ void TfrmGerarSpedFiscal::GravarConfiguracoes()
     auto texto = [](const QString& s) { return s.toStdString(); };
     DmConfiguracao->SetarConfiguracao("SPED_COD_FIN", texto(cbxFinalidadeArquivo->currentText()));
     DmConfiguracao->SetarConfiguracao("SPED_IND_PERFIL", texto(cbxPerfil->currentText()));
-    DmConfiguracao->SetarConfiguracao("SPED_IND_ATIV", texto(cbxTipoAtividade->currentText()));
+    DmConfiguracao->SetarConfiguracao("SPED_FISCAL_IND_ATIV", texto(cbxTipoAtividade->currentText()));
     DmConfiguracao->SetarConfiguracao("SPED_CLAS_ESTAB_IND", texto(cbxClassificacaoEstabelecimento->currentText()));
     DmConfiguracao->SetarConfiguracao("SPED_GERAR_INVENTARIO", chkInventario->isChecked() ? "S" : "N");
     DmConfiguracao->SetarConfiguracao("SPED_DATA_INVENTARIO", texto(edtDataIventario->text()));
@@ -130,6 +137,7 @@ void TfrmGerarSpedFiscal::GravarConfiguracoes()
     DmConfiguracao->SetarConfiguracao("SPED_COD_OR", texto(edtCodICMSSTRecolher->text()));
     DmConfiguracao->SetarConfiguracao("SPED_GERAR_BLOCO_K", chkBlocoK->isChecked() ? "S" : "N");
     DmConfiguracao->SetarConfiguracao("SPED_TIPO_BLOCO_K", texto(cbxTipoBlocoK->currentText()));
+    GravarSaldosAnteriores(SaldosAnteriores, *DmConfiguracao);
     DmConfiguracao->Atualizar();
 }
 

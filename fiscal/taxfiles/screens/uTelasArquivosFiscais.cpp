@@ -1,10 +1,14 @@
 #include "uTelasArquivosFiscais.h"
 
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <memory>
 
 #include "uComandosTela.h"
+#include "text.h"
+#include "uDmConfiguracao.h"
 #include "uFrmGerarSintegra.h"
 #include "uFrmGerarSpedFiscal.h"
 #include "uFrmGerarSpedPisCofins.h"
@@ -29,6 +33,40 @@ QComboBox* CriarComboArquivo(QWidget* pai, QFormLayout* form, const char* nome, 
     c->setMinimumContentsLength(18);
     form->addRow(rotulo, c);
     return c;
+}
+
+TSaldosAnteriores CriarSaldosAnteriores(QWidget* pai, QFormLayout* form, const std::vector<TSaldoAnterior>& saldos)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Saldos trazidos de antes (só no primeiro mês da empresa no sistema)"), pai);
+    grupo->setObjectName(QStringLiteral("gbSaldosAnteriores"));
+    auto* f = new QFormLayout(grupo);
+    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    TSaldosAnteriores out;
+    for (const TSaldoAnterior& s : saldos) {
+        auto* e = new QLineEdit(grupo);
+        e->setObjectName(QString::fromLatin1(s.Nome));
+        e->setPlaceholderText(QString::fromUtf8(s.Exemplo));
+        f->addRow(QString::fromUtf8(s.Rotulo), e);
+        out.emplace_back(s.Chave, e);
+    }
+    form->addRow(grupo);
+    return out;
+}
+
+void CarregarSaldosAnteriores(const TSaldosAnteriores& saldos, TDmConfiguracao& Configuracao)
+{
+    for (const auto& [chave, e] : saldos) e->setText(QString::fromStdString(Configuracao.ObterConfiguracao(chave)));
+}
+
+void GravarSaldosAnteriores(const TSaldosAnteriores& saldos, TDmConfiguracao& Configuracao)
+{
+    for (const auto& [chave, e] : saldos) Configuracao.SetarConfiguracao(chave, e->text().trimmed().toStdString());
+}
+
+std::string AtividadeGuardada(TDmConfiguracao& Configuracao, const char* Chave)
+{
+    const std::string propria = Configuracao.ObterConfiguracao(Chave);
+    return qv::trim(propria).empty() ? Configuracao.ObterConfiguracao("SPED_IND_ATIV") : propria;
 }
 
 QFormLayout* CriarFormularioArquivo(QWidget* pai)
