@@ -112,6 +112,11 @@ std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const 
                 return Step::Unreadable;
             if (*difal > Currency() || *fcp > Currency())
                 b.difal[uf] = {*difal, *fcp};
+        } else if (reg == "E520") {
+            const auto v = f.size() > 7 ? amountOf(f[6]) : std::nullopt;   // VL_SC_IPI
+            if (!v)
+                return Step::Unreadable;
+            b.ipi = *v;
         } else if (reg == "E990") {
             return Step::Done;   // nothing after block E is read
         }

@@ -1,4 +1,5 @@
-// The balances a SPED Fiscal file carries into the next month: the ICMS credit (E110 field 14),
+// The balances a SPED Fiscal file carries into the next month: the ICMS credit (E110 field 14), the
+// IPI credit (E520 field 07, read into the next month's field 02),
 // and per state the ST credit (E210 field 14) and the credits of the DIFAL and of its poverty
 // fund (E310 fields 11 and 21). The next month's file starts from them (E110 field 10, E210
 // field 03, E310 fields 03 and 13). And the PIS and COFINS credits an EFD-Contribuições file
@@ -17,6 +18,7 @@ namespace qv::server::taxfiles {
 
 struct CarriedBalances {
     Currency icms;
+    Currency ipi;   // the IPI credit (E520 field 07) of an industrial establishment
     std::map<std::string, Currency> st;   // by state
     struct Difal {
         Currency difal, fcp;

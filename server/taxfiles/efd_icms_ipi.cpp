@@ -41,6 +41,9 @@ using RE250 = efd_icms::TRegistroE250;
 using RE300 = efd_icms::TRegistroE300;
 using RE310 = efd_icms::TRegistroE310;
 using RE316 = efd_icms::TRegistroE316;
+using RE500 = efd_icms::TRegistroE500;
+using RE510 = efd_icms::TRegistroE510;
+using RE520 = efd_icms::TRegistroE520;
 using RH005 = efd_icms::TRegistroH005;
 using RH010 = efd_icms::TRegistroH010;
 using R1010 = efd_icms::TRegistro1010;
@@ -276,7 +279,8 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
     Currency debits, credits;
     std::map<std::string, Currency> stByUf, stReturnedByUf;
     struct Difal {
-        Currency dest, fcp;
+        Currency dest, fcp;                  // debits of the sales
+        Currency returnedDest, returnedFcp;  // credits of their returns
     };
     std::map<std::string, Difal> difalByUf;
     const std::vector<VoidedRange> voided = source.voided(start, end);
@@ -319,15 +323,17 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
             c.VL_COFINS = d.vCOFINS;
         }
         f.write(c);
-        if (d.exit && (d.vFCPUFDest > Currency() || d.vICMSUFDest > Currency() || d.vICMSUFRemet > Currency())) {
+        // The ICMS shared with the destination state: a sale's is a debit of that state's DIFAL
+        // and FCP, the return of such a sale (an entry) gives it back as a credit.
+        if (d.vFCPUFDest > Currency() || d.vICMSUFDest > Currency() || d.vICMSUFRemet > Currency()) {
             RC101 r;
             r.VL_FCP_UF_DEST = d.vFCPUFDest;
             r.VL_ICMS_UF_DEST = d.vICMSUFDest;
             r.VL_ICMS_UF_REM = d.vICMSUFRemet;
             f.write(r);
             Difal& g = difalByUf[d.partyUf()];
-            g.dest += d.vICMSUFDest;
-            g.fcp += d.vFCPUFDest;
+            (d.exit ? g.dest : g.returnedDest) += d.vICMSUFDest;
+            (d.exit ? g.fcp : g.returnedFcp) += d.vFCPUFDest;
         }
         if (!d.ownIssue)
             for (const Item& it : d.items) {
@@ -492,11 +498,11 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
     for (const std::string& uf : difalStates) {
         const Difal g = difalByUf.count(uf) ? difalByUf.at(uf) : Difal{};
         const CarriedBalances::Difal prev = before.difal.count(uf) ? before.difal.at(uf) : CarriedBalances::Difal{};
-        // Debits of the month (04, 14) less the credit carried (03, 13): what is due, or the credit
-        // left (11, 21).
-        const Currency difal = g.dest - prev.difal, fcp = g.fcp - prev.fcp;
+        // Debits of the month (04, 14) less the credit carried (03, 13) and the credits of the
+        // returns (06, 16): what is due (08 = 10, 18 = 20), or the credit left (11, 21).
+        const Currency difal = g.dest - prev.difal - g.returnedDest, fcp = g.fcp - prev.fcp - g.returnedFcp;
         const Currency difalOwed = positivePart(difal), fcpOwed = positivePart(fcp);
-        const bool moved = g.dest > Currency() || g.fcp > Currency();
+        const bool moved = g.dest > Currency() || g.fcp > Currency() || g.returnedDest > Currency() || g.returnedFcp > Currency();
         RE300 e300;
         e300.UF = uf;
         e300.DT_INI = dtIni;
@@ -507,7 +513,8 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         r.IND_MOV_FCP_DIFAL = moved ? "1" : "0";
         r.VL_SLD_CRED_ANT_DIFAL = prev.difal;
         r.VL_TOT_DEBITOS_DIFAL = g.dest;
-        r.VL_OUT_DEB_DIFAL = r.VL_TOT_CREDITOS_DIFAL = r.VL_OUT_CRED_DIFAL = zero;
+        r.VL_OUT_DEB_DIFAL = r.VL_OUT_CRED_DIFAL = zero;
+        r.VL_TOT_CREDITOS_DIFAL = g.returnedDest;
         r.VL_SLD_DEV_ANT_DIFAL = difalOwed;
         r.VL_DEDUCOES_DIFAL = zero;
         r.VL_RECOL_DIFAL = difalOwed;
@@ -515,7 +522,8 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         r.DEB_ESP_DIFAL = zero;
         r.VL_SLD_CRED_ANT_FCP = prev.fcp;
         r.VL_TOT_DEB_FCP = g.fcp;
-        r.VL_OUT_DEB_FCP = r.VL_TOT_CRED_FCP = r.VL_OUT_CRED_FCP = zero;
+        r.VL_OUT_DEB_FCP = r.VL_OUT_CRED_FCP = zero;
+        r.VL_TOT_CRED_FCP = g.returnedFcp;
         r.VL_SLD_DEV_ANT_FCP = fcpOwed;
         r.VL_DEDUCOES_FCP = zero;
         r.VL_RECOL_FCP = fcpOwed;
@@ -528,6 +536,55 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
             f.write(obligation<RE316>("000", difalOwed, due, "100102", monthRef));
         if (fcpOwed > Currency())
             f.write(obligation<RE316>("006", fcpOwed, due, "100129", monthRef));
+    }
+    // The IPI of an industrial establishment (activity 0), settled monthly: E510 per CFOP and IPI
+    // situation of the month's items (the accounting value, and the base and IPI of the taxed
+    // ones: the exits', and the entries' with credit, situation 00), E520 the debits of the exits
+    // less the credits of the entries and the credit carried.
+    if (fiscalActivity(source) == "0") {
+        RE500 e500;
+        e500.IND_APUR = "0";
+        e500.DT_INI = dtIni;
+        e500.DT_FIN = dtFin;
+        f.write(e500);
+        struct IpiGroup {
+            Currency accounting, base, ipi;
+        };
+        std::map<std::pair<std::string, std::string>, IpiGroup> ipiGroups;   // by CFOP, situation
+        for (const Document& d : docs) {
+            if (d.cancelled)
+                continue;
+            for (const Item& it : d.items) {
+                if (it.cstIpi.empty() || (!isExitCfop(it.cfop) && !isEntryCfop(it.cfop)))
+                    continue;
+                IpiGroup& g = ipiGroups[{it.cfop, it.cstIpi}];
+                g.accounting += it.operation();
+                if (isExitCfop(it.cfop) || it.cstIpi == "00") {
+                    g.base += it.vBCIPI;
+                    g.ipi += it.vIPI;
+                }
+            }
+        }
+        Currency ipiDebits, ipiCredits;
+        for (const auto& [k, g] : ipiGroups) {
+            RE510 r;
+            r.CFOP = k.first;
+            r.CST_IPI = k.second;
+            r.VL_CONT_IPI = g.accounting;
+            r.VL_BC_IPI = g.base;
+            r.VL_IPI = g.ipi;
+            f.write(r);
+            (isExitCfop(k.first) ? ipiDebits : ipiCredits) += g.ipi;
+        }
+        const Currency ipiBalance = ipiDebits - ipiCredits - before.ipi;
+        RE520 r;
+        r.VL_SD_ANT_IPI = before.ipi;
+        r.VL_DEB_IPI = ipiDebits;
+        r.VL_CRED_IPI = ipiCredits;
+        r.VL_OD_IPI = r.VL_OC_IPI = Currency();
+        r.VL_SC_IPI = positivePart(-ipiBalance);
+        r.VL_SD_IPI = positivePart(ipiBalance);
+        f.write(r);
     }
     f.close("E");
     f.open("G", false);

@@ -107,9 +107,17 @@ std::vector<CarriedCredit> creditsOf(const std::string& text, const char* field)
 
 } // namespace
 
-CarriedBalances typedBalances(const std::string& icms, const std::string& st, const std::string& difal)
+CarriedBalances typedBalances(const std::string& icms, const std::string& st, const std::string& difal,
+                              const std::string& ipi)
 {
     CarriedBalances b;
+    if (!qv::trim(ipi).empty()) {
+        const auto v = typedMoney(ipi);
+        if (!v)
+            throw Refusal("O valor \"" + qv::trim(ipi) + "\" de \"Saldo credor de IPI anterior\" não é um valor em reais: "
+                          "corrija-o (por exemplo 1.234,56) e gere o arquivo de novo.");
+        b.ipi = *v;
+    }
     if (!qv::trim(icms).empty()) {
         const auto v = typedMoney(icms);
         if (!v)
@@ -153,9 +161,11 @@ namespace {
 // The text of the balances typed, for the screen's note.
 std::string describe(const CarriedBalances& b)
 {
-    if (b.icms == Currency() && b.st.empty() && b.difal.empty())
+    if (b.icms == Currency() && b.ipi == Currency() && b.st.empty() && b.difal.empty())
         return "nenhum";
     std::string out = "ICMS " + reais(b.icms);
+    if (b.ipi > Currency())
+        out += "; IPI " + reais(b.ipi);
     for (const auto& [uf, v] : b.st)
         out += "; ST " + uf + " " + reais(v);
     for (const auto& [uf, g] : b.difal)
@@ -203,7 +213,7 @@ CarriedBalances openingBalances(MonthSource& source, const std::string& start)
         source, start, source.previousBalances(start), "Sped Fiscal",
         [&] {
             return typedBalances(source.setting("SPED_SALDO_CREDOR_ANTERIOR"), source.setting("SPED_SALDO_ST_ANTERIOR"),
-                                 source.setting("SPED_SALDO_DIFAL_ANTERIOR"));
+                                 source.setting("SPED_SALDO_DIFAL_ANTERIOR"), source.setting("SPED_SALDO_IPI_ANTERIOR"));
         },
         [](const CarriedBalances& b) { return describe(b); });
 }

@@ -6,6 +6,7 @@
 //
 // The typed balances, as the screens store them:
 // - "SPED_SALDO_CREDOR_ANTERIOR": the ICMS credit ("47,82");
+// - "SPED_SALDO_IPI_ANTERIOR": the IPI credit of an industrial establishment ("12,30");
 // - "SPED_SALDO_ST_ANTERIOR": the ST credit per state ("SP=1,00; RJ=2,50");
 // - "SPED_SALDO_DIFAL_ANTERIOR": the DIFAL and poverty fund credits per state ("RJ=4,40/1,10");
 // - "SPED_CREDITO_PIS_ANTERIOR", "SPED_CREDITO_COFINS_ANTERIOR": the credits by type and the month
@@ -25,7 +26,8 @@ CarriedCredits openingCredits(MonthSource& source, const std::string& start);
 
 // The typed balances of the first month, read from the settings' texts; a text that is not as
 // shown above is refused, naming the field and what to write.
-CarriedBalances typedBalances(const std::string& icms, const std::string& st, const std::string& difal);
+CarriedBalances typedBalances(const std::string& icms, const std::string& st, const std::string& difal,
+                              const std::string& ipi = {});
 CarriedCredits typedCredits(const std::string& pis, const std::string& cofins);
 
 } // namespace qv::server::taxfiles

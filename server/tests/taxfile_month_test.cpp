@@ -759,6 +759,88 @@ TEST(SaldosDoArquivo, CreditosDoBloco1)
     EXPECT_FALSE(taxfiles::carriedCreditsOf(moved, "31032024").has_value());
 }
 
+// A sale to a consumer of RJ with DIFAL and its return in the same month: the return's NF-e
+// carries the sharing group of the goods given back, its C101 is written, and E310 takes it as a
+// credit against the same state.
+TEST_F(MesFiscal, DevolucaoDeVendaComDifal)
+{
+    using V = std::vector<std::string>;
+    // 100,00 at 12 % (12,00); DIFAL (20 - 12) % x 100,00 = 8,00 and FCP 2 % x 100,00 = 2,00.
+    const Json item{{"quantidade", 1}, {"valorUnitario", 100.0}, {"valorTotal", 100.0}, {"operacao", "6.108"}, {"icms", 12.0},
+                    {"baseCalculo_Icms", 100.0}, {"valor_Icms", 12.0}, {"valor_Base_PIS_COFINS", 100.0},
+                    {"isICMSPartilhaItem", "Sim"}, {"pERCENTUAL_PARTILHA", 100}, {"iCMS_INTERESTADUAL", 12},
+                    {"bC_UF_DESTINO", 100.0}, {"fCP_UF_DESTINO", 2}, {"iCMS_UF_DESTINO", 20}, {"vALOR_FCP_UF_DESTINO", 2.0},
+                    {"vALOR_ICMS_UF_DESTINO", 8.0}, {"vALOR_ICMS_UF_REMETENTE", 0}};
+    const Json consumer{{"empresa_Ref", 42}, {"empresa_Desc", "Maria da Silva"}, {"cnpj", ""}, {"cpf", "529.982.247-25"},
+                        {"inscEstadual", "Não Contribuinte"}, {"estado", "RJ"}, {"cidade", "Rio de Janeiro"},
+                        {"cod_Munic", "3304557"}, {"cep", "20010-000"}, {"tipoConsumidor", "1 - Consumidor Final"},
+                        {"presencaConsumidor", "2 - Operação não presencial, pela Internet"}, {"cfop_Desc", "6.108 - Venda"}};
+    const std::int64_t sold = sale("55", item, {{{"valorTotal", 100.0}}}, consumer);
+    Json back = item;
+    back["operacao"] = "2.202";
+    Json header = consumer;
+    header.update({{"cfop_Desc", "2.202 - Devolução de venda"}, {"finalidade", "4 - Devolução"},
+                   {"devolucao_Ref", invoiceOf(sold).value("referencia", 0LL)}});
+    const std::int64_t returned = sale("55", back, {}, header);
+    const std::string returnKey = qv::digitsOnly(invoiceOf(returned).value("chave", std::string()));
+    ASSERT_EQ(returnKey.size(), 44u);
+
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(text), counted);
+    // Each document with its C101: the sale's and the return's, 2,00 of FCP and 8,00 of DIFAL.
+    std::map<std::string, V> c101ByKey;
+    std::string key;
+    for (const std::string& l : linesOfText(text)) {
+        const auto f = fieldsOf(l);
+        if (f[0] == "C100") key = f[8];
+        if (f[0] == "C101") c101ByKey[key] = f;
+    }
+    EXPECT_EQ(c101ByKey.size(), 2u) << text;
+    EXPECT_EQ(c101ByKey[returnKey], (V{"C101", "2,00", "8,00", "0,00"})) << text;
+    // E310 of RJ: debits 8,00 (04) and 2,00 (14), the return's credits 8,00 (06) and 2,00 (16):
+    // nothing due (08 = 10 = 0,00, 18 = 20 = 0,00), no E316.
+    EXPECT_EQ(recordsOf(text, "E300"), (std::vector<V>{{"E300", "RJ", "01032024", "31032024"}})) << text;
+    EXPECT_EQ(recordsOf(text, "E310"), (std::vector<V>{{"E310", "1", "0,00", "8,00", "0,00", "8,00", "0,00", "0,00", "0,00",
+                                                         "0,00", "0,00", "0,00", "0,00", "2,00", "0,00", "2,00", "0,00",
+                                                         "0,00", "0,00", "0,00", "0,00", "0,00"}}))
+        << text;
+    EXPECT_TRUE(recordsOf(text, "E316").empty()) << text;
+}
+
+// An industrial establishment's IPI, month to month: February's purchase with IPI credit, March's
+// sale with IPI debited; a shop of another activity writes no IPI settlement.
+TEST_F(MesFiscal, IndustrialComIpi)
+{
+    using V = std::vector<std::string>;
+    setting("SPED_FISCAL_IND_ATIV", "0 - Industrial");
+    // February: 100,00 of raw material at 18 % of ICMS and 5 % of IPI (5,00), entered with credit
+    // (situation 00): E510 of 1102/00, the accounting value 100,00 + 5,00 = 105,00; E520 credits
+    // 5,00 (field 04), nothing due, 5,00 carried (field 07).
+    purchase("2024-02-05", 1234, {{"cst_Ipi", "00"}, {"ipi", 5.0}, {"baseCalculo_Ipi", 100.0}, {"valor_Ipi", 5.0}});
+    const std::string february = fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(february), counted);
+    EXPECT_EQ(recordsOf(february, "E500"), (std::vector<V>{{"E500", "0", "01022024", "29022024"}})) << february;
+    EXPECT_EQ(recordsOf(february, "E510"), (std::vector<V>{{"E510", "1102", "00", "105,00", "100,00", "5,00"}})) << february;
+    EXPECT_EQ(recordsOf(february, "E520"), (std::vector<V>{{"E520", "0,00", "0,00", "5,00", "0,00", "0,00", "5,00", "0,00"}}))
+        << february;
+    // March: a sale of 27,96 with 10 % of IPI (2,796 -> 2,80), situation 50: E510 of 5102/50 with
+    // the accounting value 27,96 + 2,80 = 30,76; E520 from February's 5,00 (field 02) less the
+    // debit 2,80 (field 03): 2,20 carried, nothing due.
+    sale("55", {{"cst_Ipi", "50"}, {"ipi", 10.0}, {"baseCalculo_Ipi", 27.96}, {"valor_Ipi", 2.8}}, {{{"valorTotal", 30.76}}}, {});
+    const std::string march = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    checkAgainstLayout(linesOfText(march), counted);
+    EXPECT_EQ(recordsOf(march, "E510"), (std::vector<V>{{"E510", "5102", "50", "30,76", "27,96", "2,80"}})) << march;
+    EXPECT_EQ(recordsOf(march, "E520"), (std::vector<V>{{"E520", "5,00", "2,80", "0,00", "0,00", "0,00", "2,20", "0,00"}}))
+        << march;
+    // Of another activity: no IPI settlement.
+    setting("SPED_FISCAL_IND_ATIV", "1 - Outros");
+    const std::string other = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    EXPECT_TRUE(recordsOf(other, "E500").empty()) << other;
+    EXPECT_TRUE(recordsOf(other, "E520").empty()) << other;
+}
+
 // A month with an ST sale and its return, ST to another state and a complementary note.
 TEST_F(MesFiscal, DevolucaoComSTEOutroEstado)
 {

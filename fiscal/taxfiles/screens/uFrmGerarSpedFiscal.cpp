@@ -65,7 +65,8 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
         esquerda, form,
         {{"SPED_SALDO_CREDOR_ANTERIOR", "edtSaldoCredorICMS", "Saldo credor de ICMS", "por exemplo 47,82"},
          {"SPED_SALDO_ST_ANTERIOR", "edtSaldoCredorST", "Saldo credor de ICMS ST por UF", "por exemplo SP=1,00; RJ=2,50"},
-         {"SPED_SALDO_DIFAL_ANTERIOR", "edtSaldoCredorDifal", "Saldo credor de DIFAL/FCP por UF", "por exemplo RJ=4,40/1,10"}});
+         {"SPED_SALDO_DIFAL_ANTERIOR", "edtSaldoCredorDifal", "Saldo credor de DIFAL/FCP por UF", "por exemplo RJ=4,40/1,10"},
+         {"SPED_SALDO_IPI_ANTERIOR", "edtSaldoCredorIPI", "Saldo credor de IPI (industrial)", "por exemplo 12,30"}});
     auto* gBlocoK = new QGroupBox(QStringLiteral("Bloco K"), esquerda);
     auto* fk = new QFormLayout(gBlocoK);
     chkBlocoK = new QCheckBox(QStringLiteral("Gerar Bloco K"), gBlocoK);

@@ -1,5 +1,6 @@
 #include "uTelasArquivosFiscais.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -39,14 +40,20 @@ TSaldosAnteriores CriarSaldosAnteriores(QWidget* pai, QFormLayout* form, const s
 {
     auto* grupo = new QGroupBox(QStringLiteral("Saldos trazidos de antes (só no primeiro mês da empresa no sistema)"), pai);
     grupo->setObjectName(QStringLiteral("gbSaldosAnteriores"));
-    auto* f = new QFormLayout(grupo);
-    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    // Two to a row, each label above its input: the group adds little to the screen's height.
+    auto* g = new QGridLayout(grupo);
+    g->setVerticalSpacing(2);
     TSaldosAnteriores out;
-    for (const TSaldoAnterior& s : saldos) {
+    for (std::size_t i = 0; i < saldos.size(); ++i) {
+        const TSaldoAnterior& s = saldos[i];
         auto* e = new QLineEdit(grupo);
         e->setObjectName(QString::fromLatin1(s.Nome));
         e->setPlaceholderText(QString::fromUtf8(s.Exemplo));
-        f->addRow(QString::fromUtf8(s.Rotulo), e);
+        auto* rotulo = new QLabel(QString::fromUtf8(s.Rotulo), grupo);
+        rotulo->setBuddy(e);
+        const int linha = static_cast<int>(i / 2) * 2, coluna = static_cast<int>(i % 2);
+        g->addWidget(rotulo, linha, coluna);
+        g->addWidget(e, linha + 1, coluna);
         out.emplace_back(s.Chave, e);
     }
     form->addRow(grupo);

@@ -304,7 +304,7 @@ TEST_F(Pedidos, SaldosDoPrimeiroMesEAtividadeDeCadaTela)
     tela->edtMesAno->setDate(QDate(2024, 3, 10));
     tela->chkInventario->setChecked(false);
     tela->cbxTipoAtividade->setCurrentIndex(1);   // "1 - Outros"
-    ASSERT_EQ(tela->SaldosAnteriores.size(), 3u);
+    ASSERT_EQ(tela->SaldosAnteriores.size(), 4u);
     tela->SaldosAnteriores[0].second->setText(QStringLiteral("47,82"));
     tela->SaldosAnteriores[1].second->setText(QStringLiteral("SP=1,00"));
     gravador->Limpar();
