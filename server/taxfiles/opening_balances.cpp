@@ -110,21 +110,19 @@ std::vector<CarriedCredit> creditsOf(const std::string& text, const char* field)
 CarriedBalances typedBalances(const std::string& icms, const std::string& st, const std::string& difal,
                               const std::string& ipi)
 {
+    // One amount typed; empty is none.
+    auto single = [](const std::string& text, const char* field) {
+        if (qv::trim(text).empty())
+            return Currency();
+        const auto v = typedMoney(text);
+        if (!v)
+            throw Refusal("O valor \"" + qv::trim(text) + "\" de \"" + field + "\" não é um valor em reais: corrija-o "
+                          "(por exemplo 1.234,56) e gere o arquivo de novo.");
+        return *v;
+    };
     CarriedBalances b;
-    if (!qv::trim(ipi).empty()) {
-        const auto v = typedMoney(ipi);
-        if (!v)
-            throw Refusal("O valor \"" + qv::trim(ipi) + "\" de \"Saldo credor de IPI anterior\" não é um valor em reais: "
-                          "corrija-o (por exemplo 1.234,56) e gere o arquivo de novo.");
-        b.ipi = *v;
-    }
-    if (!qv::trim(icms).empty()) {
-        const auto v = typedMoney(icms);
-        if (!v)
-            throw Refusal("O valor \"" + qv::trim(icms) + "\" de \"Saldo credor anterior\" não é um valor em reais: "
-                          "corrija-o (por exemplo 1.234,56) e gere o arquivo de novo.");
-        b.icms = *v;
-    }
+    b.icms = single(icms, "Saldo credor anterior");
+    b.ipi = single(ipi, "Saldo credor de IPI anterior");
     perState(st, "Saldo credor de ST anterior", "UF=valor, separados por \";\" (por exemplo SP=1,00; RJ=2,50)",
              [&](const std::string& uf, const std::string& value) {
                  const auto v = typedMoney(value);

@@ -60,7 +60,7 @@ TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
     SaldosAnteriores = CriarSaldosAnteriores(
         esquerda, form,
         {{"SPED_CREDITO_PIS_ANTERIOR", "edtCreditosPIS", "Créditos de PIS (tipo, mês/ano e saldo)",
-          "por exemplo 101 09/2024 1,65; 201 08/2024 0,50"},
+          "por exemplo 101 09/2024 1,65"},
          {"SPED_CREDITO_COFINS_ANTERIOR", "edtCreditosCOFINS", "Créditos de COFINS (tipo, mês/ano e saldo)",
           "por exemplo 101 09/2024 7,60"}});
     TBotaoComando unificar = CriarBotaoComando(esquerda, QStringLiteral("btnUnificarSped"), QStringLiteral("lblbtnUnificarSped"),
