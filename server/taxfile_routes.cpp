@@ -134,7 +134,7 @@ void registerTaxFileRoutes(Server& server)
         {"GerarSpedFiscal", "SpedFiscal",
          {"SPED_COD_FIN", "SPED_IND_PERFIL", "SPED_FISCAL_IND_ATIV", "SPED_IND_ATIV", "SPED_CLAS_ESTAB_IND", "SPED_MOT_INV", "SPED_COD_REC",
           "SPED_COD_OR", "SPED_GERAR_BLOCO_K", "SPED_TIPO_BLOCO_K", "SPED_GERAR_INVENTARIO", "SPED_DATA_INVENTARIO",
-          "SPED_SALDO_CREDOR_ANTERIOR", "SPED_SALDO_ST_ANTERIOR", "SPED_SALDO_DIFAL_ANTERIOR", "SPED_SALDO_IPI_ANTERIOR"},
+          "SPED_SALDO_CREDOR_ANTERIOR", "SPED_SALDO_ST_ANTERIOR", "SPED_SALDO_DIFAL_ANTERIOR", "SPED_SALDO_IPI_ANTERIOR", "SPED_PRIMEIRO_MES"},
          [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&,
             std::vector<std::string>& notes) {
              taxfiles::StoreMonthSource month(s, c);
@@ -153,7 +153,7 @@ void registerTaxFileRoutes(Server& server)
         {"GerarSpedPisCofins", "SpedPisCofins",
          {"SPED_COD_FIN", "SPED_IND_SIT_ESP", "SPED_IND_NAT_PJ", "SPED_CONTRIBUICOES_IND_ATIV", "SPED_IND_ATIV", "SPED_COD_INC_TRIB",
           "SPED_IND_APRO_CRED", "SPED_COD_TIPO_CONT", "SPED_IND_REG_CUM", "SPED_NUM_REC_ANTERIOR", "SPED_COD_EST",
-          "SPED_CREDITO_PIS_ANTERIOR", "SPED_CREDITO_COFINS_ANTERIOR"},
+          "SPED_CREDITO_PIS_ANTERIOR", "SPED_CREDITO_COFINS_ANTERIOR", "SPED_PRIMEIRO_MES"},
          [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&,
             std::vector<std::string>& notes) {
              taxfiles::StoreMonthSource month(s, c);

@@ -194,10 +194,15 @@ T opening(MonthSource& source, const std::string& start, const PreviousFile<T>& 
     if (!previous.file.empty())
         throw Refusal("O " + std::string(fileName) + " de " + before + " guardado no servidor (arquivo " + previous.file +
                       ") não se lê: gere de novo o " + fileName + " de " + before + " e depois o de " + month + ".");
-    if (source.documentsBefore(start))
+    // The first month whose files are made here: the one the screen names, or one with no
+    // document before it.
+    const std::string first = qv::trim(source.setting("SPED_PRIMEIRO_MES"));
+    if (first != month && source.documentsBefore(start))
         throw Refusal("O " + std::string(fileName) + " de " + before + " ainda não foi gerado neste servidor e o de " + month +
                       " começa dos saldos que ele transporta: gere primeiro o " + fileName + " de " + before +
-                      " e depois o de " + month + ".");
+                      " e depois o de " + month + " (ou, se " + month +
+                      " é o primeiro mês da empresa com os arquivos gerados aqui, informe-o na tela como o primeiro mês, "
+                      "com os saldos trazidos de antes).");
     T b = typed();
     source.tell("Primeiro mês da empresa neste sistema (" + month + "): saldos informados na tela (" + describeTyped(b) + ").");
     return b;

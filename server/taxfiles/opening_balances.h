@@ -1,6 +1,7 @@
 // Where a month's SPED Fiscal and EFD-Contribuições start from: what the company's file of the
-// month before carried, read back; for the company's first month here (no document before it),
-// the balances brought from before that the request screens took. A month whose previous file
+// month before carried, read back; for the company's first month here (the month the screens
+// name, "SPED_PRIMEIRO_MES" as "mm/yyyy", or one with no document before it), the balances
+// brought from before that the request screens took. A month whose previous file
 // was never made, or cannot be read, is refused, naming the month to make first. Each tells the
 // source (MonthSource::tell) where its balances came from.
 //

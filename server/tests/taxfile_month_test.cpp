@@ -600,10 +600,13 @@ TEST_F(MesFiscal, MesesSemArquivoAnteriorEPrimeiroMes)
     // November made with October's files absent is refused, each file naming the month to make first.
     EXPECT_EQ(refusalOf("GerarSpedFiscal/datai=2024-11-01&dataf=2024-11-30"),
               "ERRO O Sped Fiscal de 10/2024 ainda não foi gerado neste servidor e o de 11/2024 começa dos saldos que ele "
-              "transporta: gere primeiro o Sped Fiscal de 10/2024 e depois o de 11/2024.");
+              "transporta: gere primeiro o Sped Fiscal de 10/2024 e depois o de 11/2024 (ou, se 11/2024 é o primeiro mês da "
+              "empresa com os arquivos gerados aqui, informe-o na tela como o primeiro mês, com os saldos trazidos de antes).");
     EXPECT_EQ(refusalOf("GerarSpedPisCofins/datai=2024-11-01&dataf=2024-11-30&"),
               "ERRO O EFD-Contribuições de 10/2024 ainda não foi gerado neste servidor e o de 11/2024 começa dos saldos que "
-              "ele transporta: gere primeiro o EFD-Contribuições de 10/2024 e depois o de 11/2024.");
+              "ele transporta: gere primeiro o EFD-Contribuições de 10/2024 e depois o de 11/2024 (ou, se 11/2024 é o primeiro "
+              "mês da empresa com os arquivos gerados aqui, informe-o na tela como o primeiro mês, com os saldos trazidos de "
+              "antes).");
 
     setting("SPED_SALDO_CREDOR_ANTERIOR", "47,82");
     setting("SPED_SALDO_ST_ANTERIOR", "SP=1,00");

@@ -63,10 +63,11 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
     form->addRow(QStringLiteral("Codigo ICMS ST Recolher"), edtCodICMSSTRecolher);
     SaldosAnteriores = CriarSaldosAnteriores(
         esquerda, form,
-        {{"SPED_SALDO_CREDOR_ANTERIOR", "edtSaldoCredorICMS", "Saldo credor de ICMS", "por exemplo 47,82"},
-         {"SPED_SALDO_ST_ANTERIOR", "edtSaldoCredorST", "Saldo credor de ICMS ST por UF", "por exemplo SP=1,00; RJ=2,50"},
-         {"SPED_SALDO_DIFAL_ANTERIOR", "edtSaldoCredorDifal", "Saldo credor de DIFAL/FCP por UF", "por exemplo RJ=4,40/1,10"},
-         {"SPED_SALDO_IPI_ANTERIOR", "edtSaldoCredorIPI", "Saldo credor de IPI (industrial)", "por exemplo 12,30"}});
+        {{"SPED_PRIMEIRO_MES", "edtPrimeiroMes", "Primeiro mês aqui", "mês/ano: 10/2024"},
+         {"SPED_SALDO_CREDOR_ANTERIOR", "edtSaldoCredorICMS", "ICMS", "47,82"},
+         {"SPED_SALDO_IPI_ANTERIOR", "edtSaldoCredorIPI", "IPI (industrial)", "12,30"},
+         {"SPED_SALDO_ST_ANTERIOR", "edtSaldoCredorST", "ICMS ST por UF", "SP=1,00; RJ=2,50"},
+         {"SPED_SALDO_DIFAL_ANTERIOR", "edtSaldoCredorDifal", "DIFAL/FCP por UF", "RJ=4,40/1,10"}});
     auto* gBlocoK = new QGroupBox(QStringLiteral("Bloco K"), esquerda);
     auto* fk = new QFormLayout(gBlocoK);
     chkBlocoK = new QCheckBox(QStringLiteral("Gerar Bloco K"), gBlocoK);

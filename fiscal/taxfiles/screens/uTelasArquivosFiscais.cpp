@@ -38,9 +38,9 @@ QComboBox* CriarComboArquivo(QWidget* pai, QFormLayout* form, const char* nome, 
 
 TSaldosAnteriores CriarSaldosAnteriores(QWidget* pai, QFormLayout* form, const std::vector<TSaldoAnterior>& saldos)
 {
-    auto* grupo = new QGroupBox(QStringLiteral("Saldos trazidos de antes (só no primeiro mês da empresa no sistema)"), pai);
+    auto* grupo = new QGroupBox(QStringLiteral("Saldos credores trazidos de antes (só no primeiro mês da empresa no sistema)"), pai);
     grupo->setObjectName(QStringLiteral("gbSaldosAnteriores"));
-    // Two to a row, each label above its input: the group adds little to the screen's height.
+    // Three to a row, each label above its input: the group adds little to the screen's height.
     auto* g = new QGridLayout(grupo);
     g->setVerticalSpacing(2);
     TSaldosAnteriores out;
@@ -51,7 +51,7 @@ TSaldosAnteriores CriarSaldosAnteriores(QWidget* pai, QFormLayout* form, const s
         e->setPlaceholderText(QString::fromUtf8(s.Exemplo));
         auto* rotulo = new QLabel(QString::fromUtf8(s.Rotulo), grupo);
         rotulo->setBuddy(e);
-        const int linha = static_cast<int>(i / 2) * 2, coluna = static_cast<int>(i % 2);
+        const int linha = static_cast<int>(i / 3) * 2, coluna = static_cast<int>(i % 3);
         g->addWidget(rotulo, linha, coluna);
         g->addWidget(e, linha + 1, coluna);
         out.emplace_back(s.Chave, e);

@@ -161,10 +161,12 @@ TEST(MesDaFonte, SaldosDeOndeOMesComeca)
         const char* e110;   // E110, or the refusal
         std::vector<std::string> e210, e310;
         const char* note;
+        const char* first = "";   // the first month the screen names
     };
     const std::string refusedMissing = "O Sped Fiscal de 01/2024 ainda não foi gerado neste servidor e o de 02/2024 começa "
                                        "dos saldos que ele transporta: gere primeiro o Sped Fiscal de 01/2024 e depois o de "
-                                       "02/2024.";
+                                       "02/2024 (ou, se 02/2024 é o primeiro mês da empresa com os arquivos gerados aqui, "
+                                       "informe-o na tela como o primeiro mês, com os saldos trazidos de antes).";
     const Case cases[] = {
         // January's file carried 5,00: 18,00 - 5,00 = 13,00 to pay; what was typed is not read.
         {"arquivo anterior", true, false, true, "99,00", "SP=9,00", "",
@@ -186,6 +188,12 @@ TEST(MesDaFonte, SaldosDeOndeOMesComeca)
          {"|E310|0|4,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|4,40|0,00|1,10|0,00|0,00|0,00|0,00|0,00|0,00|0,00|1,10|0,00|"},
          "Primeiro mês da empresa neste sistema (02/2024): saldos informados na tela (ICMS 1.234,56; ST RJ 2,50; ST SP "
          "1,00; DIFAL RJ 4,40 e FCP 1,10)."},
+        // Documents before February, but February named as the first month here: the typed 20,00.
+        {"primeiro mês informado", false, false, true, "20,00", "", "",
+         "|E110|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|20,00|0,00|0,00|0,00|2,00|0,00|", {}, {},
+         "Primeiro mês da empresa neste sistema (02/2024): saldos informados na tela (ICMS 20,00).", "02/2024"},
+        // Another month named as the first: refused as without it.
+        {"outro mês informado", false, false, true, "20,00", "", "", refusedMissing.c_str(), {}, {}, "", "01/2024"},
         // First month with nothing typed: from nothing, said so; 18,00 to pay.
         {"primeiro mês sem saldos", false, false, false, "", "", "",
          "|E110|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|18,00|0,00|18,00|0,00|0,00|", {}, {},
@@ -214,6 +222,7 @@ TEST(MesDaFonte, SaldosDeOndeOMesComeca)
         m.settings["SPED_SALDO_CREDOR_ANTERIOR"] = c.icms;
         m.settings["SPED_SALDO_ST_ANTERIOR"] = c.st;
         m.settings["SPED_SALDO_DIFAL_ANTERIOR"] = c.difal;
+        m.settings["SPED_PRIMEIRO_MES"] = c.first;
         const std::string e110 = c.e110;
         if (e110.rfind("|E110|", 0) != 0) {
             try {

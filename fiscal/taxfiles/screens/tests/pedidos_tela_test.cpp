@@ -304,9 +304,9 @@ TEST_F(Pedidos, SaldosDoPrimeiroMesEAtividadeDeCadaTela)
     tela->edtMesAno->setDate(QDate(2024, 3, 10));
     tela->chkInventario->setChecked(false);
     tela->cbxTipoAtividade->setCurrentIndex(1);   // "1 - Outros"
-    ASSERT_EQ(tela->SaldosAnteriores.size(), 4u);
-    tela->SaldosAnteriores[0].second->setText(QStringLiteral("47,82"));
-    tela->SaldosAnteriores[1].second->setText(QStringLiteral("SP=1,00"));
+    ASSERT_EQ(tela->SaldosAnteriores.size(), 5u);
+    tela->SaldosAnteriores[1].second->setText(QStringLiteral("47,82"));
+    tela->SaldosAnteriores[3].second->setText(QStringLiteral("SP=1,00"));
     gravador->Limpar();
     tela->btnGerarClick();
     ASSERT_TRUE(tela->Gerando()) << mensagens();
@@ -323,9 +323,9 @@ TEST_F(Pedidos, SaldosDoPrimeiroMesEAtividadeDeCadaTela)
 
     // Opened again, the screens show what was stored, each its own activity.
     auto deNovo = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
-    EXPECT_EQ(deNovo->SaldosAnteriores[0].second->text(), QStringLiteral("47,82"));
-    EXPECT_EQ(deNovo->SaldosAnteriores[1].second->text(), QStringLiteral("SP=1,00"));
-    EXPECT_TRUE(deNovo->SaldosAnteriores[2].second->text().isEmpty());
+    EXPECT_EQ(deNovo->SaldosAnteriores[1].second->text(), QStringLiteral("47,82"));
+    EXPECT_EQ(deNovo->SaldosAnteriores[3].second->text(), QStringLiteral("SP=1,00"));
+    EXPECT_TRUE(deNovo->SaldosAnteriores[4].second->text().isEmpty());
     EXPECT_EQ(deNovo->cbxTipoAtividade->currentText(), QStringLiteral("1 - Outros"));
     auto pisDeNovo = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
     EXPECT_EQ(pisDeNovo->cbxIND_ATIV->currentText(), QStringLiteral("1 - Prestador de serviços"));
