@@ -190,6 +190,10 @@ struct Loja {
                  {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001-000"},
                  {"regime", "Regime Normal"}, {"contador_Nome", "Ana Contadora"}, {"contador_Cpf", "529.982.247-25"},
                  {"contador_Crc", "SP123456"}, {"contador_Email", "ana@contab.com.br"}, {"contador_CodMunic", 3550308}});
+            // The month measured is the first whose files are made here: it starts from the
+            // balances typed (none), not from a previous month's file the bench never makes.
+            servidor->records().insert(autor, *qv::server::findTable("config"),
+                                       {{"descricao", "SPED_PRIMEIRO_MES"}, {"conteudo", "12/2026"}, {"status", "Ativo"}});
         }
         const auto t0 = std::chrono::steady_clock::now();
         preencher();

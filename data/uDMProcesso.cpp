@@ -26,6 +26,7 @@ TInicioProcesso LerInicioProcesso(qv::MemTable* Tabela)
     const qv::Value ref = valor("referencia");
     r.TemReferencia = !ref.isNull();
     r.Referencia = r.TemReferencia ? ref.asInteger() : 0;
+    if (const qv::Value d = valor("descricao"); !d.isNull()) r.Descricao = d.asString();
     if (const qv::Value c = valor("conteudo"); !c.isNull()) r.Conteudo = c.asString();
     if (const qv::Value p = valor("percentual"); !p.isNull()) r.Percentual = static_cast<std::int32_t>(p.asInteger());
     return r;

@@ -12,6 +12,7 @@
 struct TInicioProcesso {
     bool TemReferencia = false;
     std::int64_t Referencia = 0;
+    std::string Descricao;   // the job's name, and on a job's start what the server tells of it on the lines after
     std::string Conteudo;
     std::int32_t Percentual = 0;
 };

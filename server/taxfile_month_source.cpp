@@ -8,6 +8,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "fiscal_documents.h"
+#include "hash.h"
 #include "json_member.h"
 #include "record_stock.h"
 #include "efd_balances.h"
@@ -127,6 +128,16 @@ std::string cfopDigits(const std::string& stored)
     return d.size() >= 4 ? d.substr(0, 4) : d;
 }
 
+// The code the files give an item entered without a product of the registration: its own, made
+// of what names it (description, NCM and unit), so that two such items are two items and the
+// same one bought again keeps its code; "N" and eight hexadecimal digits, never a registration's
+// number.
+std::string unregisteredItemCode(const Item& it)
+{
+    const std::string names = qv::toUpperAscii(it.description) + "|" + it.ncm + "|" + it.unit;
+    return "N" + qv::toHex(qv::digest(qv::HashAlgorithm::Sha256, names), true).substr(0, 8);
+}
+
 // A supplier's NF-e from the rows the import stored: the invoice header, its item rows and the
 // supplier's registration.
 Document fromImport(Server& server, std::int32_t company, const Json& nf)
@@ -193,6 +204,8 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.description = qv::trim(textNoCase(row, "produto_Desc"));
         it.unit = qv::toUpperAscii(qv::trim(textNoCase(row, "unidade")));
         it.ncm = fiscal::digitsOnly(textNoCase(row, "ncm"));
+        if (integer(row, "produto_Ref") <= 0)
+            it.code = unregisteredItemCode(it);
         it.cfop = cfopDigits(textNoCase(row, "operacao"));
         it.cst = icmsSituation(fiscal::digitsOnly(textNoCase(row, "cst_Icms")));
         const Currency q = moneyOf(row, "quantidade_Nota_Fiscal");
@@ -353,16 +366,35 @@ CompanyRecord StoreMonthSource::ownCompany()
 
 std::string StoreMonthSource::setting(const std::string& key) { return settingValue(server_, company_, key); }
 
-std::optional<CarriedBalances> StoreMonthSource::previousBalances(const std::string& start)
+PreviousFile<CarriedBalances> StoreMonthSource::previousBalances(const std::string& start)
 {
     return taxfiles::previousBalances(server_.dataDir() / "arquivos_fiscais" / std::to_string(company_),
                                       "SIMULADO_SpedFiscal_", start);
 }
 
-std::optional<CarriedCredits> StoreMonthSource::previousCredits(const std::string& start)
+PreviousFile<CarriedCredits> StoreMonthSource::previousCredits(const std::string& start)
 {
     return taxfiles::previousCredits(server_.dataDir() / "arquivos_fiscais" / std::to_string(company_),
                                      "SIMULADO_SpedPisCofins_", start);
+}
+
+bool StoreMonthSource::documentsBefore(const std::string& start)
+{
+    const TableInfo& table = dictionaryTable("notafiscal");
+    const std::string date = dateTimeSql("dataCadastro");
+    ReadQuery q;
+    q.deleted = false;
+    q.page = 1;
+    q.pageSize = 1;
+    // A document issued or entered before the month: a row made before it, of a document that
+    // was issued (its access key not of a later month), cancelled or imported. In key order the
+    // company's oldest rows come first: a company with a history stops at its first.
+    const std::string key = "coalesce(" + memberSql("chave") + ", '')";
+    q.conditions.push_back(SqlFragment{date + " < ?", {start}});
+    q.conditions.push_back(SqlFragment{"lower(coalesce(" + memberSql("status") + ", '')) IN ('emitida', 'cancelada', 'importada')", {}});
+    q.conditions.push_back(SqlFragment{"NOT (length(" + key + ") = 44 AND " + keyMonthSql() + " >= ?)",
+                                       {start.substr(2, 2) + start.substr(5, 2)}});
+    return !server_.records().read(company_, table, q).empty();
 }
 
 std::filesystem::path StoreMonthSource::logFolder() { return server_.dataDir() / "log"; }
@@ -428,6 +460,7 @@ std::vector<VoidedRange> StoreMonthSource::voided(const std::string& start, cons
         v.series = std::to_string(std::atoi(text(inf, "serie").c_str()));
         v.first = std::atoll(text(inf, "nNFIni").c_str());
         v.last = std::atoll(text(inf, "nNFFin").c_str());
+        v.day = day;
         if (v.first > 0 && v.last >= v.first && v.last - v.first < 1000000)
             out.push_back(std::move(v));
     }
@@ -441,11 +474,14 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
 {
     Server& server = server_;
     const std::int32_t company = company_;
-    // The candidate rows through the invoices' index of their date when it is there: a row whose
-    // first ten characters fall within [from, end] is one whose date text is at least `from` and
-    // below `end` with its last character raised by one.
+    // The candidate rows through the invoices' index of their date when it is there. A row's date
+    // is the moment it was made in the server's own zone, which may be a day ahead of or behind
+    // the issuer's: a document belongs to the month of its emission day in its issuer's zone (its
+    // XML's dhEmi), so the rows made up to two days after the month are read too, and each kept
+    // by that day. A row whose first ten characters fall within [from, end + 2 days] is one whose
+    // date text is at least `from` and below that day with its last character raised by one.
     const std::string from = daysBefore(start, 31);
-    std::string afterEnd = end;
+    std::string afterEnd = daysBefore(end, -2);
     ++afterEnd.back();
     const std::string date = dateTimeSql("dataCadastro");
     const TableInfo& table = dictionaryTable("notafiscal");

@@ -34,9 +34,11 @@ public:
     // records that move stock (sales, purchases, returns) moved after the day.
     std::vector<InventoryItem> inventory(const std::string& day) override;
     // The latest SPED Fiscal the stand-in made for the company of that period.
-    std::optional<CarriedBalances> previousBalances(const std::string& start) override;
+    PreviousFile<CarriedBalances> previousBalances(const std::string& start) override;
     // The latest EFD-Contribuições the stand-in made for the company of that period.
-    std::optional<CarriedCredits> previousCredits(const std::string& start) override;
+    PreviousFile<CarriedCredits> previousCredits(const std::string& start) override;
+    // An invoice row (issued or imported) made before the day.
+    bool documentsBefore(const std::string& start) override;
     std::string setting(const std::string& key) override;
     CompanyRecord ownCompany() override;
     std::map<std::string, std::string> productUnits(const std::set<std::string>& codes) override;

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <sstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "efd_balances.h"
 #include "efd_contribuicoes.h"
 #include "efd_icms_ipi.h"
 #include "taxfile_month_source.h"
@@ -31,8 +33,14 @@ struct TaxFileKind {
     std::vector<const char*> settings;   // the company settings the job reads
     // The file's text for the company and period ("yyyy-mm-dd"); empty: the echo of the request.
     // `keys` are the request's.
+    // What the file tells the screen (where its balances came from) goes into `notes`.
     using Keys = std::vector<std::pair<std::string, std::string>>;
-    std::string (*make)(Server&, std::int32_t, const std::string&, const std::string&, const Keys&) = nullptr;
+    std::string (*make)(Server&, std::int32_t, const std::string&, const std::string&, const Keys&,
+                        std::vector<std::string>& notes) = nullptr;
+    // The file carries balances into the next month's: when a later month's file was made, it
+    // started from the balances this month had before being made again. The period's first day
+    // is this field (from 0) of the file's 0000 line.
+    std::optional<std::size_t> carriesFrom;
 };
 
 // The file name keys received carry: only letters, digits and "_" survive.
@@ -61,9 +69,10 @@ Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind,
     createPrivateFolders(folder);
     const fs::path path = folder / name;
     std::string text;
+    std::vector<std::string> notes;
     if (kind.make) {
         try {
-            text = kind.make(server, company, *start, *end, keys);
+            text = kind.make(server, company, *start, *end, keys, notes);
         } catch (const taxfiles::Refusal& e) {
             // What the month's documents cannot declare, said to the user by the request screen.
             return Reply::json(Json::array({Json{{"referencia", 0},
@@ -85,6 +94,17 @@ Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind,
         for (const char* s : kind.settings) out << "CONFIGURACAO " << s << "=" << taxfiles::settingValue(server, company, s) << "\r\n";
         text = out.str();
     }
+    if (kind.carriesFrom) {
+        const auto later = taxfiles::monthsMadeAfter(folder, std::string("SIMULADO_") + kind.filePrefix + "_", *end, *kind.carriesFrom);
+        if (!later.empty()) {
+            std::string months;
+            for (std::size_t i = 0; i < later.size(); ++i)
+                months += (i == 0 ? "" : i + 1 == later.size() ? " e " : ", ") + later[i];
+            notes.push_back(std::string(later.size() == 1 ? "O arquivo já gerado de " : "Os arquivos já gerados de ") + months +
+                            (later.size() == 1 ? " começou" : " começaram") + " dos saldos que este mês tinha antes: gere " +
+                            (later.size() == 1 ? "esse mês" : "esses meses") + " de novo, em ordem, a partir do seguinte a este.");
+        }
+    }
     writePrivateFile(path, text);
     ProcessPlan plan;
     plan.steps = 2;
@@ -96,7 +116,13 @@ Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind,
         if (c.principal.company != company || refusedJob(c, c.server.processes().owner(company, id))) return std::nullopt;
         return path;
     });
-    return Reply::json(Json::array({Json{{"referencia", id}, {"descricao", kind.route}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
+    // Where the balances came from and which later months to make again go beside the route's
+    // name in the description, which the request screen shows with the made file.
+    std::string description = kind.route;
+    for (const std::string& n : notes)
+        description += (description == kind.route ? "\n" : " ") + n;
+    return Reply::json(
+        Json::array({Json{{"referencia", id}, {"descricao", description}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
 }
 
 } // namespace
@@ -106,25 +132,36 @@ void registerTaxFileRoutes(Server& server)
     taxfiles::StoreMonthSource::indexStore(server);
     static const TaxFileKind kinds[] = {
         {"GerarSpedFiscal", "SpedFiscal",
-         {"SPED_COD_FIN", "SPED_IND_PERFIL", "SPED_IND_ATIV", "SPED_CLAS_ESTAB_IND", "SPED_MOT_INV", "SPED_COD_REC",
+         {"SPED_COD_FIN", "SPED_IND_PERFIL", "SPED_FISCAL_IND_ATIV", "SPED_IND_ATIV", "SPED_CLAS_ESTAB_IND", "SPED_MOT_INV", "SPED_COD_REC",
           "SPED_COD_OR", "SPED_GERAR_BLOCO_K", "SPED_TIPO_BLOCO_K", "SPED_GERAR_INVENTARIO", "SPED_DATA_INVENTARIO",
-          "SPED_SALDO_CREDOR_ANTERIOR"},
-         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&) {
+          "SPED_SALDO_CREDOR_ANTERIOR", "SPED_SALDO_ST_ANTERIOR", "SPED_SALDO_DIFAL_ANTERIOR", "SPED_SALDO_IPI_ANTERIOR", "SPED_PRIMEIRO_MES"},
+         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&,
+            std::vector<std::string>& notes) {
              taxfiles::StoreMonthSource month(s, c);
-             return taxfiles::spedFiscal(month, a, b);
-         }},
+             std::string text = taxfiles::spedFiscal(month, a, b);
+             notes = month.notes();
+             return text;
+         },
+         3},   // 0000: DT_INI is field 04
         {"GerarSintegra", "Sintegra", {"Sintegra Incluir FCP ST Itens", "Sintegra Incluir Despesas Itens"},
-         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys& keys) {
+         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys& keys,
+            std::vector<std::string>&) {
              taxfiles::StoreMonthSource month(s, c);
              return taxfiles::sintegra(month, a, b, keys);
-         }},
+         },
+         std::nullopt},
         {"GerarSpedPisCofins", "SpedPisCofins",
-         {"SPED_COD_FIN", "SPED_IND_SIT_ESP", "SPED_IND_NAT_PJ", "SPED_IND_ATIV", "SPED_COD_INC_TRIB",
-          "SPED_IND_APRO_CRED", "SPED_COD_TIPO_CONT", "SPED_IND_REG_CUM", "SPED_NUM_REC_ANTERIOR", "SPED_COD_EST"},
-         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&) {
+         {"SPED_COD_FIN", "SPED_IND_SIT_ESP", "SPED_IND_NAT_PJ", "SPED_CONTRIBUICOES_IND_ATIV", "SPED_IND_ATIV", "SPED_COD_INC_TRIB",
+          "SPED_IND_APRO_CRED", "SPED_COD_TIPO_CONT", "SPED_IND_REG_CUM", "SPED_NUM_REC_ANTERIOR", "SPED_COD_EST",
+          "SPED_CREDITO_PIS_ANTERIOR", "SPED_CREDITO_COFINS_ANTERIOR", "SPED_PRIMEIRO_MES"},
+         [](Server& s, std::int32_t c, const std::string& a, const std::string& b, const TaxFileKind::Keys&,
+            std::vector<std::string>& notes) {
              taxfiles::StoreMonthSource month(s, c);
-             return taxfiles::efdContribuicoes(month, a, b, s.dataDir() / "arquivos_fiscais" / std::to_string(c));
-         }},
+             std::string text = taxfiles::efdContribuicoes(month, a, b, s.dataDir() / "arquivos_fiscais" / std::to_string(c));
+             notes = month.notes();
+             return text;
+         },
+         5},   // 0000: DT_INI is field 06
     };
     auto counter = std::make_shared<std::atomic<std::int64_t>>(0);
     for (const TaxFileKind& kind : kinds)

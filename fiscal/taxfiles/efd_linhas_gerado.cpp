@@ -17,7 +17,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0100& r)
     l.C(r.CPF);
     l.C(r.CRC);
     l.C(r.CNPJ);
-    l.C(r.CEP, 8);
+    l.Cq(r.CEP, 8);
     l.C(r.ENDERECO);
     l.C(r.NUM);
     l.C(r.COMPL);

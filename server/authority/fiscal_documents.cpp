@@ -1184,8 +1184,11 @@ NFeOutput buildNFe(const NFeInput& in)
     }
 
     // A sale to a final consumer of another state who pays no ICMS: every item carries the
-    // sharing of the ICMS with the destination state (its DIFAL and FCP).
+    // sharing of the ICMS with the destination state (its DIFAL and FCP). The return of such a
+    // sale states, for each item returned that bore it, the same group with the amounts given
+    // back (the credit of the DIFAL and FCP against that state); an item without it goes without.
     const bool interstateToConsumer = idDest == 2 && finalConsumer && indIEDest == 9 && tpNF == 1 && finNFe == 1;
+    const bool returnFromConsumer = idDest == 2 && finalConsumer && indIEDest == 9 && finNFe == 4;
     Tax tax;
     Currency vProdT, vFreteT, vSegT, vDescT, vOutroT, lineDiscounts, lineSurcharges;
     int n = 0;
@@ -1259,7 +1262,8 @@ NFeOutput buildNFe(const NFeInput& in)
             writeIpi(inf, item, tax);
         writeContribution(inf, item, "PIS", "cst_Pis", "pis", tax.vPIS);
         writeContribution(inf, item, "COFINS", "cst_Cofins", "cofins", tax.vCOFINS);
-        if (interstateToConsumer)
+        if (interstateToConsumer ||
+            (returnFromConsumer && qv::toLowerAscii(qv::trim(textNoCase(item, "isICMSPartilhaItem"))) == "sim"))
             writeSharing(inf, item, n, icmsSituationOf(item, is.crt).code, cfop, tax);
         writeIbsCbs(inf, item, tax);
         inf.close();

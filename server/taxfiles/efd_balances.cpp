@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -111,6 +112,11 @@ std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const 
                 return Step::Unreadable;
             if (*difal > Currency() || *fcp > Currency())
                 b.difal[uf] = {*difal, *fcp};
+        } else if (reg == "E520") {
+            const auto v = f.size() > 7 ? amountOf(f[6]) : std::nullopt;   // VL_SC_IPI
+            if (!v)
+                return Step::Unreadable;
+            b.ipi = *v;
         } else if (reg == "E990") {
             return Step::Done;   // nothing after block E is read
         }
@@ -125,23 +131,24 @@ namespace {
 
 // What `read` makes of the latest file made in `folder` (named `<prefix>...`) of the period
 // ending on the day before `start`, the period's last day being field `lastDayField` of its 0000
-// line; none when there is no such file that `read` can read.
+// line.
 template <class Read>
 auto latestOfPeriod(const std::filesystem::path& folder, const std::string& prefix, const std::string& start,
-                    std::size_t lastDayField, Read read) -> decltype(read(std::string(), std::string()))
+                    std::size_t lastDayField, Read read)
+    -> PreviousFile<typename decltype(read(std::string(), std::string()))::value_type>
 {
     namespace fs = std::filesystem;
+    PreviousFile<typename decltype(read(std::string(), std::string()))::value_type> found;
     const auto day = qv::fromIso8601(start.substr(0, 10) + "T00:00:00");
     if (!day)
-        return std::nullopt;
+        return found;
     const std::string lastDay = qv::formatDateTime("ddmmyyyy", *day - 1);
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return std::nullopt;
+        return found;
     // The latest made file of that period: a later one replaces an earlier (a corrected month).
-    decltype(read(std::string(), std::string())) found;
-    fs::file_time_type foundAt{};
-    std::string foundName;
+    fs::path latest;
+    fs::file_time_type latestAt{};
     for (fs::directory_iterator it(folder, ec), e; !ec && it != e; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec))
@@ -149,7 +156,7 @@ auto latestOfPeriod(const std::filesystem::path& folder, const std::string& pref
         const auto at = it->last_write_time(ec);
         if (ec)
             continue;
-        if (found && (at < foundAt || (at == foundAt && name < foundName)))
+        if (!latest.empty() && (at < latestAt || (at == latestAt && name < latest.filename().string())))
             continue;
         std::ifstream in(it->path(), std::ios::binary);
         std::string first;
@@ -158,22 +165,54 @@ auto latestOfPeriod(const std::filesystem::path& folder, const std::string& pref
         const auto head = fieldsOf(first);
         if (head.size() <= lastDayField || head[0] != "0000" || head[lastDayField] != lastDay)
             continue;
-        in.seekg(0);
-        std::stringstream all;
-        all << in.rdbuf();
-        if (auto b = read(all.str(), lastDay)) {
-            found = std::move(b);
-            foundAt = at;
-            foundName = name;
-        }
+        latest = it->path();
+        latestAt = at;
     }
+    if (latest.empty())
+        return found;
+    found.file = latest.filename().string();
+    std::ifstream in(latest, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    if (in.bad())
+        return found;
+    found.value = read(all.str(), lastDay);
     return found;
 }
 
 } // namespace
 
-std::optional<CarriedBalances> previousBalances(const std::filesystem::path& folder, const std::string& prefix,
-                                                const std::string& start)
+std::vector<std::string> monthsMadeAfter(const std::filesystem::path& folder, const std::string& prefix,
+                                         const std::string& end, std::size_t firstDayField)
+{
+    namespace fs = std::filesystem;
+    std::set<std::string> months;   // "yyyymm"
+    const std::string after = end.substr(0, 4) + end.substr(5, 2);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return {};
+    for (fs::directory_iterator it(folder, ec), e; !ec && it != e; it.increment(ec)) {
+        if (it->path().filename().string().rfind(prefix, 0) != 0 || !it->is_regular_file(ec))
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::string first;
+        std::getline(in, first);
+        const auto head = fieldsOf(first);
+        if (head.size() <= firstDayField || head[0] != "0000" || head[firstDayField].size() != 8)
+            continue;
+        const std::string& day = head[firstDayField];   // ddmmyyyy
+        const std::string month = day.substr(4, 4) + day.substr(2, 2);
+        if (month > after)
+            months.insert(month);
+    }
+    std::vector<std::string> out;
+    for (const std::string& m : months)
+        out.push_back(m.substr(4, 2) + "/" + m.substr(0, 4));
+    return out;
+}
+
+PreviousFile<CarriedBalances> previousBalances(const std::filesystem::path& folder, const std::string& prefix,
+                                               const std::string& start)
 {
     return latestOfPeriod(folder, prefix, start, 4, carriedBalancesOf);   // SPED Fiscal 0000: DT_FIN is field 05
 }
@@ -239,8 +278,8 @@ std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const st
     return c;
 }
 
-std::optional<CarriedCredits> previousCredits(const std::filesystem::path& folder, const std::string& prefix,
-                                              const std::string& start)
+PreviousFile<CarriedCredits> previousCredits(const std::filesystem::path& folder, const std::string& prefix,
+                                             const std::string& start)
 {
     return latestOfPeriod(folder, prefix, start, 6, carriedCreditsOf);
 }

@@ -1,4 +1,5 @@
-// The balances a SPED Fiscal file carries into the next month: the ICMS credit (E110 field 14),
+// The balances a SPED Fiscal file carries into the next month: the ICMS credit (E110 field 14), the
+// IPI credit (E520 field 07, read into the next month's field 02),
 // and per state the ST credit (E210 field 14) and the credits of the DIFAL and of its poverty
 // fund (E310 fields 11 and 21). The next month's file starts from them (E110 field 10, E210
 // field 03, E310 fields 03 and 13). And the PIS and COFINS credits an EFD-Contribuições file
@@ -17,6 +18,7 @@ namespace qv::server::taxfiles {
 
 struct CarriedBalances {
     Currency icms;
+    Currency ipi;   // the IPI credit (E520 field 07) of an industrial establishment
     std::map<std::string, Currency> st;   // by state
     struct Difal {
         Currency difal, fcp;
@@ -29,11 +31,20 @@ struct CarriedBalances {
 // block E cannot be read.
 std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const std::string& lastDay);
 
+// What the latest file of the month before a month says: no such file (`file` empty), a file
+// that cannot be read (`file` named, no `value`), or what the file carries.
+template <class T>
+struct PreviousFile {
+    std::string file;   // the name of the latest file of that month
+    std::optional<T> value;
+};
+
 // The balances of the latest SPED Fiscal made in `folder` (the company's own files, named
-// `<prefix>...`) for the period ending on the day before `start` ("yyyy-mm-dd"); none when there
-// is no such file.
-std::optional<CarriedBalances> previousBalances(const std::filesystem::path& folder, const std::string& prefix,
-                                                const std::string& start);
+// `<prefix>...`) for the period ending on the day before `start` ("yyyy-mm-dd"). A later file of
+// the period replaces an earlier one (a corrected month), so when the latest cannot be read none
+// is.
+PreviousFile<CarriedBalances> previousBalances(const std::filesystem::path& folder, const std::string& prefix,
+                                               const std::string& start);
 
 // A PIS or COFINS credit of an earlier month still to be used, as the next month's credit-control
 // row (1100, 1500) states it: the month it was worked out in, its origin and type, what was worked
@@ -62,8 +73,14 @@ struct CarriedCredits {
 std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const std::string& lastDay);
 
 // The credits left by the latest EFD-Contribuições made in `folder` (files named `<prefix>...`) for
-// the period ending on the day before `start` ("yyyy-mm-dd"); none when there is no such file.
-std::optional<CarriedCredits> previousCredits(const std::filesystem::path& folder, const std::string& prefix,
-                                              const std::string& start);
+// the period ending on the day before `start` ("yyyy-mm-dd"), as previousBalances finds it.
+PreviousFile<CarriedCredits> previousCredits(const std::filesystem::path& folder, const std::string& prefix,
+                                             const std::string& start);
+
+// The months ("mm/yyyy", in order) after `end` ("yyyy-mm-dd") of which a file named `<prefix>...`
+// was made in `folder`: the files that start from what the month ending on `end` carried. The
+// period's first day is field `firstDayField` (from 0) of the file's 0000 line.
+std::vector<std::string> monthsMadeAfter(const std::filesystem::path& folder, const std::string& prefix,
+                                         const std::string& end, std::size_t firstDayField);
 
 } // namespace qv::server::taxfiles

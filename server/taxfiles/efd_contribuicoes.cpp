@@ -15,6 +15,7 @@
 #include "efd_sped_pis_cofins.h"
 #include "text_values.h"
 #include "month_source.h"
+#include "opening_balances.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
@@ -610,7 +611,8 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
     // rows with a balance), oldest month first, then by type; a cumulative regime takes none.
     std::vector<CarriedCredit> pisCarried, cofinsCarried;
     if (credits) {
-        if (std::optional<CarriedCredits> before = source.previousCredits(start)) {
+        {
+            const CarriedCredits before = openingCredits(source, start);
             auto order = [](std::vector<CarriedCredit> v) {
                 auto key = [](const CarriedCredit& c) {
                     return std::tuple(c.period.substr(2), c.period.substr(0, 2), c.code, c.origin, c.predecessor);
@@ -618,8 +620,8 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
                 std::stable_sort(v.begin(), v.end(), [&](const CarriedCredit& a, const CarriedCredit& b) { return key(a) < key(b); });
                 return v;
             };
-            pisCarried = order(before->pis);
-            cofinsCarried = order(before->cofins);
+            pisCarried = order(before.pis);
+            cofinsCarried = order(before.cofins);
         }
     }
     // The credit-control rows of the month (1100, 1500): each credit of an earlier month with what

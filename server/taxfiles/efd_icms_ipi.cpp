@@ -13,6 +13,7 @@
 #include "text_values.h"
 #include "month_source.h"
 #include "number_format.h"
+#include "opening_balances.h"
 #include "text.h"
 
 namespace qv::server::taxfiles {
@@ -40,6 +41,9 @@ using RE250 = efd_icms::TRegistroE250;
 using RE300 = efd_icms::TRegistroE300;
 using RE310 = efd_icms::TRegistroE310;
 using RE316 = efd_icms::TRegistroE316;
+using RE500 = efd_icms::TRegistroE500;
+using RE510 = efd_icms::TRegistroE510;
+using RE520 = efd_icms::TRegistroE520;
 using RH005 = efd_icms::TRegistroH005;
 using RH010 = efd_icms::TRegistroH010;
 using R1010 = efd_icms::TRegistro1010;
@@ -85,63 +89,78 @@ std::string itemType(const std::string& cfop)
 
 Currency positivePart(Currency v) { return v > Currency() ? v : Currency(); }
 
-// An amount the screen stored ("1.234,56"); empty is none, anything else that is no amount stops
-// the file naming the field.
-Currency typedAmount(const std::string& stored, const char* field)
-{
-    const std::string t = qv::trim(stored);
-    if (t.empty())
-        return Currency();
-    const auto v = qv::parseNumber(t);
-    if (!v || *v < 0)
-        throw Refusal(std::string("O valor \"") + t + "\" de \"" + field +
-                      "\" não é um valor em reais: corrija-o (por exemplo 1.234,56) e gere o arquivo de novo.");
-    return qv::roundCents(Currency::fromLongDouble(*v));
-}
-
-} // namespace
-
-std::string spedFiscal(MonthSource& source, const std::string& start, const std::string& end)
-{
-    if (qv::toUpperAscii(qv::trim(source.setting("SPED_GERAR_BLOCO_K"))) == "S")
-        throw Refusal("O bloco K (produção e estoque) não é gerado por este servidor: desmarque \"Gerar Bloco K\" e gere o "
-                      "Sped Fiscal sem ele.");
-    const std::vector<Document> docs = source.documents(start, end);
-    // The inventory the screen asks for, at the date it stored ("dd/mm/yyyy").
-    const bool withInventory = qv::toUpperAscii(qv::trim(source.setting("SPED_GERAR_INVENTARIO"))) == "S";
+// What every block of the file reads: the month's documents, the inventory the screen asks for,
+// the company's registration and the period's dates.
+struct Month {
+    MonthSource& source;
+    std::string start, end;
+    std::vector<Document> docs;
+    bool withInventory = false;
     std::string inventoryDay;
     std::vector<InventoryItem> inventory;
-    if (withInventory) {
+    CompanyRecord me;
+    std::string ownUf, dtIni, dtFin, monthRef, due;
+    std::string text(const char* field) const { return qv::trim(me.text(field)); }
+    std::string digits(const char* field) const { return qv::digitsOnly(me.code(field)); }
+};
+
+// What block E settles from block C: the ICMS debited and credited, the ST retained and returned
+// per state, the DIFAL and FCP per destination state.
+struct BlockCSums {
+    Currency debits, credits;
+    std::map<std::string, Currency> stByUf, stReturnedByUf;
+    struct Difal {
+        Currency dest, fcp;                  // debits of the sales
+        Currency returnedDest, returnedFcp;  // credits of their returns
+    };
+    std::map<std::string, Difal> difalByUf;
+};
+
+Month monthOf(MonthSource& source, const std::string& start, const std::string& end)
+{
+    Month m{source, start, end, {}, false, {}, {}, {}, {}, {}, {}, {}, {}};
+    m.docs = source.documents(start, end);
+    // The inventory the screen asks for, at the date it stored ("dd/mm/yyyy").
+    m.withInventory = qv::toUpperAscii(qv::trim(source.setting("SPED_GERAR_INVENTARIO"))) == "S";
+    if (m.withInventory) {
         const auto day = qv::parseDateBR(qv::trim(source.setting("SPED_DATA_INVENTARIO")));
         if (!day)
             throw Refusal("Informe a \"Data Inventário\" para gerar o Sped Fiscal com o inventário.");
-        inventoryDay = qv::formatDateTime("yyyy-mm-dd", *day);
-        inventory = source.inventory(inventoryDay);
+        m.inventoryDay = qv::formatDateTime("yyyy-mm-dd", *day);
+        m.inventory = source.inventory(m.inventoryDay);
     }
-    const CompanyRecord me = source.ownCompany();
-    auto text = [&](const char* field) { return qv::trim(me.text(field)); };
-    auto digits = [&](const char* field) { return qv::digitsOnly(me.code(field)); };
-    const std::string document = digits("cnpjCpf");
-    const bool isCnpj = document.size() != 11;
-    const std::string ownUf = qv::toUpperAscii(text("uf"));
-    const std::string ie = digits("inscEstadual");
-    // The layout's version of the period's year (013 in 2019, one more each year).
-    const int year = std::atoi(start.substr(0, 4).c_str());
-    std::string version = std::to_string(std::max(1, year - 2006));
-    version.insert(0, 3 - std::min<std::size_t>(3, version.size()), '0');
-    const std::string dtIni = efdDate(start), dtFin = efdDate(end);
-    const std::string monthRef = start.substr(5, 2) + start.substr(0, 4);
+    m.me = source.ownCompany();
+    m.ownUf = qv::toUpperAscii(m.text("uf"));
+    m.dtIni = efdDate(start);
+    m.dtFin = efdDate(end);
+    m.monthRef = start.substr(5, 2) + start.substr(0, 4);
     // The stand-in knows no state's calendar of payments: obligations fall due on the period's
     // last day, for the accountant to set as the state says.
-    const std::string due = dtFin;
+    m.due = m.dtFin;
+    return m;
+}
 
-    EfdLines f;
+// The company's records of block 0: the file's opening (0000) and the block's, 0002 when
+// industrial, 0005 and its accountant (0100).
+void companyRecords(EfdLines& f, const Month& m)
+{
+    MonthSource& source = m.source;
+    const std::string& ownUf = m.ownUf;
+    auto text = [&](const char* field) { return m.text(field); };
+    auto digits = [&](const char* field) { return m.digits(field); };
+    const std::string document = digits("cnpjCpf");
+    const bool isCnpj = document.size() != 11;
+    const std::string ie = digits("inscEstadual");
+    // The layout's version of the period's year (013 in 2019, one more each year).
+    const int year = std::atoi(m.start.substr(0, 4).c_str());
+    std::string version = std::to_string(std::max(1, year - 2006));
+    version.insert(0, 3 - std::min<std::size_t>(3, version.size()), '0');
     {
         R0000 r;
         r.COD_VER = version;
         r.COD_FIN = settingCode(source, "SPED_COD_FIN", "0");
-        r.DT_INI = dtIni;
-        r.DT_FIN = dtFin;
+        r.DT_INI = m.dtIni;
+        r.DT_FIN = m.dtFin;
         r.NOME = text("razaoSocial");
         r.CNPJ = isCnpj ? document : "";
         r.CPF = isCnpj ? "" : document;
@@ -189,7 +208,12 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         r.COD_MUN = digits("contador_CodMunic");
         f.write(r);
     }
-    // Participants in code order, each once (the first document naming it gives its data).
+}
+
+// 0150: the participants in code order, each once (the first document naming it gives its data).
+void participants(EfdLines& f, const Month& m)
+{
+    const std::vector<Document>& docs = m.docs;
     std::map<std::int64_t, const Party*> parties;
     for (const Document& d : docs)
         if (d.hasParty && !d.cancelled && d.model != 65)
@@ -209,6 +233,13 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         r.BAIRRO = p->district;
         f.write(r);
     }
+}
+
+// 0190, 0200 and 0220: the units and items of the entries' item records and of the inventory.
+void unitsAndItems(EfdLines& f, const Month& m)
+{
+    MonthSource& source = m.source;
+    const std::vector<Document>& docs = m.docs;
     // Units and items of the entries' item records.
     std::map<std::string, const Item*> items;
     std::set<std::string> units;
@@ -249,7 +280,7 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
             }
     for (const auto& [code, x] : described)
         units.insert(x.unit);
-    for (const InventoryItem& it : inventory) {
+    for (const InventoryItem& it : m.inventory) {
         described.emplace(it.code, Described{it.description, it.unit, it.ncm, "00", {}});
         units.insert(it.unit);
     }
@@ -280,18 +311,99 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
             f.write(c);
         }
     }
-    f.close("0");
-    // Block B (the ISS of the Federal District's taxpayers): in every file since 2019, without data.
-    f.open("B", false);
-    f.close("B");
+}
 
-    // Block C, and what block E sums from it.
-    Currency debits, credits;
-    std::map<std::string, Currency> stByUf, stReturnedByUf;
-    struct Difal {
-        Currency dest, fcp;
-    };
-    std::map<std::string, Difal> difalByUf;
+// Block 0: the company (0000, 0002 when industrial, 0005), its accountant (0100), the
+// participants (0150), units (0190) and items (0200, 0220) the documents name.
+void block0(EfdLines& f, const Month& m)
+{
+    companyRecords(f, m);
+    participants(f, m);
+    unitsAndItems(f, m);
+    f.close("0");
+}
+
+// C170: an item of an entry as its note gave it.
+void entryItem(EfdLines& f, const Item& it)
+{
+    RC170 r;
+    r.NUM_ITEM = std::to_string(it.number);
+    r.COD_ITEM = it.code;
+    r.QTD = it.quantity;
+    r.UNID = it.unit;
+    r.VL_ITEM = it.vProd;
+    r.VL_DESC = it.vDesc;
+    r.IND_MOV = "0";
+    r.CST_ICMS = it.cst;
+    r.CFOP = it.cfop;
+    r.VL_BC_ICMS = it.vBC;
+    r.ALIQ_ICMS = it.pICMS;
+    // The poverty fund goes with the ICMS, as the analytic record sums it.
+    r.VL_ICMS = it.vICMS + it.vFCP;
+    r.VL_BC_ICMS_ST = it.vBCST;
+    r.ALIQ_ST = it.pST;
+    r.VL_ICMS_ST = it.vST + it.vFCPST;
+    r.IND_APUR = "0";
+    r.CST_IPI = it.cstIpi;
+    r.VL_BC_IPI = it.vBCIPI;
+    r.ALIQ_IPI = it.pIPI;
+    r.VL_IPI = it.vIPI;
+    r.CST_PIS = it.cstPis;
+    r.VL_BC_PIS = it.vBCPis;
+    // A rate beside a base or an amount.
+    if (it.vBCPis > Currency() || it.vPis > Currency())
+        r.ALIQ_PIS = it.pPis;
+    r.VL_PIS = it.vPis;
+    r.CST_COFINS = it.cstCofins;
+    r.VL_BC_COFINS = it.vBCCofins;
+    if (it.vBCCofins > Currency() || it.vCofins > Currency())
+        r.ALIQ_COFINS = it.pCofins;
+    r.VL_COFINS = it.vCofins;
+    r.VL_ABAT_NT = Currency();
+    f.write(r);
+}
+
+// C190 per ICMS situation, CFOP and rate of a document; what block E settles summed into `sums`.
+void analyticRecords(EfdLines& f, const Document& d, const std::string& ownUf, BlockCSums& sums)
+{
+    Currency &debits = sums.debits, &credits = sums.credits;
+    std::map<std::string, Currency> &stByUf = sums.stByUf, &stReturnedByUf = sums.stReturnedByUf;
+    for (const Analytic& a : analyticOf(d)) {
+        RC190 r;
+        r.CST_ICMS = a.cst;
+        r.CFOP = a.cfop;
+        r.ALIQ_ICMS = a.rate;
+        r.VL_OPR = a.vOpr;
+        r.VL_BC_ICMS = a.vBC;
+        r.VL_ICMS = a.vICMS;
+        r.VL_BC_ICMS_ST = a.vBCST;
+        r.VL_ICMS_ST = a.vST;
+        r.VL_RED_BC = a.vRedBC;
+        r.VL_IPI = a.vIPI;
+        f.write(r);
+        if (isExitCfop(a.cfop)) {
+            debits += a.vICMS;
+            if (a.vST > Currency())
+                stByUf[d.hasParty && !d.partyUf().empty() ? d.partyUf() : ownUf] += a.vST;
+        } else if (isEntryCfop(a.cfop)) {
+            credits += a.vICMS;
+            // A sale with ST returned gives back the ST retained for the state it went to.
+            if (a.vST > Currency() && isStReturnCfop(a.cfop))
+                stReturnedByUf[d.hasParty && !d.partyUf().empty() ? d.partyUf() : ownUf] += a.vST;
+        }
+    }
+}
+
+// Block C: one C100 per document (C101, C170 of entries, C190), one per number voided; what
+// block E settles is summed into `sums`.
+void blockC(EfdLines& f, const Month& m, BlockCSums& sums)
+{
+    MonthSource& source = m.source;
+    const std::vector<Document>& docs = m.docs;
+    const std::string& ownUf = m.ownUf;
+    const std::string &start = m.start, &end = m.end;
+    using Difal = BlockCSums::Difal;
+    std::map<std::string, Difal>& difalByUf = sums.difalByUf;
     const std::vector<VoidedRange> voided = source.voided(start, end);
     f.open("C", !docs.empty() || !voided.empty());
     for (const Document& d : docs) {
@@ -332,78 +444,22 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
             c.VL_COFINS = d.vCOFINS;
         }
         f.write(c);
-        if (d.exit && (d.vFCPUFDest > Currency() || d.vICMSUFDest > Currency() || d.vICMSUFRemet > Currency())) {
+        // The ICMS shared with the destination state: a sale's is a debit of that state's DIFAL
+        // and FCP, the return of such a sale (an entry) gives it back as a credit.
+        if (d.vFCPUFDest > Currency() || d.vICMSUFDest > Currency() || d.vICMSUFRemet > Currency()) {
             RC101 r;
             r.VL_FCP_UF_DEST = d.vFCPUFDest;
             r.VL_ICMS_UF_DEST = d.vICMSUFDest;
             r.VL_ICMS_UF_REM = d.vICMSUFRemet;
             f.write(r);
             Difal& g = difalByUf[d.partyUf()];
-            g.dest += d.vICMSUFDest;
-            g.fcp += d.vFCPUFDest;
+            (d.exit ? g.dest : g.returnedDest) += d.vICMSUFDest;
+            (d.exit ? g.fcp : g.returnedFcp) += d.vFCPUFDest;
         }
         if (!d.ownIssue)
-            for (const Item& it : d.items) {
-                RC170 r;
-                r.NUM_ITEM = std::to_string(it.number);
-                r.COD_ITEM = it.code;
-                r.QTD = it.quantity;
-                r.UNID = it.unit;
-                r.VL_ITEM = it.vProd;
-                r.VL_DESC = it.vDesc;
-                r.IND_MOV = "0";
-                r.CST_ICMS = it.cst;
-                r.CFOP = it.cfop;
-                r.VL_BC_ICMS = it.vBC;
-                r.ALIQ_ICMS = it.pICMS;
-                // The poverty fund goes with the ICMS, as the analytic record sums it.
-                r.VL_ICMS = it.vICMS + it.vFCP;
-                r.VL_BC_ICMS_ST = it.vBCST;
-                r.ALIQ_ST = it.pST;
-                r.VL_ICMS_ST = it.vST + it.vFCPST;
-                r.IND_APUR = "0";
-                r.CST_IPI = it.cstIpi;
-                r.VL_BC_IPI = it.vBCIPI;
-                r.ALIQ_IPI = it.pIPI;
-                r.VL_IPI = it.vIPI;
-                r.CST_PIS = it.cstPis;
-                r.VL_BC_PIS = it.vBCPis;
-                // A rate beside a base or an amount.
-                if (it.vBCPis > Currency() || it.vPis > Currency())
-                    r.ALIQ_PIS = it.pPis;
-                r.VL_PIS = it.vPis;
-                r.CST_COFINS = it.cstCofins;
-                r.VL_BC_COFINS = it.vBCCofins;
-                if (it.vBCCofins > Currency() || it.vCofins > Currency())
-                    r.ALIQ_COFINS = it.pCofins;
-                r.VL_COFINS = it.vCofins;
-                r.VL_ABAT_NT = Currency();
-                f.write(r);
-            }
-        for (const Analytic& a : analyticOf(d)) {
-            RC190 r;
-            r.CST_ICMS = a.cst;
-            r.CFOP = a.cfop;
-            r.ALIQ_ICMS = a.rate;
-            r.VL_OPR = a.vOpr;
-            r.VL_BC_ICMS = a.vBC;
-            r.VL_ICMS = a.vICMS;
-            r.VL_BC_ICMS_ST = a.vBCST;
-            r.VL_ICMS_ST = a.vST;
-            r.VL_RED_BC = a.vRedBC;
-            r.VL_IPI = a.vIPI;
-            f.write(r);
-            if (isExitCfop(a.cfop)) {
-                debits += a.vICMS;
-                if (a.vST > Currency())
-                    stByUf[d.hasParty && !d.partyUf().empty() ? d.partyUf() : ownUf] += a.vST;
-            } else if (isEntryCfop(a.cfop)) {
-                credits += a.vICMS;
-                // A sale with ST returned gives back the ST retained for the state it went to.
-                if (a.vST > Currency() && isStReturnCfop(a.cfop))
-                    stReturnedByUf[d.hasParty && !d.partyUf().empty() ? d.partyUf() : ownUf] += a.vST;
-            }
-        }
+            for (const Item& it : d.items)
+                entryItem(f, it);
+        analyticRecords(f, d, ownUf, sums);
     }
     // The numbers voided in the month: one C100 each, by model, series and number alone.
     for (const VoidedRange& v : voided)
@@ -418,23 +474,14 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
             f.write(c);
         }
     f.close("C");
-    f.open("D", false);
-    f.close("D");
+}
 
-    // What the previous month carried: its own file, made here; without one, the ICMS credit the
-    // screen was told ("SPED_SALDO_CREDOR_ANTERIOR").
-    CarriedBalances before;
-    if (auto b = source.previousBalances(start))
-        before = std::move(*b);
-    else
-        before.icms = typedAmount(source.setting("SPED_SALDO_CREDOR_ANTERIOR"), "Saldo credor anterior");
-    f.open("E", true);
-    {
-        RE100 r;
-        r.DT_INI = dtIni;
-        r.DT_FIN = dtFin;
-        f.write(r);
-    }
+// E110 and E116: the month's ICMS, from the previous month's credit.
+void icmsSettlement(EfdLines& f, const Month& m, const BlockCSums& sums, const CarriedBalances& before)
+{
+    MonthSource& source = m.source;
+    const Currency &debits = sums.debits, &credits = sums.credits;
+    const std::string &monthRef = m.monthRef, &due = m.due;
     // E110: balance = debits (02..05) less credits (06..10, the previous period's credit in 10);
     // what is left to pay less the deductions, or the credit carried to the next period.
     const Currency balance = debits - credits - before.icms;
@@ -458,6 +505,16 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
     const std::string revenue = settingCode(source, "SPED_COD_REC", "1206");
     if (toPay > Currency())
         f.write(obligation<RE116>("000", toPay, due, revenue, monthRef));
+}
+
+// E200, E210 and E250 per state: the ST retained and returned, from the credit carried.
+void stSettlement(EfdLines& f, const Month& m, const BlockCSums& sums, const CarriedBalances& before)
+{
+    MonthSource& source = m.source;
+    const std::string& ownUf = m.ownUf;
+    const std::string &dtIni = m.dtIni, &dtFin = m.dtFin, &monthRef = m.monthRef, &due = m.due;
+    const std::map<std::string, Currency> &stByUf = sums.stByUf, &stReturnedByUf = sums.stReturnedByUf;
+    const std::string revenue = settingCode(source, "SPED_COD_REC", "1206");
     // ST by state: the states of the month's retentions and those with a credit carried.
     std::set<std::string> stStates;
     for (const auto& [uf, v] : stByUf)
@@ -502,6 +559,15 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
                 f.write(obligation<RE250>("999", stOwed, due, "100099", monthRef));
         }
     }
+}
+
+// E300, E310 and E316 per destination state: the DIFAL and FCP of the sales less their
+// returns', from the credits carried.
+void difalSettlement(EfdLines& f, const Month& m, const BlockCSums& sums, const CarriedBalances& before)
+{
+    const std::string &dtIni = m.dtIni, &dtFin = m.dtFin, &monthRef = m.monthRef, &due = m.due;
+    using Difal = BlockCSums::Difal;
+    const std::map<std::string, Difal>& difalByUf = sums.difalByUf;
     std::set<std::string> difalStates;
     for (const auto& [uf, g] : difalByUf)
         difalStates.insert(uf);
@@ -510,11 +576,11 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
     for (const std::string& uf : difalStates) {
         const Difal g = difalByUf.count(uf) ? difalByUf.at(uf) : Difal{};
         const CarriedBalances::Difal prev = before.difal.count(uf) ? before.difal.at(uf) : CarriedBalances::Difal{};
-        // Debits of the month (04, 14) less the credit carried (03, 13): what is due, or the credit
-        // left (11, 21).
-        const Currency difal = g.dest - prev.difal, fcp = g.fcp - prev.fcp;
+        // Debits of the month (04, 14) less the credit carried (03, 13) and the credits of the
+        // returns (06, 16): what is due (08 = 10, 18 = 20), or the credit left (11, 21).
+        const Currency difal = g.dest - prev.difal - g.returnedDest, fcp = g.fcp - prev.fcp - g.returnedFcp;
         const Currency difalOwed = positivePart(difal), fcpOwed = positivePart(fcp);
-        const bool moved = g.dest > Currency() || g.fcp > Currency();
+        const bool moved = g.dest > Currency() || g.fcp > Currency() || g.returnedDest > Currency() || g.returnedFcp > Currency();
         RE300 e300;
         e300.UF = uf;
         e300.DT_INI = dtIni;
@@ -525,7 +591,8 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         r.IND_MOV_FCP_DIFAL = moved ? "1" : "0";
         r.VL_SLD_CRED_ANT_DIFAL = prev.difal;
         r.VL_TOT_DEBITOS_DIFAL = g.dest;
-        r.VL_OUT_DEB_DIFAL = r.VL_TOT_CREDITOS_DIFAL = r.VL_OUT_CRED_DIFAL = zero;
+        r.VL_OUT_DEB_DIFAL = r.VL_OUT_CRED_DIFAL = zero;
+        r.VL_TOT_CREDITOS_DIFAL = g.returnedDest;
         r.VL_SLD_DEV_ANT_DIFAL = difalOwed;
         r.VL_DEDUCOES_DIFAL = zero;
         r.VL_RECOL_DIFAL = difalOwed;
@@ -533,7 +600,8 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         r.DEB_ESP_DIFAL = zero;
         r.VL_SLD_CRED_ANT_FCP = prev.fcp;
         r.VL_TOT_DEB_FCP = g.fcp;
-        r.VL_OUT_DEB_FCP = r.VL_TOT_CRED_FCP = r.VL_OUT_CRED_FCP = zero;
+        r.VL_OUT_DEB_FCP = r.VL_OUT_CRED_FCP = zero;
+        r.VL_TOT_CRED_FCP = g.returnedFcp;
         r.VL_SLD_DEV_ANT_FCP = fcpOwed;
         r.VL_DEDUCOES_FCP = zero;
         r.VL_RECOL_FCP = fcpOwed;
@@ -547,9 +615,96 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         if (fcpOwed > Currency())
             f.write(obligation<RE316>("006", fcpOwed, due, "100129", monthRef));
     }
+}
+
+// E500, E510 and E520: the IPI of an industrial establishment.
+void ipiSettlement(EfdLines& f, const Month& m, const CarriedBalances& before)
+{
+    MonthSource& source = m.source;
+    const std::vector<Document>& docs = m.docs;
+    const std::string &dtIni = m.dtIni, &dtFin = m.dtFin;
+    // The IPI of an industrial establishment (activity 0), settled monthly: E510 per CFOP and IPI
+    // situation of the month's items (the accounting value, and the base and IPI of the taxed
+    // ones: the exits', and the entries' with credit, situation 00), E520 the debits of the exits
+    // less the credits of the entries and the credit carried.
+    if (fiscalActivity(source) == "0") {
+        RE500 e500;
+        e500.IND_APUR = "0";
+        e500.DT_INI = dtIni;
+        e500.DT_FIN = dtFin;
+        f.write(e500);
+        struct IpiGroup {
+            Currency accounting, base, ipi;
+        };
+        std::map<std::pair<std::string, std::string>, IpiGroup> ipiGroups;   // by CFOP, situation
+        for (const Document& d : docs) {
+            if (d.cancelled)
+                continue;
+            for (const Item& it : d.items) {
+                if (it.cstIpi.empty() || (!isExitCfop(it.cfop) && !isEntryCfop(it.cfop)))
+                    continue;
+                IpiGroup& g = ipiGroups[{it.cfop, it.cstIpi}];
+                g.accounting += it.operation();
+                if (isExitCfop(it.cfop) || it.cstIpi == "00") {
+                    g.base += it.vBCIPI;
+                    g.ipi += it.vIPI;
+                }
+            }
+        }
+        Currency ipiDebits, ipiCredits;
+        for (const auto& [k, g] : ipiGroups) {
+            RE510 r;
+            r.CFOP = k.first;
+            r.CST_IPI = k.second;
+            r.VL_CONT_IPI = g.accounting;
+            r.VL_BC_IPI = g.base;
+            r.VL_IPI = g.ipi;
+            f.write(r);
+            (isExitCfop(k.first) ? ipiDebits : ipiCredits) += g.ipi;
+        }
+        const Currency ipiBalance = ipiDebits - ipiCredits - before.ipi;
+        RE520 r;
+        r.VL_SD_ANT_IPI = before.ipi;
+        r.VL_DEB_IPI = ipiDebits;
+        r.VL_CRED_IPI = ipiCredits;
+        r.VL_OD_IPI = r.VL_OC_IPI = Currency();
+        r.VL_SC_IPI = positivePart(-ipiBalance);
+        r.VL_SD_IPI = positivePart(ipiBalance);
+        f.write(r);
+    }
+}
+
+// Block E: the ICMS (E100, E110, E116), the ST per state (E200, E210, E250), the DIFAL and FCP
+// per destination state (E300, E310, E316) and, for an industrial establishment, the IPI (E500,
+// E510, E520), each from what the previous month carried.
+void blockE(EfdLines& f, const Month& m, const BlockCSums& sums)
+{
+    MonthSource& source = m.source;
+    const std::string& start = m.start;
+    const std::string &dtIni = m.dtIni, &dtFin = m.dtFin;
+    // What the previous month carried: its own file made here, or the first month's typed figures.
+    const CarriedBalances before = openingBalances(source, start);
+    f.open("E", true);
+    {
+        RE100 r;
+        r.DT_INI = dtIni;
+        r.DT_FIN = dtFin;
+        f.write(r);
+    }
+    icmsSettlement(f, m, sums, before);
+    stSettlement(f, m, sums, before);
+    difalSettlement(f, m, sums, before);
+    ipiSettlement(f, m, before);
     f.close("E");
-    f.open("G", false);
-    f.close("G");
+}
+
+// Block H: the inventory the screen asks for (H005, one H010 per product in stock).
+void blockH(EfdLines& f, const Month& m)
+{
+    MonthSource& source = m.source;
+    const bool withInventory = m.withInventory;
+    const std::vector<InventoryItem>& inventory = m.inventory;
+    const std::string& inventoryDay = m.inventoryDay;
     f.open("H", withInventory);
     if (withInventory) {
         Currency total;
@@ -572,8 +727,12 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         }
     }
     f.close("H");
-    f.open("K", false);
-    f.close("K");
+}
+
+// Block 1: its indicators (1010).
+void block1(EfdLines& f, const Month& m)
+{
+    const std::vector<Document>& docs = m.docs;
     f.open("1", true);
     {
         R1010 r;
@@ -589,6 +748,32 @@ std::string spedFiscal(MonthSource& source, const std::string& start, const std:
         f.write(r);
     }
     f.close("1");
+}
+
+} // namespace
+
+std::string spedFiscal(MonthSource& source, const std::string& start, const std::string& end)
+{
+    if (qv::toUpperAscii(qv::trim(source.setting("SPED_GERAR_BLOCO_K"))) == "S")
+        throw Refusal("O bloco K (produção e estoque) não é gerado por este servidor: desmarque \"Gerar Bloco K\" e gere o "
+                      "Sped Fiscal sem ele.");
+    const Month m = monthOf(source, start, end);
+    EfdLines f;
+    block0(f, m);
+    // Block B (the ISS of the Federal District's taxpayers): in every file since 2019, without data.
+    f.open("B", false);
+    f.close("B");
+    BlockCSums sums;
+    blockC(f, m, sums);
+    f.open("D", false);
+    f.close("D");
+    blockE(f, m, sums);
+    f.open("G", false);
+    f.close("G");
+    blockH(f, m);
+    f.open("K", false);
+    f.close("K");
+    block1(f, m);
     // Written in ISO 8859-1, as the guide asks.
     return efd::TextoLatin1(f.finish());
 }

@@ -6,14 +6,16 @@
 // - block B without data (every file since 2019);
 // - block C: one C100 per NF-e and NFC-e issued or received in the month (a cancelled one by its
 //   key only; an NFC-e without participant, ST, IPI, PIS and COFINS), C101 for the ICMS shared with
-//   the destination state, C170 for the items of entries, C190 per ICMS situation, CFOP and rate;
+//   the destination state (a sale's, and its return's), C170 for the items of entries, C190 per
+//   ICMS situation, CFOP and rate;
 // - block E: E100/E110 (debits of the exits' C190, credits of the entries', the previous month's
 //   credit, balance as E110's formulas give it) with E116 for what is due; E200/E210/E250 per
 //   state of the ST retained or returned (x.410/x.411) or of a credit carried, obligation 999 on the
 //   national guide for another state's; E300/E310/E316 per destination state of the DIFAL and its
-//   poverty fund (from C101). What the previous month carried comes from the company's latest
-//   SPED Fiscal of that month made here (efd_balances.h), else the ICMS credit the screen was told
-//   ("SPED_SALDO_CREDOR_ANTERIOR");
+//   poverty fund (from C101: the sales' debits, their returns' credits). What the previous month
+//   carried comes from the company's latest SPED Fiscal of that month made here, or in its first
+//   month from the balances the screen took (opening_balances.h); for an industrial establishment
+//   (activity 0) E500/E510/E520, the IPI per CFOP and IPI situation and its monthly settlement;
 // - block H when the screen asks for the inventory ("SPED_GERAR_INVENTARIO", at
 //   "SPED_DATA_INVENTARIO", reason "SPED_MOT_INV"): H005 and one H010 per product in stock;
 // - blocks D, G, K without data (block K asked for is refused), block 1's indicators, block 9's

@@ -80,17 +80,28 @@ std::string settingCode(MonthSource& source, const char* key, const char* fallba
     return code.empty() ? fallback : code;
 }
 
+namespace {
+
+// The key a file's activity is read from: its own screen's, or the one both screens once shared.
+const char* activityKey(MonthSource& source, const char* own)
+{
+    return qv::trim(source.setting(own)).empty() ? "SPED_IND_ATIV" : own;
+}
+
+} // namespace
+
 std::string fiscalActivity(MonthSource& source)
 {
-    return settingCode(source, "SPED_IND_ATIV", "1") == "0" ? "0" : "1";
+    return settingCode(source, activityKey(source, "SPED_FISCAL_IND_ATIV"), "1") == "0" ? "0" : "1";
 }
 
 std::string contributionsActivity(MonthSource& source)
 {
-    const std::string stored = qv::toLowerAscii(qv::trim(source.setting("SPED_IND_ATIV")));
+    const char* key = activityKey(source, "SPED_CONTRIBUICOES_IND_ATIV");
+    const std::string stored = qv::toLowerAscii(qv::trim(source.setting(key)));
     if (stored.rfind("1 - outros", 0) == 0)
         return "2";
-    return settingCode(source, "SPED_IND_ATIV", "2");
+    return settingCode(source, key, "2");
 }
 
 } // namespace qv::server::taxfiles

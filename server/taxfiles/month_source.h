@@ -84,6 +84,7 @@ struct VoidedRange {
     int model = 55;
     std::string series;
     std::int64_t first = 0, last = 0;
+    std::string day;   // "yyyy-mm-dd" the voiding was accepted
 };
 
 // A product in stock at the end of an inventory day, at its average cost (its cost when it has
@@ -129,12 +130,15 @@ public:
     virtual std::vector<VoidedRange> voided(const std::string& start, const std::string& end) = 0;
     // The products with stock at the end of `day` ("yyyy-mm-dd"), in code order.
     virtual std::vector<InventoryItem> inventory(const std::string& day) = 0;
-    // The balances the company's latest SPED Fiscal of the month before `start` carried, when
-    // there is one.
-    virtual std::optional<CarriedBalances> previousBalances(const std::string& start) = 0;
+    // The balances the company's latest SPED Fiscal of the month before `start` carried.
+    virtual PreviousFile<CarriedBalances> previousBalances(const std::string& start) = 0;
     // The PIS and COFINS credits the company's latest EFD-Contribuições of the month before
-    // `start` left to later months, when there is one.
-    virtual std::optional<CarriedCredits> previousCredits(const std::string& start) = 0;
+    // `start` left to later months.
+    virtual PreviousFile<CarriedCredits> previousCredits(const std::string& start) = 0;
+    // Whether the company has a document (issued or entered) from before `start`: a month with
+    // none before it is the company's first here, which starts from the balances typed on the
+    // request screens.
+    virtual bool documentsBefore(const std::string& start) = 0;
     // A setting's stored text ("" when none).
     virtual std::string setting(const std::string& key) = 0;
     // The company's own registration (empty when it has none).
@@ -144,15 +148,24 @@ public:
     virtual std::map<std::string, std::string> productUnits(const std::set<std::string>& codes) = 0;
     // The folder of the server's daily logs (what a file's writer found to check).
     virtual std::filesystem::path logFolder() = 0;
+
+    // What a file tells the screen that asked for it (where its opening balances came from...),
+    // in the order told.
+    void tell(std::string note) { notes_.push_back(std::move(note)); }
+    const std::vector<std::string>& notes() const { return notes_; }
+
+private:
+    std::vector<std::string> notes_;
 };
 
 // The leading code of a setting shown as "<code> - <text>", or the fallback when it is empty.
 std::string settingCode(MonthSource& source, const char* key, const char* fallback);
-// The activity ("SPED_IND_ATIV") each file declares. Both request screens keep it under that one
-// key with lists of their own: the SPED Fiscal's 0 industrial, 1 other; the EFD-Contribuições'
+// The activity each file declares, from its own screen's setting ("SPED_FISCAL_IND_ATIV",
+// "SPED_CONTRIBUICOES_IND_ATIV"), else from the one key both screens once shared ("SPED_IND_ATIV"),
+// each with a list of its own: the SPED Fiscal's 0 industrial, 1 other; the EFD-Contribuições'
 // 0 industrial, 1 services, 2 commerce, 3 financial, 4 real estate, 9 more than one. The SPED
-// Fiscal is industrial for 0 alone; the EFD-Contribuições reads the SPED Fiscal's "1 - Outros" as
-// commerce (2), what the shops of this suite do.
+// Fiscal is industrial for 0 alone; the EFD-Contribuições reads the SPED Fiscal's "1 - Outros"
+// (stored under the shared key) as commerce (2), what the shops of this suite do.
 std::string fiscalActivity(MonthSource& source);
 std::string contributionsActivity(MonthSource& source);
 // The three-digit ICMS situation of an item's origin and code; a Simples Nacional note's origin

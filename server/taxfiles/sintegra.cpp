@@ -137,6 +137,18 @@ std::string sintegra(MonthSource& source, const std::string& start, const std::s
                      amountField(g.rate, 2, 4) + "N");
             }
         }
+    // The numbers voided at the authority in the month (NF-e only), one record each in number
+    // order: the company's own CNPJ, registration and state, the day the voiding was accepted,
+    // no operation (CFOP and amounts zero) and situation 4.
+    if (wanted(groups, "50"))
+        for (const VoidedRange& v : source.voided(start, end)) {
+            if (v.model != 55)
+                continue;
+            for (std::int64_t n = v.first; n <= v.last; ++n)
+                line("50" + cnpj + ieField + yyyymmdd(v.day) + alpha(text("uf"), 2) + digitsField(std::to_string(v.model), 2) +
+                     alpha(v.series, 3) + digitsField(std::to_string(n), 6) + std::string(4, '0') + "P" +
+                     std::string(13 * 5, '0') + "0000" + "4");
+        }
     if (wanted(groups, "53"))
         for (const Document* d : docs) {
             if (d->cancelled || d->vST == Currency())

@@ -6,6 +6,8 @@
 #include "efd_layout_check.h"
 #include "schema_check.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -17,6 +19,8 @@
 #include "fiscal_routes.h"
 #include "process_table.h"
 #include "taxfile_routes.h"
+#include "text.h"
+#include "text_values.h"
 
 namespace qv::server::testing {
 namespace {
@@ -92,6 +96,7 @@ protected:
     {
         Answer start = get(request);
         EXPECT_EQ(start.status, 200) << start.body;
+        told_ = start.json()[0].value("descricao", std::string());
         const std::int64_t ref = start.json()[0].value("referencia", std::int64_t(0));
         EXPECT_GT(ref, 0) << start.body;
         jobClock_ += std::chrono::seconds(1);
@@ -166,6 +171,11 @@ protected:
             settings_[key] = server_->records().insert(admin, config, {{"descricao", key}, {"conteudo", value}, {"status", "Ativo"}});
     }
 
+    // What the start of the last file's job told beside the route's name (its lines after the first).
+    std::string told() const { return told_.find('\n') == std::string::npos ? std::string() : told_.substr(told_.find('\n') + 1); }
+    std::string refusalOf(const std::string& request) { return get(request).json()[0].value("conteudo", std::string()); }
+
+    std::string told_;
     std::map<std::string, std::int64_t> settings_;
     std::int64_t supplier_ = 0;
     TDateTime clock_ = 0;
@@ -579,6 +589,128 @@ TEST_F(MesFiscal, SaldoCredorDeUmMesParaOOutro)
               "1.234,56) e gere o arquivo de novo.");
 }
 
+// Months whose previous file is missing, a first month with the balances brought from before,
+// and a month made again while a later month's file was made from its old balances.
+TEST_F(MesFiscal, MesesSemArquivoAnteriorEPrimeiroMes)
+{
+    using V = std::vector<std::string>;
+    // October 2024 is the shop's first month here: a purchase of 100,00 at 18 % (18,00 of ICMS
+    // credit; PIS 1,65 and COFINS 7,60 of credit, situation 50) and the balances brought from
+    // before typed on the screens.
+    purchase("2024-10-05", 1234);
+    // November made with October's files absent is refused, each file naming the month to make first.
+    EXPECT_EQ(refusalOf("GerarSpedFiscal/datai=2024-11-01&dataf=2024-11-30"),
+              "ERRO O Sped Fiscal de 10/2024 ainda não foi gerado neste servidor e o de 11/2024 começa dos saldos que ele "
+              "transporta: gere primeiro o Sped Fiscal de 10/2024 e depois o de 11/2024 (ou, se 11/2024 é o primeiro mês da "
+              "empresa com os arquivos gerados aqui, informe-o na tela como o primeiro mês, com os saldos trazidos de antes).");
+    EXPECT_EQ(refusalOf("GerarSpedPisCofins/datai=2024-11-01&dataf=2024-11-30&"),
+              "ERRO O EFD-Contribuições de 10/2024 ainda não foi gerado neste servidor e o de 11/2024 começa dos saldos que "
+              "ele transporta: gere primeiro o EFD-Contribuições de 10/2024 e depois o de 11/2024 (ou, se 11/2024 é o primeiro "
+              "mês da empresa com os arquivos gerados aqui, informe-o na tela como o primeiro mês, com os saldos trazidos de "
+              "antes).");
+
+    setting("SPED_SALDO_CREDOR_ANTERIOR", "47,82");
+    setting("SPED_SALDO_ST_ANTERIOR", "SP=1,00");
+    setting("SPED_SALDO_DIFAL_ANTERIOR", "RJ=4,40/1,10");
+    setting("SPED_CREDITO_PIS_ANTERIOR", "101 09/2024 0,50");
+    const std::string october = fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31");
+    EXPECT_EQ(told(), "Primeiro mês da empresa neste sistema (10/2024): saldos informados na tela (ICMS 47,82; ST SP 1,00; "
+                      "DIFAL RJ 4,40 e FCP 1,10).");
+    // E110: credits 18,00, previous credit 47,82 (field 10): 47,82 + 18,00 = 65,82 carried (field 14).
+    EXPECT_EQ(recordsOf(october, "E110"), (std::vector<V>{{"E110", "0,00", "0,00", "0,00", "0,00", "18,00", "0,00", "0,00",
+                                                            "0,00", "47,82", "0,00", "0,00", "0,00", "65,82", "0,00"}}))
+        << october;
+    // E210 of SP: 1,00 brought (field 03) and carried (field 14); E310 of RJ: 4,40 and 1,10
+    // brought (03, 13) and carried (11, 21).
+    EXPECT_EQ(recordsOf(october, "E210"), (std::vector<V>{{"E210", "0", "1,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+                                                            "0,00", "0,00", "0,00", "0,00", "1,00", "0,00"}}));
+    const auto e310 = recordsOf(october, "E310");
+    ASSERT_EQ(e310.size(), 1u) << october;
+    EXPECT_EQ(V({e310[0][2], e310[0][10], e310[0][12], e310[0][20]}), V({"4,40", "4,40", "1,10", "1,10"}));
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(october), counted);
+    // EFD-Contribuições: September's PIS credit 101 of 0,50 typed, unused (no sale) and carried
+    // whole (1100: worked 0,50, available 0,50, final balance 0,50).
+    const std::string contributions = fileOf("GerarSpedPisCofins/datai=2024-10-01&dataf=2024-10-31&");
+    EXPECT_EQ(told(), "Primeiro mês da empresa neste sistema (10/2024): saldos informados na tela (PIS 101 de 09/2024 0,50).");
+    const auto r1100 = recordsOf(contributions, "1100");
+    ASSERT_FALSE(r1100.empty()) << contributions;
+    EXPECT_EQ(r1100[0], (V{"1100", "092024", "01", "", "101", "0,50", "0,00", "0,50", "0,00", "0,00", "0,00", "0,50", "0,00",
+                           "0,00", "0,00", "0,00", "0,00", "0,50"}))
+        << contributions;
+
+    // November starts from October's file, and says so; what was typed is not read again.
+    const std::string november = fileOf("GerarSpedFiscal/datai=2024-11-01&dataf=2024-11-30");
+    EXPECT_EQ(told().rfind("Saldos de 11/2024 vindos do Sped Fiscal de 10/2024 (arquivo SIMULADO_SpedFiscal_", 0), 0u) << told();
+    EXPECT_EQ(recordsOf(november, "E110").at(0).at(9), "65,82") << november;
+    EXPECT_EQ(recordsOf(november, "E110").at(0).at(13), "65,82") << november;
+
+    // October made again after a second purchase (18,00 more): November's file carries the old
+    // balance, and the screen is told to make it again.
+    purchase("2024-10-20", 1235);
+    const std::string remade = fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31");
+    EXPECT_EQ(recordsOf(remade, "E110").at(0).at(13), "83,82") << remade;   // 47,82 + 18,00 x 2
+    EXPECT_EQ(told(), "Primeiro mês da empresa neste sistema (10/2024): saldos informados na tela (ICMS 47,82; ST SP 1,00; "
+                      "DIFAL RJ 4,40 e FCP 1,10). O arquivo já gerado de 11/2024 começou dos saldos que este mês tinha antes: "
+                      "gere esse mês de novo, em ordem, a partir do seguinte a este.");
+    fileOf("GerarSpedFiscal/datai=2024-12-01&dataf=2024-12-31");
+    fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31");
+    EXPECT_NE(told().find("Os arquivos já gerados de 11/2024 e 12/2024 começaram dos saldos que este mês tinha antes"),
+              std::string::npos) << told();
+    // A later month made is not named by an earlier one's file of another kind.
+    fileOf("GerarSpedPisCofins/datai=2024-10-01&dataf=2024-10-31&");
+    EXPECT_EQ(told().find("já gerado"), std::string::npos) << told();
+
+    // October's latest file spoilt: November is refused, naming it.
+    namespace fs = std::filesystem;
+    const fs::path folder = server_->dataDir() / "arquivos_fiscais" / std::to_string(demo_.companyRef);
+    const fs::path spoilt = folder / "SIMULADO_SpedFiscal_20241001_zz.txt";
+    {
+        std::ofstream out(spoilt, std::ios::binary);
+        out << "|0000|018|0|01102024|31102024|Loja Exemplo Ltda|11222333000181||SP|110042490114|3550308||A|1|\r\n"
+               "|E110|0,00|ilegível|\r\n";
+    }
+    fs::last_write_time(spoilt, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(refusalOf("GerarSpedFiscal/datai=2024-11-01&dataf=2024-11-30"),
+              "ERRO O Sped Fiscal de 10/2024 guardado no servidor (arquivo SIMULADO_SpedFiscal_20241001_zz.txt) não se lê: "
+              "gere de novo o Sped Fiscal de 10/2024 e depois o de 11/2024.");
+}
+
+// A sale issued at 23:30 of September's last day in São Paulo (dhEmi ...-03:00) while the
+// server's own zone is three hours ahead (its row made at 02:30 of 1 October): it is
+// September's in every file, and in none of October's.
+TEST_F(MesFiscal, VendaNoFimDoUltimoDiaComOServidorAFrente)
+{
+    clock_ = qv::encodeDateTime(2024, 10, 1, 2, 30, 0, 0);   // the instant, in UTC
+    const std::int64_t late = sale("55",
+                                   {{"quantidade", 1}, {"valorUnitario", 100.0}, {"valorTotal", 100.0}, {"baseCalculo_Icms", 100.0},
+                                    {"valor_Icms", 18.0}, {"valor_Base_PIS_COFINS", 100.0}},
+                                   {{{"valorTotal", 100.0}}}, {{"dataCadastro", "2024-10-01T02:30:00.000"}});
+    const std::string key = qv::digitsOnly(invoiceOf(late).value("chave", std::string()));
+    ASSERT_EQ(key.size(), 44u);
+    ASSERT_EQ(key.substr(2, 4), "2409");   // issued in September, in the issuer's zone
+    const std::string september = fileOf("GerarSpedFiscal/datai=2024-09-01&dataf=2024-09-30");
+    // One sale of 100,00 at 18 %: 18,00 of debits (E110 field 02), 18,00 to pay.
+    const auto c100 = recordsOf(september, "C100");
+    ASSERT_EQ(c100.size(), 1u) << september;
+    EXPECT_EQ(c100[0][8], key);
+    EXPECT_EQ(c100[0][9], "30092024");   // DT_DOC
+    EXPECT_EQ(recordsOf(september, "E110").at(0).at(1), "18,00") << september;
+    EXPECT_EQ(recordsOf(september, "E110").at(0).at(12), "18,00") << september;
+    const std::string contributions = fileOf("GerarSpedPisCofins/datai=2024-09-01&dataf=2024-09-30&");
+    ASSERT_EQ(recordsOf(contributions, "C100").size(), 1u) << contributions;
+    EXPECT_EQ(recordsOf(contributions, "C100")[0][8], key);
+    const std::string sintegraSeptember = fileOf("GerarSintegra/datai=2024-09-01&dataf=2024-09-30&registro=;50;&");
+    EXPECT_NE(sintegraSeptember.find("\r\n50"), std::string::npos) << sintegraSeptember;
+
+    // October has none of it.
+    const std::string october = fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31");
+    EXPECT_TRUE(recordsOf(october, "C100").empty()) << october;
+    EXPECT_EQ(recordsOf(october, "E110").at(0).at(1), "0,00") << october;
+    const std::string sintegraOctober = fileOf("GerarSintegra/datai=2024-10-01&dataf=2024-10-31&registro=;50;&");
+    EXPECT_EQ(sintegraOctober.find("\r\n50"), std::string::npos) << sintegraOctober;
+}
+
 // The balances read back from a file's block E: the period it closes, the ICMS credit and, per
 // state, the ST, DIFAL and poverty fund credits; a file of another period or a line that cannot
 // be read gives none.
@@ -629,6 +761,88 @@ TEST(SaldosDoArquivo, CreditosDoBloco1)
     std::string moved = file;
     moved.replace(moved.find("|0,00|0,00|0,27|"), 16, "|0,10|0,00|0,17|");
     EXPECT_FALSE(taxfiles::carriedCreditsOf(moved, "31032024").has_value());
+}
+
+// A sale to a consumer of RJ with DIFAL and its return in the same month: the return's NF-e
+// carries the sharing group of the goods given back, its C101 is written, and E310 takes it as a
+// credit against the same state.
+TEST_F(MesFiscal, DevolucaoDeVendaComDifal)
+{
+    using V = std::vector<std::string>;
+    // 100,00 at 12 % (12,00); DIFAL (20 - 12) % x 100,00 = 8,00 and FCP 2 % x 100,00 = 2,00.
+    const Json item{{"quantidade", 1}, {"valorUnitario", 100.0}, {"valorTotal", 100.0}, {"operacao", "6.108"}, {"icms", 12.0},
+                    {"baseCalculo_Icms", 100.0}, {"valor_Icms", 12.0}, {"valor_Base_PIS_COFINS", 100.0},
+                    {"isICMSPartilhaItem", "Sim"}, {"pERCENTUAL_PARTILHA", 100}, {"iCMS_INTERESTADUAL", 12},
+                    {"bC_UF_DESTINO", 100.0}, {"fCP_UF_DESTINO", 2}, {"iCMS_UF_DESTINO", 20}, {"vALOR_FCP_UF_DESTINO", 2.0},
+                    {"vALOR_ICMS_UF_DESTINO", 8.0}, {"vALOR_ICMS_UF_REMETENTE", 0}};
+    const Json consumer{{"empresa_Ref", 42}, {"empresa_Desc", "Maria da Silva"}, {"cnpj", ""}, {"cpf", "529.982.247-25"},
+                        {"inscEstadual", "Não Contribuinte"}, {"estado", "RJ"}, {"cidade", "Rio de Janeiro"},
+                        {"cod_Munic", "3304557"}, {"cep", "20010-000"}, {"tipoConsumidor", "1 - Consumidor Final"},
+                        {"presencaConsumidor", "2 - Operação não presencial, pela Internet"}, {"cfop_Desc", "6.108 - Venda"}};
+    const std::int64_t sold = sale("55", item, {{{"valorTotal", 100.0}}}, consumer);
+    Json back = item;
+    back["operacao"] = "2.202";
+    Json header = consumer;
+    header.update({{"cfop_Desc", "2.202 - Devolução de venda"}, {"finalidade", "4 - Devolução"},
+                   {"devolucao_Ref", invoiceOf(sold).value("referencia", 0LL)}});
+    const std::int64_t returned = sale("55", back, {}, header);
+    const std::string returnKey = qv::digitsOnly(invoiceOf(returned).value("chave", std::string()));
+    ASSERT_EQ(returnKey.size(), 44u);
+
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(text), counted);
+    // Each document with its C101: the sale's and the return's, 2,00 of FCP and 8,00 of DIFAL.
+    std::map<std::string, V> c101ByKey;
+    std::string key;
+    for (const std::string& l : linesOfText(text)) {
+        const auto f = fieldsOf(l);
+        if (f[0] == "C100") key = f[8];
+        if (f[0] == "C101") c101ByKey[key] = f;
+    }
+    EXPECT_EQ(c101ByKey.size(), 2u) << text;
+    EXPECT_EQ(c101ByKey[returnKey], (V{"C101", "2,00", "8,00", "0,00"})) << text;
+    // E310 of RJ: debits 8,00 (04) and 2,00 (14), the return's credits 8,00 (06) and 2,00 (16):
+    // nothing due (08 = 10 = 0,00, 18 = 20 = 0,00), no E316.
+    EXPECT_EQ(recordsOf(text, "E300"), (std::vector<V>{{"E300", "RJ", "01032024", "31032024"}})) << text;
+    EXPECT_EQ(recordsOf(text, "E310"), (std::vector<V>{{"E310", "1", "0,00", "8,00", "0,00", "8,00", "0,00", "0,00", "0,00",
+                                                         "0,00", "0,00", "0,00", "0,00", "2,00", "0,00", "2,00", "0,00",
+                                                         "0,00", "0,00", "0,00", "0,00", "0,00"}}))
+        << text;
+    EXPECT_TRUE(recordsOf(text, "E316").empty()) << text;
+}
+
+// An industrial establishment's IPI, month to month: February's purchase with IPI credit, March's
+// sale with IPI debited; a shop of another activity writes no IPI settlement.
+TEST_F(MesFiscal, IndustrialComIpi)
+{
+    using V = std::vector<std::string>;
+    setting("SPED_FISCAL_IND_ATIV", "0 - Industrial");
+    // February: 100,00 of raw material at 18 % of ICMS and 5 % of IPI (5,00), entered with credit
+    // (situation 00): E510 of 1102/00, the accounting value 100,00 + 5,00 = 105,00; E520 credits
+    // 5,00 (field 04), nothing due, 5,00 carried (field 07).
+    purchase("2024-02-05", 1234, {{"cst_Ipi", "00"}, {"ipi", 5.0}, {"baseCalculo_Ipi", 100.0}, {"valor_Ipi", 5.0}});
+    const std::string february = fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(february), counted);
+    EXPECT_EQ(recordsOf(february, "E500"), (std::vector<V>{{"E500", "0", "01022024", "29022024"}})) << february;
+    EXPECT_EQ(recordsOf(february, "E510"), (std::vector<V>{{"E510", "1102", "00", "105,00", "100,00", "5,00"}})) << february;
+    EXPECT_EQ(recordsOf(february, "E520"), (std::vector<V>{{"E520", "0,00", "0,00", "5,00", "0,00", "0,00", "5,00", "0,00"}}))
+        << february;
+    // March: a sale of 27,96 with 10 % of IPI (2,796 -> 2,80), situation 50: E510 of 5102/50 with
+    // the accounting value 27,96 + 2,80 = 30,76; E520 from February's 5,00 (field 02) less the
+    // debit 2,80 (field 03): 2,20 carried, nothing due.
+    sale("55", {{"cst_Ipi", "50"}, {"ipi", 10.0}, {"baseCalculo_Ipi", 27.96}, {"valor_Ipi", 2.8}}, {{{"valorTotal", 30.76}}}, {});
+    const std::string march = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    checkAgainstLayout(linesOfText(march), counted);
+    EXPECT_EQ(recordsOf(march, "E510"), (std::vector<V>{{"E510", "5102", "50", "30,76", "27,96", "2,80"}})) << march;
+    EXPECT_EQ(recordsOf(march, "E520"), (std::vector<V>{{"E520", "5,00", "2,80", "0,00", "0,00", "0,00", "2,20", "0,00"}}))
+        << march;
+    // Of another activity: no IPI settlement.
+    setting("SPED_FISCAL_IND_ATIV", "1 - Outros");
+    const std::string other = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    EXPECT_TRUE(recordsOf(other, "E500").empty()) << other;
+    EXPECT_TRUE(recordsOf(other, "E520").empty()) << other;
 }
 
 // A month with an ST sale and its return, ST to another state and a complementary note.
@@ -804,14 +1018,21 @@ TEST_F(MesFiscal, ConfiguracoesDasDuasTelas)
     ASSERT_EQ(post("minhaempresa", own).status, 200);
     sale("55", {}, {{{"valorTotal", 27.96}}}, {});
     struct Case {
-        const char* stored;    // SPED_IND_ATIV as a screen stored it
+        const char* stored;    // SPED_IND_ATIV as a screen stored it when both shared that key
+        const char* ownFiscal, *ownContributions;   // what each screen stores under its own key now
         const char* fiscal;    // 0000 IND_ATIV of the SPED Fiscal (0 industrial, 1 other)
         const char* contributions;   // of the EFD-Contribuições (0 industrial, 1 services, 2 commerce...)
     };
-    for (const Case& c : {Case{"2 - Atividade de comércio", "1", "2"}, Case{"1 - Outros", "1", "2"},
-                          Case{"1 - Prestador de serviços", "1", "1"}, Case{"0 - Industrial", "0", "0"}}) {
+    for (const Case& c : {Case{"2 - Atividade de comércio", "", "", "1", "2"}, Case{"1 - Outros", "", "", "1", "2"},
+                          Case{"1 - Prestador de serviços", "", "", "1", "1"}, Case{"0 - Industrial", "", "", "0", "0"},
+                          // A service provider whose SPED Fiscal screen saved "1 - Outros" stays a service
+                          // provider in its EFD-Contribuições; each file reads its own key first.
+                          Case{"1 - Outros", "1 - Outros", "1 - Prestador de serviços", "1", "1"},
+                          Case{"2 - Atividade de comércio", "0 - Industrial", "0 - Industrial ou equiparado a industrial", "0", "0"}}) {
         SCOPED_TRACE(c.stored);
         setting("SPED_IND_ATIV", c.stored);
+        setting("SPED_FISCAL_IND_ATIV", c.ownFiscal);
+        setting("SPED_CONTRIBUICOES_IND_ATIV", c.ownContributions);
         const std::string fiscal = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
         const std::string contributions = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
         ASSERT_EQ(recordsOf(fiscal, "0000").size(), 1u) << fiscal;
@@ -822,6 +1043,11 @@ TEST_F(MesFiscal, ConfiguracoesDasDuasTelas)
         // 0100 COD_MUN, the last field of both.
         EXPECT_EQ(recordsOf(fiscal, "0100").at(0).back(), "3550308");
         EXPECT_EQ(recordsOf(contributions, "0100").at(0).back(), "3550308");
+        // The accountant has no CEP nor phone: both files leave them empty (fields 06 and 11), not zeros.
+        EXPECT_EQ(recordsOf(fiscal, "0100").at(0).at(5), "");
+        EXPECT_EQ(recordsOf(fiscal, "0100").at(0).at(10), "");
+        EXPECT_EQ(recordsOf(contributions, "0100").at(0).at(5), "");
+        EXPECT_EQ(recordsOf(contributions, "0100").at(0).at(10), "");
         // Homologation: the participant by the invoice's name, not the authority's test text.
         EXPECT_EQ(recordsOf(fiscal, "0150").at(0).at(2), "Cliente Exemplo SA");
         EXPECT_EQ(recordsOf(contributions, "0150").at(0).at(2), "Cliente Exemplo SA");
@@ -1003,6 +1229,47 @@ TEST_F(MesFiscal, NumeracaoInutilizada)
         << text;
     EXPECT_EQ(recordsOf(text, "C001"), (std::vector<V>{{"C001", "0"}}));
     EXPECT_TRUE(recordsOf(fileOf("GerarSpedFiscal/datai=2024-02-01&dataf=2024-02-29"), "C100").empty());
+    // Sintegra: one record 50 per number voided, the company's own CNPJ, registration and state,
+    // the day the voiding was accepted (10/03/2024), no CFOP nor amounts, situation 4; record 90
+    // counts them (3 of 50, 3 + 10, 11 and 90 = 6 lines).
+    const std::string sintegra = fileOf("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;&");
+    std::vector<std::string> r50;
+    for (const std::string& l : linesOfText(sintegra))
+        if (l.rfind("50", 0) == 0) r50.push_back(l);
+    std::vector<std::string> expected;
+    for (const char* n : {"000020", "000021", "000022"})
+        expected.push_back(std::string("50" "11222333000181" "110042490114  " "20240310" "SP" "55" "1  ") + n + "0000" "P" +
+                           std::string(65, '0') + "0000" "4");
+    EXPECT_EQ(r50, expected) << sintegra;
+    EXPECT_NE(sintegra.find("50" "00000003" "99" "00000006"), std::string::npos) << sintegra;
+}
+
+// Items entered without a product of the registration: each its own item, under its own NCM, in
+// both files that declare items (not all "0" under the first one's NCM); bought again, the same code.
+TEST_F(MesFiscal, ItemSemProdutoCadastrado)
+{
+    using V = std::vector<std::string>;
+    purchase("2024-03-05", 1234, {{"produto_Ref", 0}, {"produto_Desc", "Copo de vidro"}, {"ncm", "70133700"}, {"unidade", "UN"}});
+    purchase("2024-03-06", 1235, {{"produto_Ref", 0}, {"produto_Desc", "Prato raso"}, {"ncm", "69120000"}, {"unidade", "UN"}});
+    purchase("2024-03-07", 1236, {{"produto_Ref", 0}, {"produto_Desc", "Copo de vidro"}, {"ncm", "70133700"}, {"unidade", "UN"}});
+    const std::string text = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(text), counted);
+    std::map<std::string, std::string> ncmOf;   // 0200: code -> NCM
+    for (const V& r : recordsOf(text, "0200")) ncmOf[r.at(1)] = r.at(7);
+    ASSERT_EQ(ncmOf.size(), 2u) << text;
+    EXPECT_EQ(ncmOf.count("0"), 0u) << text;
+    std::vector<std::string> c170;   // the item of each entry, in note order
+    for (const V& r : recordsOf(text, "C170")) c170.push_back(r.at(2));
+    ASSERT_EQ(c170.size(), 3u) << text;
+    EXPECT_EQ(c170[0], c170[2]);   // the same item bought again
+    EXPECT_NE(c170[0], c170[1]);
+    EXPECT_EQ(ncmOf.at(c170[0]), "70133700");
+    EXPECT_EQ(ncmOf.at(c170[1]), "69120000");
+    const std::string contributions = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    std::set<std::string> declared;
+    for (const V& r : recordsOf(contributions, "0200")) declared.insert(r.at(1));
+    EXPECT_EQ(declared, (std::set<std::string>{c170[0], c170[1]})) << contributions;
 }
 
 // The type of an item by what it was bought for.

@@ -196,6 +196,10 @@ void TfrmGerarArquivoServidor::IniciarGeracao()
         return;
     }
     RefGerando = inicio.Referencia;
+    // What the server told of the file (where its balances came from, later months to make
+    // again), shown with the made file.
+    const std::size_t quebra = inicio.Descricao.find('\n');
+    Avisos = quebra == std::string::npos ? std::string() : qv::trim(inicio.Descricao.substr(quebra + 1));
     leiturasFalhas_ = 0;
     falhaMostrada_ = false;
     ArmarTemporizadorEspera(TimerEsperaProcesso, kIntervaloMs);
@@ -255,6 +259,7 @@ void TfrmGerarArquivoServidor::Concluir(const std::string& nome, std::int64_t re
     ArquivoBaixado = caminho;
     if (chkEnviarEmailAnexo->isChecked()) EmailAnexoFiscal().GerarEmailAnexo({caminho}, textos_.TipoEmail);
     TExibirMensagem::Exibir(this, textos_.Sucesso, {caminho});
+    if (!Avisos.empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {Avisos});
 }
 
 void TfrmGerarArquivoServidor::FinalizarGeracao()

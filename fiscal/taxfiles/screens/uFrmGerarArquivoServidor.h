@@ -80,6 +80,9 @@ public:
     std::int64_t RefGerando = 0;
     std::int64_t RefProcessoRecalculo = 0;
     std::string ArquivoBaixado;   // path of the last file downloaded
+    // What the server told of the file being made (where its balances came from, later months
+    // to make again): shown after the made file.
+    std::string Avisos;
 
 protected:
     // The file carries an inventory (the stock is recalculated first).

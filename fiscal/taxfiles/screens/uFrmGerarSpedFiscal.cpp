@@ -61,6 +61,13 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
     edtCodICMSSTRecolher = new QLineEdit(esquerda);
     edtCodICMSSTRecolher->setObjectName(QStringLiteral("edtCodICMSSTRecolher"));
     form->addRow(QStringLiteral("Codigo ICMS ST Recolher"), edtCodICMSSTRecolher);
+    SaldosAnteriores = CriarSaldosAnteriores(
+        esquerda, form,
+        {{"SPED_PRIMEIRO_MES", "edtPrimeiroMes", "Primeiro mês aqui", "mês/ano: 10/2024"},
+         {"SPED_SALDO_CREDOR_ANTERIOR", "edtSaldoCredorICMS", "ICMS", "47,82"},
+         {"SPED_SALDO_IPI_ANTERIOR", "edtSaldoCredorIPI", "IPI (industrial)", "12,30"},
+         {"SPED_SALDO_ST_ANTERIOR", "edtSaldoCredorST", "ICMS ST por UF", "SP=1,00; RJ=2,50"},
+         {"SPED_SALDO_DIFAL_ANTERIOR", "edtSaldoCredorDifal", "DIFAL/FCP por UF", "RJ=4,40/1,10"}});
     auto* gBlocoK = new QGroupBox(QStringLiteral("Bloco K"), esquerda);
     auto* fk = new QFormLayout(gBlocoK);
     chkBlocoK = new QCheckBox(QStringLiteral("Gerar Bloco K"), gBlocoK);
@@ -97,9 +104,10 @@ void TfrmGerarSpedFiscal::CarregarConfiguracoes()
 {
     SelecionarItem(cbxFinalidadeArquivo, DmConfiguracao->ObterConfiguracao("SPED_COD_FIN"));
     SelecionarItem(cbxPerfil, DmConfiguracao->ObterConfiguracao("SPED_IND_PERFIL"));
-    SelecionarItem(cbxTipoAtividade, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV"));
+    const std::string atividade = AtividadeGuardada(*DmConfiguracao, "SPED_FISCAL_IND_ATIV");
+    SelecionarItem(cbxTipoAtividade, atividade);
     // No activity of this file stored: the company's CNAE says whether it is industrial.
-    if (!TemItem(cbxTipoAtividade, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV")))
+    if (!TemItem(cbxTipoAtividade, atividade))
         SelecionarCodigo(cbxTipoAtividade, AtividadeDoCnae(campo("Cnae")) == "0" ? "0" : "1");
     SelecionarItem(cbxClassificacaoEstabelecimento, DmConfiguracao->ObterConfiguracao("SPED_CLAS_ESTAB_IND"));
     // No classification stored: an industry by its CNAE starts from "00", a shop from "09 - Outros".
@@ -111,6 +119,7 @@ void TfrmGerarSpedFiscal::CarregarConfiguracoes()
     edtCodReceitaICMS->setText(QString::fromStdString(DmConfiguracao->ObterConfiguracao("SPED_COD_REC")));
     edtCodICMSSTRecolher->setText(QString::fromStdString(DmConfiguracao->ObterConfiguracao("SPED_COD_OR")));
     chkBlocoK->setChecked(DmConfiguracao->ObterConfiguracao("SPED_GERAR_BLOCO_K") == "S");
+    CarregarSaldosAnteriores(SaldosAnteriores, *DmConfiguracao);
     if (edtCodReceitaICMS->text().isEmpty()) edtCodReceitaICMS->setText(QStringLiteral("1206"));
     if (edtCodICMSSTRecolher->text().isEmpty()) edtCodICMSSTRecolher->setText(QStringLiteral("002"));
 }
@@ -124,7 +133,7 @@ void TfrmGerarSpedFiscal::GravarConfiguracoes()
     auto texto = [](const QString& s) { return s.toStdString(); };
     DmConfiguracao->SetarConfiguracao("SPED_COD_FIN", texto(cbxFinalidadeArquivo->currentText()));
     DmConfiguracao->SetarConfiguracao("SPED_IND_PERFIL", texto(cbxPerfil->currentText()));
-    DmConfiguracao->SetarConfiguracao("SPED_IND_ATIV", texto(cbxTipoAtividade->currentText()));
+    DmConfiguracao->SetarConfiguracao("SPED_FISCAL_IND_ATIV", texto(cbxTipoAtividade->currentText()));
     DmConfiguracao->SetarConfiguracao("SPED_CLAS_ESTAB_IND", texto(cbxClassificacaoEstabelecimento->currentText()));
     DmConfiguracao->SetarConfiguracao("SPED_GERAR_INVENTARIO", chkInventario->isChecked() ? "S" : "N");
     DmConfiguracao->SetarConfiguracao("SPED_DATA_INVENTARIO", texto(edtDataIventario->text()));
@@ -133,6 +142,7 @@ void TfrmGerarSpedFiscal::GravarConfiguracoes()
     DmConfiguracao->SetarConfiguracao("SPED_COD_OR", texto(edtCodICMSSTRecolher->text()));
     DmConfiguracao->SetarConfiguracao("SPED_GERAR_BLOCO_K", chkBlocoK->isChecked() ? "S" : "N");
     DmConfiguracao->SetarConfiguracao("SPED_TIPO_BLOCO_K", texto(cbxTipoBlocoK->currentText()));
+    GravarSaldosAnteriores(SaldosAnteriores, *DmConfiguracao);
     DmConfiguracao->Atualizar();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "uFrmGerarArquivoEmpresa.h"
+#include "uTelasArquivosFiscais.h"
 
 class TfrmGerarSpedFiscal : public TfrmGerarArquivoEmpresa {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     QCheckBox *chkInventario, *chkBlocoK;
     QLineEdit *edtCodReceitaICMS, *edtCodICMSSTRecolher;
     TLabelClicavel* lblbtnGravar = nullptr;
+    // The balances of the company's first month here (ICMS, ST and DIFAL/FCP per state).
+    TSaldosAnteriores SaldosAnteriores;
 
 protected:
     bool ComInventario() const override { return chkInventario->isChecked(); }

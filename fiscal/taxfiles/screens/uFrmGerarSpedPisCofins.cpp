@@ -57,6 +57,11 @@ TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
     edtNUM_REC_ANTERIOR = new QLineEdit(esquerda);
     edtNUM_REC_ANTERIOR->setObjectName(QStringLiteral("edtNUM_REC_ANTERIOR"));
     form->addRow(QStringLiteral("Nº Recibo da Escrituração anterior"), edtNUM_REC_ANTERIOR);
+    SaldosAnteriores = CriarSaldosAnteriores(
+        esquerda, form,
+        {{"SPED_PRIMEIRO_MES", "edtPrimeiroMes", "Primeiro mês aqui", "mês/ano: 10/2024"},
+         {"SPED_CREDITO_PIS_ANTERIOR", "edtCreditosPIS", "Créditos de PIS", "tipo mês/ano saldo: 101 09/2024 1,65"},
+         {"SPED_CREDITO_COFINS_ANTERIOR", "edtCreditosCOFINS", "Créditos de COFINS", "tipo mês/ano saldo: 101 09/2024 7,60"}});
     TBotaoComando unificar = CriarBotaoComando(esquerda, QStringLiteral("btnUnificarSped"), QStringLiteral("lblbtnUnificarSped"),
                                                QStringLiteral("Unificar Sped Matriz/Filiais"), 0xFF16A085);
     AjustarBotaoComando(unificar.rtg, true, 200);
@@ -81,7 +86,7 @@ TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
 std::vector<std::pair<const char*, QComboBox*>> TfrmGerarSpedPisCofins::combos() const
 {
     return {{"SPED_COD_FIN", cbxFinalidadeArquivo},     {"SPED_IND_SIT_ESP", cbxIND_SIT_ESP},
-            {"SPED_IND_NAT_PJ", cbxIND_NAT_PJ},         {"SPED_IND_ATIV", cbxIND_ATIV},
+            {"SPED_IND_NAT_PJ", cbxIND_NAT_PJ},
             {"SPED_COD_INC_TRIB", cbxCOD_INC_TRIB},     {"SPED_IND_APRO_CRED", cbxIND_APRO_CRED},
             {"SPED_COD_TIPO_CONT", cbxCOD_TIPO_CONT},   {"SPED_IND_REG_CUM", cbxIND_REG_CUM}};
 }
@@ -97,12 +102,15 @@ void TfrmGerarSpedPisCofins::CarregarConfiguracoes()
     if (!incidencia.empty() &&
         (regime == TRegimeEmpresa::LucroPresumido || !TemItem(cbxCOD_INC_TRIB, DmConfiguracao->ObterConfiguracao("SPED_COD_INC_TRIB"))))
         SelecionarCodigo(cbxCOD_INC_TRIB, incidencia);
-    if (!TemItem(cbxIND_ATIV, DmConfiguracao->ObterConfiguracao("SPED_IND_ATIV")))
+    const std::string atividade = AtividadeGuardada(*DmConfiguracao, "SPED_CONTRIBUICOES_IND_ATIV");
+    SelecionarItem(cbxIND_ATIV, atividade);
+    if (!TemItem(cbxIND_ATIV, atividade))
         SelecionarCodigo(cbxIND_ATIV, AtividadeDoCnae(campo("Cnae")));
     if (!TemItem(cbxIND_REG_CUM, DmConfiguracao->ObterConfiguracao("SPED_IND_REG_CUM"))) SelecionarCodigo(cbxIND_REG_CUM, "9");
     edtNUM_REC_ANTERIOR->clear();
     edtCOD_EST->setText(QString::fromStdString(DmConfiguracao->ObterConfiguracao("SPED_COD_EST")));
     if (edtCOD_EST->text().trimmed().isEmpty()) edtCOD_EST->setText(QStringLiteral("001"));
+    CarregarSaldosAnteriores(SaldosAnteriores, *DmConfiguracao);
 }
 
 std::string TfrmGerarSpedPisCofins::RecusaGeracao()
@@ -118,8 +126,11 @@ void TfrmGerarSpedPisCofins::GravarDados()
         if (c->currentIndex() < 0) c->setCurrentIndex(0);
         DmConfiguracao->SetarConfiguracao(chave, c->currentText().toStdString());
     }
+    if (cbxIND_ATIV->currentIndex() < 0) cbxIND_ATIV->setCurrentIndex(0);
+    DmConfiguracao->SetarConfiguracao("SPED_CONTRIBUICOES_IND_ATIV", cbxIND_ATIV->currentText().toStdString());
     DmConfiguracao->SetarConfiguracao("SPED_NUM_REC_ANTERIOR", edtNUM_REC_ANTERIOR->text().toStdString());
     DmConfiguracao->SetarConfiguracao("SPED_COD_EST", edtCOD_EST->text().toStdString());
+    GravarSaldosAnteriores(SaldosAnteriores, *DmConfiguracao);
     DmConfiguracao->Atualizar();
 }
 

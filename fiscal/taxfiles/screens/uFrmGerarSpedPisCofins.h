@@ -4,6 +4,7 @@
 #pragma once
 
 #include "uFrmGerarArquivoEmpresa.h"
+#include "uTelasArquivosFiscais.h"
 
 class TfrmGerarSpedPisCofins : public TfrmGerarArquivoEmpresa {
     Q_OBJECT
@@ -18,6 +19,8 @@ public:
     QLineEdit *edtCOD_EST, *edtNUM_REC_ANTERIOR;
     TLabelClicavel* lblbtnGravar = nullptr;
     TLabelClicavel* lblbtnUnificarSped = nullptr;
+    // The PIS and COFINS credits of the company's first month here, by type and month.
+    TSaldosAnteriores SaldosAnteriores;
 
 protected:
     void GravarAntesGerar() override { GravarDados(); }

@@ -1,11 +1,16 @@
 #include "uTelasArquivosFiscais.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <memory>
 
 #include "uComandosTela.h"
+#include "text.h"
+#include "uDmConfiguracao.h"
 #include "uFrmGerarSintegra.h"
 #include "uFrmGerarSpedFiscal.h"
 #include "uFrmGerarSpedPisCofins.h"
@@ -30,6 +35,46 @@ QComboBox* CriarComboArquivo(QWidget* pai, QFormLayout* form, const char* nome, 
     c->setMinimumContentsLength(18);
     form->addRow(rotulo, c);
     return c;
+}
+
+TSaldosAnteriores CriarSaldosAnteriores(QWidget* pai, QFormLayout* form, const std::vector<TSaldoAnterior>& saldos)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Saldos credores trazidos de antes (só no primeiro mês da empresa no sistema)"), pai);
+    grupo->setObjectName(QStringLiteral("gbSaldosAnteriores"));
+    // Three to a row, each label above its input: the group adds little to the screen's height.
+    auto* g = new QGridLayout(grupo);
+    g->setVerticalSpacing(2);
+    TSaldosAnteriores out;
+    for (std::size_t i = 0; i < saldos.size(); ++i) {
+        const TSaldoAnterior& s = saldos[i];
+        auto* e = new QLineEdit(grupo);
+        e->setObjectName(QString::fromLatin1(s.Nome));
+        e->setPlaceholderText(QString::fromUtf8(s.Exemplo));
+        auto* rotulo = new QLabel(QString::fromUtf8(s.Rotulo), grupo);
+        rotulo->setBuddy(e);
+        const int linha = static_cast<int>(i / 3) * 2, coluna = static_cast<int>(i % 3);
+        g->addWidget(rotulo, linha, coluna);
+        g->addWidget(e, linha + 1, coluna);
+        out.emplace_back(s.Chave, e);
+    }
+    form->addRow(grupo);
+    return out;
+}
+
+void CarregarSaldosAnteriores(const TSaldosAnteriores& saldos, TDmConfiguracao& Configuracao)
+{
+    for (const auto& [chave, e] : saldos) e->setText(QString::fromStdString(Configuracao.ObterConfiguracao(chave)));
+}
+
+void GravarSaldosAnteriores(const TSaldosAnteriores& saldos, TDmConfiguracao& Configuracao)
+{
+    for (const auto& [chave, e] : saldos) Configuracao.SetarConfiguracao(chave, e->text().trimmed().toStdString());
+}
+
+std::string AtividadeGuardada(TDmConfiguracao& Configuracao, const char* Chave)
+{
+    const std::string propria = Configuracao.ObterConfiguracao(Chave);
+    return qv::trim(propria).empty() ? Configuracao.ObterConfiguracao("SPED_IND_ATIV") : propria;
 }
 
 QFormLayout* CriarFormularioArquivo(QWidget* pai)

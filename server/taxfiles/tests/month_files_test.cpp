@@ -9,6 +9,7 @@
 #include "efd_icms_ipi.h"
 #include "issued_document.h"
 #include "month_source.h"
+#include "opening_balances.h"
 #include "sintegra.h"
 
 namespace {
@@ -38,8 +39,18 @@ public:
     }
     std::vector<VoidedRange> voided(const std::string&, const std::string&) override { return voids; }
     std::vector<InventoryItem> inventory(const std::string&) override { return {}; }
-    std::optional<CarriedBalances> previousBalances(const std::string&) override { return before; }
-    std::optional<CarriedCredits> previousCredits(const std::string&) override { return credits; }
+    // The previous month's files: read when given, else none (or one that cannot be read).
+    bool unreadable = false;
+    bool earlier = false;   // documents before the month
+    PreviousFile<CarriedBalances> previousBalances(const std::string&) override
+    {
+        return {before || unreadable ? "SIMULADO_SpedFiscal_anterior.txt" : "", before};
+    }
+    PreviousFile<CarriedCredits> previousCredits(const std::string&) override
+    {
+        return {credits || unreadable ? "SIMULADO_SpedPisCofins_anterior.txt" : "", credits};
+    }
+    bool documentsBefore(const std::string&) override { return earlier; }
     std::string setting(const std::string& key) override
     {
         auto it = settings.find(key);
@@ -136,6 +147,115 @@ TEST(MesDaFonte, SpedFiscalDoQueAFonteDa)
     m.settings["SPED_SALDO_CREDOR_ANTERIOR"] = "";
     m.settings["SPED_GERAR_BLOCO_K"] = "S";
     EXPECT_THROW(spedFiscal(m, "2024-02-01", "2024-02-29"), Refusal);
+}
+
+// Where a month starts from: the previous month's file read back, the typed balances of the
+// company's first month here, or a refusal naming the month to make first. The month's sale
+// debits 18,00 of ICMS (100,00 x 18 %).
+TEST(MesDaFonte, SaldosDeOndeOMesComeca)
+{
+    struct Case {
+        const char* what;
+        bool previous, unreadable, earlier;
+        const char *icms, *st, *difal;
+        const char* e110;   // E110, or the refusal
+        std::vector<std::string> e210, e310;
+        const char* note;
+        const char* first = "";   // the first month the screen names
+    };
+    const std::string refusedMissing = "O Sped Fiscal de 01/2024 ainda não foi gerado neste servidor e o de 02/2024 começa "
+                                       "dos saldos que ele transporta: gere primeiro o Sped Fiscal de 01/2024 e depois o de "
+                                       "02/2024 (ou, se 02/2024 é o primeiro mês da empresa com os arquivos gerados aqui, "
+                                       "informe-o na tela como o primeiro mês, com os saldos trazidos de antes).";
+    const Case cases[] = {
+        // January's file carried 5,00: 18,00 - 5,00 = 13,00 to pay; what was typed is not read.
+        {"arquivo anterior", true, false, true, "99,00", "SP=9,00", "",
+         "|E110|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|5,00|13,00|0,00|13,00|0,00|0,00|", {}, {},
+         "Saldos de 02/2024 vindos do Sped Fiscal de 01/2024 (arquivo SIMULADO_SpedFiscal_anterior.txt)."},
+        // January's latest file cannot be read: refused, whatever was typed.
+        {"arquivo anterior ilegível", false, true, false, "20,00", "", "",
+         "O Sped Fiscal de 01/2024 guardado no servidor (arquivo SIMULADO_SpedFiscal_anterior.txt) não se lê: gere de "
+         "novo o Sped Fiscal de 01/2024 e depois o de 02/2024.", {}, {}, ""},
+        // Documents before February and no January file: refused, naming January.
+        {"sem arquivo, com notas antes", false, false, true, "20,00", "", "", refusedMissing.c_str(), {}, {}, ""},
+        // First month, the typed 1.234,56 (thousands grouped as typed): 1.234,56 - 18,00 =
+        // 1.216,56 carried; ST of SP 1,00 and RJ 2,50 carried as they came (E210 03 = 14); DIFAL
+        // of RJ 4,40 and FCP 1,10 (E310 03 = 11, 13 = 21).
+        {"primeiro mês com saldos", false, false, false, "1.234,56", "SP=1,00; rj=2,50", "RJ=4,40/1,10",
+         "|E110|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|1234,56|0,00|0,00|0,00|1216,56|0,00|",
+         {"|E210|0|2,50|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|2,50|0,00|",
+          "|E210|0|1,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|1,00|0,00|"},
+         {"|E310|0|4,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|4,40|0,00|1,10|0,00|0,00|0,00|0,00|0,00|0,00|0,00|1,10|0,00|"},
+         "Primeiro mês da empresa neste sistema (02/2024): saldos informados na tela (ICMS 1.234,56; ST RJ 2,50; ST SP "
+         "1,00; DIFAL RJ 4,40 e FCP 1,10)."},
+        // Documents before February, but February named as the first month here: the typed 20,00.
+        {"primeiro mês informado", false, false, true, "20,00", "", "",
+         "|E110|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|20,00|0,00|0,00|0,00|2,00|0,00|", {}, {},
+         "Primeiro mês da empresa neste sistema (02/2024): saldos informados na tela (ICMS 20,00).", "02/2024"},
+        // Another month named as the first: refused as without it.
+        {"outro mês informado", false, false, true, "20,00", "", "", refusedMissing.c_str(), {}, {}, "", "01/2024"},
+        // First month with nothing typed: from nothing, said so; 18,00 to pay.
+        {"primeiro mês sem saldos", false, false, false, "", "", "",
+         "|E110|18,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|18,00|0,00|18,00|0,00|0,00|", {}, {},
+         "Primeiro mês da empresa neste sistema (02/2024): saldos informados na tela (nenhum)."},
+        // Typed texts that cannot be read are refused, saying how to write them.
+        {"ICMS ilegível", false, false, false, "vinte", "", "",
+         "O valor \"vinte\" de \"Saldo credor anterior\" não é um valor em reais: corrija-o (por exemplo 1.234,56) e "
+         "gere o arquivo de novo.", {}, {}, ""},
+        {"ST sem UF", false, false, false, "", "1,00", "",
+         "O texto \"1,00\" de \"Saldo credor de ST anterior\" não se lê: escreva-o como UF=valor, separados por \";\" "
+         "(por exemplo SP=1,00; RJ=2,50) (ou deixe-o vazio) e gere o arquivo de novo.", {}, {}, ""},
+        {"DIFAL sem FCP", false, false, false, "", "", "RJ=4,40",
+         "O texto \"RJ=4,40\" de \"Saldo credor de DIFAL/FCP anterior\" não se lê: escreva-o como UF=DIFAL/FCP, "
+         "separados por \";\" (por exemplo RJ=4,40/1,10) (ou deixe-o vazio) e gere o arquivo de novo.", {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeMonth m = shop();
+        if (c.previous) {
+            CarriedBalances carried;
+            carried.icms = money("5.00");
+            m.before = carried;
+        }
+        m.unreadable = c.unreadable;
+        m.earlier = c.earlier;
+        m.settings["SPED_SALDO_CREDOR_ANTERIOR"] = c.icms;
+        m.settings["SPED_SALDO_ST_ANTERIOR"] = c.st;
+        m.settings["SPED_SALDO_DIFAL_ANTERIOR"] = c.difal;
+        m.settings["SPED_PRIMEIRO_MES"] = c.first;
+        const std::string e110 = c.e110;
+        if (e110.rfind("|E110|", 0) != 0) {
+            try {
+                spedFiscal(m, "2024-02-01", "2024-02-29");
+                ADD_FAILURE() << "not refused";
+            } catch (const Refusal& r) {
+                EXPECT_EQ(std::string(r.what()), e110);
+            }
+            continue;
+        }
+        const std::string text = spedFiscal(m, "2024-02-01", "2024-02-29");
+        EXPECT_EQ(linesOf(text, "|E110|"), std::vector<std::string>{e110});
+        EXPECT_EQ(linesOf(text, "|E210|"), c.e210);
+        EXPECT_EQ(linesOf(text, "|E310|"), c.e310);
+        EXPECT_EQ(m.notes(), std::vector<std::string>{c.note});
+    }
+}
+
+// The PIS and COFINS credits a first month brings, typed by type, month and balance.
+TEST(MesDaFonte, CreditosDigitadosDoPrimeiroMes)
+{
+    const CarriedCredits c = typedCredits("101 09/2024 1,65; 201 08/2024 0,50 ;", "101 09/2024 7,60");
+    ASSERT_EQ(c.pis.size(), 2u);
+    EXPECT_EQ(c.pis[0].period, "092024");
+    EXPECT_EQ(c.pis[0].code, 101);
+    EXPECT_EQ(c.pis[0].worked, money("1.65"));
+    EXPECT_EQ(c.pis[0].available, money("1.65"));
+    EXPECT_EQ(c.pis[1].period, "082024");
+    EXPECT_EQ(c.pis[1].available, money("0.50"));
+    ASSERT_EQ(c.cofins.size(), 1u);
+    EXPECT_EQ(c.cofins[0].available, money("7.60"));
+    for (const char* bad : {"101 13/2024 1,65", "101 09/2024", "abc 09/2024 1,00", "101 0924 1,00", "99 09/2024 1,00"})
+        EXPECT_THROW(typedCredits(bad, ""), Refusal) << bad;
 }
 
 TEST(MesDaFonte, SintegraEContribuicoesDaMesmaFonte)

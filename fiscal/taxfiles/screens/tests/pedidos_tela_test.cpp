@@ -341,6 +341,46 @@ TEST_F(Pedidos, PedidoDeMarcoBaixaOArquivo)
     }
 }
 
+// The shop's first month here: the balances brought from before typed on the SPED Fiscal screen
+// are stored under their settings, the file starts from them, and the screen says where they came
+// from after the download. The activity each screen saves is its own: the SPED Fiscal's "1 -
+// Outros" leaves the EFD-Contribuições' service provider as it was.
+TEST_F(Pedidos, SaldosDoPrimeiroMesEAtividadeDeCadaTela)
+{
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    pis->cbxIND_ATIV->setCurrentIndex(1);   // "1 - Prestador de serviços"
+    pis->GravarDados();
+    auto tela = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    tela->edtMesAno->setDate(QDate(2024, 3, 10));
+    tela->chkInventario->setChecked(false);
+    tela->cbxTipoAtividade->setCurrentIndex(1);   // "1 - Outros"
+    ASSERT_EQ(tela->SaldosAnteriores.size(), 5u);
+    tela->SaldosAnteriores[1].second->setText(QStringLiteral("47,82"));
+    tela->SaldosAnteriores[3].second->setText(QStringLiteral("SP=1,00"));
+    gravador->Limpar();
+    tela->btnGerarClick();
+    ASSERT_TRUE(tela->Gerando()) << mensagens();
+    avancar(1s);
+    tela->TimerEsperaProcessoTimer();
+    ASSERT_FALSE(tela->ArquivoBaixado.empty()) << mensagens();
+    const std::string texto = ler(tela->ArquivoBaixado);
+    // E110 field 10 is the ICMS credit typed; E210 of SP field 03 the ST credit typed.
+    EXPECT_NE(texto.find("|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|47,82|"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("|E200|SP|01032024|31032024|\r\n|E210|0|1,00|"), std::string::npos) << texto;
+    EXPECT_EQ(vezes("Sped Fiscal gerado com sucesso"), 1) << mensagens();
+    EXPECT_EQ(vezes("Primeiro mês da empresa neste sistema (03/2024): saldos informados na tela (ICMS 47,82; ST SP 1,00)."), 1)
+        << mensagens();
+
+    // Opened again, the screens show what was stored, each its own activity.
+    auto deNovo = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    EXPECT_EQ(deNovo->SaldosAnteriores[1].second->text(), QStringLiteral("47,82"));
+    EXPECT_EQ(deNovo->SaldosAnteriores[3].second->text(), QStringLiteral("SP=1,00"));
+    EXPECT_TRUE(deNovo->SaldosAnteriores[4].second->text().isEmpty());
+    EXPECT_EQ(deNovo->cbxTipoAtividade->currentText(), QStringLiteral("1 - Outros"));
+    auto pisDeNovo = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    EXPECT_EQ(pisDeNovo->cbxIND_ATIV->currentText(), QStringLiteral("1 - Prestador de serviços"));
+}
+
 // A row at 99 moves the bar and keeps following; at 100 with the file's name the file is
 // downloaded once and the following stops. With "Enviar por email" the e-mail is asked for (not
 // available in this version: said once).

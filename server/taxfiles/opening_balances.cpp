@@ -1,0 +1,237 @@
+#include "opening_balances.h"
+
+#include "datetime.h"
+#include "decimal.h"
+#include "month_source.h"
+#include "number_format.h"
+#include "text.h"
+#include "text_values.h"
+
+namespace qv::server::taxfiles {
+namespace {
+
+// "mm/yyyy" of a month's first day ("yyyy-mm-dd") and of the month before it.
+std::string monthOf(const std::string& start) { return start.substr(5, 2) + "/" + start.substr(0, 4); }
+std::string monthBefore(const std::string& start)
+{
+    int year = std::atoi(start.substr(0, 4).c_str()), month = std::atoi(start.substr(5, 2).c_str()) - 1;
+    if (month < 1) {
+        month = 12;
+        --year;
+    }
+    std::string out = std::to_string(month);
+    if (out.size() < 2)
+        out.insert(out.begin(), '0');
+    return out + "/" + std::to_string(year);
+}
+
+std::string reais(Currency v) { return qv::formatNumber(v.toLongDouble(), 2); }
+
+[[noreturn]] void refuseTyped(const std::string& field, const std::string& text, const char* example)
+{
+    throw Refusal("O texto \"" + text + "\" de \"" + field + "\" não se lê: escreva-o como " + example +
+                  " (ou deixe-o vazio) e gere o arquivo de novo.");
+}
+
+// An amount typed ("1.234,56"); empty is none.
+std::optional<Currency> typedMoney(const std::string& text)
+{
+    const auto v = qv::parseTypedNumber(qv::trim(text));
+    if (!v || *v < 0 || *v > 900000000000000.0L)
+        return std::nullopt;
+    return qv::roundCents(Currency::fromLongDouble(*v));
+}
+
+// The parts of a typed list, split at ";", blanks around each taken off and empty parts left out.
+std::vector<std::string> partsOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t p = 0;
+    while (p <= text.size()) {
+        const std::size_t q = std::min(text.find(';', p), text.size());
+        const std::string part = qv::trim(text.substr(p, q - p));
+        if (!part.empty())
+            out.push_back(part);
+        p = q + 1;
+    }
+    return out;
+}
+
+bool isState(const std::string& uf)
+{
+    return uf.size() == 2 && uf[0] >= 'A' && uf[0] <= 'Z' && uf[1] >= 'A' && uf[1] <= 'Z';
+}
+
+// "UF=<value>" parts: the state and the text after "=".
+template <class Read>
+void perState(const std::string& text, const char* field, const char* example, Read read)
+{
+    for (const std::string& part : partsOf(text)) {
+        const std::size_t eq = part.find('=');
+        const std::string uf = qv::toUpperAscii(qv::trim(part.substr(0, eq)));
+        if (eq == std::string::npos || !isState(uf) || !read(uf, qv::trim(part.substr(eq + 1))))
+            refuseTyped(field, part, example);
+    }
+}
+
+std::vector<CarriedCredit> creditsOf(const std::string& text, const char* field)
+{
+    static const char* example = "tipo mês/ano valor, separados por \";\" (por exemplo 101 09/2024 1,65; 201 08/2024 0,50)";
+    std::vector<CarriedCredit> out;
+    for (const std::string& part : partsOf(text)) {
+        std::vector<std::string> words;
+        for (std::size_t p = 0; p < part.size();) {
+            const std::size_t q = std::min(part.find(' ', p), part.size());
+            if (q > p)
+                words.push_back(part.substr(p, q - p));
+            p = q + 1;
+        }
+        if (words.size() != 3)
+            refuseTyped(field, part, example);
+        const int type = qv::parseInt32(words[0]).value_or(0);
+        const std::string& month = words[1];
+        const std::optional<Currency> value = typedMoney(words[2]);
+        const bool monthOk = month.size() == 7 && month[2] == '/' && qv::digitsOnly(month).size() == 6 &&
+                             month.substr(0, 2) >= "01" && month.substr(0, 2) <= "12";
+        if (type < 101 || type > 999 || !monthOk || !value)
+            refuseTyped(field, part, example);
+        CarriedCredit c;
+        c.period = month.substr(0, 2) + month.substr(3, 4);
+        c.code = type;
+        c.worked = c.available = *value;
+        if (c.available > Currency())
+            out.push_back(std::move(c));
+    }
+    return out;
+}
+
+} // namespace
+
+CarriedBalances typedBalances(const std::string& icms, const std::string& st, const std::string& difal,
+                              const std::string& ipi)
+{
+    // One amount typed; empty is none.
+    auto single = [](const std::string& text, const char* field) {
+        if (qv::trim(text).empty())
+            return Currency();
+        const auto v = typedMoney(text);
+        if (!v)
+            throw Refusal("O valor \"" + qv::trim(text) + "\" de \"" + field + "\" não é um valor em reais: corrija-o "
+                          "(por exemplo 1.234,56) e gere o arquivo de novo.");
+        return *v;
+    };
+    CarriedBalances b;
+    b.icms = single(icms, "Saldo credor anterior");
+    b.ipi = single(ipi, "Saldo credor de IPI anterior");
+    perState(st, "Saldo credor de ST anterior", "UF=valor, separados por \";\" (por exemplo SP=1,00; RJ=2,50)",
+             [&](const std::string& uf, const std::string& value) {
+                 const auto v = typedMoney(value);
+                 if (v && *v > Currency())
+                     b.st[uf] += *v;
+                 return v.has_value();
+             });
+    perState(difal, "Saldo credor de DIFAL/FCP anterior",
+             "UF=DIFAL/FCP, separados por \";\" (por exemplo RJ=4,40/1,10)", [&](const std::string& uf, const std::string& value) {
+                 const std::size_t slash = value.find('/');
+                 const auto d = slash == std::string::npos ? std::nullopt : typedMoney(value.substr(0, slash));
+                 const auto f = slash == std::string::npos ? std::nullopt : typedMoney(value.substr(slash + 1));
+                 if (!d || !f)
+                     return false;
+                 if (*d > Currency() || *f > Currency()) {
+                     b.difal[uf].difal += *d;
+                     b.difal[uf].fcp += *f;
+                 }
+                 return true;
+             });
+    return b;
+}
+
+CarriedCredits typedCredits(const std::string& pis, const std::string& cofins)
+{
+    CarriedCredits c;
+    c.pis = creditsOf(pis, "Créditos de PIS anteriores");
+    c.cofins = creditsOf(cofins, "Créditos de COFINS anteriores");
+    return c;
+}
+
+namespace {
+
+// The text of the balances typed, for the screen's note.
+std::string describe(const CarriedBalances& b)
+{
+    if (b.icms == Currency() && b.ipi == Currency() && b.st.empty() && b.difal.empty())
+        return "nenhum";
+    std::string out = "ICMS " + reais(b.icms);
+    if (b.ipi > Currency())
+        out += "; IPI " + reais(b.ipi);
+    for (const auto& [uf, v] : b.st)
+        out += "; ST " + uf + " " + reais(v);
+    for (const auto& [uf, g] : b.difal)
+        out += "; DIFAL " + uf + " " + reais(g.difal) + " e FCP " + reais(g.fcp);
+    return out;
+}
+
+std::string describe(const std::vector<CarriedCredit>& credits, const char* name)
+{
+    std::string out;
+    for (const CarriedCredit& c : credits)
+        out += std::string(out.empty() ? "" : "; ") + name + " " + std::to_string(c.code) + " de " + c.period.substr(0, 2) +
+               "/" + c.period.substr(2) + " " + reais(c.available);
+    return out;
+}
+
+// What a month starts from, by the rule every file of balances shares: the previous file read
+// back, or the first month's typed figures, or a refusal naming the month to make first.
+template <class T, class Typed, class Describe>
+T opening(MonthSource& source, const std::string& start, const PreviousFile<T>& previous, const char* fileName,
+          Typed typed, Describe describeTyped)
+{
+    const std::string before = monthBefore(start), month = monthOf(start);
+    if (previous.value) {
+        source.tell("Saldos de " + month + " vindos do " + fileName + " de " + before + " (arquivo " + previous.file + ").");
+        return *previous.value;
+    }
+    if (!previous.file.empty())
+        throw Refusal("O " + std::string(fileName) + " de " + before + " guardado no servidor (arquivo " + previous.file +
+                      ") não se lê: gere de novo o " + fileName + " de " + before + " e depois o de " + month + ".");
+    // The first month whose files are made here: the one the screen names, or one with no
+    // document before it.
+    const std::string first = qv::trim(source.setting("SPED_PRIMEIRO_MES"));
+    if (first != month && source.documentsBefore(start))
+        throw Refusal("O " + std::string(fileName) + " de " + before + " ainda não foi gerado neste servidor e o de " + month +
+                      " começa dos saldos que ele transporta: gere primeiro o " + fileName + " de " + before +
+                      " e depois o de " + month + " (ou, se " + month +
+                      " é o primeiro mês da empresa com os arquivos gerados aqui, informe-o na tela como o primeiro mês, "
+                      "com os saldos trazidos de antes).");
+    T b = typed();
+    source.tell("Primeiro mês da empresa neste sistema (" + month + "): saldos informados na tela (" + describeTyped(b) + ").");
+    return b;
+}
+
+} // namespace
+
+CarriedBalances openingBalances(MonthSource& source, const std::string& start)
+{
+    return opening(
+        source, start, source.previousBalances(start), "Sped Fiscal",
+        [&] {
+            return typedBalances(source.setting("SPED_SALDO_CREDOR_ANTERIOR"), source.setting("SPED_SALDO_ST_ANTERIOR"),
+                                 source.setting("SPED_SALDO_DIFAL_ANTERIOR"), source.setting("SPED_SALDO_IPI_ANTERIOR"));
+        },
+        [](const CarriedBalances& b) { return describe(b); });
+}
+
+CarriedCredits openingCredits(MonthSource& source, const std::string& start)
+{
+    return opening(
+        source, start, source.previousCredits(start), "EFD-Contribuições",
+        [&] { return typedCredits(source.setting("SPED_CREDITO_PIS_ANTERIOR"), source.setting("SPED_CREDITO_COFINS_ANTERIOR")); },
+        [](const CarriedCredits& c) {
+            std::string t = describe(c.pis, "PIS");
+            const std::string cofins = describe(c.cofins, "COFINS");
+            t += (t.empty() || cofins.empty() ? "" : "; ") + cofins;
+            return t.empty() ? std::string("nenhum") : t;
+        });
+}
+
+} // namespace qv::server::taxfiles
