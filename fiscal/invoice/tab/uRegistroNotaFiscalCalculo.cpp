@@ -277,6 +277,8 @@ void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32
     if (Numero(r, "aliqAproveitamento") > 0) nota.Aliquota_Aproveitamento_Simples = Numero(r, "aliqAproveitamento");
     it.Beneficio_Fiscal = Texto(r, "CBenef");
     it.Diferimento_ICMS = Numero(r, "Diferimento");
+    it.Motivo_Desoneracao = Texto(r, "MotivoDesoneracao");
+    it.Deduz_Desoneracao = Maiusc(Aparar(Texto(r, "DeduzDesoneracao"))) == "SIM";
     it.ISS = Numero(r, "ISS");
     it.INSS = Numero(r, "INSS");
     it.IR = Numero(r, "IR");

@@ -335,6 +335,51 @@ TEST_F(TributacaoTelaTest, ChecagensDaGravacao)
     EXPECT_EQ(tela_->ValidarGravacao(), "Informe a descricao da tributacao.");
 }
 
+// An exempt, untaxed or suspended code charges no ICMS of its own, but keeps the rate of the
+// operation that would have owed it: the relief (vICMSDeson of ICMS30/ICMS40) is worked out from
+// it. The input stays open, named as the rate of the relief, and is asked for once a motive is given.
+TEST_F(TributacaoTelaTest, CodigoIsentoGuardaAAliquotaDaDesoneracao)
+{
+    Abrir();
+    struct Caso {
+        const char* nome;
+        const char* cst;
+        double icms;
+        const char* motivo;
+        const char* mensagem;
+        double guardada;   // the rate the state's row keeps
+        const char* rotulo;
+    };
+    const char* kSemAliquota = "Para a desoneração deste CST informe em \"% Icms da Desoneração\" a alíquota do ICMS que a "
+                               "operação deveria sem a desoneração";
+    const Caso casos[] = {
+        {"Zona Franca CST 040 a 7 %", "040", 7, "7 - SUFRAMA", "", 7, "% Icms da Desoneração"},
+        {"CST 041 a 18 %", "041", 18, "9 - Outros", "", 18, "% Icms da Desoneração"},
+        {"CST 050 a 12 %", "050", 12, "9 - Outros", "", 12, "% Icms da Desoneração"},
+        {"CST 040 com motivo e sem alíquota", "040", 0, "7 - SUFRAMA", kSemAliquota, 0, "% Icms da Desoneração"},
+        {"CST 040 sem motivo nem alíquota", "040", 0, "", "", 0, "% Icms da Desoneração"},
+        {"CST 000 tributada", "000", 18, "", "", 18, "% Icms"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Inserir();
+        Regra("Descricao", "Regra");
+        SaidaPisCofins();
+        Item("MG", c.cst, c.icms);
+        tela_->cbxTributacao_ItemMotivoDesoneracao->setCurrentText(QString::fromUtf8(c.motivo));
+        EXPECT_EQ(tela_->ValidarGravacao(), c.mensagem) << Mensagens();
+        EXPECT_EQ(tela_->Itens().field("Icms").asCurrency(), Currency::fromDouble(c.guardada));
+        QLineEdit* icms = tela_->Entrada(QStringLiteral("edtTributacao_ItemIcms"));
+        ASSERT_NE(icms, nullptr);
+        EXPECT_TRUE(icms->isEnabled());
+        auto* rotulo = tela_->findChild<QLabel*>(QStringLiteral("lblTributacao_ItemIcms"));
+        ASSERT_NE(rotulo, nullptr);
+        EXPECT_EQ(rotulo->text().toStdString(), c.rotulo);
+        tela_->btnCancelarClick(nullptr);
+        ASSERT_FALSE(tela_->isEmInsersao);
+    }
+}
+
 // A goods rule without the exit codes of PIS or COFINS would be refused only when the sale's
 // invoice is computed: the save names the code that is missing, and saves once both are there.
 TEST_F(TributacaoTelaTest, RegraDeProdutoSemCodigosDeSaidaDePisCofinsRecusadaNomeandoOCampo)
