@@ -214,6 +214,15 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     estado->addSpacing(12);
     estado->addWidget(new QLabel(QStringLiteral("MVA Original"), grupoItens));
     estado->addWidget(cbxTributacao_ItemMvaOriginal);
+    // Whether the destination adjusts the margin of a Simples Nacional sender too; "Não" (what a
+    // row saved before the choice keeps) takes the original margin for one.
+    cbxTributacao_ItemMvaAjustadaSimples = escolha(grupoItens, "cbxTributacao_ItemMvaAjustadaSimples",
+            QStringLiteral("MVA do remetente do Simples Nacional: pelo Convênio ICMS 142/2018 (cláusula décima terceira), "
+                           "na venda interestadual de quem é do Simples Nacional vale a MVA original, sem ajuste. \"Sim\" "
+                           "só para o estado de destino cuja própria legislação manda ajustar a MVA também para ele."));
+    estado->addSpacing(6);
+    estado->addWidget(new QLabel(QStringLiteral("Ajusta p/ Simples"), grupoItens));
+    estado->addWidget(cbxTributacao_ItemMvaAjustadaSimples);
     // Whether the ICMS the state relieves comes off the document's total; "Não" (what a row saved
     // before the choice keeps) only states it.
     cbxTributacao_ItemDeduzDesoneracao = escolha(grupoItens, "cbxTributacao_ItemDeduzDesoneracao",
@@ -251,8 +260,9 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     cbxTributacao_ItemMotivoDesoneracao->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbxTributacao_ItemMotivoDesoneracao->setMinimumContentsLength(10);
     SetHint(cbxTributacao_ItemMotivoDesoneracao,
-            QStringLiteral("Motivo da desoneração do ICMS (motDesICMS); vazio: sem desoneração. CST 20 e 70: o ICMS da parte "
-                           "reduzida da base; CST 30 e 40: o ICMS que a operação deveria; CST 90: esse ICMS menos o cobrado. "
+            QStringLiteral("Motivo da desoneração do ICMS (motDesICMS); vazio: sem desoneração. CST 20, 70 e 90: o ICMS que "
+                           "a operação deveria sem a desoneração menos o cobrado; CST 30, 40, 41 e 50: o ICMS que a operação "
+                           "deveria, pelo \"% Icms da Desoneração\". Ao consumidor final o IPI entra na base. "
                            "Motivos aceitos: CST 20, 70 e 90: 3, 9, 12; CST 30: 6, 7, 9; CST 40, 41 e 50: os demais."));
     grade->addWidget(new QLabel(QStringLiteral("Motivo Desoneração"), gradeItem), (livre + 1) / kColunasItem,
                      (livre + 1) % kColunasItem * 2);

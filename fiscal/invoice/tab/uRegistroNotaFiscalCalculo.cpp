@@ -90,7 +90,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
     MemTable& emp = tabelaMinhaEmpresa();
     if (emp.active() && !emp.isEmpty()) {
         const std::string regime = Texto(&emp, "Regime");
-        nota.Simples_Nacional_Emitente = Aparar(Maiusc(Primeiros(regime, 7))) == "SIMPLES" ? "Sim" : "Não";
+        nota.Simples_Nacional_Emitente = EmitenteSimplesNacional() ? "Sim" : "Não";
         nota.Simples_Nacional_Emitente_Sublimite = Maiusc(regime).find("SUBLIMITE") != std::string::npos ? "Sim" : "Não";
         nota.CNPJ_Emitente = Texto(&emp, "CnpjCpf");
         nota.Razao_Social_Emitente = Texto(&emp, "RazaoSocial");
