@@ -302,6 +302,7 @@ TEST_F(NotaFiscalPeloRegistro, ParcelasSeguemOTotalDaNotaComStEDesoneracao)
     Inserir("tributacao_Item", {{"tributacao_Ref", ris}, {"estado", "SP"}, {"cst_Icms", "040"}, {"icms", 18},
                                 {"aliquota_Icms_Interna", 18}, {"motivoDesoneracao", "9 - Outros"}, {"deduzDesoneracao", "Sim"},
                                 {"status", "Ativo"}});
+    Cfop("5.403", "Venda de mercadoria com ST", "Venda;");
     for (const auto& [codigo, regra] : {std::pair{103, rst}, std::pair{104, ris}}) {
         Produto(codigo, codigo == 103 ? "Pneu" : "Semente", regra, 1);
         Atualizar("produto", produtos_.at(codigo), {{"venda", 100.0}, {"estoque", 100.0}, {"tributacaoIBS_Ref", 0}});
@@ -337,6 +338,14 @@ TEST_F(NotaFiscalPeloRegistro, ParcelasSeguemOTotalDaNotaComStEDesoneracao)
         Currency soma;
         for (p.first(); !p.eof(); p.next()) soma += p.field("ValorTotal").asCurrency();
         EXPECT_EQ(qv::formatNumber(soma.toDouble(), 2), c.total);
+        // The note's total typed into the installment is kept, not put back to the goods' value.
+        parcelas->lvwParcela->setCurrentIndex(parcelas->lvwParcela->model()->index(0, 0));
+        parcelas->edtValorEnter();
+        parcelas->edtValor->setText(QString::fromUtf8(c.total));
+        parcelas->edtValorExit();
+        p.first();
+        EXPECT_EQ(qv::formatNumber(p.field("ValorTotal").asCurrency().toDouble(), 2), c.total) << Mensagens();
+        EXPECT_EQ(Mensagens(), "");
         mensagens_->Responder(mrSim);   // "Deseja realmente incluir um novo registro?"
         mensagens_->Responder(mrNao);   // no DANFE
         clicar([&] { nota.lblEmitirNFClick(nota.lblEmitirNF); });
