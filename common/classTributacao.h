@@ -64,6 +64,7 @@ public:
     std::string MvaOriginal;   // the asked state's row: "Sim" when its margin is the published one
     std::string MotivoDesoneracao;  // the asked state's row: the layout's motive of ICMS relief, empty for none
     std::string DeduzDesoneracao;   // the asked state's row: "Sim" when the relief comes off the total
+    std::string MvaAjustadaSimples; // the asked state's row: "Sim" when it adjusts a Simples sender's margin
 
     QV_REGISTRO(TClassTributacao, TClassCadastro,
         QV_CAMPO(Descricao),
@@ -118,5 +119,6 @@ public:
         QV_CAMPO(DifalSimples),
         QV_CAMPO(MvaOriginal),
         QV_CAMPO(MotivoDesoneracao),
-        QV_CAMPO(DeduzDesoneracao))
+        QV_CAMPO(DeduzDesoneracao),
+        QV_CAMPO(MvaAjustadaSimples))
 };

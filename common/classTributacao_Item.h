@@ -47,6 +47,10 @@ public:
     // "Sim": the ICMS relieved comes off the document's total (given to the buyer as a discount);
     // empty or "Não": it is only stated.
     std::string DeduzDesoneracao;
+    // "Sim": the destination's own rule adjusts the margin of a Simples Nacional sender too; empty
+    // or "Não": a Simples sender takes the original margin (Convênio ICMS 142/2018, cláusula
+    // décima terceira).
+    std::string MvaAjustadaSimples;
 
     QV_REGISTRO(TClassTributacao_Item, TClassCadastro,
         QV_CAMPO(Estado),
@@ -74,5 +78,6 @@ public:
         QV_CAMPO(DifalSimples),
         QV_CAMPO(MvaOriginal),
         QV_CAMPO(MotivoDesoneracao),
-        QV_CAMPO(DeduzDesoneracao))
+        QV_CAMPO(DeduzDesoneracao),
+        QV_CAMPO(MvaAjustadaSimples))
 };

@@ -7,7 +7,9 @@
 namespace {
 
 const char* const kIcmsAliquotaObrigatoria = ";00;10;20;70;201;202;203;";
-const char* const kIcmsAliquotaZero = ";30;40;41;50;60;61;101;102;103;201;202;203;300;400;500;";
+const char* const kIcmsAliquotaZero = ";60;61;101;102;103;201;202;203;300;400;500;";
+// Exempt, untaxed, suspended: no ICMS of their own, but the rate of the relief may be kept.
+const char* const kIcmsAliquotaDesoneracao = ";30;40;41;50;";
 const char* const kIcmsSemRegra = ";51;90;900;";
 const char* const kStObrigatoria = ";10;30;70;201;202;203;";
 const char* const kStZero = ";00;20;40;41;50;51;60;61;101;102;103;300;400;500;";
@@ -67,6 +69,8 @@ void verificarIcms(const TClassTributacao_Item& item, Resultado& r)
         if (!acimaDeZero(item.Icms)) r.adicionar(cst + " à Alíquota deve estar preenchida.");
     } else if (naLista(kIcmsAliquotaZero, k)) {
         if (acimaDeZero(item.Icms)) r.adicionar(cst + " à Alíquota deve ser 0.");
+        if (acimaDeZero(item.Fcp)) r.adicionar(cst + " FCP deve ser 0.");
+    } else if (naLista(kIcmsAliquotaDesoneracao, k)) {
         if (acimaDeZero(item.Fcp)) r.adicionar(cst + " FCP deve ser 0.");
     } else if (!naLista(kIcmsSemRegra, k)) {
         r.adicionarUmaVez(kIcmsInvalido);

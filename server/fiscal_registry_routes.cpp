@@ -100,7 +100,7 @@ std::vector<FieldPair> icmsFields()
                           "Fcp_St", "AliquotaAproveitamento", "cst_ICMS_Nao_Contribuinte", "icms_Nao_Contribuinte",
                           "base_ST_Pauta", "valor_ST_Pauta", "ReducaoBase", "ReducaoBaseST", "CBenef",
                           "CBenef_Nao_Contribuinte", "Diferimento", "BaseDupla", "DifalSimples",
-                          "MvaOriginal", "MotivoDesoneracao", "DeduzDesoneracao"})
+                          "MvaOriginal", "MotivoDesoneracao", "DeduzDesoneracao", "MvaAjustadaSimples"})
         out.emplace_back(f, f);
     return out;
 }

@@ -687,6 +687,8 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.emission = now(is);
         in.emissionType = contingency && model == 65 ? 9 : 1;
         in.referencedKeys = std::move(referencedKeys);
+        if (!returnedSale.empty())
+            in.soldQuantities = fiscal::quantitiesByProduct(returnedSale);
         fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.document, "nfe_v4.00.xsd");
         fiscal::checkTotals(out.document.root());

@@ -56,6 +56,13 @@ TEST(ValidarTributacao, Icms)
         {"00000", 0, 0, 0, 0, 0, "CST ICMS Inválido\r"},
         {"A00", 0, 0, 0, 0, 0, "CST ICMS Inválido\r"},
         {"040", 0, 0, 0, 2, 0, "Para CST ICMS 040 FCP deve ser 0.\r"},
+        // Exempt, untaxed and suspended codes keep the rate the operation would have owed: the
+        // ICMS relief (vICMSDeson) is worked out from it, as the layout asks.
+        {"040", 7, 0, 0, 0, 0, ""},
+        {"041", 18, 0, 0, 0, 0, ""},
+        {"050", 12, 0, 0, 0, 0, ""},
+        {"030", 18, 40, 18, 0, 0, ""},
+        {"060", 18, 0, 0, 0, 0, "Para CST ICMS 060 à Alíquota deve ser 0.\r"},
         {"060", 0, 10, 0, 0, 1, "Para CST ICMS 060 ST e MVA devem ser 0.\rPara CST ICMS 060 FCP ST deve ser 0.\r"},
         {"090", 0, 0, 0, 0, 0, ""},
         {"0900", 5, 5, 5, 0, 0, ""},

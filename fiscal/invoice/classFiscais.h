@@ -125,6 +125,9 @@ public:
     double Percentual_GLP_Petroleo = 0.0; // share of petroleum-derived LPG
     double Percentual_GLP_GN_Importado = 0.0; // share of imported natural gas in the LPG
     double Valor_ICMS = 0.0; // ICMS amount
+    std::string Motivo_Desoneracao{}; // motive of the ICMS relief the state grants ("" none)
+    bool Deduz_Desoneracao = false; // the relief comes off the note's total
+    double Valor_ICMS_Desonerado = 0.0; // ICMS relieved (computed)
     double Valor_FCP = 0.0; // FCP amount
     double ICMS_ST_Obs = 0.0; // ICMS-ST withheld earlier, amount
     double ICMS_Obs = 0.0; // ICMS of the substitute, amount
@@ -353,6 +356,7 @@ public:
     double Valor_Total_Desconto_DI = 0.0; // total discount of the import declaration
     double Valor_Total_Base_IPI = 0.0; // total IPI base
     double Valor_Total_ICMS = 0.0; // total ICMS
+    double Valor_Total_ICMS_Desonerado = 0.0; // total ICMS relieved (computed)
     double Valor_Total_ICMS_ST = 0.0; // total ICMS-ST
     double Valor_Total_PIS = 0.0; // total PIS
     double Valor_Total_Base_ICMS = 0.0; // total ICMS base

@@ -7,6 +7,7 @@
 #include "datetime.h"
 #include "decimal.h"
 #include "uArredondamentoFiscal.h"
+#include "uDesoneracaoIcms.h"
 #include "uTextoFiscal.h"
 
 using fiscal::Arredondar2Aliquota;
@@ -26,6 +27,20 @@ bool Cst90(const std::string& cst)
     return cst.size() >= 3 && cst[1] == '9' && cst[2] == '0';
 }
 
+// The situation's two digits after the origin of a three-character CST ("" for a CSOSN).
+std::string SituacaoCst(const std::string& cst)
+{
+    return cst.size() == 3 ? cst.substr(1) : std::string();
+}
+
+// CST 30, 40, 41 and 50 charge no ICMS of their own (exempt, not taxed, suspended): the rate the
+// rule keeps for them is the rate of the relief, what the operation would have owed.
+bool SemIcmsProprio(const std::string& cst)
+{
+    const std::string s = SituacaoCst(cst);
+    return s == "30" || s == "40" || s == "41" || s == "50";
+}
+
 Currency MoedaDe(double v) { return Currency::fromDouble(v); }
 // A money or rate field held as an exact decimal (four places).
 qv::Decimal Exato(double v) { return qv::Decimal::of(MoedaDe(v)); }
@@ -35,6 +50,7 @@ struct Somas {
     double BaseICMS = 0, ICMS = 0, PIS = 0, COFINS = 0;
     double BaseICMSST = 0, ICMSST = 0, BaseFCPST = 0, FCPST = 0;
     double Produtos = 0, Descontos = 0, TotalNota = 0, IPI = 0, BaseIPI = 0;
+    Currency Desonerado;   // the ICMS relieved, each item's to the cent
     // The withholdings of the service items, summed exact and rounded once on the total.
     qv::Decimal ISS, INSS, IR, CSLL;
 };
@@ -152,6 +168,21 @@ void BlocoFCPST(TItensNotaFiscalClass& it, Somas& s)
         if (it.Valor_FCP_ST < 0) it.Valor_FCP_ST = 0.0;
         s.FCPST += it.Valor_FCP_ST;
     }
+}
+
+// The ICMS relieved of an item whose state's rule states a motive, as the document states it
+// (IcmsDesonerado): from the operation's value (with the IPI for a final consumer) at the rule's
+// rate, less what the item charges; taken off the note's total when the rule says so.
+void CalcularDesoneracao(TItensNotaFiscalClass& it, const Contexto& c, const Trabalho& w, Somas& s)
+{
+    if (Aparar(it.Motivo_Desoneracao).empty() || it.Quantidade == 0) return;
+    const Currency operacao = MoedaDe(w.ValorProduto) + MoedaDe(it.Rateamento_Frete) + MoedaDe(it.Rateamento_Seguro)
+                              + MoedaDe(it.Rateamento_Despesas_Acessorias);
+    const Currency base = BaseDesoneracaoIcms(operacao, MoedaDe(it.Valor_IPI), c.ConsumidorFinal);
+    const Currency desonerado = IcmsDesonerado(SituacaoCst(it.CST), base, MoedaDe(it.ICMS), MoedaDe(it.Valor_ICMS));
+    it.Valor_ICMS_Desonerado = desonerado.toDouble();
+    s.Desonerado += desonerado;
+    if (it.Deduz_Desoneracao) s.TotalNota -= desonerado.toDouble();
 }
 
 void LiquidarST(TItensNotaFiscalClass& it, Somas& s)
@@ -486,10 +517,18 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
             it.Valor_CBS = it.Valor_IS = Currency();
 
             Trabalho w;
+            it.Valor_ICMS_Desonerado = 0;
             if (c.Servico) {
                 CalcularServico(nf, it, s, w);
             } else {
+                // An exempt, untaxed or suspended item owes no ICMS of its own, and none comes off
+                // its ST: its rate is the relief's alone.
+                const bool semIcmsProprio = !c.SimplesEmitente && SemIcmsProprio(it.CST);
+                const double aliquotaDesoneracao = it.ICMS;
+                if (semIcmsProprio) it.ICMS = 0;
                 CalcularProduto(nf, it, c, s, w);
+                if (semIcmsProprio) it.ICMS = aliquotaDesoneracao;
+                CalcularDesoneracao(it, c, w, s);
                 if (RetirarIcmsBasePisCofins && c.Saida) {
                     it.Valor_Base_PIS_COFINS -= w.ValorICMS;
                     if (it.Valor_Base_PIS_COFINS < 0) it.Valor_Base_PIS_COFINS = 0;
@@ -518,6 +557,7 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
         s.TotalNota += s.Produtos;
         nf.Valor_Total_Base_ICMS = s.BaseICMS;
         nf.Valor_Total_ICMS = s.ICMS;
+        nf.Valor_Total_ICMS_Desonerado = s.Desonerado.toDouble();
         nf.Valor_Total_PIS = s.PIS;
         nf.Valor_Total_COFINS = s.COFINS;
         nf.Valor_Total_Base_ICMS_ST = s.BaseICMSST;

@@ -143,6 +143,12 @@ bool TValidacaoFiscal::isICMS(const std::string& Cst) const
 
 bool TValidacaoFiscal::isFCP(const std::string& Cst) const { return isICMS(Cst); }
 
+bool TValidacaoFiscal::isICMSDesoneracao(const std::string& Cst) const
+{
+    const TCST* e = LocalizarCST(Cst);
+    return e && NaLista(";30;40;41;50;", e->CST);
+}
+
 bool TValidacaoFiscal::isIPI(const std::string& Cst) const
 {
     const TCST_IPI* e = LocalizarCST_IPI(Cst);

@@ -61,6 +61,9 @@ public:
     bool ValidarCST_ST_CFOP(const std::string& Cst) const;
     bool isICMS(const std::string& Cst) const;
     bool isFCP(const std::string& Cst) const;
+    // CST 30, 40, 41 and 50: no ICMS of their own, but the rate of the operation that would have
+    // been owed, from which the relief is worked out.
+    bool isICMSDesoneracao(const std::string& Cst) const;
     bool isIPI(const std::string& Cst) const;
     bool isPIS_COFINS(const std::string& Cst) const;
     bool isDiferimento(const std::string& Cst) const;

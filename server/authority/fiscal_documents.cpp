@@ -16,6 +16,7 @@
 #include "row_access.h"
 #include "text.h"
 #include "uAmbienteFiscal.h"
+#include "uDesoneracaoIcms.h"
 #include "xml_reader.h"
 #include "xml_writer.h"
 
@@ -346,11 +347,12 @@ IcmsSituation icmsSituationOf(const Json& item, int crt)
 }
 
 // The credit of ICMS that a Simples Nacional seller's sale gives the buyer (LC 123/2006, art.
-// 23): the rate of the seller's band on the operation's value, to the cent.
-void writeSimplesCredit(XmlWriter& w, const Json& item, Currency operationValue, Tax& tax)
+// 23): the rate of the seller's band on the operation's value, to the cent. A return gives none:
+// its groups that require the members state a rate and a credit of zero.
+void writeSimplesCredit(XmlWriter& w, const Json& item, Currency operationValue, bool returned, Tax& tax)
 {
     const double rate = number(item, "aliqAproveitamento");
-    const Currency pCred = std::isfinite(rate) && rate > 0 ? Currency::fromDouble(rate) : Currency();
+    const Currency pCred = !returned && std::isfinite(rate) && rate > 0 ? Currency::fromDouble(rate) : Currency();
     const Currency credit = (Decimal::of(operationValue) * Decimal::of(pCred).percent()).cents();
     w.leaf("pCredSN", decimals(pCred.toDouble(), 4)).leaf("vCredICMSSN", money(credit));
     if (positive(credit))
@@ -384,16 +386,13 @@ const char* reliefMotivesOf(const std::string& group)
 }
 
 // The ICMS relieved (vICMSDeson) of an item whose state's rule states a motive, as the layout
-// asks each group to work it out:
-// - CST 20 and 70 (reduced base): the ICMS of the reduced part of the base, that is the
-//   operation's value times the reduction, to the cent, times the ICMS rate, to the cent;
-// - CST 30, 40, 41 and 50 (exempt, not taxed, suspended): the ICMS the operation would owe, its
-//   value times the ICMS rate, to the cent;
-// - CST 90: the ICMS the operation would owe less the ICMS it charges (never below zero).
+// asks each group to work it out (IcmsDesonerado): the ICMS the operation would owe without the
+// relief, from its whole base (a final consumer's holds the IPI) at the rule's rate of the relief,
+// less what the item charges (CST 20, 70 and 90), each rounded once.
 // The motive goes as motDesICMS; the rule says whether the amount comes off the document's
 // total (indDeduzDeson). A motive the group does not admit is refused, naming those it does.
 void writeRelief(XmlWriter& w, const Json& item, const std::string& group, const std::string& code,
-                 Currency operationValue, Tax& tax)
+                 Currency reliefBase, Tax& tax)
 {
     // The code in front of the motive's name ("7 - SUFRAMA"), without leading zeros.
     const std::string typed = qv::trim(textNoCase(item, "motivoDesoneracao"));
@@ -408,23 +407,7 @@ void writeRelief(XmlWriter& w, const Json& item, const std::string& group, const
                                  (admitted.empty() ? std::string(", que não tem desoneração")
                                                    : " (motivos aceitos: " + admitted + ")") +
                                  ". Corrija o motivo de desoneração do estado na regra de tributação do item");
-    const double rateValue = number(item, "icms");
-    const Currency rate = std::isfinite(rateValue) && rateValue > 0 ? Currency::fromDouble(rateValue) : Currency();
-    const auto percentOf = [](Currency value, Currency percent) {
-        return (Decimal::of(value) * Decimal::of(percent).percent()).cents();
-    };
-    Currency relief;
-    if (group == "ICMS20" || group == "ICMS70") {
-        const double reductionValue = number(item, "reducaoBase");
-        const Currency reduction =
-            std::isfinite(reductionValue) && reductionValue > 0 ? Currency::fromDouble(reductionValue) : Currency();
-        relief = percentOf(percentOf(operationValue, reduction), rate);
-    } else if (group == "ICMS90") {
-        const Currency owed = percentOf(operationValue, rate), charged = cents(moneyOf(item, "valor_Icms"));
-        relief = owed > charged ? owed - charged : Currency();
-    } else {
-        relief = percentOf(operationValue, rate);
-    }
+    const Currency relief = IcmsDesonerado(code, reliefBase, moneyOf(item, "icms"), moneyOf(item, "valor_Icms"));
     const bool deducted = qv::toUpperAscii(qv::trim(textNoCase(item, "deduzDesoneracao"))) == "SIM";
     w.leaf("vICMSDeson", money(relief)).leaf("motDesICMS", motive)
         .leaf("indDeduzDeson", deducted ? "1" : "0");
@@ -433,7 +416,10 @@ void writeRelief(XmlWriter& w, const Json& item, const std::string& group, const
         tax.vICMSDesonDeduzido += relief;
 }
 
-void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue, Tax& tax)
+// `returned`: the document returns goods (finNFe 4), which passes on no Simples Nacional credit:
+// LC 123/2006 art. 23 credits the buyer's acquisitions, and a return is none.
+void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue, Currency reliefBase, bool returned,
+               Tax& tax)
 {
     const bool simples = crt == 1 || crt == 4;
     const IcmsSituation situation = icmsSituationOf(item, crt);
@@ -483,16 +469,23 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
             tax.vFCPST += cents(fcpSt);
         }
     };
-    // The ST retained before on goods sold by the substituted seller (CST 60, CSOSN 500), as the
-    // product carries it: base, rate (with the FCP), the substitute's own ICMS and the ST retained.
+    // The ST retained before on goods sold by the substituted seller (CST 60, CSOSN 500): the
+    // product carries its figures per unit (base, rate with the FCP, the substitute's own ICMS and
+    // the ST retained); the item states them for its quantity, each to the cent.
     auto retained = [&] {
-        const Currency base = amount("bC_ST_Ret"), st = amount("iCMS_ST_Ret");
+        const double quantity = number(item, "quantidade");
+        auto forQuantity = [&](const char* member) {
+            const double perUnit = number(item, member);
+            return std::isfinite(perUnit) && std::isfinite(quantity) ? qv::productCentsOfReadDoubles(quantity, perUnit)
+                                                                     : Currency();
+        };
+        const Currency base = forQuantity("bC_ST_Ret"), st = forQuantity("iCMS_ST_Ret");
         if (positive(base) || positive(st))
             w.leaf("vBCSTRet", money(base)).leaf("pST", rate("aliq_ST_Ret"))
-                .leaf("vICMSSubstituto", money(amount("iCMS_Substituto"))).leaf("vICMSSTRet", money(st));
-        const Currency fcpSt = amount("fCP_ST_Ret");
+                .leaf("vICMSSubstituto", money(forQuantity("iCMS_Substituto"))).leaf("vICMSSTRet", money(st));
+        const Currency fcpSt = forQuantity("fCP_ST_Ret");
         if (positive(fcpSt)) {
-            w.leaf("vBCFCPSTRet", money(amount("bC_FCP_ST_Ret"))).leaf("pFCPSTRet", rate("aliq_FCP_ST_Ret"))
+            w.leaf("vBCFCPSTRet", money(forQuantity("bC_FCP_ST_Ret"))).leaf("pFCPSTRet", rate("aliq_FCP_ST_Ret"))
                 .leaf("vFCPSTRet", money(fcpSt));
             tax.vFCPSTRet += cents(fcpSt);
         }
@@ -527,18 +520,23 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
                                                                                                   : "ICMSSN900";
         const std::string csosn = group == "ICMSSN900" ? "900" : code;
         w.open(group).leaf("orig", orig).leaf("CSOSN", csosn);
+        const Currency creditBase = returned ? Currency() : operationValue;
         if (group == "ICMSSN101") {
-            writeSimplesCredit(w, item, operationValue, tax);
+            writeSimplesCredit(w, item, creditBase, returned, tax);
         } else if (group == "ICMSSN201" || group == "ICMSSN202") {
             substitution();
             if (group == "ICMSSN201")
-                writeSimplesCredit(w, item, operationValue, tax);
+                writeSimplesCredit(w, item, creditBase, returned, tax);
         } else if (group == "ICMSSN500") {
             retained();
-        } else if (group == "ICMSSN900" && positive(amount("baseCalculo_Icms"))) {
-            own(false);
+        } else if (group == "ICMSSN900") {
+            if (positive(amount("baseCalculo_Icms")))
+                own(false);
+            // The credit is optional in this group: stated when the rule gives a rate of it.
+            if (!returned && positive(moneyOf(item, "aliqAproveitamento")))
+                writeSimplesCredit(w, item, creditBase, returned, tax);
         }
-        writeRelief(w, item, group, csosn, operationValue, tax);
+        writeRelief(w, item, group, csosn, reliefBase, tax);
         w.close();
     } else {
         const std::string group = code == "00"                                ? "ICMS00"
@@ -580,7 +578,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
             if (positive(amount("valor_Icms_St")))
                 substitution();
         }
-        writeRelief(w, item, group, code, operationValue, tax);
+        writeRelief(w, item, group, code, reliefBase, tax);
         w.close();
     }
     w.close();
@@ -681,6 +679,17 @@ std::string paymentMeans(const Json& row)
     return "99";
 }
 
+// The share of the goods of a sale an item returns, as pDevol states it (two decimals, at most
+// 100): its quantity over the quantity of the product the sale states. Without the sale's figure
+// (no referenced sale read, a product it does not hold) the item returns the whole of it.
+std::string returnedShare(const std::map<std::string, double>& sold, const std::string& product, double quantity)
+{
+    const auto it = sold.find(product);
+    if (it == sold.end() || !(it->second > 0) || !(quantity > 0) || quantity >= it->second)
+        return "100.00";
+    return (Decimal::ofReadDouble(quantity) * Decimal::ofInteger(100)).dividedBy(Decimal::ofReadDouble(it->second), 2).format(2);
+}
+
 const std::map<int, std::string>& reasons()
 {
     static const std::map<int, std::string> r{
@@ -708,6 +717,7 @@ const std::map<int, std::string>& reasons()
         {256, "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ"},
         {272, "Rejeição: Código Município do Emitente: dígito inválido"},
         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
+        {321, "Rejeição: NF-e de devolução de mercadoria não possui documento fiscal referenciado"},
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
         {501, "Rejeição: Prazo de cancelamento superior ao previsto na Legislação"},
         {528, "Rejeição: Valor do ICMS difere do produto BC e Alíquota"},
@@ -1256,8 +1266,13 @@ NFeOutput buildNFe(const NFeInput& in)
             inf.leaf("vOutro", money(vOutro));
         inf.leaf("indTot", "1").close();
         inf.open("imposto");
-        // The operation's value of the goods: what the buyer pays for them, IPI and ST apart.
-        writeIcms(inf, item, is.crt, vProd - vDesc + vFrete + vSeg + vOutro, tax);
+        // The operation's value of the goods: what the buyer pays for them, IPI and ST apart; the
+        // relief's base holds the IPI the item charges a final consumer, as that one's ICMS base does.
+        const Currency operationValue = vProd - vDesc + vFrete + vSeg + vOutro;
+        const Currency chargedIpi =
+            !nfce && ipiCharged(ipiSituationOf(item)) ? cents(moneyOf(item, "valor_Ipi")) : Currency();
+        writeIcms(inf, item, is.crt, operationValue, BaseDesoneracaoIcms(operationValue, chargedIpi, finalConsumer),
+                  finNFe == 4, tax);
         if (!nfce)
             writeIpi(inf, item, tax);
         writeContribution(inf, item, "PIS", "cst_Pis", "pis", tax.vPIS);
@@ -1267,11 +1282,13 @@ NFeOutput buildNFe(const NFeInput& in)
             writeSharing(inf, item, n, icmsSituationOf(item, is.crt).code, cfop, tax);
         writeIbsCbs(inf, item, tax);
         inf.close();
-        // A return by an issuer who does not charge the IPI states the IPI paid on the goods as
-        // returned, of the whole of them (the item is the goods returned).
+        // A return by an issuer who does not charge the IPI states the IPI paid on the goods
+        // returned (the item's) and the share of the goods of the sale they are (pDevol): the
+        // quantity returned over the quantity the returned sale states of the product.
         if (finNFe == 4 && !nfce && ipiReturned(item)) {
             const Currency returned = cents(moneyOf(item, "valor_Ipi"));
-            inf.open("impostoDevol").leaf("pDevol", "100.00").open("IPI").leaf("vIPIDevol", money(returned)).close().close();
+            inf.open("impostoDevol").leaf("pDevol", returnedShare(in.soldQuantities, code, q))
+                .open("IPI").leaf("vIPIDevol", money(returned)).close().close();
             tax.vIPIDevol += returned;
         }
         const std::string note = layoutText(textNoCase(item, "obs"), 500);
@@ -1744,6 +1761,31 @@ std::string nfseCancellation(const Issuer& issuer, const std::string& key, int e
         .close()
         .close();
     return w.str();
+}
+
+std::map<std::string, double> quantitiesByProduct(const std::string& documentXml)
+{
+    std::map<std::string, double> sold;
+    try {
+        const qv::XmlDocument doc = qv::XmlDocument::parse(documentXml);
+        const qv::XmlNode inf = doc.root().localName() == "infNFe" ? doc.root() : doc.root().descendant("infNFe");
+        if (!inf)
+            return sold;
+        for (const qv::XmlNode& det : inf.children("det")) {
+            const qv::XmlNode prod = det.child("prod");
+            const double q = prod.readDouble("qCom");
+            if (std::isfinite(q) && q > 0)
+                sold[prod.readText("cProd")] += q;
+        }
+    } catch (const qv::XmlError&) {
+        // A stored document that does not read states no quantities: the return's items then
+        // state the whole of their goods as returned, and its totals are still checked against
+        // the sale's by the caller, which reads the same text.
+        return {};
+    } catch (const qv::XmlValueError&) {
+        return {};
+    }
+    return sold;
 }
 
 Summary summaryOf(const std::string& nfeXml)

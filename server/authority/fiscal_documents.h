@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,13 @@ struct NFeInput {
     TDateTime contingencySince = 0;   // emissionType 9: when the contingency began
     std::string contingencyReason;
     std::vector<std::string> referencedKeys;   // access keys of the invoices this one refers to (NFref)
+    // A return: the quantity of each product (by its code, cProd) the returned sale states.
+    std::map<std::string, double> soldQuantities;
 };
+
+// The quantities of each product (cProd) an authorised NF-e states, summed over its items; empty
+// for a text that is no such document.
+std::map<std::string, double> quantitiesByProduct(const std::string& documentXml);
 
 struct NFeOutput {
     std::string key;

@@ -352,6 +352,9 @@ void checkTotals(const XmlNode& document)
     const XmlNode inf = document.localName() == "infNFe" ? document : document.descendant("infNFe");
     if (!inf)
         throw reject(225);
+    // A return of goods names the document it returns.
+    if (const XmlNode ide = inf.child("ide"); ide && ide.readText("finNFe") == "4" && !ide.child("NFref"))
+        throw reject(321);
     Sums s;
     int nItem = 0;
     const XmlNode emit = inf.child("emit");

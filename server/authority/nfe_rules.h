@@ -46,7 +46,8 @@ bool itemWithoutSharing(std::string_view icmsSituation, std::string_view cfop, s
 // destination ICMS, 795 exempted ICMS, 798 destination FCP, 799 destination ICMS, 800 the
 // issuer state's share, 861 FCP, 862 FCP ST, 863 FCP ST withheld earlier, 864 IPI returned,
 // 999 with the total's name for IBSCBSTot, 865 payments below vNF when none is tPag 90), the
-// item named where one is at fault.
+// item named where one is at fault. Before the totals, a return of goods (finNFe 4) that
+// references no document (NFref) is refused (321).
 void checkTotals(const XmlNode& document);
 // A return of the goods of a sale states no more tax than the sale it returns (its share of it):
 // each of the ICMS, ST, FCP-ST and IPI totals of `returnDocument` is at most the one of the

@@ -1351,18 +1351,31 @@ TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
           {"baseCalculo_Icms", 1000.0}, {"valor_Icms", 120.01}, {"diferimento", 33.33}, {"valor_Base_PIS_COFINS", 1000.0}},
          "<ICMS51><orig>0</orig><CST>51</CST><modBC>3</modBC><vBC>1000.00</vBC><pICMS>18.0000</pICMS>"
          "<vICMSOp>180.00</vICMSOp><pDif>33.3300</pDif><vICMSDif>59.99</vICMSDif><vICMS>120.01</vICMS></ICMS51>"},
-        // CST 60: the product's ST retained before, base 35,00 at 18 % = 6,30 less the substitute's
-        // own 3,60: 2,70.
+        // CST 60: the product carries the ST retained before per unit (base 14,00 at 18 % = 2,52
+        // less the substitute's own 1,20: 1,32); the item states them for its 10 units (layout,
+        // vBCSTRet / vICMSSubstituto / vICMSSTRet of the item): 140,00, 12,00, 13,20.
         {"ST retida CST 60", false,
-         {{"cst_Icms", "060"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 35.0},
-          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 3.6}, {"iCMS_ST_Ret", 2.7}},
-         "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>35.00</vBCSTRet><pST>18.0000</pST>"
-         "<vICMSSubstituto>3.60</vICMSSubstituto><vICMSSTRet>2.70</vICMSSTRet></ICMS60>"},
+         {{"quantidade", 10}, {"valorUnitario", 10.0}, {"valorTotal", 100.0}, {"valor_Base_PIS_COFINS", 100.0},
+          {"cst_Icms", "060"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 14.0},
+          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 1.2}, {"iCMS_ST_Ret", 1.32}},
+         "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>140.00</vBCSTRet><pST>18.0000</pST>"
+         "<vICMSSubstituto>12.00</vICMSSubstituto><vICMSSTRet>13.20</vICMSSTRet></ICMS60>"},
         {"ST retida CSOSN 500", true,
-         {{"cst_Icms", "0500"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 35.0},
-          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 3.6}, {"iCMS_ST_Ret", 2.7}},
-         "<ICMSSN500><orig>0</orig><CSOSN>500</CSOSN><vBCSTRet>35.00</vBCSTRet><pST>18.0000</pST>"
-         "<vICMSSubstituto>3.60</vICMSSubstituto><vICMSSTRet>2.70</vICMSSTRet></ICMSSN500>"},
+         {{"quantidade", 10}, {"valorUnitario", 10.0}, {"valorTotal", 100.0}, {"valor_Base_PIS_COFINS", 100.0},
+          {"cst_Icms", "0500"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 14.0},
+          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 1.2}, {"iCMS_ST_Ret", 1.32}},
+         "<ICMSSN500><orig>0</orig><CSOSN>500</CSOSN><vBCSTRet>140.00</vBCSTRet><pST>18.0000</pST>"
+         "<vICMSSubstituto>12.00</vICMSSubstituto><vICMSSTRet>13.20</vICMSSTRet></ICMSSN500>"},
+        // The FCP retained before likewise: 3 units of base 14,00 at 2 % (0,28 a unit): 42,00 and
+        // 0,84 (vBCFCPSTRet / vFCPSTRet), which the total vFCPSTRet sums.
+        {"FCP retido CST 60", false,
+         {{"quantidade", 3}, {"valorUnitario", 10.0}, {"valorTotal", 30.0}, {"valor_Base_PIS_COFINS", 30.0},
+          {"cst_Icms", "060"}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 14.0},
+          {"aliq_ST_Ret", 18}, {"iCMS_Substituto", 1.2}, {"iCMS_ST_Ret", 1.32}, {"bC_FCP_ST_Ret", 14.0},
+          {"aliq_FCP_ST_Ret", 2}, {"fCP_ST_Ret", 0.28}},
+         "<vBCSTRet>42.00</vBCSTRet><pST>18.0000</pST><vICMSSubstituto>3.60</vICMSSubstituto><vICMSSTRet>3.96</vICMSSTRet>"
+         "<vBCFCPSTRet>42.00</vBCFCPSTRet><pFCPSTRet>2.0000</pFCPSTRet><vFCPSTRet>0.84</vFCPSTRet></ICMS60>"
+         "</ICMS>"},
         // CST 10 with the ST base from the suggested price: 2 x 20,00 = 40,00, 18 % = 7,20 less the
         // own 5,03: 2,17; modBCST 0, not the margin's 4.
         {"ST pelo preco sugerido", false,
@@ -1390,6 +1403,9 @@ TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
         const std::string proc = xmlOf(record, "Retorno_NFE");
         EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
         EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
+        if (c.item.contains("fCP_ST_Ret")) {
+            EXPECT_EQ(firstText(proc.substr(proc.find("<ICMSTot>")), "vFCPSTRet"), "0.84");
+        }
     }
 }
 
@@ -1405,7 +1421,9 @@ TEST_F(FiscalRulesTest, TheIcmsReliefIsStatedInTheItemAndTheTotal)
         const char* group;       // the end of the item's ICMS group as written
         const char* deson;       // total vICMSDeson
         const char* vNF;
+        Json invoice = Json::object();   // changes to the invoice row (the recipient)
     };
+    const Json finalConsumer{{"tipoConsumidor", "1 - Consumidor Final"}};
     const Json base{{"quantidade", 10}, {"valorUnitario", 100.0}, {"valorTotal", 1000.0}, {"valor_Base_PIS_COFINS", 1000.0}};
     auto with = [&](const Json& changes) {
         Json j = base;
@@ -1459,6 +1477,45 @@ TEST_F(FiscalRulesTest, TheIcmsReliefIsStatedInTheItemAndTheTotal)
          "<vICMS>90.00</vICMS><vICMSDeson>90.00</vICMSDeson><motDesICMS>12</motDesICMS>"
          "<indDeduzDeson>1</indDeduzDeson></ICMS90>",
          "90.00", "910.00"},
+        // The relief is the ICMS owed without it less the ICMS charged, each rounded once (layout,
+        // vICMSDeson of ICMS20): 999,99 x 18 % = 179,9982 -> 180,00 owed; the base 999,99 x 66,67 %
+        // = 666,69 at 18 % = 120,0042 -> 120,00 charged; 180,00 - 120,00 = 60,00 relieved (the
+        // reduced part, 333,30 at 18 %, would be 59,99, a cent short of what the state forgoes).
+        {"CST 20 arredondada uma vez", with({{"quantidade", 1}, {"valorUnitario", 999.99}, {"valorTotal", 999.99},
+                                             {"valor_Base_PIS_COFINS", 999.99}, {"cst_Icms", "020"}, {"reducaoBase", 33.33},
+                                             {"baseCalculo_Icms", 666.69}, {"valor_Icms", 120.0}, {"motivoDesoneracao", "9"}}),
+         999.99,
+         "<vBC>666.69</vBC><pICMS>18.0000</pICMS><vICMS>120.00</vICMS><vICMSDeson>60.00</vICMSDeson>", "60.00", "999.99"},
+        // The same for CST 70, 33,33 % off at 18 % with ST: 180,00 owed less 120,00 charged = 60,00
+        // relieved, taken off; the ST: 999,99 x 1,40 = 1.399,99 at 18 % = 251,9982 -> 252,00 less
+        // 120,00 = 132,00: vNF 999,99 + 132,00 - 60,00 = 1.071,99.
+        {"CST 70 arredondada uma vez", with({{"quantidade", 1}, {"valorUnitario", 999.99}, {"valorTotal", 999.99},
+                                             {"valor_Base_PIS_COFINS", 999.99}, {"cst_Icms", "070"}, {"reducaoBase", 33.33},
+                                             {"baseCalculo_Icms", 666.69}, {"valor_Icms", 120.0}, {"mva", 40},
+                                             {"icms_St", 18}, {"baseCalculo_Icms_St", 1399.99}, {"valor_Icms_St", 132.0},
+                                             {"motivoDesoneracao", "3"}, {"deduzDesoneracao", "Sim"}}),
+         1071.99, "<vICMSST>132.00</vICMSST><vICMSDeson>60.00</vICMSDeson>", "60.00", "1071.99"},
+        // To a final consumer the IPI is in the ICMS base (CF art. 155 §2º XI; LC 87/96 art. 13
+        // §2º), and so in the relief's: CST 20, 1.000,00 + IPI 100,00, 33,33 % off at 18 %: owed
+        // 1.100,00 x 18 % = 198,00; charged 733,37 x 18 % = 132,0066 -> 132,01; relieved 65,99.
+        // vNF 1.000,00 + IPI 100,00 = 1.100,00 (kept).
+        {"CST 20 consumidor final com IPI", with({{"cst_Icms", "020"}, {"reducaoBase", 33.33}, {"baseCalculo_Icms", 733.37},
+                                                  {"valor_Icms", 132.01}, {"cst_Ipi", "50"}, {"ipi", 10.0},
+                                                  {"baseCalculo_Ipi", 1000.0}, {"valor_Ipi", 100.0},
+                                                  {"motivoDesoneracao", "9"}}),
+         1100.0, "<vICMS>132.01</vICMS><vICMSDeson>65.99</vICMSDeson>", "65.99", "1100.00", finalConsumer},
+        // CST 40 to a final consumer with IPI: the ICMS the operation would owe, 1.100,00 x 18 % =
+        // 198,00 (motive 9), kept: vNF 1.100,00.
+        {"CST 40 consumidor final com IPI", with({{"cst_Icms", "040"}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0},
+                                                  {"cst_Ipi", "50"}, {"ipi", 10.0}, {"baseCalculo_Ipi", 1000.0},
+                                                  {"valor_Ipi", 100.0}, {"motivoDesoneracao", "9"}}),
+         1100.0, "<CST>40</CST><vICMSDeson>198.00</vICMSDeson>", "198.00", "1100.00", finalConsumer},
+        // Between contributors for resale the IPI stays out (LC 87/96 art. 13 §2º): CST 40 with IPI
+        // 100,00 to a company: 1.000,00 x 18 % = 180,00.
+        {"CST 40 contribuinte com IPI", with({{"cst_Icms", "040"}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0},
+                                              {"cst_Ipi", "50"}, {"ipi", 10.0}, {"baseCalculo_Ipi", 1000.0},
+                                              {"valor_Ipi", 100.0}, {"motivoDesoneracao", "9"}}),
+         1100.0, "<CST>40</CST><vICMSDeson>180.00</vICMSDeson>", "180.00", "1100.00"},
         // The same CST 20 from a rule without a motive: no relief, as before.
         {"CST 20 sem motivo", with({{"cst_Icms", "020"}, {"reducaoBase", 33.33}, {"baseCalculo_Icms", 666.70},
                                     {"valor_Icms", 120.01}}),
@@ -1467,6 +1524,8 @@ TEST_F(FiscalRulesTest, TheIcmsReliefIsStatedInTheItemAndTheTotal)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::int64_t record = recordWith("55", c.item, {{{"valorTotal", c.paid}}});
+        if (!c.invoice.empty())
+            changeInvoice(record, c.invoice);
         ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
         const std::string proc = xmlOf(record, "Retorno_NFE");
         EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
@@ -1534,46 +1593,80 @@ TEST_F(FiscalRulesTest, AReturnStatesNoMoreTaxThanTheSaleItReturns)
 
 // A return by a shop that does not charge the IPI (its item has no taxing IPI situation) states
 // the IPI paid on the goods it returns in impostoDevol and the total vIPIDevol, in vNF, never as
-// an IPI it charges; a shop that charges it (CST 50) writes it in IPITrib as before.
+// an IPI it charges; a shop that charges it (CST 50) writes it in IPITrib as before. pDevol is the
+// share of the sale's goods the item returns. A return must name the note it returns.
 TEST_F(FiscalRulesTest, AReturnByAShopThatDoesNotChargeTheIpiStatesItAsReturned)
 {
+    // The sale returned: 10 x 10,00 = 100,00, IPI 10 % = 10,00 (CST 50), ICMS 18 % = 18,00.
+    auto goods = [](int units) {
+        const double value = units * 10.0;
+        return Json{{"quantidade", units}, {"valorUnitario", 10.0}, {"valorTotal", value}, {"baseCalculo_Icms", value},
+                    {"valor_Icms", value * 0.18}, {"valor_Base_PIS_COFINS", value}, {"ipi", 10},
+                    {"baseCalculo_Ipi", value}, {"valor_Ipi", value / 10}};
+    };
+    Json soldItem = goods(10);
+    soldItem["cst_Ipi"] = "50";
+    const std::int64_t sale = recordWith("55", soldItem, {{{"valorTotal", 110.0}}});
+    ASSERT_EQ(issue(sale), "Nota Fiscal enviada com sucesso");
+    const std::int64_t saleInvoice = invoiceOf(sale).value("referencia", 0LL);
     struct Case {
         const char* name;
         const char* cst;
         const char* finalidade;
+        int units;
         bool returned;
+        const char* pDevol;   // the layout's pDevol: units returned / units sold x 100
+        const char* vIPI;     // the IPI of the goods returned (or charged)
+        const char* vNF;
     };
     const Case cases[] = {
-        {"devolucao sem IPI proprio", "53", "4 - Devolução", true},
-        {"devolucao sem situacao de IPI", "", "4 - Devolução", true},
-        {"devolucao de quem cobra o IPI", "50", "4 - Devolução", false},
-        {"venda de quem cobra o IPI", "50", "1 - Normal", false},
+        {"devolucao sem IPI proprio", "53", "4 - Devolução", 10, true, "100.00", "10.00", "110.00"},
+        {"devolucao sem situacao de IPI", "", "4 - Devolução", 10, true, "100.00", "10.00", "110.00"},
+        // 3 of the 10 units: pDevol 3 / 10 = 30,00 %; their IPI 30,00 x 10 % = 3,00; vNF 33,00.
+        {"devolucao de 3 de 10", "53", "4 - Devolução", 3, true, "30.00", "3.00", "33.00"},
+        // 7 of the 10: 70,00 %, IPI 7,00, vNF 77,00.
+        {"devolucao de 7 de 10", "", "4 - Devolução", 7, true, "70.00", "7.00", "77.00"},
+        {"devolucao de quem cobra o IPI", "50", "4 - Devolução", 10, false, "", "10.00", "110.00"},
+        {"venda de quem cobra o IPI", "50", "1 - Normal", 10, false, "", "10.00", "110.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // 27,96 with the 10 % of IPI paid on it, 2,80: vNF 30,76 either way.
-        const std::int64_t record = recordWith(
-            "55", {{"cst_Ipi", c.cst}, {"ipi", 10}, {"baseCalculo_Ipi", 27.96}, {"valor_Ipi", 2.8}}, {{{"valorTotal", 30.76}}});
-        changeInvoice(record, {{"finalidade", c.finalidade}, {"cfop_Desc", "5.202 - Devolucao"}});
+        Json item = goods(c.units);
+        item["cst_Ipi"] = c.cst;
+        const std::int64_t record = recordWith("55", item, {{{"valorTotal", c.units * 11.0}}});
+        Json invoice{{"finalidade", c.finalidade}, {"cfop_Desc", "5.202 - Devolucao"}};
+        if (std::string(c.finalidade).rfind("4", 0) == 0)
+            invoice["devolucao_Ref"] = saleInvoice;
+        changeInvoice(record, invoice);
         ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
         const std::string proc = xmlOf(record, "Retorno_NFE");
         EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
         const std::string totals = proc.substr(proc.find("<ICMSTot>"));
-        EXPECT_EQ(firstText(totals, "vNF"), "30.76");
+        EXPECT_EQ(firstText(totals, "vNF"), c.vNF);
         if (c.returned) {
-            EXPECT_NE(proc.find("</imposto><impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>2.80</vIPIDevol></IPI>"
-                                "</impostoDevol>"),
+            EXPECT_NE(proc.find(std::string("</imposto><impostoDevol><pDevol>") + c.pDevol + "</pDevol><IPI><vIPIDevol>" +
+                                c.vIPI + "</vIPIDevol></IPI></impostoDevol>"),
                       std::string::npos)
                 << proc;
             EXPECT_EQ(proc.find("<IPITrib>"), std::string::npos) << proc;
             EXPECT_EQ(firstText(totals, "vIPI"), "0.00");
-            EXPECT_EQ(firstText(totals, "vIPIDevol"), "2.80");
+            EXPECT_EQ(firstText(totals, "vIPIDevol"), c.vIPI);
         } else {
-            EXPECT_NE(proc.find("<vIPI>2.80</vIPI></IPITrib>"), std::string::npos) << proc;
+            EXPECT_NE(proc.find(std::string("<vIPI>") + c.vIPI + "</vIPI></IPITrib>"), std::string::npos) << proc;
             EXPECT_EQ(proc.find("<impostoDevol>"), std::string::npos) << proc;
             EXPECT_EQ(firstText(totals, "vIPIDevol"), "0.00");
         }
     }
+
+    // A return that names no note it returns (finNFe 4 without NFref) is refused as the authority
+    // refuses it (rejection 321), and keeps no number.
+    Json item = goods(3);
+    item["cst_Ipi"] = "53";
+    const std::int64_t unreferenced = recordWith("55", item, {{{"valorTotal", 33.0}}});
+    changeInvoice(unreferenced, {{"finalidade", "4 - Devolução"}, {"cfop_Desc", "5.202 - Devolucao"}});
+    EXPECT_EQ(issue(unreferenced), "Rejeição: NF-e de devolução de mercadoria não possui documento fiscal referenciado");
+    EXPECT_EQ(invoiceOf(unreferenced).value("status", ""), "Rejeitada");
+    EXPECT_EQ(invoiceOf(unreferenced).value("numero", 0), 0);
 }
 
 // Amounts of half a cent are written rounded item by item, and the totals are the sums of what
@@ -1685,6 +1778,7 @@ TEST_F(FiscalRulesTest, ASimplesSellersCreditIsStatedInTheItemAndTheText)
         const char* obs;
         const char* group;    // the item's ICMS group as written
         const char* text;     // infCpl
+        const char* cst = "0101";
     };
     const Case cases[] = {
         // 10 x 100,00 = 1.000,00 at 2,56 %: 25,60.
@@ -1702,23 +1796,52 @@ TEST_F(FiscalRulesTest, ASimplesSellersCreditIsStatedInTheItemAndTheText)
          "<pCredSN>3.9500</pCredSN><vCredICMSSN>487.43</vCredICMSSN>",
          "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ 487,43; CORRESPONDENTE À ALÍQUOTA DE 3,95%, NOS "
          "TERMOS DO ART. 23 DA LC 123/2006"},
+        // CSOSN 900 states the credit too where the rule gives its rate (layout, pCredSN and
+        // vCredICMSSN of ICMSSN900): 10 x 100,00 = 1.000,00 at 2,56 %: 25,60, with the sentence.
+        {"CSOSN 900", 10, 100, 2.56, "",
+         "<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN><pCredSN>2.5600</pCredSN><vCredICMSSN>25.60</vCredICMSSN></ICMSSN900>",
+         "PERMITE O APROVEITAMENTO DO CRÉDITO DE ICMS NO VALOR DE R$ 25,60; CORRESPONDENTE À ALÍQUOTA DE 2,56%, NOS "
+         "TERMOS DO ART. 23 DA LC 123/2006", "0900"},
+        // A CSOSN 900 rule without a rate of credit: the bare group, no sentence.
+        {"CSOSN 900 sem credito", 10, 100, 0, "", "<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN></ICMSSN900>", "", "0900"},
     };
+    auto itemOf = [](const Case& c) {
+        const double total = std::round(c.quantity * c.unit * 100) / 100;
+        return Json{{"quantidade", c.quantity}, {"valorUnitario", c.unit}, {"valorTotal", total}, {"cst_Icms", c.cst},
+                    {"aliqAproveitamento", c.rate}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0},
+                    {"valor_Base_PIS_COFINS", total}};
+    };
+    std::int64_t firstSale = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double total = std::round(c.quantity * c.unit * 100) / 100;
-        const std::int64_t record = recordWith(
-            "55",
-            {{"quantidade", c.quantity}, {"valorUnitario", c.unit}, {"valorTotal", total}, {"cst_Icms", "0101"},
-             {"aliqAproveitamento", c.rate}, {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0},
-             {"valor_Base_PIS_COFINS", total}},
-            {{{"valorTotal", total}}});
+        const Json item = itemOf(c);
+        const std::int64_t record = recordWith("55", item, {{{"valorTotal", item.at("valorTotal")}}});
         changeInvoice(record, {{"obs", c.obs}});
         ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
         const std::string proc = xmlOf(record, "Retorno_NFE");
         EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
         EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
         EXPECT_EQ(firstText(proc, "infCpl"), c.text);
+        if (!firstSale)
+            firstSale = invoiceOf(record).value("referencia", 0LL);
     }
+
+    // The customer's return of the first sale, an entry (CFOP 1.202, finNFe 4): the credit is the
+    // buyer's on its acquisitions (LC 123/2006 art. 23) and a return is none, so the group states a
+    // rate and a credit of zero and the note carries no sentence.
+    Json item = itemOf(cases[0]);
+    item["operacao"] = "1.202";
+    const std::int64_t back = recordWith("55", item, {{{"valorTotal", item.at("valorTotal")}}});
+    changeInvoice(back, {{"finalidade", "4 - Devolução"}, {"cfop_Desc", "1.202 - Devolucao de venda"},
+                         {"devolucao_Ref", firstSale}});
+    ASSERT_EQ(issue(back), "Nota Fiscal enviada com sucesso");
+    const std::string proc = xmlOf(back, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(proc.find("<tpNF>0</tpNF>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<CSOSN>101</CSOSN><pCredSN>0.0000</pCredSN><vCredICMSSN>0.00</vCredICMSSN></ICMSSN101>"),
+              std::string::npos)
+        << proc;
+    EXPECT_EQ(proc.find("APROVEITAMENTO"), std::string::npos) << proc;
 }
 
 // An amount of IBS or CBS partly deferred: what is due is the tax less the deferred part, each to

@@ -103,11 +103,18 @@ struct Document {
     std::string tvFrete = "10.00", tvSeg = "0.00", tvDesc = "5.00", tvIPI = "1.00", tvPIS = "3.84", tvOutro = "0.00";
     std::string tvNF = "242.60";
     std::string crt;   // the issuer's regime (no <emit> when empty)
+    std::string finNFe;   // the purpose (no <ide> when empty)
+    bool referenced = false;   // <ide> carries an NFref
 
     std::string xml() const
     {
         std::ostringstream x;
         x << "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe1\">"
+          << (finNFe.empty() ? std::string()
+                             : "<ide><finNFe>" + finNFe + "</finNFe>" +
+                                   (referenced ? "<NFref><refNFe>35260134028316000103550010000000011000000016</refNFe></NFref>"
+                                               : "") +
+                                   "</ide>")
           << (crt.empty() ? std::string() : "<emit><CRT>" + crt + "</CRT></emit>") <<
                "<det nItem=\"1\"><prod><qCom>" << qCom1 << "</qCom><vUnCom>" << vUnCom1 << "</vUnCom><vProd>" << vProd1 <<
                "</vProd><vFrete>" << vFrete1 << "</vFrete><vDesc>" << vDesc1 << "</vDesc><indTot>1</indTot></prod>"
@@ -153,6 +160,10 @@ TEST(NFeRules, TheAuthorityRefusesTotalsThatDisagreeWithTheItems)
     };
     const Case cases[] = {
         {"documento certo", [](Document&) {}, 0},
+        // A return of goods (finNFe 4) must reference the note it returns (rejection 321).
+        {"devolucao sem nota referenciada", [](Document& d) { d.finNFe = "4"; }, 321},
+        {"devolucao com nota referenciada", [](Document& d) { d.finNFe = "4"; d.referenced = true; }, 0},
+        {"venda sem nota referenciada", [](Document& d) { d.finNFe = "1"; }, 0},
         // 27.96 - 5.00 + 8.64 + 10.00 + 1.00 + 200.00 = 242.60.
         {"frete rateado um centavo a menos", [](Document& d) { d.vFrete1 = "5.99"; }, 535},
         {"frete total sem o rateio", [](Document& d) { d.tvFrete = "10.01"; d.tvNF = "242.61"; }, 535},

@@ -31,6 +31,12 @@ public:
         tela_->GravarRegistro = [r](QObject* emitir) { r->btnGravarRegistroClick(emitir); };
         tela_->BoletoVinculado = [r](std::int32_t parcela) { return r->BoletoVinculado(parcela); };
         tela_->ParcelaRef = [r] { return static_cast<std::int32_t>(InteiroCampo(r->DataSet(), "Parcela_Ref")); };
+        // Once the page has computed the note, the record's total and its installments follow the
+        // note's (the ST, FCP-ST, IPI and charges it adds, the relief it takes off).
+        tela_->Logica().CalculoValorTotal = [registro = QPointer<TfrmRegistroCompleto>(r)](bool somenteValores, bool reorganizar,
+                                                                                          bool alterarValor) {
+            if (registro) registro->CalculoValorTotal(somenteValores, reorganizar, alterarValor);
+        };
     }
     ~TAbaNotaFiscalTela() override
     {

@@ -1056,6 +1056,14 @@ void TfrmRegistroNotaFiscal::lblEmitirNFClick(QObject*)
         recusar({"Informe a Nota Fiscal de origem que sera referenciada."}, true, false);
         return;
     }
+    // 6b. A return of goods names the note whose goods come back: the authority refuses a return
+    // without it.
+    if (qv::trim(S(cbxFinalidade->currentText())).substr(0, 1) == "4" && InteiroCampo(&nf, "Devolucao_Ref") < 1) {
+        recusar({"Nota de devolução sem a nota devolvida: informe em \"Nota Fiscal Referenciada\" a nota fiscal da venda "
+                 "cujas mercadorias voltam e emita de novo."},
+                true, false);
+        return;
+    }
     // 7. An issuer with a CPF issues NF-e on series 920 to 959 only.
     TConfigG* cfg = GetConfig();
     std::string digitos;

@@ -105,7 +105,9 @@ QGridLayout* Grade(QWidget* pai, const Campo (&campos)[N], const std::string& pr
     auto* g = new QGridLayout(pai);
     for (std::size_t i = 0; i < N; ++i) {
         const int linha = static_cast<int>(i) / colunas, coluna = static_cast<int>(i) % colunas * 2;
-        g->addWidget(new QLabel(QString::fromUtf8(campos[i].rotulo), pai), linha, coluna);
+        auto* rotulo = new QLabel(QString::fromUtf8(campos[i].rotulo), pai);
+        rotulo->setObjectName(QString::fromStdString("lbl" + prefixo + campos[i].nome));
+        g->addWidget(rotulo, linha, coluna);
         g->addWidget(NovaEntrada(pai, "edt" + prefixo + campos[i].nome), linha, coluna + 1);
     }
     return g;
@@ -212,6 +214,15 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     estado->addSpacing(12);
     estado->addWidget(new QLabel(QStringLiteral("MVA Original"), grupoItens));
     estado->addWidget(cbxTributacao_ItemMvaOriginal);
+    // Whether the destination adjusts the margin of a Simples Nacional sender too; "Não" (what a
+    // row saved before the choice keeps) takes the original margin for one.
+    cbxTributacao_ItemMvaAjustadaSimples = escolha(grupoItens, "cbxTributacao_ItemMvaAjustadaSimples",
+            QStringLiteral("MVA do remetente do Simples Nacional: pelo Convênio ICMS 142/2018 (cláusula décima terceira), "
+                           "na venda interestadual de quem é do Simples Nacional vale a MVA original, sem ajuste. \"Sim\" "
+                           "só para o estado de destino cuja própria legislação manda ajustar a MVA também para ele."));
+    estado->addSpacing(6);
+    estado->addWidget(new QLabel(QStringLiteral("Ajusta p/ Simples"), grupoItens));
+    estado->addWidget(cbxTributacao_ItemMvaAjustadaSimples);
     // Whether the ICMS the state relieves comes off the document's total; "Não" (what a row saved
     // before the choice keeps) only states it.
     cbxTributacao_ItemDeduzDesoneracao = escolha(grupoItens, "cbxTributacao_ItemDeduzDesoneracao",
@@ -249,8 +260,9 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     cbxTributacao_ItemMotivoDesoneracao->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbxTributacao_ItemMotivoDesoneracao->setMinimumContentsLength(10);
     SetHint(cbxTributacao_ItemMotivoDesoneracao,
-            QStringLiteral("Motivo da desoneração do ICMS (motDesICMS); vazio: sem desoneração. CST 20 e 70: o ICMS da parte "
-                           "reduzida da base; CST 30 e 40: o ICMS que a operação deveria; CST 90: esse ICMS menos o cobrado. "
+            QStringLiteral("Motivo da desoneração do ICMS (motDesICMS); vazio: sem desoneração. CST 20, 70 e 90: o ICMS que "
+                           "a operação deveria sem a desoneração menos o cobrado; CST 30, 40, 41 e 50: o ICMS que a operação "
+                           "deveria, pelo \"% Icms da Desoneração\". Ao consumidor final o IPI entra na base. "
                            "Motivos aceitos: CST 20, 70 e 90: 3, 9, 12; CST 30: 6, 7, 9; CST 40, 41 e 50: os demais."));
     grade->addWidget(new QLabel(QStringLiteral("Motivo Desoneração"), gradeItem), (livre + 1) / kColunasItem,
                      (livre + 1) % kColunasItem * 2);
@@ -472,7 +484,12 @@ bool TfrmTributacao::AjustarCamposTributarios(bool mostrar)
             return Alerta(mostrar, "CST ICMS inválido: \"" + cst + "\" não é um código do Regime Tributário da empresa " + forma +
                                        "." + regime);
         if (!v.ValidarCSTSimples(cst)) return Alerta(mostrar, "CST ICMS inválido para o Regime Tributário " + forma + "." + regime);
-        HabilitarTaxa("Icms", v.isICMS(cst), true);
+        // An exempt, untaxed or suspended code keeps the rate of the operation that would have
+        // been owed: the relief is worked out from it.
+        const bool desoneracao = v.isICMSDesoneracao(cst);
+        HabilitarTaxa("Icms", v.isICMS(cst) || desoneracao, true);
+        if (auto* rotulo = findChild<QLabel*>(QStringLiteral("lblTributacao_ItemIcms")))
+            rotulo->setText(desoneracao ? QStringLiteral("% Icms da Desoneração") : QStringLiteral("% Icms"));
         HabilitarTaxa("Fcp", v.isFCP(cst), true);
         const bool st = v.ValidarCST_ST(cst);
         for (const char* c : {"Mva", "Icms_St", "Fcp_St", "base_ST_Pauta", "valor_ST_Pauta"}) HabilitarTaxa(c, st, true);
@@ -626,7 +643,16 @@ std::string TfrmTributacao::ValidarTaxasItem()
     auto zero = [&itens](const char* campo) { return itens.field(campo).asCurrency() <= Currency(); };
     const std::string meio = Meio(itens.field("Cst_Icms").asString());
     const bool dispensa = meio == "90" || meio == "51";
-    if (aberta("Icms") && zero("Icms") && !dispensa) return "Para este CST o ICMS precisa estar preenchido";
+    // The rate of an exempt, untaxed or suspended code is the relief's: needed once a motive is given.
+    const bool desoneracao = meio == "30" || meio == "40" || meio == "41" || meio == "50";
+    const bool comMotivo = !qv::trim(cbxTributacao_ItemMotivoDesoneracao->currentText().toStdString()).empty();
+    if (aberta("Icms") && zero("Icms") && desoneracao) {
+        if (comMotivo)
+            return "Para a desoneração deste CST informe em \"% Icms da Desoneração\" a alíquota do ICMS que a operação "
+                   "deveria sem a desoneração";
+    } else if (aberta("Icms") && zero("Icms") && !dispensa) {
+        return "Para este CST o ICMS precisa estar preenchido";
+    }
     if (aberta("icms_Nao_Contribuinte") && zero("icms_Nao_Contribuinte") && !dispensa)
         return "Para este CST o ICMS Não Contribuinte precisa estar preenchido";
     const bool semPauta = zero("base_ST_Pauta") && meio != "90";

@@ -31,7 +31,8 @@ public:
     std::unique_ptr<TValidacaoFiscal> FValidacaoFiscal;
 
     QComboBox *cbxTipoTributacao, *cbxTributacao_ItemEstado, *cbxTributacao_ItemBaseDupla, *cbxTributacao_ItemDifalSimples,
-        *cbxTributacao_ItemMvaOriginal, *cbxTributacao_ItemDeduzDesoneracao, *cbxTributacao_ItemMotivoDesoneracao;
+        *cbxTributacao_ItemMvaOriginal, *cbxTributacao_ItemDeduzDesoneracao, *cbxTributacao_ItemMotivoDesoneracao,
+        *cbxTributacao_ItemMvaAjustadaSimples;
     QLineEdit* edtDescricao;
     QTableView* lvwTributacao_Item;
     QWidget *lytProduto, *lytServico;

@@ -153,6 +153,14 @@ qv::MemTable& TRegistroNotaFiscal::TabelaParcelas() { return registro_.Tabela();
 qv::MemTable& TRegistroNotaFiscal::TabelaCfop() { return dmCfop_->Tabela(); }
 qv::MemTable& TRegistroNotaFiscal::tabelaMinhaEmpresa() { return dmMinhaEmpresa_->Tabela(); }
 
+bool TRegistroNotaFiscal::EmitenteSimplesNacional()
+{
+    MemTable& emp = tabelaMinhaEmpresa();
+    if (!emp.active() || emp.isEmpty()) return false;
+    emp.first();
+    return Aparar(Maiusc(Primeiros(Texto(&emp, "Regime"), 7))) == "SIMPLES";
+}
+
 qv::MemTable* TRegistroNotaFiscal::TabelaProduto()
 {
     return baseLocal_ ? produtoLocal_ : dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
@@ -670,9 +678,12 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
         GravarNumero(item, "PrecoSugerido", sugerido);
         if (sugerido > 0) GravarNumero(item, "Mva", 0);
         // A published margin on an interstate sale becomes the adjusted one, from the interstate
-        // rate of the sale and the destination's internal rate (its ST rate).
+        // rate of the sale and the destination's internal rate (its ST rate). A Simples Nacional
+        // sender takes the original margin (Convênio ICMS 142/2018, cláusula décima terceira),
+        // unless the destination's row says its own rule adjusts it too.
         const std::string ufEmitente = Maiusc(Aparar(Estado.vUFEmpresaEmitente));
-        if (sugerido <= 0 && isMvaOriginal(Rt("MvaOriginal")) && !ufEmitente.empty() && ufEmitente != ufCalculo) {
+        const bool ajustaMargem = !EmitenteSimplesNacional() || isMvaOriginal(Rt("MvaAjustadaSimples"));
+        if (sugerido <= 0 && isMvaOriginal(Rt("MvaOriginal")) && ajustaMargem && !ufEmitente.empty() && ufEmitente != ufCalculo) {
             const double interna = Rn("Icms_St") > 0 ? Rn("Icms_St") : Rn("Aliquota_Icms_Interna");
             GravarNumero(item, "Mva", MvaAjustada(fiscal::Moeda(Rn("Mva")), fiscal::Moeda(Rn("Icms")),
                                                   fiscal::Moeda(interna)).toDouble());

@@ -193,6 +193,8 @@ public:
 
 private:
     qv::MemTable& tabelaMinhaEmpresa();
+    // The own company's regime is the Simples Nacional (its "Regime" begins so).
+    bool EmitenteSimplesNacional();
     void CarregarDoEspelho(TDmBase& dm, std::int32_t DefDBTabela, qv::MemTable& destino);
     // The recipient's (vidEmpresa) addresses; none when they cannot be read.
     std::vector<TEnderecoDestinatario> enderecosDestinatario();

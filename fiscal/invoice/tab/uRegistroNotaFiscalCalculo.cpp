@@ -90,7 +90,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
     MemTable& emp = tabelaMinhaEmpresa();
     if (emp.active() && !emp.isEmpty()) {
         const std::string regime = Texto(&emp, "Regime");
-        nota.Simples_Nacional_Emitente = Aparar(Maiusc(Primeiros(regime, 7))) == "SIMPLES" ? "Sim" : "Não";
+        nota.Simples_Nacional_Emitente = EmitenteSimplesNacional() ? "Sim" : "Não";
         nota.Simples_Nacional_Emitente_Sublimite = Maiusc(regime).find("SUBLIMITE") != std::string::npos ? "Sim" : "Não";
         nota.CNPJ_Emitente = Texto(&emp, "CnpjCpf");
         nota.Razao_Social_Emitente = Texto(&emp, "RazaoSocial");
@@ -277,6 +277,8 @@ void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32
     if (Numero(r, "aliqAproveitamento") > 0) nota.Aliquota_Aproveitamento_Simples = Numero(r, "aliqAproveitamento");
     it.Beneficio_Fiscal = Texto(r, "CBenef");
     it.Diferimento_ICMS = Numero(r, "Diferimento");
+    it.Motivo_Desoneracao = Texto(r, "MotivoDesoneracao");
+    it.Deduz_Desoneracao = Maiusc(Aparar(Texto(r, "DeduzDesoneracao"))) == "SIM";
     it.ISS = Numero(r, "ISS");
     it.INSS = Numero(r, "INSS");
     it.IR = Numero(r, "IR");

@@ -162,6 +162,77 @@ TEST(MotorProduto, ReducaoDeBaseDoIcms)
     }
 }
 
+// The ICMS a state relieves (vICMSDeson) as the document states it, and the note's total, which
+// loses it when the rule says it is deducted (indDeduzDeson 1). Each row worked by hand from the
+// layout's rule for the group: the ICMS owed without the relief (the whole base at the rule's
+// rate, to the cent) less the ICMS charged (to the cent), for CST 20, 70 and 90; the ICMS owed for
+// CST 30, 40, 41 and 50, which charge none of their own.
+TEST(MotorProduto, DesoneracaoDoIcmsEOTotalDaNota)
+{
+    struct Caso {
+        const char* nome;
+        const char* cst;
+        double qtd, preco, icms, reducao, ipi;
+        const char* consumidor;
+        bool deduz;
+        double baseIcms, valorIcms, desonerado, totalNota;
+    };
+    const Caso casos[] = {
+        // A Free Trade Zone sale (SUFRAMA), CST 40 at the interstate 7 %: 1.000,00 x 7 % = 70,00,
+        // no ICMS charged; deducted: 1.000,00 - 70,00 = 930,00.
+        {"CST 40 Zona Franca deduzida", "040", 10, 100, 7, 0, 0, "0 - Normal", true, 0, 0, 70, 930},
+        // Not deducted: the total keeps the 1.000,00.
+        {"CST 40 sem deduzir", "040", 10, 100, 7, 0, 0, "0 - Normal", false, 0, 0, 70, 1000},
+        // CST 41 and 50 alike: 1.000,00 x 18 % = 180,00.
+        {"CST 41", "041", 10, 100, 18, 0, 0, "0 - Normal", true, 0, 0, 180, 820},
+        {"CST 50", "050", 10, 100, 18, 0, 0, "0 - Normal", false, 0, 0, 180, 1000},
+        // CST 20, 999,99 at 18 % with 33,33 % off: owed 179,9982 -> 180,00; charged 666,69 x 18 %
+        // = 120,0042 -> 120,00; relieved 60,00, each rounded once.
+        {"CST 20 arredondada uma vez", "020", 1, 999.99, 18, 33.33, 0, "0 - Normal", true, 666.69, 120, 60, 939.99},
+        // To a final consumer the IPI is in the ICMS base (CF art. 155 §2º XI; LC 87/96 art. 13
+        // §2º) and so in the relief's: 1.000,00 + IPI 10 % = 1.100,00; owed 198,00; charged
+        // 733,37 x 18 % = 132,0066 -> 132,01; relieved 65,99; kept: 1.100,00.
+        {"CST 20 consumidor final com IPI", "020", 10, 100, 18, 33.33, 10, "1 - Consumidor Final", false, 733.37, 132.01,
+         65.99, 1100},
+        // CST 40 to a final consumer with the IPI: 1.100,00 x 18 % = 198,00; deducted: 902,00.
+        {"CST 40 consumidor final com IPI", "040", 10, 100, 18, 0, 10, "1 - Consumidor Final", true, 0, 0, 198, 902},
+        // Between contributors for resale the IPI stays out (LC 87/96 art. 13 §2º): 180,00.
+        {"CST 40 revenda com IPI", "040", 10, 100, 18, 0, 10, "0 - Normal", true, 0, 0, 180, 920},
+        // A CST that relieves nothing (00) states none, whatever the rule's motive.
+        {"CST 00 sem desoneracao", "000", 10, 100, 18, 0, 0, "0 - Normal", true, 1000, 180, 0, 1000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto nf = NotaSaida();
+        auto it = Item(c.qtd, c.preco);
+        it.CST = c.cst;
+        it.ICMS = c.icms;
+        it.Reducao_Base = c.reducao;
+        it.IPI = c.ipi > 0 ? std::to_string(static_cast<int>(c.ipi)) : "";
+        it.Motivo_Desoneracao = "9 - Outros";
+        it.Deduz_Desoneracao = c.deduz;
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf, c.consumidor));
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, c.baseIcms);
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, c.valorIcms);
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS_Desonerado, c.desonerado);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS_Desonerado, c.desonerado);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_NF, c.totalNota);
+        // The rate of the relief stays the item's: the document works the relief from it.
+        EXPECT_DOUBLE_EQ(nf.Itens[0].ICMS, c.icms);
+    }
+    // A rule without a motive relieves nothing, and the total is the goods'.
+    auto nf = NotaSaida();
+    auto it = Item(10, 100);
+    it.CST = "040";
+    it.ICMS = 7;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS_Desonerado, 0);
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, 0);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_NF, 1000);
+}
+
 TEST(MotorProduto, ValorDoProdutoArredondadoNaTerceiraDecimal)
 {
     struct { double preco, esperado; } casos[] = {{2.0049, 2.00}, {2.005, 2.01}, {-2.005, -2.01}};

@@ -33,6 +33,7 @@
 #include "uRotaRetida.h"
 #include "uTesteServidorLocal.h"
 #include "limite_espera.h"
+#include "number_format.h"
 
 namespace {
 
@@ -83,8 +84,11 @@ protected:
 
     // A new sale of 2 x 50,00 and 3 x 10,00 to the customer typed into the record screen; its
     // invoice page.
-    TfrmRegistroNotaFiscal& NovaVenda()
+    TfrmRegistroNotaFiscal& NovaVenda(std::int64_t cliente = 0,
+                                      const std::vector<std::pair<std::int32_t, double>>& itens = {{101, 2.0}, {102, 3.0}},
+                                      const char* total = "130,00")
     {
+        if (cliente == 0) cliente = cliente_;
         tela_ = std::make_unique<TfrmRegistroCompleto>();
         tela_->resize(1280, 720);
         tela_->show();
@@ -95,27 +99,30 @@ protected:
         clicar([&] { tela_->btnInserirRegistroClick(); });
         EXPECT_TRUE(tela_->isEmInsersao);
         tela_->NovoRegistro("Venda");
-        tela_->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente_));
+        tela_->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente));
         tela_->fEmpresa->PreencherListView(tela_->fEmpresa->lvwListagem, tela_->fEmpresa->bdsPadrao);
         tela_->fEmpresa->lvwListagem->Selecionar(tela_->fEmpresa->lvwListagem->item(0));
         tela_->fEmpresa->PosicionaTabelaPrincipal();
         clicar([&] { tela_->lblLateralAvancarClick(); });
         EXPECT_EQ(tela_->tbcDados->currentWidget(), tela_->tabProduto);
         EXPECT_TRUE(EsperarAte([&] { return !produto->fProdutoConsulta->Carregando(); }, qv::teste::kLimiteEsperaMs));
-        for (const auto& [codigo, quantidade] : {std::pair{101, 2.0}, {102, 3.0}}) {
+        for (const auto& [codigo, quantidade] : itens) {
             produto->AdicionarLinhaProduto();
             produto->edtProduto->setText(QString::number(produtos_.at(codigo)));
             EXPECT_TRUE(produto->LocalizarProdutoLinha(false, quantidade)) << Mensagens();
         }
         tela_->fRegistroComplemento->SetDescricao("Venda para a Bahia");
         tela_->CalculoValorTotal(false, true, true);
-        EXPECT_EQ(tela_->lblTotal->text().toStdString(), "130,00");
+        EXPECT_EQ(tela_->lblTotal->text().toStdString(), total);
         return *nota;
     }
     // The new sale on its invoice page with its taxes computed.
     TfrmRegistroNotaFiscal& VendaNaPaginaDaNota(const std::string& obs = {})
     {
-        TfrmRegistroNotaFiscal& nota = NovaVenda();
+        return PaginaDaNovaVenda(NovaVenda(), obs);
+    }
+    TfrmRegistroNotaFiscal& PaginaDaNovaVenda(TfrmRegistroNotaFiscal& nota, const std::string& obs = {})
+    {
         // The invoice page is shown for the sale (as its command does), then reached by advancing.
         tela_->fRegistroNotaFiscal->Mostrar();
         clicar([&] { tela_->lblLateralAvancarClick(); });   // header
@@ -273,6 +280,79 @@ TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
     EXPECT_EQ(notas[0].at("registro_Ref").get<std::int64_t>(), ref);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Emails() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_TRUE(pdfs_.empty());
+}
+
+// The installments follow the note's total as the invoice page computes it: the ST it adds and
+// the ICMS relief it takes off (indDeduzDeson 1). Typed into the record screen, computed on the
+// invoice page and issued by "Emitir NF", each note is authorised with its payments equal to vNF.
+TEST_F(NotaFiscalPeloRegistro, ParcelasSeguemOTotalDaNotaComStEDesoneracao)
+{
+    const Json pisCofins{{"cst_Pis_Sai", "49"}, {"cst_Cofins_Sai", "49"}, {"cst_Pis_Ent", "98"}, {"cst_Cofins_Ent", "98"},
+                         {"cst_Ipi", "53"}, {"ipi", 0}, {"cEnq_IPI", "999"}, {"status", "Ativo"}};
+    // ST: ICMS 18 %, MVA 40 %, ST 18 %.
+    Json st = pisCofins;
+    st.update({{"descricao", "Substituto"}, {"cst_Icms", "010"}, {"icms", 18}, {"mva", 40}, {"icms_St", 18}, {"estado", "SP"}});
+    const std::int64_t rst = Inserir("tributacao", st);
+    Inserir("tributacao_Item", {{"tributacao_Ref", rst}, {"estado", "SP"}, {"cst_Icms", "010"}, {"icms", 18}, {"mva", 40},
+                                {"icms_St", 18}, {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
+    // A state row relieving the ICMS (CST 40 at 18 %, motive 9) and taking it off the total.
+    Json isenta = pisCofins;
+    isenta.update({{"descricao", "Isenta"}, {"cst_Icms", "040"}, {"icms", 18}, {"estado", "SP"}});
+    const std::int64_t ris = Inserir("tributacao", isenta);
+    Inserir("tributacao_Item", {{"tributacao_Ref", ris}, {"estado", "SP"}, {"cst_Icms", "040"}, {"icms", 18},
+                                {"aliquota_Icms_Interna", 18}, {"motivoDesoneracao", "9 - Outros"}, {"deduzDesoneracao", "Sim"},
+                                {"status", "Ativo"}});
+    Cfop("5.403", "Venda de mercadoria com ST", "Venda;");
+    for (const auto& [codigo, regra] : {std::pair{103, rst}, std::pair{104, ris}}) {
+        Produto(codigo, codigo == 103 ? "Pneu" : "Semente", regra, 1);
+        Atualizar("produto", produtos_.at(codigo), {{"venda", 100.0}, {"estoque", 100.0}, {"tributacaoIBS_Ref", 0}});
+    }
+    const std::int64_t loja = Inserir("empresa", {{"razaoSocial", "Revenda Paulista"}, {"status", "Ativo"},
+                                                  {"cnpj", "34.028.316/0001-03"}, {"inscEstadual", "110.042.490.114"},
+                                                  {"tipoConsumidor", "0 - Normal"}, {"presencaConsumidor", "1 - Operação presencial"}});
+    Inserir("empresa_endereco", {{"empresa_Ref", loja}, {"tipo", "Principal"}, {"logradouro", "Rua Um"}, {"numero", "5"},
+                                 {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"cod_Munic", "3550308"}, {"estado", "SP"},
+                                 {"cod_Uf", "35"}, {"cep", "01001-000"}});
+    struct Caso {
+        const char* nome;
+        std::int32_t produto;
+        const char* total;   // the note's total and the installments'
+    };
+    const Caso casos[] = {
+        // 1 x 100,00 with ST: base (100,00) x 1,40 = 140,00; 18 % = 25,20 less the own 18,00 = 7,20;
+        // vNF 100,00 + 7,20 = 107,20 (layout: vNF adds vST).
+        {"ST acrescentada", 103, "107,20"},
+        // CST 40 relieved: 100,00 x 18 % = 18,00 (vICMSDeson of ICMS40), deducted: vNF 82,00.
+        {"desoneracao deduzida", 104, "82,00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens_->Limpar();
+        TfrmRegistroNotaFiscal& nota = PaginaDaNovaVenda(NovaVenda(loja, {{c.produto, 1.0}}, "100,00"));
+        tela_->fRegistroNotaFiscal->Mostrar();
+        EXPECT_EQ(nota.lblTValorTotal->text().toStdString(), c.total) << Mensagens();
+        EXPECT_EQ(tela_->lblTotal->text().toStdString(), c.total);
+        auto* parcelas = tela_->findChild<TfrmRegistroParcela*>();
+        ASSERT_NE(parcelas, nullptr);
+        qv::MemTable& p = parcelas->TabelaParcelas();
+        Currency soma;
+        for (p.first(); !p.eof(); p.next()) soma += p.field("ValorTotal").asCurrency();
+        EXPECT_EQ(qv::formatNumber(soma.toDouble(), 2), c.total);
+        // The note's total typed into the installment is kept, not put back to the goods' value.
+        parcelas->lvwParcela->setCurrentIndex(parcelas->lvwParcela->model()->index(0, 0));
+        parcelas->edtValorEnter();
+        parcelas->edtValor->setText(QString::fromUtf8(c.total));
+        parcelas->edtValorExit();
+        p.first();
+        EXPECT_EQ(qv::formatNumber(p.field("ValorTotal").asCurrency().toDouble(), 2), c.total) << Mensagens();
+        EXPECT_EQ(Mensagens(), "");
+        mensagens_->Responder(mrSim);   // "Deseja realmente incluir um novo registro?"
+        mensagens_->Responder(mrNao);   // no DANFE
+        clicar([&] { nota.lblEmitirNFClick(nota.lblEmitirNF); });
+        const auto notas = Linhas("notafiscal");
+        ASSERT_FALSE(notas.empty()) << Mensagens();
+        EXPECT_EQ(notas.back().value("status", ""), "Emitida") << Linhas("LogNFe").back().dump() << Mensagens();
+    }
 }
 
 // A mail route that does not answer never holds the issue: the invoice is authorised, the DANFE

@@ -311,6 +311,11 @@ TEST_F(RegistroNotaFiscalTela, EmitirNFRecusaComLinhasVermelhasOuAlertaELiberaOB
          .linhas = {"Informe a Nota Fiscal de origem que sera referenciada."}},
         {.nome = "credito 03 com origem", .modelo = "55", .finalidade = "5 - Crédito", .credito = "03 - Retorno", .devolucao = 5},
         {.nome = "credito 01", .modelo = "55", .finalidade = "5 - Crédito", .credito = "01 - Multa / Juros"},
+        // A return names the note it returns (the authority's rejection 321 otherwise).
+        {.nome = "devolucao sem nota devolvida", .modelo = "55", .finalidade = "4 - Devolução",
+         .linhas = {"Nota de devolução sem a nota devolvida: informe em \"Nota Fiscal Referenciada\" a nota fiscal da "
+                    "venda cujas mercadorias voltam e emita de novo."}},
+        {.nome = "devolucao com nota devolvida", .modelo = "55", .finalidade = "4 - Devolução", .devolucao = 5},
         {.nome = "CPF 919", .modelo = "55", .serie = "919", .cnpjCpf = "123.456.789-09",
          .linhas = {"Para emissor com CPF só são permitidos números de série entre 920 e 959"}, .desabilita = true},
         {.nome = "CPF 920", .modelo = "55", .serie = "920", .cnpjCpf = "123.456.789-09"},

@@ -3,6 +3,9 @@
 // save, a failed item write that keeps the screen in edit, duplication and the revenue nature.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -203,7 +206,11 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_EQ(tela_->Itens().field("MvaOriginal").asString(), "Sim");
     // SP relieving the ICMS of a Free Trade Zone sale (SUFRAMA) and taking it off the total; the
     // hint says how each CST works the amount out.
-    EXPECT_NE(tela_->cbxTributacao_ItemMotivoDesoneracao->toolTip().indexOf(QStringLiteral("parte reduzida da base")), -1);
+    EXPECT_NE(tela_->cbxTributacao_ItemMotivoDesoneracao->toolTip().indexOf(QStringLiteral("sem a desoneração menos o cobrado")), -1);
+    // SP adjusting a Simples sender's margin by its own rule; the hint names the agreement.
+    EXPECT_NE(tela_->cbxTributacao_ItemMvaAjustadaSimples->toolTip().indexOf(QStringLiteral("Convênio ICMS 142/2018")), -1);
+    tela_->cbxTributacao_ItemMvaAjustadaSimples->setCurrentText(QStringLiteral("Sim"));
+    EXPECT_EQ(tela_->Itens().field("MvaAjustadaSimples").asString(), "Sim");
     tela_->cbxTributacao_ItemMotivoDesoneracao->setCurrentText(QStringLiteral("7 - SUFRAMA"));
     tela_->cbxTributacao_ItemDeduzDesoneracao->setCurrentText(QStringLiteral("Sim"));
     EXPECT_EQ(tela_->Itens().field("MotivoDesoneracao").asString(), "7 - SUFRAMA");
@@ -228,11 +235,13 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_EQ(regras.Tabela().field("MvaOriginal").asString(), "Sim");
     EXPECT_EQ(regras.Tabela().field("MotivoDesoneracao").asString(), "7 - SUFRAMA");
     EXPECT_EQ(regras.Tabela().field("DeduzDesoneracao").asString(), "Sim");
+    EXPECT_EQ(regras.Tabela().field("MvaAjustadaSimples").asString(), "Sim");
     ASSERT_TRUE(regras.Buscar("uf=MG&id=" + std::to_string(ref) + "&"));
     EXPECT_NE(regras.Tabela().field("BaseDupla").asString(), "Sim");   // MG kept the single base
     EXPECT_NE(regras.Tabela().field("DifalSimples").asString(), "Sim");
     EXPECT_NE(regras.Tabela().field("MvaOriginal").asString(), "Sim");
     EXPECT_EQ(regras.Tabela().field("MotivoDesoneracao").asString(), "");   // MG grants no relief
+    EXPECT_NE(regras.Tabela().field("MvaAjustadaSimples").asString(), "Sim");
 
     // Duplication copies the rule with both states and selects the copy.
     mensagens_->Limpar();
@@ -333,6 +342,51 @@ TEST_F(TributacaoTelaTest, ChecagensDaGravacao)
     // An empty description is refused first.
     Inserir();
     EXPECT_EQ(tela_->ValidarGravacao(), "Informe a descricao da tributacao.");
+}
+
+// An exempt, untaxed or suspended code charges no ICMS of its own, but keeps the rate of the
+// operation that would have owed it: the relief (vICMSDeson of ICMS30/ICMS40) is worked out from
+// it. The input stays open, named as the rate of the relief, and is asked for once a motive is given.
+TEST_F(TributacaoTelaTest, CodigoIsentoGuardaAAliquotaDaDesoneracao)
+{
+    Abrir();
+    struct Caso {
+        const char* nome;
+        const char* cst;
+        double icms;
+        const char* motivo;
+        const char* mensagem;
+        double guardada;   // the rate the state's row keeps
+        const char* rotulo;
+    };
+    const char* kSemAliquota = "Para a desoneração deste CST informe em \"% Icms da Desoneração\" a alíquota do ICMS que a "
+                               "operação deveria sem a desoneração";
+    const Caso casos[] = {
+        {"Zona Franca CST 040 a 7 %", "040", 7, "7 - SUFRAMA", "", 7, "% Icms da Desoneração"},
+        {"CST 041 a 18 %", "041", 18, "9 - Outros", "", 18, "% Icms da Desoneração"},
+        {"CST 050 a 12 %", "050", 12, "9 - Outros", "", 12, "% Icms da Desoneração"},
+        {"CST 040 com motivo e sem alíquota", "040", 0, "7 - SUFRAMA", kSemAliquota, 0, "% Icms da Desoneração"},
+        {"CST 040 sem motivo nem alíquota", "040", 0, "", "", 0, "% Icms da Desoneração"},
+        {"CST 000 tributada", "000", 18, "", "", 18, "% Icms"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Inserir();
+        Regra("Descricao", "Regra");
+        SaidaPisCofins();
+        Item("MG", c.cst, c.icms);
+        tela_->cbxTributacao_ItemMotivoDesoneracao->setCurrentText(QString::fromUtf8(c.motivo));
+        EXPECT_EQ(tela_->ValidarGravacao(), c.mensagem) << Mensagens();
+        EXPECT_EQ(tela_->Itens().field("Icms").asCurrency(), Currency::fromDouble(c.guardada));
+        QLineEdit* icms = tela_->Entrada(QStringLiteral("edtTributacao_ItemIcms"));
+        ASSERT_NE(icms, nullptr);
+        EXPECT_TRUE(icms->isEnabled());
+        auto* rotulo = tela_->findChild<QLabel*>(QStringLiteral("lblTributacao_ItemIcms"));
+        ASSERT_NE(rotulo, nullptr);
+        EXPECT_EQ(rotulo->text().toStdString(), c.rotulo);
+        tela_->btnCancelarClick(nullptr);
+        ASSERT_FALSE(tela_->isEmInsersao);
+    }
 }
 
 // A goods rule without the exit codes of PIS or COFINS would be refused only when the sale's
@@ -670,6 +724,10 @@ TEST_F(TributacaoTelaTest, ListaDeEstadosCabeNoPainelDepoisDeGravar)
     std::string achados;
     for (const std::string& p : ProblemasEncaixe(tela_->rtgEdicao)) achados += p + "\n";
     EXPECT_EQ(achados, "");
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(tela_->grab().save(QString::fromStdString(pasta + "/tela_tributacao.png")));
 
     // As the window opens from the settings (1080x601), where the rule's form scrolls: scrolled
     // down so the list's first rows are hidden above the panel, the list rewritten as a save

@@ -29,6 +29,7 @@ struct ItemEsperado {
     const char* vFrete;
     const char* vIPI = nullptr;   // checked when given
     const char* vBCUFDest = nullptr;   // checked when given
+    const char* vICMSDeson = nullptr;  // checked when given
 };
 
 struct LinhaItem {
@@ -59,6 +60,7 @@ struct Caso {
     const char* idDest;
     const char* cfop;
     std::vector<ItemEsperado> esperado;
+    const char* vNF = nullptr;   // the note's total, checked when given
 };
 
 // What installment n of two takes of `valor`: the first half, to the cent; the second what is left.
@@ -128,9 +130,19 @@ protected:
         const std::int64_t ind = Inserir("tributacao", industria);
         Inserir("tributacao_Item", {{"tributacao_Ref", ind}, {"estado", "SP"}, {"cst_Icms", "000"}, {"icms", 18},
                                     {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
+        // A sale to the Free Trade Zone (AM): CST 40 at the interstate 7 %, the state's row relieving
+        // the ICMS for SUFRAMA (motive 7) and taking it off the total.
+        Json zona = pisCofins;
+        zona.update({{"descricao", "Zona Franca"}, {"cst_Icms", "000"}, {"icms", 18}, {"estado", "SP"}});
+        const std::int64_t z = Inserir("tributacao", zona);
+        Inserir("tributacao_Item", {{"tributacao_Ref", z}, {"estado", "SP"}, {"cst_Icms", "000"}, {"icms", 18},
+                                    {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
+        Inserir("tributacao_Item", {{"tributacao_Ref", z}, {"estado", "AM"}, {"cst_Icms", "040"}, {"icms", 7},
+                                    {"aliquota_Icms_Interna", 20}, {"motivoDesoneracao", "7 - SUFRAMA"},
+                                    {"deduzDesoneracao", "Sim"}, {"status", "Ativo"}});
         for (const auto& [codigo, descricao, regra] : {std::tuple{201, "Cafeteira", r}, std::tuple{202, "Liquidificador", r},
                                                          std::tuple{203, "Pneu aro 14", s}, std::tuple{204, "Motor", ind},
-                                                         std::tuple{205, "Ventilador", d}}) {
+                                                         std::tuple{205, "Ventilador", d}, std::tuple{206, "Geladeira", z}}) {
             Produto(codigo, descricao, regra, 1);
             Atualizar("produto", produtos_.at(codigo), {{"tributacaoIBS_Ref", 0}});
         }
@@ -226,6 +238,8 @@ Cliente Presente(Cliente c)
     c.presenca = "1 - Operação presencial";
     return c;
 }
+const Cliente kRevendedorAM{34, "AM", "Manaus", "1302603", "", "04.252.011/0001-10", "04.123.456-7", "0 - Normal",
+                            "0 - Não se aplica"};
 const Cliente kRevendedorSP{33, "SP", "São Paulo", "3550308", "", "34.028.316/0001-03", "110.042.490.114",
                             "0 - Normal", "0 - Não se aplica"};
 
@@ -272,6 +286,12 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         // -> 225,64 less 120,00 = 105,64; FCP 1.128,21 x 2 % = 22,5642 -> 22,56; nothing to SP.
         {"DIFAL pela base dupla do RJ", kConsumidorRJ, {{205, 1, 1000}}, "0", "0", "2", "6108",
          {{"1000.00", "120.00", "105.64", "22.56", "0.00", "", "", nullptr, "1128.21"}}},
+        // A Free Trade Zone sale (SUFRAMA, motive 7), CST 40: the ICMS the operation would owe at
+        // the interstate 7 % (layout, vICMSDeson of ICMS40), 1.000,00 x 7 % = 70,00, given to the
+        // buyer as a discount and deducted (indDeduzDeson 1): vNF 1.000,00 - 70,00 = 930,00, which
+        // the installments then carry (the PIS base of CST 49 is the first vBC: 0,00).
+        {"Zona Franca com desoneracao deduzida", kRevendedorAM, {{206, 10, 100}}, "0", "0", "2", "6102",
+         {{"0.00", "", "", "", "", "", "", nullptr, nullptr, "70.00"}}, "930.00"},
     };
     std::int64_t registro = 950;
     for (const Caso& c : casos) {
@@ -306,6 +326,14 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
                 EXPECT_EQ(Tag(det, "vBCUFDest"), e.vBCUFDest);
                 EXPECT_EQ(Tag(det, "vBCFCPUFDest"), e.vBCUFDest);
             }
+            if (e.vICMSDeson) {
+                EXPECT_EQ(Tag(det, "vICMSDeson"), e.vICMSDeson);
+                EXPECT_EQ(Tag(det, "indDeduzDeson"), "1");
+            }
+        }
+        if (c.vNF) {
+            EXPECT_EQ(Tag(xml, "vNF"), c.vNF);
+            EXPECT_EQ(Currency::fromDouble(Registro().TabelaNotaFiscal().field("ValorTotal").asFloat()), Currency::parse(c.vNF));
         }
     }
 }

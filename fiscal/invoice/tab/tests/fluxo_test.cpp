@@ -120,27 +120,44 @@ TEST_F(AbaNotaFiscalTeste, EmitenteDoSimplesSoPagaDifalQuandoOEstadoCobra)
 }
 
 // A state row whose margin is the published one: on an interstate sale to a contributor the item
-// takes the adjusted margin; a row without the choice keeps the margin as typed.
+// takes the adjusted margin; a row without the choice keeps the margin as typed. A Simples
+// Nacional sender takes the original margin unless the destination's row says its rule adjusts it.
 TEST_F(AbaNotaFiscalTeste, MargemOriginalAjustadaNaVendaInterestadual)
 {
     clientes_.Linhas[kCliente].InscEstadual = "12345678";
     clientes_.Linhas[kCliente].TipoConsumidor = "0";
+    const std::int64_t minha = Json::parse(servidor_->records().read(demo_.companyRef, *qv::server::findTable("minhaempresa"), {}).at(0))
+                                   .at("referencia")
+                                   .get<std::int64_t>();
     struct Caso {
+        const char* nome;
         const char* original;
+        const char* regime;
+        const char* ajustaSimples;   // the destination's row: its rule adjusts a Simples sender's margin
         double mva, baseSt, st;
     };
     const Caso casos[] = {
         // As typed: 100,00 x 1,40 = 140,00; 20,5 % = 28,70 less the own 7,00 = 21,70.
-        {"", 40, 140, 21.7},
+        {"como digitada", "", "Regime Normal", "", 40, 140, 21.7},
         // SP -> BA, MVA 40 %, interstate 7 %, internal 20,5 %: 1,40 x 0,93 / 0,795 - 1 = 63,7736 %
         // -> 63,77 %; 100,00 x 1,6377 = 163,77; 20,5 % = 33,57 less 7,00 = 26,57.
-        {"Sim", 63.77, 163.77, 26.57},
+        {"original", "Sim", "Regime Normal", "", 63.77, 163.77, 26.57},
+        // A Simples Nacional sender (CSOSN 201) takes the original margin (Convênio ICMS 142/2018,
+        // cláusula décima terceira): 100,00 x 1,40 = 140,00; 20,5 % = 28,70 less the 7 % of the
+        // operation, 7,00 = 21,70.
+        {"Simples com a original", "Sim", "Simples Nacional", "", 40, 140, 21.7},
+        // A destination whose own rule adjusts it for a Simples sender too: as the normal regime.
+        {"Simples ajustada pelo estado", "Sim", "Simples Nacional", "Sim", 63.77, 163.77, 26.57},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(*c.original ? "original" : "como digitada");
-        Inserir("tributacao_Item", {{"tributacao_Ref", trib000_}, {"estado", "BA"}, {"cst_Icms", "010"}, {"icms", 7},
-                                    {"mva", 40}, {"icms_St", 20.5}, {"aliquota_Icms_Interna", 20.5},
-                                    {"mvaOriginal", c.original}, {"status", "Ativo"}});
+        SCOPED_TRACE(c.nome);
+        Atualizar("minhaempresa", minha, {{"regime", c.regime}});
+        const bool simples = std::string(c.regime) == "Simples Nacional";
+        Inserir("tributacao_Item", {{"tributacao_Ref", trib000_}, {"estado", "BA"}, {"cst_Icms", simples ? "0201" : "010"},
+                                    {"icms", 7}, {"mva", 40}, {"icms_St", 20.5}, {"aliquota_Icms_Interna", 20.5},
+                                    {"mvaOriginal", c.original}, {"mvaAjustadaSimples", c.ajustaSimples},
+                                    {"status", "Ativo"}});
+        aba_.reset();
         NovoRegistro("C", "IT", 100);
         Item(101, 1, 100);
         ASSERT_NO_THROW(VenderNFe()) << Mensagens();
