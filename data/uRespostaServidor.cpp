@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "currency.h"
+#include "decimal.h"
+#include "number_format.h"
 #include "datetime.h"
 #include "uFuncoesAdicionais.h"
 
@@ -49,11 +51,157 @@ std::string_view aparar(std::string_view s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-double numeroTexto(const std::string& s)
+// ---- the one reader of a number of an answer, for keys and members alike ----------------------
+
+// Why a value is not the number asked for.
+enum class TFalhaNumero { NaoNumero, NaoInteiro, ForaDoIntervalo };
+
+class ENumeroRecusado : public std::invalid_argument {
+public:
+    ENumeroRecusado(TFalhaNumero falha, std::string lido, const std::string& texto)
+        : std::invalid_argument(texto), Falha(falha), Lido(std::move(lido)) {}
+    TFalhaNumero Falha;
+    std::string Lido;   // the value as the answer gave it ("1.5", "\"1.234\"")
+};
+
+// The value as the answer gave it, for the messages: a text in double quotes.
+std::string comoVeio(const json& v)
 {
-    auto d = LerNumeroTexto(s);
-    if (!d) throw std::invalid_argument("'" + s + "' não é um número");
-    return *d;
+    if (v.is_string()) return "\"" + v.get_ref<const std::string&>() + "\"";
+    return v.dump();
+}
+
+[[noreturn]] void recusarNumero(TFalhaNumero falha, const json& v, const std::string& qual)
+{
+    const std::string lido = comoVeio(v);
+    std::string texto;
+    switch (falha) {
+    case TFalhaNumero::NaoNumero: texto = lido + " não é " + qual; break;
+    case TFalhaNumero::NaoInteiro: texto = lido + " não é um número inteiro"; break;
+    case TFalhaNumero::ForaDoIntervalo: texto = lido + " fora do intervalo " + qual; break;
+    }
+    throw ENumeroRecusado(falha, lido, texto);
+}
+
+// How a number is written in a text of an answer: a sign and digits (a whole number), a number
+// with a full stop or an exponent ("12.5", "-3", "1e3"), or nothing else. Blanks, grouping,
+// commas, "NaN" and "inf" make it no number: the server writes its numbers bare.
+enum class TFormaNumero { Vazio, Inteiro, Real, NaoNumero };
+
+const qv::NumberFormat& formatoPonto()
+{
+    static const qv::NumberFormat f = [] {
+        qv::NumberFormat n;
+        n.decimalSeparator = '.';
+        n.thousandSeparator = ',';
+        return n;
+    }();
+    return f;
+}
+
+TFormaNumero formaDoTexto(const std::string& s)
+{
+    if (s.empty()) return TFormaNumero::Vazio;
+    if (s != aparar(s)) return TFormaNumero::NaoNumero;
+    const std::size_t sinal = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    if (sinal < s.size() && s.find_first_not_of("0123456789", sinal) == std::string::npos) return TFormaNumero::Inteiro;
+    return qv::parseNumber(s, formatoPonto()) ? TFormaNumero::Real : TFormaNumero::NaoNumero;
+}
+
+// A whole number between `menor` and `maior`: a JSON whole number, a JSON number with no
+// fraction (2.0, 1e3), or a text of a sign and digits. Nothing when the value is an empty text.
+[[noreturn]] void inteiroFora(const json& v) { recusarNumero(TFalhaNumero::ForaDoIntervalo, v, "de um número inteiro"); }
+
+std::optional<std::int64_t> lerInteiro(const json& v, std::int64_t menor, std::int64_t maior)
+{
+    if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(maior)) inteiroFora(v);
+        return static_cast<std::int64_t>(v.get<std::uint64_t>());
+    }
+    if (v.is_number_integer()) {
+        const std::int64_t n = v.get<std::int64_t>();
+        if (n < menor || n > maior) inteiroFora(v);
+        return n;
+    }
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) inteiroFora(v);
+        if (d != std::floor(d)) recusarNumero(TFalhaNumero::NaoInteiro, v, {});
+        // Compared as doubles before any conversion; 2^63 is the first double past a 64-bit range.
+        if (!(d >= static_cast<double>(menor) && d <= static_cast<double>(maior)) || d >= 9223372036854775808.0) inteiroFora(v);
+        return static_cast<std::int64_t>(d);
+    }
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        switch (formaDoTexto(s)) {
+        case TFormaNumero::Vazio: return std::nullopt;
+        case TFormaNumero::Inteiro: {
+            const std::optional<long long> n = qv::parseInt64(s);
+            if (!n || *n < menor || *n > maior) inteiroFora(v);
+            return *n;
+        }
+        case TFormaNumero::Real: recusarNumero(TFalhaNumero::NaoInteiro, v, {});
+        case TFormaNumero::NaoNumero: break;
+        }
+    }
+    recusarNumero(TFalhaNumero::NaoNumero, v, "um número inteiro");
+}
+
+// A real number: a JSON number, or a text of one within the range of a double. Nothing when the
+// value is an empty text.
+std::optional<double> lerReal(const json& v)
+{
+    if (v.is_number()) {
+        if (!std::isfinite(v.get<double>())) recusarNumero(TFalhaNumero::ForaDoIntervalo, v, "de um número real");
+        return v.get<double>();
+    }
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        const TFormaNumero forma = formaDoTexto(s);
+        if (forma == TFormaNumero::Vazio) return std::nullopt;
+        if (forma != TFormaNumero::NaoNumero) {
+            const long double d = *qv::parseNumber(s, formatoPonto());
+            if (!(std::fabs(d) <= static_cast<long double>(std::numeric_limits<double>::max())))
+                recusarNumero(TFalhaNumero::ForaDoIntervalo, v, "de um número real");
+            return static_cast<double>(d);
+        }
+    }
+    recusarNumero(TFalhaNumero::NaoNumero, v, "um número");
+}
+
+// An amount of money: a JSON number, or a text of one read exactly to the ten-thousandth; one
+// beyond what money holds is refused saying so. Nothing when the value is an empty text.
+[[noreturn]] void dinheiroPassou(const json& v)
+{
+    recusarNumero(TFalhaNumero::ForaDoIntervalo, v, "de um valor em dinheiro (até 922.337.203.685.477,5807)");
+}
+
+std::optional<Currency> lerDinheiro(const json& v)
+{
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        switch (formaDoTexto(s)) {
+        case TFormaNumero::Vazio: return std::nullopt;
+        case TFormaNumero::NaoNumero: recusarNumero(TFalhaNumero::NaoNumero, v, "um valor em dinheiro");
+        case TFormaNumero::Inteiro:
+        case TFormaNumero::Real: {
+            std::int64_t bruto = 0;
+            switch (qv::readAmount(s, '.', bruto)) {
+            case qv::AmountRead::Ok: return Currency::fromRaw(bruto);
+            case qv::AmountRead::OutOfRange: dinheiroPassou(v);
+            case qv::AmountRead::Invalid: break;   // an exponent: read as the number it writes
+            }
+        }
+        }
+    } else if (!v.is_number()) {
+        recusarNumero(TFalhaNumero::NaoNumero, v, "um valor em dinheiro");
+    }
+    const std::optional<double> d = lerReal(v);
+    try {
+        return Currency::fromDouble(*d);
+    } catch (const CurrencyOverflow&) {
+        dinheiroPassou(v);
+    }
 }
 
 // A key of the answer: a whole number that fits a 32-bit key. A number outside that range (or
@@ -66,36 +214,25 @@ double numeroTexto(const std::string& s)
                                 std::to_string(std::numeric_limits<std::int32_t>::max()) + ").");
 }
 
+// A key: a whole number within a 32-bit key, by the one reader. 0 when the member holds no number
+// at all (an empty text, "ok"); any other number ("1.5", "1.234", " 42 ", 1e20) is refused naming
+// the member, never read as another key.
 std::int32_t inteiroDe(const json& v, std::string_view membro)
 {
-    auto foraDoIntervalo = [&](const std::string& lido) { chaveForaDoIntervalo(membro, lido); };
-    constexpr std::int64_t kMenor = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t kMaior = std::numeric_limits<std::int32_t>::max();
-    if (v.is_number_unsigned()) {
-        if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaior)) foraDoIntervalo(v.dump());
-        return static_cast<std::int32_t>(v.get<std::uint64_t>());
+    if (!v.is_number() && !v.is_string()) return 0;
+    try {
+        return static_cast<std::int32_t>(
+            lerInteiro(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()).value_or(0));
+    } catch (const ENumeroRecusado& e) {
+        // A text that shows a number, blanks or grouping included, is a key written wrongly.
+        if (e.Falha == TFalhaNumero::NaoNumero && !(v.is_string() && qv::parseTypedNumber(std::string(aparar(v.get<std::string>())),
+                                                                                          formatoPonto())))
+            return 0;
+        if (e.Falha == TFalhaNumero::ForaDoIntervalo) chaveForaDoIntervalo(membro, e.Lido);
+        throw EChaveForaDoIntervalo("Resposta do servidor recusada: " +
+                                    (membro.empty() ? std::string("o número") : "o membro \"" + std::string(membro) + "\"") +
+                                    " traz " + e.Lido + ", que não é uma chave (um número inteiro escrito só com algarismos).");
     }
-    if (v.is_number_integer()) {
-        const std::int64_t n = v.get<std::int64_t>();
-        if (n < kMenor || n > kMaior) foraDoIntervalo(v.dump());
-        return static_cast<std::int32_t>(n);
-    }
-    if (v.is_number()) {
-        const double d = v.get<double>();
-        if (d != std::floor(d)) return 0;
-        // Compared as doubles before any conversion: 1e20 has no 32-bit (nor 64-bit) value.
-        if (!(d >= static_cast<double>(kMenor) && d <= static_cast<double>(kMaior))) foraDoIntervalo(v.dump());
-        return static_cast<std::int32_t>(d);
-    }
-    if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        const std::string digitos = TFuncoesAdicionais::SoNumero_FLOAT(s);
-        if (!digitos.empty() && !qv::parseInt32(digitos) && digitos.find_first_not_of("+-0123456789") == std::string::npos &&
-            digitos.find_first_of("123456789") != std::string::npos)
-            foraDoIntervalo("\"" + s + "\"");
-        return TFuncoesAdicionais::STR_INT(s);
-    }
-    return 0;
 }
 
 bool inteiroValido(const json& v)
@@ -119,45 +256,22 @@ qv::Value valorParaCampo(const json& v, const qv::FieldDef& def)
     if (v.is_null()) return Value();
     switch (def.type) {
     case FieldType::Integer: {
-        // Outside a 64-bit whole number the value has none: refused, never cut down to another.
-        auto foraDoIntervalo = [](const std::string& lido) {
-            return std::invalid_argument(lido + " fora do intervalo de um número inteiro");
-        };
-        if (v.is_number_unsigned()) {
-            if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                throw foraDoIntervalo(v.dump());
-            return Value::integer(static_cast<std::int64_t>(v.get<std::uint64_t>()));
-        }
-        if (v.is_number_integer()) return Value::integer(v.get<std::int64_t>());
-        if (v.is_number()) {
-            const double d = v.get<double>();
-            // 2^63 is the first double past the range; -2^63 is in it.
-            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) throw foraDoIntervalo(v.dump());
-            return Value::integer(static_cast<std::int64_t>(d));
-        }
         if (v.is_boolean()) return Value::integer(v.get<bool>() ? 1 : 0);
-        if (v.is_string()) {
-            const std::string& s = v.get_ref<const std::string&>();
-            if (aparar(s).empty()) return Value();
-            long long n = 0;
-            const char* fim = s.data() + s.size();
-            const char* inicio = s.data() + s.find_first_not_of(" \t\r\n\f\v");
-            if (*inicio == '+' && inicio + 1 < fim && inicio[1] != '-') ++inicio;
-            const auto [p, erro] = std::from_chars(inicio, fim, n);
-            if (erro == std::errc::result_out_of_range) throw foraDoIntervalo("'" + s + "'");
-            if (erro != std::errc() || p != fim) throw std::invalid_argument("'" + s + "' não é um número inteiro");
-            return Value::integer(n);
-        }
-        break;
+        if (!v.is_number() && !v.is_string()) break;
+        const std::optional<std::int64_t> n =
+            lerInteiro(v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+        return n ? Value::integer(*n) : Value();
     }
-    case FieldType::Money:
-        if (v.is_number()) return Value::money(Currency::fromDouble(v.get<double>()));
-        if (v.is_string()) return Value::money(Currency::fromDouble(numeroTexto(v.get_ref<const std::string&>())));
-        break;
-    case FieldType::Double:
-        if (v.is_number()) return Value::number(v.get<double>());
-        if (v.is_string()) return Value::number(numeroTexto(v.get_ref<const std::string&>()));
-        break;
+    case FieldType::Money: {
+        if (!v.is_number() && !v.is_string()) break;
+        const std::optional<Currency> c = lerDinheiro(v);
+        return c ? Value::money(*c) : Value();
+    }
+    case FieldType::Double: {
+        if (!v.is_number() && !v.is_string()) break;
+        const std::optional<double> d = lerReal(v);
+        return d ? Value::number(*d) : Value();
+    }
     case FieldType::Boolean:
         if (v.is_boolean()) return Value::boolean(v.get<bool>());
         if (v.is_number()) return Value::boolean(v.get<double>() != 0);
@@ -617,13 +731,9 @@ void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela) { TCorpo
 
 std::optional<double> LerNumeroTexto(std::string_view texto)
 {
-    std::string_view t = aparar(texto);
-    if (!t.empty() && t.front() == '+' && (t.size() == 1 || t[1] != '-')) t.remove_prefix(1);
-    if (t.empty()) return std::nullopt;
-    double v = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
-    return v;
+    const std::optional<long double> d = qv::parseNumber(std::string(texto), formatoPonto());
+    if (!d || !(std::fabs(*d) <= static_cast<long double>(std::numeric_limits<double>::max()))) return std::nullopt;
+    return static_cast<double>(*d);
 }
 
 } // namespace qv::resposta

@@ -46,8 +46,9 @@ std::optional<std::string> Aviso(std::string_view T);
 // separators dropped); 0 when that piece is no whole number or either mark is missing.
 std::int32_t NumeroEntreDoisPontosEChave(std::string_view T);
 
-// A key the server answered that no 32-bit key can hold (4294967297, 1e20): the text names the
-// member it came in and what it held.
+// A key the server answered that is no key of ours: beyond a 32-bit key (4294967297, 1e20), or a
+// number that is not a whole number written as one (1.5, "1.5", "1.234", " 42 "). The text names
+// the member it came in and what it held.
 class EChaveForaDoIntervalo : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -56,8 +57,10 @@ public:
 // The key of an accepted insert: from an object, its member "referencia" or "id" (letter case
 // ignored), else its only member, else its first whole-number member; from a string answer or
 // a bare number, the plain digits between its first ":" and first "}" (nothing else there: a
-// fraction or blanks are no key) or the number; 0 when none. Raises
-// EChaveForaDoIntervalo for a whole number out of range (never read as another key).
+// fraction or blanks are no key) or the number; 0 when none (a member that holds no number).
+// A member's value is read by the one reader of the answers' numbers: a JSON whole number, a
+// JSON number without fraction, or a text of digits. Raises EChaveForaDoIntervalo for any other
+// number and for one out of range (never read as another key).
 std::int32_t ChaveInclusao(std::string_view T);
 
 // The id of an action answer that holds "{id:" (0 when none).
@@ -68,7 +71,12 @@ std::int32_t RetornoId(std::string_view T);
 // object of a JSON array (an object alone gives one row), each member filling the column of
 // the same name (letter case ignored; members without a column dropped). A body that is no JSON
 // array or object leaves the table open and empty (or closed when it has no columns).
-// Throws std::runtime_error naming the member when a value does not fit its column.
+// Numbers go through the one reader of the answers' numbers: an integer column takes a whole
+// number (a JSON number without fraction, or a text of a sign and digits), a real column a finite
+// number, a money column an amount that money holds (a text read exactly); a text is read with a
+// full stop and nothing around it ("NaN", "inf", " 42 ", "1,5" are no numbers), and an empty
+// text is an empty value in all three.
+// Throws std::runtime_error naming the member, in Portuguese, when a value does not fit its column.
 void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela);
 
 // A read's answer body parsed once (within the JSON limits) for both its class and its rows, where
@@ -94,9 +102,9 @@ private:
     std::unique_ptr<Lido> lido_;
 };
 
-// A number member sent as text, written with a full stop ("12.5", "-3", "1e3"), read the same
-// whatever the process locale; blanks around are allowed. Nothing when the text holds anything
-// else or the value is out of the double range.
+// A number sent as text, written with a full stop ("12.5", "-3", "1e3"), read the same whatever
+// the process locale by the strict number reader; blanks around are allowed. Nothing when the
+// text holds anything else ("NaN", "inf" included) or the value is out of the double range.
 std::optional<double> LerNumeroTexto(std::string_view texto);
 
 // A date-time member ("yyyy-mm-ddThh:mm:ss[.zzz][Z|+hh:mm]" or with a blank for "T").

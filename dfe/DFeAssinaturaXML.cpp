@@ -23,6 +23,8 @@ constexpr std::string_view kRsaSha1 = "http://www.w3.org/2000/09/xmldsig#rsa-sha
 constexpr std::string_view kRsaSha256 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
 constexpr std::string_view kSha1 = "http://www.w3.org/2000/09/xmldsig#sha1";
 constexpr std::string_view kSha256 = "http://www.w3.org/2001/04/xmlenc#sha256";
+// The smallest RSA key an ICP-Brasil certificate holds.
+constexpr int kBitsMinimos = 2048;
 
 using TSituacao = TVerificacaoAssinatura::TSituacao;
 
@@ -79,6 +81,17 @@ std::string CnpjDoCertificado(X509* cert)
     return depois.size() == 14 ? depois : std::string();
 }
 
+// The authority that issued a certificate, as it names itself: its common name, else its whole name.
+std::string NomeDoEmissor(X509* cert)
+{
+    const X509_NAME* emissor = X509_get_issuer_name(cert);
+    const int i = X509_NAME_get_index_by_NID(emissor, NID_commonName, -1);
+    if (i >= 0) return TextoAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(emissor, i)));
+    char linha[256] = {};
+    X509_NAME_oneline(emissor, linha, sizeof linha);
+    return linha;
+}
+
 int64_t Segundos(const ASN1_TIME* t)
 {
     std::tm tm{};
@@ -102,12 +115,19 @@ std::optional<TVerificacaoAssinatura> ConferirValor(const std::string& certifica
     dados.CnpjCertificado = CnpjDoCertificado(cert);
     dados.ValidoDe = Segundos(X509_get0_notBefore(cert));
     dados.ValidoAte = Segundos(X509_get0_notAfter(cert));
-    if (EVP_PKEY* propria = X509_get0_pubkey(cert))
-        dados.AutoAssinado = X509_check_issued(cert, cert) == X509_V_OK && X509_verify(cert, propria) == 1;
+    dados.Emissor = NomeDoEmissor(cert);
     EVP_PKEY* chave = X509_get0_pubkey(cert);
+    // Issued by itself: its issuer is its subject and its own key verifies its signature, whatever
+    // its key usage says (a usage without certificate signing does not make it issued by another).
+    dados.AutoAssinado = chave && X509_NAME_cmp(X509_get_issuer_name(cert), X509_get_subject_name(cert)) == 0 &&
+                         X509_verify(cert, chave) == 1;
     std::optional<TVerificacaoAssinatura> erro;
     if (!chave || EVP_PKEY_get_base_id(chave) != EVP_PKEY_RSA) {
         erro = Resultado(TSituacao::Invalida, "o certificado que acompanha a assinatura não traz uma chave RSA");
+    } else if (const int bits = EVP_PKEY_get_bits(chave); bits < kBitsMinimos) {
+        erro = Resultado(TSituacao::Invalida, "o certificado que acompanha a assinatura traz uma chave RSA de " +
+                                                  std::to_string(bits) + " bits, e um certificado ICP-Brasil tem chave de " +
+                                                  std::to_string(kBitsMinimos) + " bits ou mais");
     } else {
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         const bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, md, nullptr, chave) == 1 &&
@@ -186,6 +206,7 @@ TVerificacaoAssinatura VerificarAssinaturaXML(const qv::XmlNode& grupo)
         erro->Digest = *digest;
         erro->CnpjCertificado = dados.CnpjCertificado;
         erro->AutoAssinado = dados.AutoAssinado;
+        erro->Emissor = dados.Emissor;
         erro->ValidoDe = dados.ValidoDe;
         erro->ValidoAte = dados.ValidoAte;
         return *erro;

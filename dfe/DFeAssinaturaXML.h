@@ -6,7 +6,8 @@
 // SignedInfo with the public key of the certificate the signature carries in KeyInfo/X509Data.
 //
 // RSA with SHA-1 (the layout's) or SHA-256, digests SHA-1 or SHA-256; transforms only the
-// enveloped-signature one and canonicalization 1.0. Anything else is refused, not guessed at.
+// enveloped-signature one and canonicalization 1.0; an RSA key of 2048 bits or more, as every
+// ICP-Brasil certificate holds. Anything else is refused, not guessed at.
 // Whether the certificate belongs to a trusted chain is not judged here; what it says of its holder
 // and validity is handed back for the caller to judge.
 #pragma once
@@ -33,9 +34,12 @@ struct TVerificacaoAssinatura {
     // The signer's certificate, once it was read: the holder's CNPJ (the ICP-Brasil field of the
     // legal person's CNPJ in its alternative names, else the digits after the last ":" of its
     // common name "NAME:CNPJ"; empty when neither says one), whether it is issued by its own key
-    // (self-signed), and its validity in seconds since the epoch (UTC).
+    // (self-signed: its issuer is its subject and its own key verifies it, whatever its key usage),
+    // the name of the authority that issued it (its common name, else its whole name), and its
+    // validity in seconds since the epoch (UTC).
     std::string CnpjCertificado;
     bool AutoAssinado = false;
+    std::string Emissor;
     int64_t ValidoDe = 0, ValidoAte = 0;
 
     bool Valida() const { return Situacao == TSituacao::Valida; }

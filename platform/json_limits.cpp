@@ -36,6 +36,8 @@ int jsonNestingDepth(std::string_view t, int stopAbove)
                 }
                 p = escape + 2;   // the escaped character never closes the string
             }
+        } else if (c == '\0') {
+            break;   // the JSON parser ends the text at a NUL outside strings: nothing after it is read
         } else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++level);
             if (deepest > stopAbove) break;

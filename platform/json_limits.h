@@ -21,7 +21,8 @@ struct JsonLimits {
     int maxDepth = 64;
 };
 
-// Deepest nesting of "[" and "{" outside strings; counting stops once it exceeds `stopAbove`.
+// Deepest nesting of "[" and "{" outside strings, up to the end of the text or a NUL outside a
+// string (where the JSON parser ends it too); counting stops once it exceeds `stopAbove`.
 int jsonNestingDepth(std::string_view text, int stopAbove);
 
 // The text is within both limits (its size, then its nesting).

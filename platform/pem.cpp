@@ -2,8 +2,10 @@
 
 #include "base64.h"
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 
 #include <memory>
@@ -73,6 +75,47 @@ bool chaveInteira(const std::string& label, const std::string& der)
         chave.reset(d2i_PrivateKey(label == "RSA PRIVATE KEY" ? EVP_PKEY_RSA : EVP_PKEY_EC, nullptr, &p, n));
     }
     return chave && p == inicio + der.size();
+}
+
+using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+using Certificado = std::unique_ptr<X509, decltype(&X509_free)>;
+using Chave = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+Bio bioDoTexto(std::string_view text)
+{
+    return Bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), &BIO_free);
+}
+
+// The connection to the bank reads the files with OpenSSL's own PEM reader, which is stricter
+// than the reading above in places (an armour line must start the line; a header other than the
+// encryption's is no certificate): what it does not take the same way is refused here.
+constexpr const char* kForaDoOpenSsl =
+    "o arquivo traz o PEM numa forma que a conexão com o banco não lê (uma linha \"-----BEGIN\" que não começa a "
+    "linha, ou um cabeçalho como \"Comment:\" dentro do bloco)";
+
+// The certificates OpenSSL's reader takes from the text, in order (DER).
+std::vector<std::string> certificadosDoOpenSsl(std::string_view text)
+{
+    std::vector<std::string> ders;
+    Bio bio = bioDoTexto(text);
+    if (!bio) return ders;
+    while (Certificado x{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), &X509_free}) {
+        unsigned char* der = nullptr;
+        const int n = i2d_X509(x.get(), &der);
+        if (n <= 0) break;
+        ders.emplace_back(reinterpret_cast<const char*>(der), static_cast<std::size_t>(n));
+        OPENSSL_free(der);
+    }
+    return ders;
+}
+
+// Never asks for a password (OpenSSL's default would ask on the terminal).
+int semSenha(char*, int, int, void*) { return 0; }
+
+Chave chaveDoOpenSsl(std::string_view text)
+{
+    Bio bio = bioDoTexto(text);
+    return Chave(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, &semSenha, nullptr) : nullptr, &EVP_PKEY_free);
 }
 
 bool rotuloDeChave(std::string_view label)
@@ -167,6 +210,10 @@ std::optional<std::string> pemCertificateFault(std::string_view text)
                 return blocos.size() == 1 ? std::string("o certificado está danificado")
                                           : "o " + std::to_string(i + 1) + "º certificado do arquivo está danificado";
         }
+        const std::vector<std::string> lidos = certificadosDoOpenSsl(text);
+        bool iguais = lidos.size() == blocos.size();
+        for (std::size_t i = 0; iguais && i < lidos.size(); ++i) iguais = lidos[i] == blocos[i].der;
+        if (!iguais) return std::string(kForaDoOpenSsl);
         return std::nullopt;
     } catch (const PemError& e) {
         return std::string(e.what());
@@ -193,10 +240,23 @@ std::optional<std::string> pemPrivateKeyFault(std::string_view text)
             return std::string("a chave está protegida por senha, e o sistema não tem como abri-la");
         if (!rotuloDeChave(b.label)) return "o arquivo traz uma chave do tipo " + aspas(b.label) + ", que o sistema não lê";
         if (!chaveInteira(b.label, b.der)) return std::string("a chave está danificada");
+        if (!chaveDoOpenSsl(text)) return std::string(kForaDoOpenSsl);
         return std::nullopt;
     } catch (const PemError& e) {
         return std::string(e.what());
     }
+}
+
+std::optional<std::string> pemKeyMatchFault(std::string_view certificate, std::string_view key)
+{
+    LimparErrosOpenSsl limpar;
+    Bio bio = bioDoTexto(certificate);
+    const Certificado cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr, &X509_free);
+    const Chave chave = chaveDoOpenSsl(key);
+    if (!cert || !chave) return std::string("o certificado ou a chave privada não pode ser lido");
+    if (X509_check_private_key(cert.get(), chave.get()) != 1)
+        return std::string("a chave privada não é a do certificado");
+    return std::nullopt;
 }
 
 } // namespace qv

@@ -4,6 +4,8 @@
 
 #include <QNetworkReply>
 
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "uConfigG.h"
@@ -102,7 +104,6 @@ TEST(Classificacao, WriteAnswersRefusedOnlyByErrorSignals)
 TEST(Classificacao, KeysProcessesAndNotices)
 {
     EXPECT_EQ(ChaveInclusao("{\"referencia\":15}"), 15);
-    EXPECT_EQ(ChaveInclusao("{\"novo\":\"1.234\"}"), 1234);          // only member, thousands separator
     EXPECT_EQ(ChaveInclusao("{\"status\":\"ok\",\"referencia\":42}"), 42);  // several members: the key by name
     EXPECT_EQ(ChaveInclusao("{\"status\":\"ok\",\"codigo\":9}"), 9);
     EXPECT_EQ(ChaveInclusao("\"{id:345}\""), 345);
@@ -155,6 +156,111 @@ TEST(Classificacao, KeysOutOfRangeRefusedNamingTheMember)
     EXPECT_EQ(ChaveInclusao("{\"id\":\"0\"}"), 0);
 }
 
+// Every number of an answer, a key or a member, goes through one reader: a whole number where a
+// whole number is asked, a finite number in a real member, an amount money holds in a money
+// member, a text written bare with a full stop; anything else is refused naming the member, in
+// Portuguese, never read as another number.
+TEST(Numeros, OneReaderForKeysAndMembers)
+{
+    enum Pedido { Chave, Inteiro, Real, Dinheiro };
+    struct Caso {
+        Pedido pedido;
+        const char* valor;   // the member's JSON value
+        const char* lido;    // the value read ("~": empty), or "!" and a fragment of the refusal
+    } casos[] = {
+        {Chave, "42", "42"},
+        {Chave, "\"42\"", "42"},
+        {Chave, "42.0", "42"},
+        {Chave, "\"ok\"", "0"},   // no number at all: no key
+        {Chave, "\"\"", "0"},
+        {Chave, "\"1.5\"", "!o membro \"id\" traz \"1.5\", que não é uma chave"},
+        {Chave, "\"1.234\"", "!o membro \"id\" traz \"1.234\", que não é uma chave"},
+        {Chave, "\" 42 \"", "!o membro \"id\" traz \" 42 \", que não é uma chave"},
+        {Chave, "1.5", "!o membro \"id\" traz 1.5, que não é uma chave"},
+        {Chave, "\"1e3\"", "!o membro \"id\" traz \"1e3\", que não é uma chave"},
+        {Chave, "\"4294967297\"", "!fora do intervalo de uma chave"},
+        {Inteiro, "7", "7"},
+        {Inteiro, "\"-12\"", "-12"},
+        {Inteiro, "\"+7\"", "7"},
+        {Inteiro, "2.0", "2"},
+        {Inteiro, "1e3", "1000"},
+        {Inteiro, "\"\"", "~"},
+        {Inteiro, "1.5", "!1.5 não é um número inteiro"},
+        {Inteiro, "-0.5", "!-0.5 não é um número inteiro"},
+        {Inteiro, "\"1.5\"", "!\"1.5\" não é um número inteiro"},
+        {Inteiro, "\" 42 \"", "!\" 42 \" não é um número inteiro"},
+        {Inteiro, "\"abc\"", "!\"abc\" não é um número inteiro"},
+        {Inteiro, "1e300", "!1e+300 fora do intervalo de um número inteiro"},
+        {Real, "-1.25e2", "-125"},
+        {Real, "\"0.1\"", "0.1"},
+        {Real, "\"\"", "~"},
+        {Real, "\"NaN\"", "!\"NaN\" não é um número"},
+        {Real, "\"inf\"", "!\"inf\" não é um número"},
+        {Real, "\"-Infinity\"", "!\"-Infinity\" não é um número"},
+        {Real, "\"1e400\"", "!\"1e400\" fora do intervalo de um número real"},
+        {Real, "\"35,9\"", "!\"35,9\" não é um número"},
+        {Dinheiro, "35.9", "35.9000"},
+        {Dinheiro, "\"35.9\"", "35.9000"},
+        {Dinheiro, "\"12.34565\"", "12.3456"},   // read exactly, the storing rule's tie to even
+        {Dinheiro, "\"-1e2\"", "-100.0000"},
+        {Dinheiro, "\"\"", "~"},
+        {Dinheiro, "1e300", "!1e+300 fora do intervalo de um valor em dinheiro (até 922.337.203.685.477,5807)"},
+        {Dinheiro, "\"999999999999999999\"", "!fora do intervalo de um valor em dinheiro"},
+        {Dinheiro, "\"NaN\"", "!\"NaN\" não é um valor em dinheiro"},
+        {Dinheiro, "\" 35.9\"", "!\" 35.9\" não é um valor em dinheiro"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        const std::string esperado = c.lido;
+        const bool recusa = esperado[0] == '!';
+        if (c.pedido == Chave) {
+            try {
+                EXPECT_EQ(std::to_string(ChaveInclusao(std::string("{\"id\":") + c.valor + "}")), esperado);
+            } catch (const EChaveForaDoIntervalo& e) {
+                EXPECT_TRUE(recusa) << e.what();
+                EXPECT_NE(std::string(e.what()).find(esperado.substr(1)), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        const std::string corpo = std::string("[{\"m\":") + c.valor + "}]";
+        // The rows read straight from the text and those of the parsed document read alike.
+        for (bool direto : {false, true}) {
+            SCOPED_TRACE(direto ? "lido do texto" : "documento");
+            qv::MemTable t;
+            t.addField("m", c.pedido == Inteiro ? qv::FieldType::Integer : c.pedido == Real ? qv::FieldType::Double
+                                                                                               : qv::FieldType::Money);
+            try {
+                if (direto) TCorpoLeitura(corpo).CarregarEm(t);
+                else CarregarJsonEmTabela(corpo, t);
+                if (recusa) {
+                    ADD_FAILURE() << "sem recusa";
+                    continue;
+                }
+                t.first();
+                const qv::Value v = t.value(0);
+                std::string lido = "~";
+                if (!v.isNull()) {
+                    if (c.pedido == Inteiro) lido = std::to_string(v.asInteger());
+                    else if (c.pedido == Dinheiro) lido = v.asCurrency().toString();
+                    else {
+                        std::ostringstream o;
+                        o << v.asDouble();
+                        lido = o.str();
+                    }
+                }
+                EXPECT_EQ(lido, esperado);
+            } catch (const std::runtime_error& e) {
+                EXPECT_TRUE(recusa) << e.what();
+                EXPECT_EQ(std::string(e.what()).rfind("Membro \"m\": ", 0), 0u) << e.what();
+                EXPECT_NE(std::string(e.what()).find(esperado.substr(1)), std::string::npos) << e.what();
+            }
+        }
+    }
+    // The text reader other readers use takes no "NaN" nor "inf" either.
+    for (const char* texto : {"NaN", "nan", "inf", "-Infinity", "1e400"}) EXPECT_FALSE(LerNumeroTexto(texto)) << texto;
+    EXPECT_EQ(LerNumeroTexto(" 12.5 "), 12.5);
+}
+
 TEST(Adaptador, LoadsRowsByColumnNameAndType)
 {
     qv::MemTable t;
@@ -204,7 +310,7 @@ TEST(Adaptador, LoadsRowsByColumnNameAndType)
                 EXPECT_NE(std::string(e.what()).find("fora do intervalo"), std::string::npos) << e.what();
             }
         }
-    CarregarJsonEmTabela(R"([{"referencia":9223372036854775807},{"referencia":" -12"},{"referencia":-9.2e18}])", t);
+    CarregarJsonEmTabela(R"([{"referencia":9223372036854775807},{"referencia":"-12"},{"referencia":-9.2e18}])", t);
     t.first();
     EXPECT_EQ(t.field("referencia").asInteger(), 9223372036854775807);
     t.next();
@@ -217,11 +323,11 @@ TEST(Adaptador, LoadsRowsByColumnNameAndType)
     qv::MemTable precos;
     precos.addField("venda", qv::FieldType::Money);
     precos.addField("peso", qv::FieldType::Double);
-    CarregarJsonEmTabela(R"([{"venda":" 35.9","peso":"-1.25e2"}])", precos);
+    CarregarJsonEmTabela(R"([{"venda":"35.9","peso":"-1.25e2"}])", precos);
     precos.first();
     EXPECT_EQ(precos.field("venda").asCurrency(), Currency::fromDouble(35.9));
     EXPECT_DOUBLE_EQ(precos.field("peso").asFloat(), -125.0);
-    for (const char* ruim : {R"([{"venda":"35,9"}])", R"([{"venda":"12abc"}])", R"([{"peso":""}])"})
+    for (const char* ruim : {R"([{"venda":"35,9"}])", R"([{"venda":"12abc"}])"})
         EXPECT_THROW(CarregarJsonEmTabela(ruim, precos), std::runtime_error) << ruim;
 
     // A table without columns takes them from the members; without JSON it stays closed.

@@ -23,8 +23,11 @@ namespace teste {
 // Certificates made by the tests themselves with OpenSSL: a test certification authority and, per
 // holder's CNPJ, a certificate it issues, named as the ICP-Brasil ones are ("NAME:CNPJ" common
 // name, the CNPJ in the legal person's field of the alternative names), valid from 2000 to 2049;
-// or, to be refused, one issued by its own key, or one valid only in 2001.
-enum class TTipoCertificado { DoTitular, AutoAssinado, Vencido };
+// or, to be refused, one issued by its own key, or one valid only in 2001; or a forger's: one
+// issued by an authority the forger made (named as an authority would be), one issued by its own
+// key whose key usage says it signs documents and not certificates, or one of the test authority
+// with a 512-bit key. Every key is of 2048 bits but that last one's.
+enum class TTipoCertificado { DoTitular, AutoAssinado, Vencido, AutoridadePropria, AutoAssinadoParaAssinar, Chave512 };
 
 struct TCertificadoTeste {
     EVP_PKEY* Chave = nullptr;
@@ -49,11 +52,11 @@ struct TCertificadoTeste {
 };
 
 inline TCertificadoTeste NovoCertificado(const std::string& nome, const std::string& cnpj, const TCertificadoTeste* emissor,
-                                         const char* de, const char* ate)
+                                         const char* de, const char* ate, unsigned bits = 2048, const char* usoDaChave = nullptr)
 {
     static long serie = 1;
     TCertificadoTeste c;
-    c.Chave = EVP_RSA_gen(2048);
+    c.Chave = EVP_RSA_gen(bits);
     c.Cert = X509_new();
     if (!c.Chave || !c.Cert) throw std::runtime_error("certificado de teste: sem chave");
     X509_set_version(c.Cert, 2);
@@ -66,15 +69,16 @@ inline TCertificadoTeste NovoCertificado(const std::string& nome, const std::str
     X509* assinante = emissor ? emissor->Cert : c.Cert;
     X509_set_issuer_name(c.Cert, X509_get_subject_name(assinante));
     X509_set_pubkey(c.Cert, c.Chave);
-    if (!cnpj.empty()) {
+    const auto extensao = [&](int nid, const std::string& valor) {
         X509V3_CTX ctx;
         X509V3_set_ctx(&ctx, assinante, c.Cert, nullptr, nullptr, 0);
-        const std::string valor = "otherName:2.16.76.1.3.3;UTF8:" + cnpj;
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, valor.c_str());
-        if (!ext) throw std::runtime_error("certificado de teste: nomes alternativos");
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, valor.c_str());
+        if (!ext) throw std::runtime_error("certificado de teste: extensão " + valor);
         X509_add_ext(c.Cert, ext, -1);
         X509_EXTENSION_free(ext);
-    }
+    };
+    if (!cnpj.empty()) extensao(NID_subject_alt_name, "otherName:2.16.76.1.3.3;UTF8:" + cnpj);
+    if (usoDaChave) extensao(NID_key_usage, usoDaChave);
     if (X509_sign(c.Cert, emissor ? emissor->Chave : c.Chave, EVP_sha256()) <= 0)
         throw std::runtime_error("certificado de teste: não assinado");
     unsigned char* der = nullptr;
@@ -90,13 +94,25 @@ inline const TCertificadoTeste& CertificadoPara(const std::string& cnpj, TTipoCe
     static const TCertificadoTeste autoridade =
         NovoCertificado("AC TESTE QUORVEL", "", nullptr, "20000101000000Z", "20491231235959Z");
     static std::map<std::pair<std::string, int>, TCertificadoTeste> feitos;
+    static const TCertificadoTeste autoridadePropria =
+        NovoCertificado("AC FEITA EM CASA", "", nullptr, "20000101000000Z", "20491231235959Z", 2048, "critical,keyCertSign,cRLSign");
     auto it = feitos.find({cnpj, static_cast<int>(tipo)});
     if (it != feitos.end()) return it->second;
-    TCertificadoTeste c =
-        tipo == TTipoCertificado::AutoAssinado
-            ? NovoCertificado("FORNECEDOR TESTE", cnpj, nullptr, "20000101000000Z", "20491231235959Z")
-            : NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridade, tipo == TTipoCertificado::Vencido ? "20010101000000Z" : "20000101000000Z",
-                              tipo == TTipoCertificado::Vencido ? "20011231235959Z" : "20491231235959Z");
+    const char* de = "20000101000000Z";
+    const char* ate = "20491231235959Z";
+    TCertificadoTeste c = [&] {
+        switch (tipo) {
+        case TTipoCertificado::AutoAssinado: return NovoCertificado("FORNECEDOR TESTE", cnpj, nullptr, de, ate);
+        case TTipoCertificado::Vencido:
+            return NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridade, "20010101000000Z", "20011231235959Z");
+        case TTipoCertificado::AutoridadePropria: return NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridadePropria, de, ate);
+        case TTipoCertificado::AutoAssinadoParaAssinar:
+            return NovoCertificado("FORNECEDOR TESTE", cnpj, nullptr, de, ate, 2048, "critical,digitalSignature,nonRepudiation");
+        case TTipoCertificado::Chave512: return NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridade, de, ate, 512);
+        case TTipoCertificado::DoTitular: break;
+        }
+        return NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridade, de, ate);
+    }();
     return feitos.emplace(std::pair{cnpj, static_cast<int>(tipo)}, std::move(c)).first->second;
 }
 

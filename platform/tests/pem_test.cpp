@@ -29,6 +29,9 @@ std::string Alterado(std::string s)
     return s;
 }
 
+// The text with a header line put after its first armour line.
+std::string ComCabecalho(std::string s, const std::string& cabecalho) { return s.insert(s.find('\n') + 1, cabecalho + "\n"); }
+
 struct Caso {
     const char* nome;
     std::string texto;
@@ -74,6 +77,15 @@ TEST(Pem, CertificadoEChaveSoQuandoOArquivoEOQueSePede)
         {"tipo de chave desconhecido", "-----BEGIN DSA PRIVATE KEY-----\nMIIBAA==\n-----END DSA PRIVATE KEY-----\n",
          "chave privada", "\"DSA PRIVATE KEY\""},
         {"maior que 1 MB", crt + std::string(qv::kMaxPemText, '\n'), "1 MB", "1 MB"},
+        // What OpenSSL's own reader does not take the same way, though the blocks read.
+        {"certificado com dois espaços antes do início", "  " + crt, "que a conexão com o banco não lê", "não a chave"},
+        {"segundo certificado da cadeia com espaços antes do início", crt + "  " + Ler("ac.crt"),
+         "que a conexão com o banco não lê", "não a chave"},
+        {"chave com dois espaços antes do início", "  " + key, "chave privada", "que a conexão com o banco não lê"},
+        {"certificado com cabeçalho Comment:", ComCabecalho(crt, "Comment: certificado da loja"),
+         "que a conexão com o banco não lê", "não a chave"},
+        {"chave com cabeçalho Comment:", ComCabecalho(rsa, "Comment: chave da loja"), "chave privada",
+         "que a conexão com o banco não lê"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -89,6 +101,28 @@ TEST(Pem, CertificadoEChaveSoQuandoOArquivoEOQueSePede)
         };
         confere(comoCertificado, c.certificado);
         confere(comoChave, c.chave);
+    }
+}
+
+// The key is the certificate's own, whatever form each is written in.
+TEST(Pem, AChaveEADoCertificado)
+{
+    const struct {
+        const char *certificado, *chave;
+        bool par;
+    } casos[] = {
+        {"certificado.crt", "chave.key", true},
+        {"certificado.crt", "chave_ec.key", true},   // the same key in its EC form
+        {"cadeia.crt", "chave.key", true},           // a chain: its first certificate
+        {"ac.crt", "chave_rsa.key", true},
+        {"certificado.crt", "chave_rsa.key", false},
+        {"ac.crt", "chave.key", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.certificado) + " + " + c.chave);
+        const auto motivo = qv::pemKeyMatchFault(Ler(c.certificado), Ler(c.chave));
+        if (c.par) EXPECT_FALSE(motivo) << *motivo;
+        else EXPECT_EQ(motivo.value_or("-"), "a chave privada não é a do certificado");
     }
 }
 

@@ -170,6 +170,9 @@ TEST(JsonLimits, SizeAndNestingAreCheckedBeforeParsing)
         {R"(["[\)", 1},
         {R"(["abc\"[[[)", 1},
         {"[\"" + std::string(5000, 'x') + "\\\\" + std::string(5000, '{') + "\",{\"k\":[\"" + std::string(3000, '\\') + "\"]}]", 3},
+        // The parser ends the text at a NUL outside strings: brackets after it are never read.
+        {std::string("{}\0", 3) + std::string(65, '['), 1},
+        {std::string("[\"\0[[\",[]]", 10), 2},   // inside a string a NUL is a character of it
     };
     for (const auto& c : escapes) EXPECT_EQ(jsonNestingDepth(c.texto, 10), c.profundidade) << c.texto.substr(0, 40);
 
@@ -181,6 +184,8 @@ TEST(JsonLimits, SizeAndNestingAreCheckedBeforeParsing)
         EXPECT_STREQ(e.what(), "Texto JSON com mais de 64 níveis de aninhamento.");
     }
     EXPECT_NO_THROW(parseJsonLimited(std::string(64, '[') + std::string(64, ']')));
+    // The parser and the nesting check agree on where the text ends.
+    EXPECT_TRUE(parseJsonLimited(std::string("{}\0", 3) + std::string(65, '[')).is_object());
     // Far beyond the limit: refused without walking the whole text into the parser.
     EXPECT_THROW(parseJsonLimited(std::string(1 << 20, '[')), JsonLimitError);
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <optional>
 
 #include "atomic_file.h"
 #include "base64.h"
@@ -429,9 +430,34 @@ void TfrmBanco::btnArquivoClick(bool certificado)
             return;
         }
         qv::MemTable* t = DataSet();
+        // The key must be the certificate's own: a key of another pair fails only at the bank.
+        const std::string nome = fs::path(arquivo).filename().string();
+        const std::string chaveGuardada = t->field("repositorio_Key").asString();
+        const std::string certificadoGuardado = t->field("repositorio_Crt").asString();
+        std::optional<std::string> foraDoPar;
+        if (certificado && !chaveGuardada.empty()) foraDoPar = qv::pemKeyMatchFault(conteudo, chaveGuardada);
+        if (!certificado && !certificadoGuardado.empty()) {
+            if (const auto motivo = qv::pemKeyMatchFault(certificadoGuardado, conteudo)) {
+                TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                        {"O arquivo " + nome + " não pode ser usado como chave privada: " + *motivo + " escolhido (" +
+                                         t->field("arquivo_Crt").asString() +
+                                         "). Escolha a chave privada (.key) gerada junto com esse certificado, ou escolha "
+                                         "antes o certificado desta chave."});
+                return;
+            }
+        }
         if (t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
         t->field(certificado ? "repositorio_Crt" : "repositorio_Key").setValue(qv::Value::bytes(conteudo));
-        t->field(certificado ? "arquivo_Crt" : "arquivo_Key").setAsString(fs::path(arquivo).filename().string());
+        t->field(certificado ? "arquivo_Crt" : "arquivo_Key").setAsString(nome);
+        if (foraDoPar) {
+            // A new certificate of another pair: the key of the old one is no longer of use.
+            const std::string chaveAntiga = t->field("arquivo_Key").asString();
+            t->field("repositorio_Key").setValue(qv::Value());
+            t->field("arquivo_Key").setAsString("");
+            TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                    {"A chave privada escolhida antes (" + chaveAntiga + ") não é a do certificado " + nome +
+                                     " e foi retirada. Escolha a chave privada (.key) gerada junto com este certificado."});
+        }
     } catch (const qv::NotARegularFileError& e) {
         TExibirMensagem::Exibir(this, "Alerta#<S1>.", {e.what()});
     } catch (const qv::FileTooLargeError& e) {

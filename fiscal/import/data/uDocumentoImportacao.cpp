@@ -157,7 +157,7 @@ std::string TDocumentoImportacao::AvisoAssinatura() const
     const std::optional<dfe::TVerificacaoAssinatura> a = Assinatura(erro);
     if (!a || !a->Valida()) return {};
     return "Assinatura do emitente conferida (certificado do CNPJ " + importacao::MascararEmitente(a->CnpjCertificado) +
-           "), mas a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser verificada aqui: a nota não está"
+           ", emitido por \"" + a->Emissor + "\"), mas a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser verificada aqui: a nota não está"
            " dada como verificada.";
 }
 

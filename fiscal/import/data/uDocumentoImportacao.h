@@ -70,13 +70,16 @@ public:
     // XML changed after signing), when it carries no authorisation protocol, one of another key,
     // one whose status is not 100 or 150, or one whose digVal is not the signature's digest; and
     // when its signer is not its issuer (the certificate's CNPJ is neither the issuer's nor of its
-    // root), the certificate is self-signed or was not valid at the emission date; and
+    // root), the certificate is self-signed or was not valid at the emission date (a key under
+    // 2048 bits is a signature that cannot be checked); and
     // when it is addressed to another company than CnpjEmpresa (digits compared; a blank one, or
     // an NF-e naming no recipient, is not compared): that company's purchase, never this one's.
     std::string MotivoRecusa(const std::string& CnpjEmpresa) const;
 
-    // What the import's summary says of a loaded NF-e's signature: that it holds and is its
-    // issuer's, and that its certificate's chain to the national root is not verified here.
+    // What the import says of a loaded NF-e's signature, when it holds: that it is its issuer's,
+    // which authority issued the certificate, and that the certificate's chain to the national
+    // root is not verified here. The user is asked with it before the note is loaded to be
+    // imported, and the import's summary repeats it.
     std::string AvisoAssinatura() const;
 
 private:

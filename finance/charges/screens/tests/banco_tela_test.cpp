@@ -228,6 +228,62 @@ TEST_F(TelaBanco, CredentialsAreStoredAsTypedAndSlipSettingsAsTheirIndex)
     }
 }
 
+// The key chosen must be the certificate's own; a certificate of another pair takes the place of
+// the one chosen and the key of the old pair is taken out, saying so.
+TEST_F(TelaBanco, TheKeyIsTheCertificatesOwn)
+{
+    abrir();
+    editar(conta);
+    const fs::path pem = fs::path(QUORVEL_ARTIFACTS).parent_path().parent_path() / "platform" / "tests" / "dados" / "pem";
+    auto escolher = [&](bool certificado, const char* arquivo, const std::string& nome) {
+        const fs::path copia = lugares.root() / nome;
+        qv::writeFileAtomically(copia, qv::readRegularFile(pem / arquivo, 1u << 20));
+        TfrmBanco::DefinirEscolherArquivo([copia](QWidget*, const std::string&) { return copia.string(); });
+        gravador->Limpar();
+        clicar(certificado ? tela->btnArquivoCrt.lbl : tela->btnArquivoKey.lbl);
+    };
+    const auto campo = [&](const char* nome) { return tela->DataSet()->field(nome).asString(); };
+    escolher(true, "certificado.crt", "banco.crt");
+    ASSERT_TRUE(textos().empty()) << testing::PrintToString(textos());
+    escolher(false, "chave_rsa.key", "outra.key");   // the key of another certificate
+    ASSERT_EQ(textos().size(), 1u);
+    EXPECT_EQ(textos()[0], "O arquivo outra.key não pode ser usado como chave privada: a chave privada não é a do certificado "
+                           "escolhido (banco.crt). Escolha a chave privada (.key) gerada junto com esse certificado, ou "
+                           "escolha antes o certificado desta chave.");
+    EXPECT_EQ(campo("arquivo_Key"), "");
+    EXPECT_EQ(campo("repositorio_Key"), "");
+    escolher(false, "chave.key", "banco.key");
+    EXPECT_TRUE(textos().empty()) << testing::PrintToString(textos());
+    EXPECT_EQ(campo("arquivo_Key"), "banco.key");
+    // The same certificate chosen again keeps its key; another pair's takes its place alone.
+    escolher(true, "cadeia.crt", "cadeia.crt");
+    EXPECT_TRUE(textos().empty()) << testing::PrintToString(textos());
+    EXPECT_EQ(campo("arquivo_Key"), "banco.key");
+    escolher(true, "ac.crt", "novo.crt");
+    ASSERT_EQ(textos().size(), 1u);
+    EXPECT_EQ(textos()[0], "A chave privada escolhida antes (banco.key) não é a do certificado novo.crt e foi retirada. "
+                           "Escolha a chave privada (.key) gerada junto com este certificado.");
+    EXPECT_EQ(campo("arquivo_Crt"), "novo.crt");
+    EXPECT_EQ(campo("arquivo_Key"), "");
+    EXPECT_EQ(campo("repositorio_Key"), "");
+    escolher(false, "chave_rsa.key", "novo.key");
+    EXPECT_TRUE(textos().empty()) << testing::PrintToString(textos());
+    EXPECT_EQ(campo("arquivo_Key"), "novo.key");
+    // A file the blocks read but OpenSSL does not (blanks before its first armour line).
+    const fs::path espacos = lugares.root() / "espacos.crt";
+    qv::writeFileAtomically(espacos, "  " + qv::readRegularFile(pem / "certificado.crt", 1u << 20));
+    TfrmBanco::DefinirEscolherArquivo([&](QWidget*, const std::string&) { return espacos.string(); });
+    gravador->Limpar();
+    clicar(tela->btnArquivoCrt.lbl);
+    ASSERT_EQ(textos().size(), 1u);
+    EXPECT_NE(textos()[0].find("O arquivo espacos.crt não pode ser usado como certificado: o arquivo traz o PEM numa forma que "
+                               "a conexão com o banco não lê"),
+              std::string::npos)
+        << textos()[0];
+    EXPECT_EQ(campo("arquivo_Crt"), "novo.crt");
+    cancelar();
+}
+
 TEST_F(TelaBanco, TheAutomaticEmailPanelInsertsItsTemplatesOnceThenUpdatesThem)
 {
     abrir();

@@ -148,6 +148,8 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
         const char* caso;
         std::string xml;
         const char* recusa;   // a fragment of the refusal; "" when it is imported
+        // The authority that issued the certificate of a note imported, named to the user.
+        const char* emissor = "AC TESTE QUORVEL";
     } casos[] = {
         {"signed and authorised", autorizada("nfe_compra.xml"), ""},
         {"consumer invoice, no recipient", autorizada("nfce.xml"), ""},
@@ -170,6 +172,17 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
         {"signed by a certificate naming no CNPJ", assinadaPor(CertificadoPara("")), "de quem não se identifica por CNPJ"},
         {"the issuer's CNPJ on a self-signed certificate", assinadaPor(CertificadoPara("12345678000195", TTipoCertificado::AutoAssinado)),
          "certificado autoassinado"},
+        // Forged copies, their prices changed and signed again with a certificate anyone can make.
+        {"the issuer's CNPJ from an authority the forger made, its prices changed",
+         teste::NFeAutorizada(Trocado(qv::readWholeFile(Arquivo("nfe_compra.xml")), "<vNF>300.01", "<vNF>8490.00"), {},
+                              &CertificadoPara("12345678000195", TTipoCertificado::AutoridadePropria)),
+         "", "AC FEITA EM CASA"},
+        {"the issuer's CNPJ self-signed with a key usage for signing documents",
+         assinadaPor(CertificadoPara("12345678000195", TTipoCertificado::AutoAssinadoParaAssinar)), "certificado autoassinado"},
+        {"the issuer's CNPJ on a 512-bit key of the authority",
+         assinadaPor(CertificadoPara("12345678000195", TTipoCertificado::Chave512)),
+         "não pode ser conferida: o certificado que acompanha a assinatura traz uma chave RSA de 512 bits, e um certificado "
+         "ICP-Brasil tem chave de 2048 bits ou mais"},
         {"the issuer's certificate, expired before the emission",
          assinadaPor(CertificadoPara("12345678000195", TTipoCertificado::Vencido)),
          "não era válido na emissão da nota (10/05/2026): vale de 01/01/2001 a 31/12/2001"},
@@ -186,14 +199,17 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_EQ(CarregarTexto(doc, lugares, c.xml), "");
-        EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());   // an NF-e is refused or imported, never asked about
+        // An NF-e is refused, or the user is asked about what its signature's check cannot reach.
+        EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());
         const std::string recusa = doc.MotivoRecusa(empresa);
         if (std::string(c.recusa).empty()) {
             EXPECT_EQ(recusa, "");
-            // The summary says the signature is the issuer's but its chain was not verified here.
-            EXPECT_NE(doc.AvisoAssinatura().find("a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser verificada"),
-                      std::string::npos)
-                << doc.AvisoAssinatura();
+            // The signature is the issuer's, on a certificate of the authority named, whose chain
+            // was not verified here.
+            const std::string aviso = doc.AvisoAssinatura();
+            EXPECT_NE(aviso.find("a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser verificada"), std::string::npos)
+                << aviso;
+            EXPECT_NE(aviso.find(std::string(", emitido por \"") + c.emissor + "\")"), std::string::npos) << aviso;
             continue;
         }
         EXPECT_NE(recusa.find(c.recusa), std::string::npos) << recusa;
