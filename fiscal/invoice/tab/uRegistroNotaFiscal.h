@@ -157,6 +157,9 @@ public:
     void cbxTipoOperacaoChangeTracking();
     void cbxCfopDescricaoChangeTracking();
     void cbxPresencaConsumidorChange();
+    // The user's consumer type: kept for this recipient, written into the invoice row, the
+    // taxes computed again (the consumer type decides ST and DIFAL).
+    void cbxTipoConsumidorChange();
     void cbxReterIssChange();
     void cbxReterPisCofinsChange();
 

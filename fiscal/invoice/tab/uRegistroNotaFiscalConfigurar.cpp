@@ -213,6 +213,7 @@ void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32
         Editar(nf);
         GravarInteiro(nf, "Empresa_Ref", FEmpresaRef);
         GravarTexto(nf, "Empresa_Desc", "");
+        Estado.TipoConsumidorEscolhidoPara.reset();
         Estado.InscEstadualCliente.clear();
         Estado.isForcarDifal = false;
         Estado.PresencaHandlerLigado = false;
@@ -242,15 +243,22 @@ void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32
         Estado.InscEstadualCliente = cliente.InscEstadual;
         const std::string ie = Estado.InscEstadualCliente;
         TComboAba& consumidor = Estado.cbxTipoConsumidor;
-        if (ie != "Isento" && ie != "Não Contribuinte" && !Aparar(ie).empty() && Estado.ModeloNF != "65") {
-            if (consumidor.Indice < 0) consumidor.Selecionar("0 - Normal");
-        } else {
-            consumidor.Selecionar("1 - Consumidor Final");
-        }
-        if (Estado.ModeloNF != "65") {
-            const std::string c = Primeiros(cliente.TipoConsumidor, 1);
-            if (c == "0") consumidor.Selecionar("0 - Normal");
-            else if (c == "1") consumidor.Selecionar("1 - Consumidor Final");
+        // The type the user picked on the tab for this recipient is the one issued; otherwise it
+        // follows the recipient alone (never the previous invoice's): a contributor is "0 -
+        // Normal", anyone else a final consumer, unless its own registration says which.
+        const bool escolhidoNaAba = Estado.ModeloNF != "65" && consumidor.Indice >= 0 &&
+                                    Estado.TipoConsumidorEscolhidoPara == std::optional<std::int32_t>(FEmpresaRef);
+        if (!escolhidoNaAba) {
+            Estado.TipoConsumidorEscolhidoPara.reset();
+            if (ie != "Isento" && ie != "Não Contribuinte" && !Aparar(ie).empty() && Estado.ModeloNF != "65")
+                consumidor.Selecionar("0 - Normal");
+            else
+                consumidor.Selecionar("1 - Consumidor Final");
+            if (Estado.ModeloNF != "65") {
+                const std::string c = Primeiros(cliente.TipoConsumidor, 1);
+                if (c == "0") consumidor.Selecionar("0 - Normal");
+                else if (c == "1") consumidor.Selecionar("1 - Consumidor Final");
+            }
         }
         Estado.isForcarDifal = Maiusc(cliente.ForcarDifal) == "SIM";
         Estado.PresencaHandlerLigado = false;
