@@ -732,3 +732,28 @@ TEST_F(TributacaoTelaTest, CodigoConferidoSoAoSairDaEntrada)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("CST ICMS inválido"); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     tela_->btnCancelarClick(nullptr);
 }
+
+// A number the field cannot keep is refused naming the input as the screen shows it, by the
+// caption beside it in the grid: "% Pis Saída", not the widget's name.
+TEST_F(TributacaoTelaTest, RecusaDeNumeroNomeiaALegendaDoCampo)
+{
+    Abrir();
+    Inserir();
+    struct Caso {
+        const char* entrada;
+        const char* legenda;
+    };
+    for (const Caso& c : {Caso{"edtPis_Sai", "% Pis Saída"}, Caso{"edtCofins_Ent", "% Cofins Entrada"}, Caso{"edtIpi", "% Ipi"}}) {
+        SCOPED_TRACE(c.entrada);
+        QLineEdit* e = tela_->Entrada(QString::fromLatin1(c.entrada));
+        ASSERT_NE(e, nullptr);
+        mensagens_->Limpar();
+        e->setText(QStringLiteral("1,2,3"));
+        Gravar();   // the save refuses it, and stays in the edit
+        ASSERT_TRUE(tela_->isEmInsersao);
+        EXPECT_TRUE(Mostrou(std::string("em \"") + c.legenda + "\" está \"1,2,3\"")) << Mensagens();
+        EXPECT_EQ(Mensagens().find("\"edt"), std::string::npos) << Mensagens();
+        e->clear();
+    }
+    tela_->btnCancelarClick(nullptr);
+}
