@@ -83,6 +83,8 @@ public:
     qv::MemTable& TabelaNF();
     qv::MemTable& TabelaItens();
     qv::MemTable& TabelaParcelas();
+    // Whether the record is a sale made at the counter (its first installment's origin).
+    bool VendaNoBalcao();
     // The freight the record's installments charge, summed.
     Currency FreteDasParcelas();
     // The current product, rule, per-state, IBS/CBS rule and IBS/CBS state rows (nullptr while

@@ -202,6 +202,16 @@ void TRegistroNotaFiscal::ImportarDadosEmpresaParaNF(std::int32_t fEmpresaRef)
     }
 }
 
+bool TRegistroNotaFiscal::VendaNoBalcao()
+{
+    MemTable& reg = TabelaParcelas();
+    if (!reg.active() || reg.isEmpty()) return false;
+    reg.first();
+    if (Maiusc(Aparar(Texto(&reg, "TipoRegistro"))) != "C") return false;
+    const std::string origem = Maiusc(Aparar(Texto(&reg, "Origem")));
+    return origem == "VENDA" || origem == "PDV";
+}
+
 void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32_t FTransportadoraRef)
 {
     CarregarUfEmitente();
@@ -269,6 +279,9 @@ void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32
             for (const std::string& item : presenca.Itens)
                 if (Primeiros(item, 1) == p) escolhida = presenca.Selecionar(item);
         if (!escolhida) presenca.Selecionar("0 - Não se aplica");
+        // A sale made at the counter (the counter checkout, the point of sale) had its buyer in
+        // the shop, whatever the customer's registration says of its other purchases.
+        if (VendaNoBalcao() && p != "1" && p != "5") presenca.Selecionar("1 - Operação presencial");
         if (Estado.ModeloNF == "65") {
             consumidor.Selecionar("1 - Consumidor Final");
             presenca.Selecionar("1 - Operação presencial");

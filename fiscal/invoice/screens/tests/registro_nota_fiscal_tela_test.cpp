@@ -549,3 +549,31 @@ TEST_F(RegistroNotaFiscalTela, CadaNotaTomaOTipoDeConsumidorDoSeuDestinatarioOuO
     ASSERT_FALSE(xml.empty()) << resposta;
     EXPECT_NE(xml.find("<indFinal>1</indFinal>"), std::string::npos) << xml;
 }
+
+// A sale made at the counter had its buyer in the shop: its invoice is "1 - Operação presencial"
+// whatever the customer's registration says (the fixture's customer buys over the internet);
+// any other sale takes the customer's.
+TEST_F(RegistroNotaFiscalTela, VendaNoBalcaoEPresencial)
+{
+    TfrmRegistroNotaFiscal& t = Tela();
+    struct Caso {
+        const char* origem;
+        const char* presenca;
+    };
+    for (const Caso& c : {Caso{"Venda", "1 - Operação presencial"}, Caso{"PDV", "1 - Operação presencial"},
+                          Caso{"Desktop", "2 - Operação não presencial, pela Internet"},
+                          Caso{"", "2 - Operação não presencial, pela Internet"}}) {
+        SCOPED_TRACE(c.origem);
+        t.Zerar();
+        NovoRegistro("C", "IT", 100);
+        qv::MemTable& p = Registro().Tabela();
+        p.first();
+        p.edit();
+        p["Origem"].setAsString(c.origem);
+        p.post();
+        Item(101, 1, 100);
+        ASSERT_NO_THROW(t.Calcular("C", "IT", "55", kCliente, 0)) << Mensagens();
+        EXPECT_EQ(t.cbxPresencaConsumidor->currentText().toStdString(), c.presenca);
+        EXPECT_EQ(NF("PresencaConsumidor"), c.presenca);
+    }
+}
