@@ -757,3 +757,33 @@ TEST_F(TributacaoTelaTest, RecusaDeNumeroNomeiaALegendaDoCampo)
     }
     tela_->btnCancelarClick(nullptr);
 }
+
+// A Simples Nacional shop's rule of CSOSN 101 (sale with the credit allowed): its group carries
+// the credit rate, not an ICMS rate, so the rule saves without one and its ICMS input is closed.
+TEST_F(TributacaoTelaTest, Csosn101GravaSemAliquotaDeIcms)
+{
+    const auto& me = *qv::server::findTable("minhaempresa");
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, me, {})) {
+        const auto j = nlohmann::json::parse(linha);
+        ASSERT_TRUE(servidor_->records().update(autor_, me, j.at("referencia").get<std::int64_t>(),
+                                                {{"regime", "Simples Nacional"}}));
+    }
+    Abrir();
+    Inserir();
+    Regra("Descricao", "Revenda Simples");
+    SaidaPisCofins();
+    Item("SP", "0101", 0);
+    tela_->Itens().field("AliquotaAproveitamento").setAsCurrency(Currency::parse("2.56"));
+    Gravar();
+    (void)QTest::qWaitFor([&] { return !tela_->isEmInsersao || Mostrou("precisa estar preenchido"); }, qv::teste::kLimiteEsperaMs);
+    EXPECT_FALSE(Mostrou("precisa estar preenchido")) << Mensagens();
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    bool achou = false;
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("tributacao_item"), {})) {
+        const auto j = nlohmann::json::parse(linha);
+        if (j.value("cst_Icms", std::string()) != "0101") continue;
+        achou = true;
+        EXPECT_EQ(j.value("icms", 0.0), 0.0) << linha;
+    }
+    EXPECT_TRUE(achou) << Mensagens();
+}
