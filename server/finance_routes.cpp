@@ -585,8 +585,10 @@ Reply findCash(RequestContext& ctx)
         if (user && *user != ctx.principal.user) return refusedRight(Callers::form("Registro", Right::Consult));
         user = ctx.principal.user;
     }
-    // The takings of each session: its items' sales (every installment of a sale, which an item
-    // names by its first installment), by kind.
+    // The takings of each session: its items' sales (the installments of a sale, which an item
+    // names by its first installment), by kind. Only money that moved counts: an installment
+    // not executed (a bill saved while the drawer was open, a return's amount still owed, a sale
+    // on credit) left no money in the drawer and took none out.
     struct Sale {
         std::string kind;
         Currency total;
@@ -595,6 +597,8 @@ Reply findCash(RequestContext& ctx)
     for (const Json& r : liveRows(ctx, "registro")) {
         const std::string status = qv::toLowerAscii(qv::trim(textNoCase(r, "status")));
         if (status == "excluido" || status == "cancelado")
+            continue;
+        if (qv::toLowerPt(qv::trim(textNoCase(r, "executado"))) != "sim")
             continue;
         std::int64_t first = integer(r, "parcela_Ref");
         if (first <= 0)

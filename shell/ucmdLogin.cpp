@@ -57,7 +57,11 @@ bool TCmdLogin::VerificaAcessoSistema(const std::string& Usuario, const std::str
     FFuncaoSucessoLogin = std::move(FuncaoSucessoLogin);
     FCnpjCpfAtual = CnpjCpfAtual;
     FCnpjCpf = &CnpjCpf;
-    if (TConfigG* c = GetConfig()) c->RefCliente = 0;
+    FRefClienteAnterior = 0;
+    if (TConfigG* c = GetConfig()) {
+        FRefClienteAnterior = c->RefCliente;
+        c->RefCliente = 0;
+    }
 
     if (TFuncoesApoio::TesteComunicacao().AcessoOk)
         return DmToken->Buscar("usuario=" + qv::trim(FUsuario), FUsuario, [this] { TratarFalhaLogin(); },
@@ -108,15 +112,34 @@ bool TCmdLogin::copiarEmpresa()
     return configuracao.Buscar("");
 }
 
+// The company chosen on the login screen, by the CNPJ its box shows. That CNPJ was the
+// company's when the box was filled; "Minha Empresa" may have changed it since (a new shop types
+// its own over the demo company's), and who may log in does not follow a CNPJ: a CNPJ no row of
+// the answer carries stands for the session's company, found by its reference, or for no
+// choice at all (the companies are then offered as on a first login).
+std::string TCmdLogin::CnpjEscolhido(qv::MemTable& t) const
+{
+    const std::string escolhido = TFuncoesApoio::RetirarMascaraCnpjCpf(FCnpjCpfAtual);
+    if (escolhido.empty() || !t.active()) return escolhido;
+    std::string daSessao;
+    for (t.first(); !t.eof(); t.next()) {
+        const std::string cnpj = qv::trim(t.field("cnpjCpf").asString());
+        if (cnpj == escolhido) return escolhido;
+        if (FRefClienteAnterior > 0 && t.fieldIndex("refCliente") >= 0 && t.field("refCliente").asInteger() == FRefClienteAnterior)
+            daSessao = cnpj;
+    }
+    return daSessao;
+}
+
 void TCmdLogin::ConcluirLogin()
 {
     bool aceito = false;
     qv::MemTable& t = DmToken->Tabela();
     std::vector<std::string> semLista;
     std::vector<std::string>& lista = FCnpjCpf ? *FCnpjCpf : semLista;
-    const std::string escolhido = TFuncoesApoio::RetirarMascaraCnpjCpf(FCnpjCpfAtual);
+    const std::string escolhido = CnpjEscolhido(t);
     if (t.active() && t.recordCount() > 0) {
-        if (SelecionarCnpjCpf) {
+        if (SelecionarCnpjCpf && !escolhido.empty()) {
             for (t.first(); !t.eof(); t.next()) {
                 const std::string cnpj = qv::trim(t.field("cnpjCpf").asString());
                 if (cnpj != escolhido) continue;

@@ -29,6 +29,7 @@ public:
     std::string FUsuario, FSenha;                  // the attempt's login and password, as typed
     std::vector<std::string>* FCnpjCpf = nullptr;  // the attempt's company list; belongs to the login screen
     std::string FCnpjCpfAtual;                     // the company chosen on the login screen (masked), or empty
+    std::int32_t FRefClienteAnterior = 0;          // the session's company before the attempt (0: none)
     TProc FFuncaoSucessoLogin, FFuncaoErroLogin;
     bool SelecionarCnpjCpf = false;  // the user must choose a company (or has chosen one, on the next attempt)
     bool isAberto = false;           // set by the main window's company switch; never cleared
@@ -40,6 +41,8 @@ public:
                                std::vector<std::string>& CnpjCpf);
     void TratarFalhaLogin();  // error callback of the token read
     void ConcluirLogin();     // success callback of the token read
+    // The chosen company's CNPJ as the token rows `t` carry it ("" when none is chosen).
+    std::string CnpjEscolhido(qv::MemTable& t) const;
     // Synchronous read of "login=<Usuario>"; a failure of the read raises
     // std::runtime_error("Erro ao buscar usuário").
     bool BuscarUsuario(const std::string& Usuario);

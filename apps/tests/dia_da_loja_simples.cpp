@@ -47,8 +47,8 @@ void DiaDaLoja::VendaAEmpresaComCreditoDoSimples()
             QTest::mouseClick(estados->viewport(), Qt::LeftButton, {}, estados->visualRect(sp).center());
             ASSERT_EQ(regra->cbxTributacao_ItemEstado->currentText(), QStringLiteral("SP")) << mensagens();
             DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "101");
-            // the rule asks the ICMS rate of a code that gives a credit
-            DigitarTab(regra->Entrada("edtTributacao_ItemIcms"), "18");
+            // the code that gives a credit asks the credit rate; its group has no ICMS rate
+            EXPECT_FALSE(regra->Entrada("edtTributacao_ItemIcms")->isEnabled());
             DigitarTab(regra->Entrada("edtTributacao_ItemAliquotaAproveitamento"), "2,56");
             Gravar(regra);
         });

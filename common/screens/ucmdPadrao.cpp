@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include "text.h"
 
 #include <QApplication>
@@ -71,15 +72,40 @@ std::optional<qv::Value> dataDigitada(const QString& texto)
     return std::nullopt;
 }
 
-// The words the screen shows beside an input: its hint, else the label its form row gives it.
+// The text of a caption label, without its required mark.
+std::string textoRotulo(const QLabel* rotulo) { return rotulo->text().remove(QLatin1Char('*')).trimmed().toStdString(); }
+
+// The caption a grid gives the input: the label in the cell to its left, else the one above it.
+const QLabel* rotuloNaGrade(QGridLayout* grade, QWidget* w)
+{
+    const int i = grade->indexOf(w);
+    if (i < 0) return nullptr;
+    int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+    grade->getItemPosition(i, &linha, &coluna, &linhas, &colunas);
+    for (auto [l, c] : {std::pair{linha, coluna - 1}, std::pair{linha - 1, coluna}}) {
+        if (l < 0 || c < 0) continue;
+        if (QLayoutItem* item = grade->itemAtPosition(l, c))
+            if (auto* rotulo = qobject_cast<QLabel*>(item->widget()); rotulo && !rotulo->text().trimmed().isEmpty()) return rotulo;
+    }
+    return nullptr;
+}
+
+// The words the screen shows beside an input: its hint, else the label its form row or its grid
+// cell gives it, else a label that names it as its buddy; the widget's name only when the screen
+// shows it no caption at all.
 std::string legendaEntrada(QWidget* w)
 {
     std::string h = Hint(w).toStdString();
     if (!qv::trim(h).empty()) return h;
-    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
         if (auto* form = qobject_cast<QFormLayout*>(p->layout()))
-            if (auto* rotulo = qobject_cast<QLabel*>(form->labelForField(w)))
-                return rotulo->text().remove(QLatin1Char('*')).trimmed().toStdString();
+            if (auto* rotulo = qobject_cast<QLabel*>(form->labelForField(w))) return textoRotulo(rotulo);
+        if (auto* grade = qobject_cast<QGridLayout*>(p->layout()))
+            if (const QLabel* rotulo = rotuloNaGrade(grade, w)) return textoRotulo(rotulo);
+    }
+    if (QWidget* janela = w ? w->window() : nullptr)
+        for (const QLabel* rotulo : janela->findChildren<QLabel*>())
+            if (rotulo->buddy() == w && !rotulo->text().trimmed().isEmpty()) return textoRotulo(rotulo);
     return w ? w->objectName().toStdString() : std::string();
 }
 

@@ -84,9 +84,9 @@ TEST_F(CashOfflineRoutes, AnOnlineSaleAndTheCashMovementsOfAnOpenSessionAreItsTa
         nlohmann::json s = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
         s["listaClassregistro"] = nlohmann::json::array(
             {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", first}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
-              {"caixa_NFCe", cash}, {"vencimento", "2026-12-17T00:00:00.000Z"}},
+              {"caixa_NFCe", cash}, {"vencimento", "2026-12-17T00:00:00.000Z"}, {"executado", "Sim"}},
              {{"referencia", 0}, {"numeroParcela", 2}, {"valor", second}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
-              {"caixa_NFCe", cash}, {"vencimento", "2027-01-17T00:00:00.000Z"}}});
+              {"caixa_NFCe", cash}, {"vencimento", "2027-01-17T00:00:00.000Z"}, {"executado", "Sim"}}});
         return put("RegistroCompleto", s);
     };
     ASSERT_EQ(sale("online-1", 100.0, 50.25, "").status, 200);
@@ -127,7 +127,7 @@ TEST_F(CashOfflineRoutes, AnOfflineSaleJoinsTheSessionOpenWhenItWasMade)
         nlohmann::json s = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
         s["listaClassregistro"] = nlohmann::json::array(
             {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", valor}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
-              {"caixa_NFCe", ""}, {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+              {"caixa_NFCe", ""}, {"vencimento", "2026-12-17T00:00:00.000Z"}, {"executado", "Sim"}}});
         return s;
     };
     auto offline = [&](const std::string& key, double valor, const std::string& feitaEm) {
@@ -176,7 +176,7 @@ TEST_F(CashOfflineRoutes, AnOfflineSessionsSaleCountsOnceWhenTheServerHadAnother
         sale["listaClassregistro"] = nlohmann::json::array(
             {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", 24.95}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
               {"caixa_NFCe", "01"}, {"referenciaLogin", 77}, {"referenciaLocal", 1000000050},
-              {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+              {"vencimento", "2026-12-17T00:00:00.000Z"}, {"executado", "Sim"}}});
         const nlohmann::json pkg = {{"idLocal", "1000000050"}, {"refCliente", demo_.companyRef}, {"referenciaLogin", 77},
                                     {"registroCompletoJson", sale.dump()}, {"dataEmissao", agora}};
         auto enviar = [&](bool venda) {
@@ -198,6 +198,53 @@ TEST_F(CashOfflineRoutes, AnOfflineSessionsSaleCountsOnceWhenTheServerHadAnother
         }
         EXPECT_EQ(total, Currency::fromDouble(24.95));
     }
+}
+
+// A session counts the money that moved in its drawer: the counter sale paid in cash (settled
+// as its form asks when it is saved). A supplier's bill saved meanwhile in the form "1 - Dinheiro",
+// due next month and not executed, and a return whose amount is still owed took nothing out of
+// it; a receivable left open put nothing in.
+TEST_F(CashOfflineRoutes, ASessionCountsOnlyTheMoneyThatMovedInItsDrawer)
+{
+    const std::string user = std::to_string(demo_.userRef), company = std::to_string(demo_.companyRef);
+    ASSERT_EQ(put("FechamentoCaixaAbrirCaixa/" + user + "/" + company + "/XXX", nlohmann::json{{"valorAbertura", 150.0}}).status,
+              200);
+    Author a;
+    a.company = demo_.companyRef;
+    a.user = demo_.userRef;
+    const std::int64_t dinheiro = server_->records().insert(
+        a, *findTable("tipodocumento"),
+        {{"descricao", "1 - Dinheiro"}, {"forma_Pgto_NFe", "01"}, {"creditoDebito", "Ambos"}, {"status", "Ativo"}});
+    auto registro = [&](const std::string& key, const char* tipo, const char* modelo, const char* origem, double valor,
+                        const char* vencimento) {
+        nlohmann::json r = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
+        r["listaClassregistro"] = nlohmann::json::array(
+            {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", valor}, {"valorOriginal", valor}, {"valorTotal", valor},
+              {"tipoRegistro", tipo}, {"modeloRegistro", modelo}, {"origem", origem}, {"caixa_NFCe", ""},
+              {"tipoDocumento_Ref", dinheiro}, {"tipoDocumento_Desc", "1 - Dinheiro"}, {"executado", "Não"},
+              {"vencimento", vencimento}, {"status", "Ativo"}}});
+        Answer ans = put("RegistroCompleto", r);
+        EXPECT_EQ(ans.status, 200) << ans.text();
+    };
+    const std::string hoje = RecordStore::nowRecord().substr(0, 10) + "T00:00:00.000Z";
+    registro("balcao-1", "C", "IT", "PDV", 249.80, hoje.c_str());
+    registro("fornecedor-1", "D", "IT", "NFE", 19466.30, "2027-01-20T00:00:00.000Z");
+    registro("devolucao-1", "D", "DV", "DESKTOP", 24.95, hoje.c_str());
+    registro("prazo-1", "C", "IT", "DESKTOP", 80.00, "2027-01-20T00:00:00.000Z");
+    EXPECT_EQ(rows("FechamentoCaixa_Itens"), 4u) << "every record saved while the drawer was open names the session";
+
+    const auto sessions = get("FechamentoCaixaBuscarCaixa/usuario=" + user + "&aberto=S").json();
+    ASSERT_FALSE(sessions.empty()) << sessions.dump();
+    Currency recebido, pago, abertura;
+    for (const auto& s : sessions) {
+        const Currency valor = Currency::fromDouble(s["totalTipo"].get<double>());
+        if (s["tipoRegistro"] == "C") recebido += valor;
+        if (s["tipoRegistro"] == "D") pago += valor;
+        abertura = Currency::fromDouble(s["valorAbertura"].get<double>());
+    }
+    EXPECT_EQ(recebido, Currency::parse("249.80")) << sessions.dump();
+    EXPECT_EQ(pago, Currency()) << sessions.dump();
+    EXPECT_EQ(abertura + recebido - pago, Currency::parse("399.80"));
 }
 
 TEST_F(CashOfflineRoutes, TheChangeFundOpensASessionOnlineOrOfflineAndAnOlderPacketKeepsIt)

@@ -345,6 +345,14 @@ void TfrmLogin::FuncaoErroLogin()
 {
     TLoading::Hide();
     listaCnpjCpf_.reset();
+    // A refused login leaves no session: a main window still open (a company switch that was
+    // refused) would work on no company, so the login screen takes its place.
+    if (frmPrincipalBase && frmPrincipalBase->isVisible()) {
+        frmPrincipalBase->hide();
+        show();
+        raise();
+        activateWindow();
+    }
 }
 
 void TfrmLogin::FuncaoSucessoLogin()

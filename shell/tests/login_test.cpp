@@ -178,11 +178,27 @@ TEST_F(Login, VariasEmpresasPedemEscolhaEDepoisEntramNaEscolhida)
     EXPECT_EQ(sessao.RefCliente, outra.companyRef);
     EXPECT_EQ(sessao.NomeEmpresa, "Outra Loja");
 
-    // A company the rows do not hold.
+    // A CNPJ the rows do not hold: the company's own was changed in "Minha Empresa" since the
+    // box was filled. The session's company is logged in again under the CNPJ it has now...
     cmd.SelecionarCnpjCpf = true;
     gravador->Limpar();
-    EXPECT_EQ(entrar(cmd, "multi@x.com", "segredo1", "99.999.999/9999-99"), Fim::Erro);
-    EXPECT_EQ(textos(), std::vector<std::string>{"Usuário sem acesso ao sistema. "});
+    empresas.clear();
+    EXPECT_EQ(entrar(cmd, "multi@x.com", "segredo1", "99.999.999/9999-99"), Fim::Sucesso) << testing::PrintToString(textos());
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    EXPECT_FALSE(cmd.SelecionarCnpjCpf);
+    EXPECT_EQ(empresas, std::vector<std::string>{escolhida});
+    EXPECT_EQ(sessao.RefCliente, outra.companyRef);
+    // ... and with no session (the program started again), the companies are offered again, as
+    // on a first login.
+    sessao = TConfigG();
+    TCmdLogin novo;
+    novo.SelecionarCnpjCpf = true;
+    empresas.clear();
+    EXPECT_EQ(entrar(novo, "multi@x.com", "segredo1", "99.999.999/9999-99"), Fim::Sucesso) << testing::PrintToString(textos());
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    EXPECT_TRUE(novo.SelecionarCnpjCpf);
+    EXPECT_EQ(empresas.size(), 2u);
+    EXPECT_EQ(sessao.RefCliente, 0);
 }
 
 TEST_F(Login, UsuarioInativoEValidacaoDeSenha)

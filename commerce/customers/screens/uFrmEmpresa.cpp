@@ -1138,6 +1138,19 @@ std::string TfrmEmpresa::ValidarGravacao()
     qv::MemTable& a = Enderecos();
     if (r.empty() && a.active()) {
         a.checkBrowseMode();
+        // The marks of the address page hold for every address: the main one is the page shown
+        // when the save checks the marks, another ("Cobrança") is checked here.
+        for (a.first(); !a.eof() && r.empty(); a.next()) {
+            const std::string tipo = a.field("Tipo").asString();
+            if (tipo.empty() || tipo == "Principal") continue;
+            for (auto [campo, rotulo] : {std::pair{"Logradouro", "Logradouro"}, {"Numero", "Número"}, {"Bairro", "Bairro"},
+                                         {"Cidade", "Cidade"}, {"Estado", "Estado"}})
+                if (qv::trim(a.field(campo).asString()).empty()) {
+                    r = "Gravação abortada. Preencha \"" + std::string(rotulo) + "\" do endereço de \"" + tipo +
+                        "\" ou exclua esse endereço.";
+                    break;
+                }
+        }
         for (a.first(); !a.eof() && r.empty(); a.next())
             if (!qv::trim(a.field("Cidade").asString()).empty() &&
                 (qv::trim(a.field("Cep").asString()).empty() ||

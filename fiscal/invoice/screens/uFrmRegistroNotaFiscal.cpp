@@ -135,7 +135,7 @@ TfrmRegistroNotaFiscal::TfrmRegistroNotaFiscal(QWidget* owner, TDmRegistroComple
     ligarCombo(cbxTipoNotaFiscal, e.cbxTipoNotaFiscal, {});
     ligarCombo(cbxTipoOperacao, e.cbxTipoOperacao, [&l] { l.cbxTipoOperacaoChangeTracking(); });
     ligarCombo(cbxPresencaConsumidor, e.cbxPresencaConsumidor, [&l] { l.cbxPresencaConsumidorChange(); });
-    ligarCombo(cbxTipoConsumidor, e.cbxTipoConsumidor, {});
+    ligarCombo(cbxTipoConsumidor, e.cbxTipoConsumidor, [&l] { l.cbxTipoConsumidorChange(); });
     ligarCombo(cbxFretePorConta, e.cbxFretePorConta, [&l] { l.cbxFretePorContaChangeTracking(); });
     ligarCombo(cbxFinalidade, e.cbxFinalidade, [&l] { l.cbxFinalidadeChangeTracking(); });
     ligarCombo(cbxTipoCredito, e.cbxTipoCredito, [&l] { l.cbxTipoCreditoChangeTracking(); });
@@ -732,6 +732,9 @@ void TfrmRegistroNotaFiscal::Zerar()
     e.cbxTipoNotaFiscal.SelecionarIndice(-1);
     e.cbxCfopDescricao.SelecionarIndice(-1);
     e.cbxTipoOperacao.Limpar();
+    // The next record's recipient decides its consumer type afresh.
+    e.cbxTipoConsumidor.SelecionarIndice(-1);
+    e.TipoConsumidorEscolhidoPara.reset();
     // 5.-6. Recipient and calculation note.
     e.vUFEmpresaEmissor.clear();
     e.vidEmpresa = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,6 +107,10 @@ struct TEstadoAbaNotaFiscal {
     // ---- whether the change handlers of presence and of the two retentions are attached
     bool PresencaHandlerLigado = true;
     bool ReterHandlersLigados = false;
+
+    // The recipient for whom the user picked the consumer type on the tab (none: the set-up
+    // decides it from the recipient). A new invoice or another recipient forgets the choice.
+    std::optional<std::int32_t> TipoConsumidorEscolhidoPara;
 
     // Alerts shown ("Alerta#..." texts), in order.
     std::vector<std::string> Alertas;

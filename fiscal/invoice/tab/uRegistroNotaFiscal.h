@@ -83,6 +83,8 @@ public:
     qv::MemTable& TabelaNF();
     qv::MemTable& TabelaItens();
     qv::MemTable& TabelaParcelas();
+    // Whether the record is a sale made at the counter (its first installment's origin).
+    bool VendaNoBalcao();
     // The freight the record's installments charge, summed.
     Currency FreteDasParcelas();
     // The current product, rule, per-state, IBS/CBS rule and IBS/CBS state rows (nullptr while
@@ -157,6 +159,9 @@ public:
     void cbxTipoOperacaoChangeTracking();
     void cbxCfopDescricaoChangeTracking();
     void cbxPresencaConsumidorChange();
+    // The user's consumer type: kept for this recipient, written into the invoice row, the
+    // taxes computed again (the consumer type decides ST and DIFAL).
+    void cbxTipoConsumidorChange();
     void cbxReterIssChange();
     void cbxReterPisCofinsChange();
 

@@ -421,6 +421,18 @@ void TRegistroNotaFiscal::cbxPresencaConsumidorChange()
     ConfigurarValorImpostos();
 }
 
+void TRegistroNotaFiscal::cbxTipoConsumidorChange()
+{
+    if (Estado.cbxTipoConsumidor.Indice < 0) return;
+    Estado.TipoConsumidorEscolhidoPara = Estado.vidEmpresa;
+    GravarTexto(TabelaNF(), "TipoConsumidor", Estado.cbxTipoConsumidor.Texto());
+    Estado.ListaCfopMensagem.clear();
+    if (TabelaItens().isEmpty()) return;
+    PreencherCbxCfop();
+    ConfigurarTributacaoProduto();
+    ConfigurarValorImpostos();
+}
+
 void TRegistroNotaFiscal::cbxReterIssChange()
 {
     if (!Estado.ReterHandlersLigados) return;

@@ -202,6 +202,16 @@ void TRegistroNotaFiscal::ImportarDadosEmpresaParaNF(std::int32_t fEmpresaRef)
     }
 }
 
+bool TRegistroNotaFiscal::VendaNoBalcao()
+{
+    MemTable& reg = TabelaParcelas();
+    if (!reg.active() || reg.isEmpty()) return false;
+    reg.first();
+    if (Maiusc(Aparar(Texto(&reg, "TipoRegistro"))) != "C") return false;
+    const std::string origem = Maiusc(Aparar(Texto(&reg, "Origem")));
+    return origem == "VENDA" || origem == "PDV";
+}
+
 void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32_t FTransportadoraRef)
 {
     CarregarUfEmitente();
@@ -213,6 +223,7 @@ void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32
         Editar(nf);
         GravarInteiro(nf, "Empresa_Ref", FEmpresaRef);
         GravarTexto(nf, "Empresa_Desc", "");
+        Estado.TipoConsumidorEscolhidoPara.reset();
         Estado.InscEstadualCliente.clear();
         Estado.isForcarDifal = false;
         Estado.PresencaHandlerLigado = false;
@@ -242,15 +253,22 @@ void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32
         Estado.InscEstadualCliente = cliente.InscEstadual;
         const std::string ie = Estado.InscEstadualCliente;
         TComboAba& consumidor = Estado.cbxTipoConsumidor;
-        if (ie != "Isento" && ie != "Não Contribuinte" && !Aparar(ie).empty() && Estado.ModeloNF != "65") {
-            if (consumidor.Indice < 0) consumidor.Selecionar("0 - Normal");
-        } else {
-            consumidor.Selecionar("1 - Consumidor Final");
-        }
-        if (Estado.ModeloNF != "65") {
-            const std::string c = Primeiros(cliente.TipoConsumidor, 1);
-            if (c == "0") consumidor.Selecionar("0 - Normal");
-            else if (c == "1") consumidor.Selecionar("1 - Consumidor Final");
+        // The type the user picked on the tab for this recipient is the one issued; otherwise it
+        // follows the recipient alone (never the previous invoice's): a contributor is "0 -
+        // Normal", anyone else a final consumer, unless its own registration says which.
+        const bool escolhidoNaAba = Estado.ModeloNF != "65" && consumidor.Indice >= 0 &&
+                                    Estado.TipoConsumidorEscolhidoPara == std::optional<std::int32_t>(FEmpresaRef);
+        if (!escolhidoNaAba) {
+            Estado.TipoConsumidorEscolhidoPara.reset();
+            if (ie != "Isento" && ie != "Não Contribuinte" && !Aparar(ie).empty() && Estado.ModeloNF != "65")
+                consumidor.Selecionar("0 - Normal");
+            else
+                consumidor.Selecionar("1 - Consumidor Final");
+            if (Estado.ModeloNF != "65") {
+                const std::string c = Primeiros(cliente.TipoConsumidor, 1);
+                if (c == "0") consumidor.Selecionar("0 - Normal");
+                else if (c == "1") consumidor.Selecionar("1 - Consumidor Final");
+            }
         }
         Estado.isForcarDifal = Maiusc(cliente.ForcarDifal) == "SIM";
         Estado.PresencaHandlerLigado = false;
@@ -261,6 +279,9 @@ void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32
             for (const std::string& item : presenca.Itens)
                 if (Primeiros(item, 1) == p) escolhida = presenca.Selecionar(item);
         if (!escolhida) presenca.Selecionar("0 - Não se aplica");
+        // A sale made at the counter (the counter checkout, the point of sale) had its buyer in
+        // the shop, whatever the customer's registration says of its other purchases.
+        if (VendaNoBalcao() && p != "1" && p != "5") presenca.Selecionar("1 - Operação presencial");
         if (Estado.ModeloNF == "65") {
             consumidor.Selecionar("1 - Consumidor Final");
             presenca.Selecionar("1 - Operação presencial");

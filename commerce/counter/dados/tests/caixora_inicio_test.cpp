@@ -5,11 +5,15 @@
 
 #include "uFormulariosGlobais.h"
 #include "uFrmLogin.h"
+#include "uFrmMinhaEmpresa.h"
 #include "uFrmPrincipal.h"
 #include "uFrmSplash.h"
 #include "uInicioPrograma.h"
 #include "uLoading.h"
 #include "limite_espera.h"
+#include "text.h"
+
+#include <QTest>
 
 namespace {
 
@@ -42,6 +46,15 @@ protected:
         f.times = 0;
         servidor_->injectFault(f);
         online_ = false;
+        LimparCachePing();
+    }
+    // The program ends with the stand-in still answering.
+    void encerrar()
+    {
+        TLocalTablesConfig::PararSincronizacaoLeitura();
+        TLoading::Hide();
+        LiberarObjetosIniciais();
+        TLocalTablesConfig::ReiniciarSincronizacao();
         LimparCachePing();
     }
     std::int64_t inserir(const std::string& tabela, const nlohmann::json& registro)
@@ -108,4 +121,94 @@ TEST_F(CaixoraInicio, OnlineCargaInicialDepoisServidorParadoEntraOfflineEVendeDo
     std::filesystem::create_directories(pasta, ec);
     const QString arquivo = QString::fromStdString((pasta / "caixora_offline.png").lexically_normal().string());
     EXPECT_TRUE(frmPrincipal->grab().save(arquivo)) << arquivo.toStdString();
+}
+
+// A new shop's first step: "Minha Empresa", where the demo company's CNPJ becomes the shop's.
+// The point of sale started again logs the same administrator in, into the same company, and
+// its main window shows that company and the new CNPJ; a wrong password still opens nothing.
+TEST_F(CaixoraInicio, OCnpjDigitadoEmMinhaEmpresaNaoMudaQuemEntra)
+{
+    iniciarAteLogin();
+    entrar(demo_.userEmail, demo_.userPassword);
+    ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); }, qv::teste::kLimiteEsperaMs));
+    const std::string cnpjDemo = TFuncoesApoio::SoNumero(GetConfig()->CnpjCpf);
+    const std::string cnpjLoja = "58852103000160";
+    ASSERT_NE(cnpjDemo, cnpjLoja);
+
+    {
+        auto* tela = new TfrmMinhaEmpresa(frmPrincipal);
+        tela->show();
+        ASSERT_TRUE(EsperarAte([&] { return !tela->tbcPrincipal->isHidden() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
+            << mensagens();
+        tela->activateWindow();
+        tela->tbcPrincipal->setCurrentIndex(0);
+        tela->edtCnpjCpf->setFocus();
+        tela->edtCnpjCpf->selectAll();
+        QTest::keyClicks(tela->edtCnpjCpf, QString::fromStdString(cnpjLoja));
+        gravador_->Limpar();
+        EXPECT_TRUE(tela->btnGravarClick()) << mensagens();
+        tela->close();
+        delete tela;
+    }
+    const auto empresa = servidor_->records().read(demo_.companyRef, *qv::server::findTable("minhaempresa"), {});
+    ASSERT_EQ(empresa.size(), 1u);
+    const nlohmann::json linha = nlohmann::json::parse(empresa.front());
+    ASSERT_EQ(TFuncoesApoio::SoNumero(linha.value("cnpjCpf", std::string())), cnpjLoja) << empresa.front();
+
+    // The company picked again in the main window's box (it still shows the CNPJ of the login):
+    // the same company is logged in again, under its new CNPJ.
+    gravador_->Limpar();
+    frmPrincipal->cbxCnpjCpfChange();
+    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
+    QApplication::processEvents();
+    EXPECT_EQ(mensagens().find("sem acesso"), std::string::npos) << mensagens();
+    EXPECT_EQ(GetConfig()->RefCliente, demo_.companyRef);
+    EXPECT_EQ(TFuncoesApoio::SoNumero(frmPrincipal->cbxCnpjCpf->currentText().toStdString()), cnpjLoja);
+    EXPECT_TRUE(VerificarServidorAtual());
+
+    // A switch refused (the user made inactive meanwhile) leaves no main window on no company:
+    // the login screen takes its place.
+    {
+        qv::server::Author a;
+        a.company = demo_.companyRef;
+        ASSERT_TRUE(servidor_->records().update(a, *qv::server::findTable("usuario"), demo_.userRef, {{"status", "Inativo"}}));
+        gravador_->Limpar();
+        frmPrincipal->cbxCnpjCpfChange();
+        ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
+        QApplication::processEvents();
+        EXPECT_NE(mensagens().find("Usuário Inativo"), std::string::npos) << mensagens();
+        EXPECT_FALSE(frmPrincipal->isVisible());
+        EXPECT_TRUE(frmLogin->isVisible());
+        ASSERT_TRUE(servidor_->records().update(a, *qv::server::findTable("usuario"), demo_.userRef, {{"status", "Ativo"}}));
+    }
+
+    // The program ends and starts again, the server still answering.
+    encerrar();
+    gravador_->Limpar();
+    iniciarAteLogin();
+    entrar(demo_.userEmail, demo_.userPassword);
+    EXPECT_EQ(mensagens().find("sem acesso"), std::string::npos) << mensagens();
+    const TConfigG& c = *GetConfig();
+    EXPECT_EQ(c.RefCliente, demo_.companyRef);
+    EXPECT_EQ(frmPrincipal->lblUsuario->text().toStdString(), c.DataBase + ":" + std::to_string(demo_.companyRef));
+    ASSERT_EQ(frmPrincipal->cbxCnpjCpf->count(), 1);
+    EXPECT_EQ(TFuncoesApoio::SoNumero(frmPrincipal->cbxCnpjCpf->currentText().toStdString()), cnpjLoja);
+    EXPECT_TRUE(VerificarServidorAtual());
+    // the company's local base is open: the product look-up answers
+    ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); }, qv::teste::kLimiteEsperaMs));
+    EXPECT_TRUE(TLocalTablesConfig::ThreadAtual() == nullptr || TLocalTablesConfig::ThreadAtual()->Erros().empty())
+        << TLocalTablesConfig::ThreadAtual()->Erros().front();
+
+    // A refused login opens no main window.
+    encerrar();
+    gravador_->Limpar();
+    iniciarAteLogin();
+    frmLogin->cbxLogin->setEditText(QString::fromStdString(demo_.userEmail));
+    frmLogin->edtSenha->setText(QStringLiteral("senha-errada"));
+    frmLogin->btnLogarClick();
+    ASSERT_TRUE(EsperarAte([&] { return !gravador_->Mensagens().empty() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
+    QApplication::processEvents();
+    EXPECT_NE(qv::toLowerAscii(mensagens()).find("senha inv"), std::string::npos) << mensagens();
+    EXPECT_TRUE(frmLogin->isVisible());
+    EXPECT_FALSE(frmPrincipal && frmPrincipal->isVisible());
 }

@@ -989,3 +989,45 @@ TEST_F(EmpresaTelaTest, DataNascimentoInvalidaRecusadaSemPerderODigitado)
     }
     tela.btnCancelarClick(nullptr);
 }
+
+// "Inserir" under the addresses opens a "Cobrança" address under the page's marks: left empty it
+// is not stored, the save refused naming the field; once deleted, the company saves with its
+// main address alone.
+TEST_F(EmpresaTelaTest, EnderecoDeCobrancaVazioNaoEGravado)
+{
+    Empresa tela;
+    tela.PermitirEmpresaDuplicada = true;
+    Editar(tela);
+    qv::MemTable* t = tela.DataSet();
+    t->field("RazaoSocial").setAsString("Padaria Lua");
+    t->field("Cpf").setAsString("123.456.789-09");
+    t->field("InscEstadual").setAsString("Não Contribuinte");
+    qv::MemTable& a = tela.Enderecos();
+    for (auto [campo, valor] : {std::pair{"Logradouro", "Rua A"}, {"Numero", "1"}, {"Bairro", "Centro"},
+                                {"Cidade", "Campinas"}, {"Cep", "13010-000"}})
+        a.field(campo).setAsString(valor);
+    tela.btnInserirEndClick();
+    ASSERT_EQ(a.field("Tipo").asString(), "Cobrança");
+    tela.edtRazaoSocial->setText("Padaria Lua");
+    tela.edtCpf->setText("123.456.789-09");
+    tela.cbxInscEstadual->setCurrentText("Não Contribuinte");
+    a.first();
+    a.edit();
+    tela.VincularCampos();
+    mensagens_->Responder(mrSim);
+    tela.btnGravarClick(nullptr);
+    (void)QTest::qWaitFor([&] { return Mensagens().find("abortada") != std::string::npos || !tela.isEmInsersao; },
+                          qv::teste::kLimiteEsperaMs);
+    EXPECT_TRUE(tela.isEmInsersao);
+    EXPECT_TRUE(Mostrou("Gravação abortada. Preencha \"Logradouro\" do endereço de \"Cobrança\" ou exclua esse endereço."))
+        << Mensagens();
+    EXPECT_TRUE(Enderecos().empty());
+
+    a.last();
+    ASSERT_EQ(a.field("Tipo").asString(), "Cobrança");
+    tela.btnExcluirEndClick();
+    ASSERT_TRUE(Gravar(tela)) << Mensagens();
+    const auto gravados = Enderecos();
+    ASSERT_EQ(gravados.size(), 1u);
+    EXPECT_NE(gravados[0].find("\"tipo\":\"Principal\""), std::string::npos) << gravados[0];
+}

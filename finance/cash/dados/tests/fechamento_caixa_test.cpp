@@ -56,13 +56,14 @@ struct BaseLocal {
 
 class Caixa : public ServidorFinanceiroTeste {
 protected:
-    // A record of the kind and value taken under the session.
+    // A record of the kind and value taken under the session, its money moved (executed).
     void lancar(std::int64_t sessao, const char* tipo, const char* valor)
     {
         qv::server::Author a;
         a.company = demo.companyRef;
         const auto reg = servidor->records().insert(a, *qv::server::findTable("registro"),
-                                                    Json{{"tipoRegistro", tipo}, {"valor", std::stod(valor)}, {"status", "Ativo"}});
+                                                    Json{{"tipoRegistro", tipo}, {"valor", std::stod(valor)}, {"status", "Ativo"},
+                                                         {"executado", "Sim"}});
         servidor->records().insert(a, *qv::server::findTable("FechamentoCaixa_Itens"),
                                    Json{{"fechamentoCaixa_Ref", sessao}, {"cpr_Ref", reg}, {"status", "Ativo"}});
     }

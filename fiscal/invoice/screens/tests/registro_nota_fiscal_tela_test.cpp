@@ -488,3 +488,97 @@ TEST_F(RegistroNotaFiscalTela, NotaDeDevolucaoRecusaRegistroExecutadoInexistente
     EXPECT_TRUE(Mostrou("A pesquisa de Nota Fiscal ainda não está disponível nesta versão.")) << Mensagens();
     EXPECT_EQ(t.TabelaNF().field("Devolucao_Ref").asInteger(), 5);
 }
+
+// Each invoice takes the consumer type of its own recipient: after a sale to a consumer, the next
+// record's company with a state registration and "Automático" is "0 - Normal". A type picked on
+// the page is written into the invoice row, survives the page being entered again, and is the
+// one the issued XML carries; another recipient forgets it.
+TEST_F(RegistroNotaFiscalTela, CadaNotaTomaOTipoDeConsumidorDoSeuDestinatarioOuOEscolhidoNaAba)
+{
+    constexpr std::int32_t kEmpresa = 8;
+    Inserir("empresa_endereco", {{"empresa_Ref", kEmpresa}, {"tipo", "Principal"}, {"logradouro", "Rua Augusta"},
+                                 {"numero", "500"}, {"bairro", "Consolacao"}, {"cidade", "Sao Paulo"}, {"cod_Munic", "3550308"},
+                                 {"estado", "SP"}, {"cod_Uf", "35"}, {"cep", "01305-000"}});
+    TClienteNotaFiscal empresa;
+    empresa.referencia = kEmpresa;
+    empresa.RazaoSocial = "Mercado Exemplo Ltda";
+    empresa.Cnpj = "11.222.333/0001-81";
+    empresa.InscEstadual = "110.042.490.114";
+    empresa.TipoConsumidor = "2 - Automático";
+    empresa.PresencaConsumidor = "1";
+    clientes_.Linhas[kEmpresa] = empresa;
+
+    TfrmRegistroNotaFiscal& t = Tela();
+    auto vender = [&](std::int32_t cliente) {
+        t.Zerar();
+        NovoRegistro("C", "IT", 100);
+        Item(101, 1, 100);
+        ASSERT_NO_THROW(t.Calcular("C", "IT", "55", cliente, 0)) << Mensagens();
+    };
+    auto tipo = [&] { return t.cbxTipoConsumidor->currentText().toStdString(); };
+
+    // [recipient, type picked on the page ("" none), type of the invoice]
+    struct Caso {
+        const char* nome;
+        std::int32_t cliente;
+        const char* escolhido;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"consumidor", kCliente, "", "1 - Consumidor Final"},
+        {"empresa depois do consumidor", kEmpresa, "", "0 - Normal"},
+        {"empresa, escolhido na aba", kEmpresa, "1 - Consumidor Final", "1 - Consumidor Final"},
+        {"consumidor, escolhido na aba", kCliente, "0 - Normal", "0 - Normal"},
+        {"empresa depois de uma escolha", kEmpresa, "", "0 - Normal"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_NO_FATAL_FAILURE(vender(c.cliente));
+        if (*c.escolhido) {
+            t.cbxTipoConsumidor->setCurrentText(QString::fromUtf8(c.escolhido));
+            EXPECT_EQ(NF("TipoConsumidor"), c.escolhido);
+            // the page entered again (the issue command computes it once more)
+            ASSERT_NO_THROW(t.Calcular("C", "IT", "55", c.cliente, 0)) << Mensagens();
+        }
+        EXPECT_EQ(tipo(), c.esperado);
+        EXPECT_EQ(NF("TipoConsumidor"), c.esperado);
+    }
+
+    // The choice is the one issued: the company bought for its own use ("1 - Consumidor Final").
+    ASSERT_NO_FATAL_FAILURE(vender(kEmpresa));
+    t.cbxTipoConsumidor->setCurrentText(QStringLiteral("1 - Consumidor Final"));
+    ASSERT_NO_THROW(t.Calcular("C", "IT", "55", kEmpresa, 0)) << Mensagens();
+    constexpr std::int64_t kRegistro = 9101;
+    GravarNoServidor(kRegistro);
+    const auto [resposta, xml] = EmitirNoServidor(kRegistro);
+    ASSERT_FALSE(xml.empty()) << resposta;
+    EXPECT_NE(xml.find("<indFinal>1</indFinal>"), std::string::npos) << xml;
+}
+
+// A sale made at the counter had its buyer in the shop: its invoice is "1 - Operação presencial"
+// whatever the customer's registration says (the fixture's customer buys over the internet);
+// any other sale takes the customer's.
+TEST_F(RegistroNotaFiscalTela, VendaNoBalcaoEPresencial)
+{
+    TfrmRegistroNotaFiscal& t = Tela();
+    struct Caso {
+        const char* origem;
+        const char* presenca;
+    };
+    for (const Caso& c : {Caso{"Venda", "1 - Operação presencial"}, Caso{"PDV", "1 - Operação presencial"},
+                          Caso{"Desktop", "2 - Operação não presencial, pela Internet"},
+                          Caso{"", "2 - Operação não presencial, pela Internet"}}) {
+        SCOPED_TRACE(c.origem);
+        t.Zerar();
+        NovoRegistro("C", "IT", 100);
+        qv::MemTable& p = Registro().Tabela();
+        p.first();
+        p.edit();
+        p["Origem"].setAsString(c.origem);
+        p.post();
+        Item(101, 1, 100);
+        ASSERT_NO_THROW(t.Calcular("C", "IT", "55", kCliente, 0)) << Mensagens();
+        EXPECT_EQ(t.cbxPresencaConsumidor->currentText().toStdString(), c.presenca);
+        EXPECT_EQ(NF("PresencaConsumidor"), c.presenca);
+    }
+}

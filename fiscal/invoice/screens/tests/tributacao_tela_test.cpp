@@ -790,3 +790,58 @@ TEST_F(TributacaoTelaTest, CodigoConferidoSoAoSairDaEntrada)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("CST ICMS inválido"); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     tela_->btnCancelarClick(nullptr);
 }
+
+// A number the field cannot keep is refused naming the input as the screen shows it, by the
+// caption beside it in the grid: "% Pis Saída", not the widget's name.
+TEST_F(TributacaoTelaTest, RecusaDeNumeroNomeiaALegendaDoCampo)
+{
+    Abrir();
+    Inserir();
+    struct Caso {
+        const char* entrada;
+        const char* legenda;
+    };
+    for (const Caso& c : {Caso{"edtPis_Sai", "% Pis Saída"}, Caso{"edtCofins_Ent", "% Cofins Entrada"}, Caso{"edtIpi", "% Ipi"}}) {
+        SCOPED_TRACE(c.entrada);
+        QLineEdit* e = tela_->Entrada(QString::fromLatin1(c.entrada));
+        ASSERT_NE(e, nullptr);
+        mensagens_->Limpar();
+        e->setText(QStringLiteral("1,2,3"));
+        Gravar();   // the save refuses it, and stays in the edit
+        ASSERT_TRUE(tela_->isEmInsersao);
+        EXPECT_TRUE(Mostrou(std::string("em \"") + c.legenda + "\" está \"1,2,3\"")) << Mensagens();
+        EXPECT_EQ(Mensagens().find("\"edt"), std::string::npos) << Mensagens();
+        e->clear();
+    }
+    tela_->btnCancelarClick(nullptr);
+}
+
+// A Simples Nacional shop's rule of CSOSN 101 (sale with the credit allowed): its group carries
+// the credit rate, not an ICMS rate, so the rule saves without one and its ICMS input is closed.
+TEST_F(TributacaoTelaTest, Csosn101GravaSemAliquotaDeIcms)
+{
+    const auto& me = *qv::server::findTable("minhaempresa");
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, me, {})) {
+        const auto j = nlohmann::json::parse(linha);
+        ASSERT_TRUE(servidor_->records().update(autor_, me, j.at("referencia").get<std::int64_t>(),
+                                                {{"regime", "Simples Nacional"}}));
+    }
+    Abrir();
+    Inserir();
+    Regra("Descricao", "Revenda Simples");
+    SaidaPisCofins();
+    Item("SP", "0101", 0);
+    tela_->Itens().field("AliquotaAproveitamento").setAsCurrency(Currency::parse("2.56"));
+    Gravar();
+    (void)QTest::qWaitFor([&] { return !tela_->isEmInsersao || Mostrou("precisa estar preenchido"); }, qv::teste::kLimiteEsperaMs);
+    EXPECT_FALSE(Mostrou("precisa estar preenchido")) << Mensagens();
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    bool achou = false;
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("tributacao_item"), {})) {
+        const auto j = nlohmann::json::parse(linha);
+        if (j.value("cst_Icms", std::string()) != "0101") continue;
+        achou = true;
+        EXPECT_EQ(j.value("icms", 0.0), 0.0) << linha;
+    }
+    EXPECT_TRUE(achou) << Mensagens();
+}
