@@ -1250,6 +1250,8 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             send(Reply::error(401, "Credenciais inválidas"));
             return;
         }
+        // The store's writer takes this caller's work in its own turn among the callers waiting.
+        const RecordStore::CallerTurn turn(principal->company, principal->user);
 
         // A JSON body too deep or too large, naming a member twice or holding a NUL character in a
         // text, is refused, naming the limit or the member, before any route reads it (a byte-order mark in front changes
