@@ -1005,6 +1005,11 @@ std::uint64_t Server::refusedForAddress() const
     return http_ ? static_cast<const IntakeServer&>(*http_).refusedForAddress() : 0;
 }
 
+std::uint64_t Server::idleConnectionsClosed() const
+{
+    return http_ ? static_cast<const IntakeServer&>(*http_).idleClosed() : 0;
+}
+
 void Server::log(const std::string& text) const
 {
     if (options_.log) {
