@@ -1,4 +1,6 @@
 #include "server.h"
+
+#include <malloc.h>
 #include <sys/stat.h>
 #include "json_limits.h"
 
@@ -76,6 +78,7 @@ constexpr const char* kExactAnswerHeader = "X-Resposta-Injetada";
 
 // Bodies up to this size are read even when the request is refused on its headers.
 constexpr std::int64_t kSmallBodyBytes = 64 * 1024;
+constexpr std::size_t kGiveBackAfterBodyBytes = 256 * 1024;
 
 int hexValue(char c)
 {
@@ -1173,6 +1176,20 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
 {
     // The whole request is in and the route runs: the connection is not cut until its answer is out.
     IntakeServer::requestHeld();
+    // A large request that ends while no other is in hand ends a burst: what it and the burst
+    // left (the read connections' caches, the workers' freed memory) goes back to the system
+    // before its answer goes out.
+    struct GiveBack {
+        Server& server;
+        const httplib::Request& req;
+        ~GiveBack()
+        {
+            if (req.body.size() > kGiveBackAfterBodyBytes && server.heldRequests() <= 1) {
+                server.records().releaseIdleMemory();
+                ::malloc_trim(0);
+            }
+        }
+    } giveBack{*this, req};
     bool dropAnswer = false;
     auto send = [&](const Reply& r) {
         if (dropAnswer) {

@@ -112,13 +112,13 @@ void RecordStore::Turns::acquire(std::atomic<int>& waiters)
         held_ = true;
         return;
     }
-    const std::uint64_t ticket = ++nextTicket_;
+    Waiter me;
     auto& mine = waiting_[currentCaller];
     if (mine.empty())
         callers_.push_back(currentCaller);
-    mine.push_back(ticket);
+    mine.push_back(&me);
     waiters.fetch_add(1);
-    handed_.wait(g, [&] { return handedTicket_ == ticket; });
+    me.handed.wait(g, [&] { return me.turn; });
     waiters.fetch_sub(1);
 }
 
@@ -133,13 +133,14 @@ void RecordStore::Turns::release()
     const std::uint64_t caller = callers_.front();
     callers_.pop_front();
     auto it = waiting_.find(caller);
-    handedTicket_ = it->second.front();
+    Waiter* next = it->second.front();
     it->second.pop_front();
     if (it->second.empty())
         waiting_.erase(it);
     else
         callers_.push_back(caller);
-    handed_.notify_all();
+    next->turn = true;
+    next->handed.notify_one();
 }
 
 void RecordStore::write(const std::function<void()>& work)
@@ -846,6 +847,20 @@ void RecordStore::giveBackReader(std::unique_ptr<Reader> reader)
     std::lock_guard g(readersMutex_);
     if (idleReaders_.size() < kIdleReaders)
         idleReaders_.push_back(std::move(reader));
+}
+
+std::size_t RecordStore::releaseIdleMemory()
+{
+    constexpr std::size_t kKeptWhenQuiet = 4;
+    std::vector<std::unique_ptr<Reader>> closing;
+    std::lock_guard g(readersMutex_);
+    while (idleReaders_.size() > kKeptWhenQuiet) {
+        closing.push_back(std::move(idleReaders_.front()));
+        idleReaders_.erase(idleReaders_.begin());
+    }
+    for (const auto& r : idleReaders_)
+        sqlite3_db_release_memory(r->db.handle());
+    return idleReaders_.size();
 }
 
 std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const TableInfo& table, std::int64_t ref)

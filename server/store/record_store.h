@@ -214,6 +214,11 @@ public:
     static constexpr std::size_t kGroupBytes = 256 * 1024;
     void setGroupWait(std::chrono::steady_clock::duration wait) { groupWait_.store(wait); }
 
+    // Gives back what a burst of reads left: idle read connections beyond a few are closed, and
+    // the ones kept free their page caches (they read the file again as needed). Returns the
+    // read connections kept idle.
+    std::size_t releaseIdleMemory();
+
     // How many threads wait now for the store's lock, and how many groups of writes were
     // committed so far (for tests of the grouped commits).
     int threadsWaitingForLock() const { return lockWaiters_.load(); }
@@ -387,12 +392,15 @@ private:
         void release();
 
     private:
+        // A thread waiting for its turn, woken alone when it comes.
+        struct Waiter {
+            std::condition_variable handed;
+            bool turn = false;
+        };
         std::mutex mutex_;
-        std::condition_variable handed_;
         bool held_ = false;
-        std::uint64_t nextTicket_ = 0, handedTicket_ = 0;
-        std::map<std::uint64_t, std::deque<std::uint64_t>> waiting_;   // caller -> tickets
-        std::deque<std::uint64_t> callers_;                             // whose turn comes next
+        std::map<std::uint64_t, std::deque<Waiter*>> waiting_;   // caller -> its threads, in order
+        std::deque<std::uint64_t> callers_;                       // whose turn comes next
     };
     Turns turns_;
     std::atomic<std::chrono::steady_clock::duration> groupWait_{std::chrono::milliseconds(10)};
