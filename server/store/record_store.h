@@ -207,7 +207,7 @@ public:
         std::uint64_t before_;
     };
 
-    // A group of writes closes (is committed) once it has been open for the group's wait (10 ms
+    // A group of writes closes (is committed) once it has been open for the group's wait (30 ms
     // unless set) or holds kGroupBytes of row text, even while other writes wait to join it: a
     // caller's large document ends the group it joined, and no save waits for more than one such
     // document besides its own.
@@ -403,7 +403,7 @@ private:
         std::deque<std::uint64_t> callers_;                       // whose turn comes next
     };
     Turns turns_;
-    std::atomic<std::chrono::steady_clock::duration> groupWait_{std::chrono::milliseconds(10)};
+    std::atomic<std::chrono::steady_clock::duration> groupWait_{std::chrono::milliseconds(30)};
     // The row text a write stores, counted in the open group (under the lock).
     void countWritten(std::size_t bytes)
     {
