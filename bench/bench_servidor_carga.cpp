@@ -3,7 +3,8 @@
 // loopback. Prints the loops, the errors, the 99th percentile of a request's time against the same
 // loop run by one client alone (the floor, measured in the same run), and every save the server
 // stored without its answer having reached the client (a client would save it again: a
-// duplicate). Then the memory the server holds before, during and after four large sales at once.
+// duplicate). Then the memory the server holds before, during and after four clients sending
+// 60.000 sale lines at once (as sales of the most rows a document may hold).
 // Targets: 0 errors, 0 saves without an answer, p99 under 1 s.
 //
 // Then the same 64 beside one misbehaving caller (BM_ServidorSob64ClientesEUmAbusivo).
@@ -41,6 +42,7 @@
 #include "bench_memoria.h"
 #include "commerce_routes.h"
 #include "product_routes.h"
+#include "record_aggregate.h"
 #include "server.h"
 #include "shell_routes.h"
 #include "table_info.h"
@@ -253,9 +255,13 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
         ::malloc_trim(0);
         const double antes = MemoriaMB();
         ReiniciarPicoMemoria();
+        // Each client sends its 60.000 lines as sales of the most rows a document may hold.
+        const int linhas = Tamanho(60000, 1000);
+        const int porVenda = std::min<int>(linhas, static_cast<int>(qv::server::kMostDocumentRows) - 1);
+        const int vendasPorCliente = (linhas + porVenda - 1) / porVenda;
         std::vector<std::string> vendas;
-        for (int i = 0; i < 4; ++i) vendas.push_back(vendaGrande(i, Tamanho(60000, 1000)));
-        const double textosMB = static_cast<double>(vendas[0].size()) * 4 / (1 << 20);
+        for (int i = 0; i < 4 * vendasPorCliente; ++i) vendas.push_back(vendaGrande(i, porVenda));
+        const double textosMB = static_cast<double>(vendas[0].size()) * static_cast<double>(vendas.size()) / (1 << 20);
         const double comTextos = MemoriaMB();
         std::atomic<int> vendasErradas{0};
         std::vector<std::thread> ts;
@@ -265,11 +271,13 @@ void BM_ServidorSob64Clientes(benchmark::State& state)
                 cli.set_read_timeout(std::chrono::minutes(5));
                 cli.set_write_timeout(std::chrono::minutes(5));
                 cli.set_basic_auth(demo.companyDatabase, demo.token);
-                auto r = cli.Put("/api/Adm/RegistroCompleto", vendas[i], "application/json");
-                if (!r || r->status != 200) {
-                    vendasErradas.fetch_add(1);
-                    std::printf("venda grande %d: %s\n", i, r ? (std::to_string(r->status) + " " + r->body.substr(0, 200)).c_str()
-                                                              : httplib::to_string(r.error()).c_str());
+                for (int v = i * vendasPorCliente; v < (i + 1) * vendasPorCliente; ++v) {
+                    auto r = cli.Put("/api/Adm/RegistroCompleto", vendas[v], "application/json");
+                    if (!r || r->status != 200) {
+                        vendasErradas.fetch_add(1);
+                        std::printf("venda grande %d: %s\n", v, r ? (std::to_string(r->status) + " " + r->body.substr(0, 200)).c_str()
+                                                                  : httplib::to_string(r.error()).c_str());
+                    }
                 }
             });
         for (auto& t : ts) t.join();

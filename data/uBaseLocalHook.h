@@ -30,6 +30,11 @@ struct TExclusaoLocal {
     std::int32_t DefDBTabela = 0;  // mirror table id (0: not mirrored)
 };
 
+// What a full disk kept from being saved when a table copied from the server could not be
+// written, in the cashier's words (the notice names no table of the program's own).
+inline constexpr const char* kCopiaDosCadastros =
+    "a cópia, neste computador, dos cadastros do servidor (que o caixa usa para vender sem ele)";
+
 class IBaseLocalDados {
 public:
     virtual ~IBaseLocalDados() = default;
@@ -46,7 +51,8 @@ public:
     // program works with the server alone, and no other message about the base is due.
     virtual bool Indisponivel() const { return false; }
 
-    // A failure to save something on this computer (`naoGravado`: what it was, `pasta`: where it
+    // A failure to save something on this computer (`naoGravado`: what it was, in the cashier's
+    // words, kCopiaDosCadastros for a mirror table; `pasta`: where it
     // was to go): when it comes
     // from a full disk, the notice for the cashier (an empty text when it was given already this
     // run); nullopt for any other failure, which the caller reports as before.

@@ -249,8 +249,7 @@ void TDmBase::sincronizarSlot(qv::MemTable& tabela, std::int32_t DmTabela, std::
         TFuncoesApoio::GravarLogLocal("Buscar01 " + NomeTabelaDef(DefDBTabela) + ": " + e.what());
         // A full disk: the screen goes on with what the server sent; the cashier is told once a run.
         if (IBaseLocalDados* local = GetBaseLocalDados())
-            if (auto aviso = local->AvisoDiscoCheio(e, "a cópia local da tabela " + NomeTabelaDef(DefDBTabela),
-                                                 TFuncoesApoio::PastaUsuario())) {
+            if (auto aviso = local->AvisoDiscoCheio(e, kCopiaDosCadastros, TFuncoesApoio::PastaUsuario())) {
                 if (!aviso->empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {*aviso});
                 return;
             }

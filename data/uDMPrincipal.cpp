@@ -531,9 +531,10 @@ void TDmPrincipal::DefinirGravarArquivo(TGravarArquivo gravar)
 
 // A server file that could not be fetched or written: a full disk keeps the copy already on this
 // computer in use (what is printed comes from it) and tells the cashier once a run; with no copy
-// the notice says that what needs the file cannot be printed until there is room (and a later try
-// in the same run is told so in short), and the caller adds nothing. Any other failure is shown
-// and nothing is used.
+// the notice says that what needs the file cannot be printed until there is room (a later try in
+// the same run is only logged: the run's one notice said it), and the caller adds nothing. Any
+// other failure (and a full disk without a local base, which gives no such notice) is shown and
+// nothing is used.
 std::string TDmPrincipal::arquivoNaoAtualizado(const std::string& local, const std::exception& e)
 {
     std::error_code ec;
@@ -552,13 +553,8 @@ std::string TDmPrincipal::arquivoNaoAtualizado(const std::string& local, const s
             }
             faltouPorDiscoCheio_ = true;
             if (!aviso->empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {*aviso});
-            else
-                TExibirMensagem::Exibir(this,
-                                        "Alerta#O disco deste computador continua cheio: o arquivo \"<S1>\" não pôde ser "
-                                        "gravado, e o relatório ou a impressão que o usa não pode ser feito. Libere espaço "
-                                        "no disco (apague arquivos que não são mais usados ou esvazie a lixeira) e tente "
-                                        "de novo.",
-                                        {nome});
+            else   // the run's one notice was given: the cashier is not told again at every sale
+                log("Disco ainda cheio: o arquivo " + nome + " não foi gravado e o que o usa não foi impresso");
             return {};
         }
     TExibirMensagem::Exibir(this, "Alerta#Erro ao atualiza arquivo: <S1>", {local + ". " + e.what()});

@@ -1,6 +1,8 @@
 #include "finance_routes.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FscDFeConfiguracoes.h"
 #include "secret_members.h"
 #include "currency.h"
 #include "json_member.h"
@@ -426,14 +429,61 @@ std::string moment(const Json& row, const char* name)
     return t;
 }
 
-// The user's session of that cash number open at `at` ("yyyy-mm-ddThh:nn:ss"): opened then or
-// before and not closed before; the newest such, 0 when none.
+// Minutes from UTC of the company's legal time, by the state of its own-company record; none
+// when the record names no state (the server's own zone is then taken as the company's).
+std::optional<int> companyZone(RecordStore& store, std::int32_t company)
+{
+    const auto own = liveRows(store, company, tableNamed("MinhaEmpresa"), {});
+    const std::string uf = own.empty() ? std::string() : qv::toUpperAscii(qv::trim(textNoCase(own.front(), "uf")));
+    if (uf.size() != 2)
+        return std::nullopt;
+    return dfe::MinutosFusoUF(uf);
+}
+
+// A moment of the server's own clock ("yyyy-mm-ddThh:nn:ss", its local wall time) as the wall
+// time of a zone `minutes` from UTC, in the same form; unchanged when it is no moment.
+std::string serverMomentInZone(const std::string& local, int minutes)
+{
+    std::tm tm{};
+    if (std::sscanf(local.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min,
+                    &tm.tm_sec) != 6)
+        return local;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    const std::time_t instant = std::mktime(&tm);
+    if (instant == static_cast<std::time_t>(-1))
+        return local;
+    const std::time_t shifted = instant + static_cast<std::time_t>(minutes) * 60;
+    std::tm out{};
+    gmtime_r(&shifted, &out);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", out.tm_year + 1900, out.tm_mon + 1, out.tm_mday,
+                  out.tm_hour, out.tm_min, out.tm_sec);
+    return buf;
+}
+
+// A session's moment as the wall time of the till: a session its till sent (it names its
+// machine) carries the till's own wall time; one opened or closed on the server carries the
+// server's, read in the company's zone.
+std::string sessionMoment(const Json& row, const char* name, const std::optional<int>& zone)
+{
+    std::string t = moment(row, name);
+    if (t.empty() || !zone || !qv::trim(textNoCase(row, "numeroMaquina")).empty())
+        return t;
+    return serverMomentInZone(t, *zone);
+}
+
+// The user's session of that cash number open at `at` ("yyyy-mm-ddThh:nn:ss", the till's wall
+// time): opened then or before and not closed before; the newest such, 0 when none.
 std::int64_t sessionOpenAtRef(RecordStore& store, std::int32_t company, std::int64_t user, const std::string& number,
                               const std::string& at)
 {
     std::int64_t found = 0;
+    const std::optional<int> zone = companyZone(store, company);
     for (const Json& row : liveRows(store, company, tableNamed("FechamentoCaixa"), {})) {
-        const std::string opened = moment(row, "dataHoraAbertura"), closed = moment(row, "dataHoraFechamento");
+        const std::string opened = sessionMoment(row, "dataHoraAbertura", zone),
+                          closed = sessionMoment(row, "dataHoraFechamento", zone);
         if (integer(row, "usuario_Ref") != user || !sameCashNumber(textNoCase(row, "numeroCaixa"), number) ||
             opened.empty() || opened > at || (!closed.empty() && closed < at))
             continue;

@@ -48,8 +48,11 @@ std::optional<Currency> changeFundOf(const nlohmann::json& value);
 void linkSaleToOpenSession(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber);
 // A sale that reached the server after it was made (an offline sale) becomes an item of the
 // session its author had open, of that cash number, at `when`, the moment it was made (the
-// sessions' own local "yyyy-mm-ddThh:nn:ss"; none given: the session open now), unless a
-// session already names it. A closed session still takes a sale made while it was open.
+// till's wall time "yyyy-mm-ddThh:nn:ss", whatever zone letter follows; none given: the session
+// open now), unless a session already names it. The sale and the session are compared in the
+// till's time: a session the till sent carries it, one opened on the server is read in the
+// company's zone (its state's legal time; the server's zone when it names no state). A closed
+// session still takes a sale made while it was open.
 void linkSaleToSessionOpenAt(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber,
                              const std::string& when);
 

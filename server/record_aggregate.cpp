@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "number_format.h"
 #include "row_access.h"
 #include "text.h"
 #include "table_info.h"
@@ -196,12 +197,19 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, nl
     for (std::size_t i = 0; i < rows.size(); ++i)
         checkRow(installments, rows[i], headList + "[" + std::to_string(i) + "]");
     std::vector<nlohmann::json> children(shape.children.size());
+    std::size_t total = rows.size();
     for (std::size_t c = 0; c < shape.children.size(); ++c) {
         const AggregateShape::Child& child = shape.children[c];
         children[c] = takeListItems(aggregate, child.list);
+        total += children[c].size();
         for (std::size_t i = 0; i < children[c].size(); ++i)
             checkRow(tableById(child.table), children[c][i], child.list + "[" + std::to_string(i) + "]");
     }
+    if (total > kMostDocumentRows)
+        throw AggregateError("Documento com " + qv::formatNumber(static_cast<long double>(total), 0) +
+                             " linhas (parcelas e itens): o servidor grava até " +
+                             qv::formatNumber(static_cast<long double>(kMostDocumentRows), 0) +
+                             " por documento. Divida-o em documentos menores e grave de novo.");
 
     const std::string& refMember = memberOf(installments, "referencia");
     const std::string& groupMember = memberOf(installments, "parcela_Ref");

@@ -51,12 +51,18 @@ const AggregateShape& recordShape();          // the commercial record
 const AggregateShape& quoteShape();           // a quote ("listaClassOrcamento", "listaClassOrcamentoItem")
 const AggregateShape& purchaseOrderShape();   // a purchase order
 
+// The most rows one document may hold, its installments and all its children (items, invoices,
+// coupons, cost centres) together: a larger one is refused before anything of it is written,
+// naming the bound, so that one save keeps the store's writer a bounded time.
+constexpr std::size_t kMostDocumentRows = 5000;
+
 // Writes the aggregate (call it inside RecordStore::batch) and returns its key: the first
 // installment row's reference, which every row shares as "parcela_Ref" and the children carry as
 // their link. An aggregate whose first installment has a reference above 0 updates that
 // document: its rows are rewritten (only rows of that document), rows given without a reference
 // are added, rows stored before and not given are deleted, and the children stored before are
-// replaced by the ones given. Throws AggregateError for a malformed aggregate. The aggregate is
+// replaced by the ones given. Throws AggregateError for a malformed aggregate or one of more
+// than kMostDocumentRows rows. The aggregate is
 // taken by value: a caller done with it moves it in, and its rows go to the store uncopied.
 std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, nlohmann::json aggregate,
                                     const AggregateShape& shape);

@@ -1,4 +1,6 @@
 #include "server.h"
+
+#include <malloc.h>
 #include <sys/stat.h>
 #include "json_limits.h"
 
@@ -76,6 +78,7 @@ constexpr const char* kExactAnswerHeader = "X-Resposta-Injetada";
 
 // Bodies up to this size are read even when the request is refused on its headers.
 constexpr std::int64_t kSmallBodyBytes = 64 * 1024;
+constexpr std::size_t kGiveBackAfterBodyBytes = 256 * 1024;
 
 int hexValue(char c)
 {
@@ -1005,6 +1008,11 @@ std::uint64_t Server::refusedForAddress() const
     return http_ ? static_cast<const IntakeServer&>(*http_).refusedForAddress() : 0;
 }
 
+std::uint64_t Server::idleConnectionsClosed() const
+{
+    return http_ ? static_cast<const IntakeServer&>(*http_).idleClosed() : 0;
+}
+
 void Server::log(const std::string& text) const
 {
     if (options_.log) {
@@ -1168,6 +1176,20 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
 {
     // The whole request is in and the route runs: the connection is not cut until its answer is out.
     IntakeServer::requestHeld();
+    // A large request that ends while no other is in hand ends a burst: what it and the burst
+    // left (the read connections' caches, the workers' freed memory) goes back to the system
+    // before its answer goes out.
+    struct GiveBack {
+        Server& server;
+        const httplib::Request& req;
+        ~GiveBack()
+        {
+            if (req.body.size() > kGiveBackAfterBodyBytes && server.heldRequests() <= 1) {
+                server.records().releaseIdleMemory();
+                ::malloc_trim(0);
+            }
+        }
+    } giveBack{*this, req};
     bool dropAnswer = false;
     auto send = [&](const Reply& r) {
         if (dropAnswer) {
@@ -1250,6 +1272,8 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             send(Reply::error(401, "Credenciais inválidas"));
             return;
         }
+        // The store's writer takes this caller's work in its own turn among the callers waiting.
+        const RecordStore::CallerTurn turn(principal->company, principal->user);
 
         // A JSON body too deep or too large, naming a member twice or holding a NUL character in a
         // text, is refused, naming the limit or the member, before any route reads it (a byte-order mark in front changes

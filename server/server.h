@@ -315,8 +315,10 @@ public:
     void log(const std::string& text) const;
     // True from the moment stop() begins: long work (a report's queries) ends at once.
     bool stopping() const { return stoppingNow_.load(); }
-    // Connections refused because their address held its share of them.
+    // Connections refused because their address held its share of them, and idle connections
+    // closed to make room for new ones.
     std::uint64_t refusedForAddress() const;
+    std::uint64_t idleConnectionsClosed() const;
     // The time of tokens, login delays and resets (ServerOptions::clock).
     std::chrono::system_clock::time_point now() const { return options_.clock ? options_.clock() : std::chrono::system_clock::now(); }
 

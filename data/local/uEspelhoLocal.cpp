@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "uBaseLocal.h"
+#include "uBaseLocalHook.h"
 #include "uConfigG.h"
 #include "uDefBancoDados.h"
 #include "uDefinirCampoMemTable.h"
@@ -640,8 +641,8 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
         if (estrita) throw;
         // A full disk: the page stays on the server and the screen goes on with what it read;
         // the cashier is told once a run, not at every table.
-        if (auto aviso = AvisoDiscoCheio(e, "a cópia local da tabela " + NomeTabelaLocal(DefDBTabela),
-                                      db_.file().parent_path())) {
+        TFuncoesApoio::GravarLogLocal("Espelho " + NomeTabelaLocal(DefDBTabela) + " não gravado: " + e.what());
+        if (auto aviso = AvisoDiscoCheio(e, kCopiaDosCadastros, db_.file().parent_path())) {
             if (!aviso->empty()) mensagem("Alerta#<S1>", {*aviso});
             return 0;
         }

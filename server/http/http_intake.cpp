@@ -399,9 +399,9 @@ void IntakeServer::refuseConnection(int sock, const std::string& message)
 bool IntakeServer::process_and_close_socket(socket_t sock)
 {
     accepted_.fetch_add(1);
-    if (maxConnections_ > 0 && open_.load() >= maxConnections_) {
-        // Past the most connections at once: the newest is told so and closed, before it holds
-        // anything.
+    // Past the most connections at once, an idle one makes room (the newest is a caller's that
+    // works); with none idle, the newest is told so and closed, before it holds anything.
+    if (maxConnections_ > 0 && open_.load() >= maxConnections_ && !closeLongestIdle({})) {
         refused_.fetch_add(1);
         refuseConnection(sock, "Servidor com o máximo de conexões abertas (" + std::to_string(maxConnections_) +
                                    "): aguarde alguns segundos e tente de novo");
@@ -416,9 +416,13 @@ bool IntakeServer::process_and_close_socket(socket_t sock)
     if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &n) == 0) ConnectionStream::endpoint(a, c->address, c->port);
     if (maxConnections_ > 0) {
         // One address holds at most its share of the connections: the others' stay free for them.
+        // Its own idle connections make room for a new one of it first.
         std::unique_lock g(addressMutex_);
-        std::size_t& held = byAddress_[c->address];
-        if (held >= connectionsPerAddress_) {
+        while (byAddress_[c->address] >= connectionsPerAddress_) {
+            g.unlock();
+            const bool room = closeLongestIdle(c->address);
+            g.lock();
+            if (room) continue;
             g.unlock();
             refused_.fetch_add(1);
             refusedForAddress_.fetch_add(1);
@@ -427,7 +431,7 @@ bool IntakeServer::process_and_close_socket(socket_t sock)
                                        "): feche as que não usa, aguarde alguns segundos e tente de novo");
             return true;
         }
-        ++held;
+        ++byAddress_[c->address];
     }
     open_.fetch_add(1);
     if (guard_) guard_->opened(c->id, sock);
@@ -451,6 +455,27 @@ std::size_t IntakeServer::bodyReaders() const
     return n;
 }
 
+bool IntakeServer::closeLongestIdle(const std::string& address)
+{
+    std::shared_ptr<Connection> oldest;
+    {
+        std::lock_guard g(mutex_);
+        auto best = waiting_.end();
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+            const Connection& c = *it->second;
+            if (c.draining || !c.buffer.empty() || (!address.empty() && c.address != address)) continue;
+            if (best == waiting_.end() || c.idleSince < best->second->idleSince) best = it;
+        }
+        if (best == waiting_.end()) return false;
+        oldest = best->second;
+        waiting_.erase(best);
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, oldest->fd, nullptr);
+    }
+    idleClosed_.fetch_add(1);
+    close(oldest);
+    return true;
+}
+
 void IntakeServer::admit(std::shared_ptr<Connection> c)
 {
     std::lock_guard g(mutex_);
@@ -458,6 +483,7 @@ void IntakeServer::admit(std::shared_ptr<Connection> c)
         close(c);
         return;
     }
+    if (c->buffer.empty()) c->idleSince = std::chrono::steady_clock::now();
     epoll_event e{};
     e.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     e.data.fd = c->fd;

@@ -17,6 +17,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +112,8 @@ public:
     // Connections taken from the listener so far, and those refused for being past the most.
     std::uint64_t accepted() const { return accepted_.load(); }
     std::uint64_t refusedConnections() const { return refused_.load(); }
+    // Idle connections closed to make room for new ones.
+    std::uint64_t idleClosed() const { return idleClosed_.load(); }
     // Connections refused because their address held its share of them.
     std::uint64_t refusedForAddress() const { return refusedForAddress_.load(); }
     std::size_t connectionsPerAddress() const { return connectionsPerAddress_; }
@@ -135,6 +138,7 @@ public:
         bool bodyPending = false;   // the request a worker takes has more body to read
         CallerShare caller;         // whose share the request's body is read on
         ConnectionGuard* guard = nullptr;
+        std::chrono::steady_clock::time_point idleSince;   // waiting with nothing of a request (admit)
     };
 
 private:
@@ -144,6 +148,10 @@ private:
     void serve(std::shared_ptr<Connection> c);
     void watch();
     void close(const std::shared_ptr<Connection>& c);
+    // Makes room for a new connection: closes the one that has waited longest for its next
+    // request with nothing of it come yet (of `address`; of any address when empty); false when
+    // no connection waits so.
+    bool closeLongestIdle(const std::string& address);
     // Answers a connection refused before it holds anything with 503 and `message`, and closes it.
     void refuseConnection(int sock, const std::string& message);
     CallerShare shareOf(const std::string& bytes) const;
@@ -171,6 +179,7 @@ private:
     std::atomic<std::uint64_t> accepted_{0};
     std::atomic<std::uint64_t> refused_{0};
     std::atomic<std::uint64_t> refusedForAddress_{0};
+    std::atomic<std::uint64_t> idleClosed_{0};
     std::atomic<std::uint64_t> nextId_{0};
     std::atomic<std::size_t> open_{0};   // connections taken and not yet closed
     std::thread watcher_;

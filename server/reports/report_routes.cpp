@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -190,6 +191,7 @@ public:
     ReportService(Server& server, ReportLimits limits) : server_(server), limits_(std::move(limits))
     {
         if (limits_.atOnce == 0) limits_.atOnce = std::max<std::size_t>(1, server_.workerThreads() / 4);
+        if (limits_.perCaller == 0) limits_.perCaller = std::max<std::size_t>(2, limits_.atOnce / 4);
     }
 
     fs::path definitionsDir() const { return server_.filesDir() / "Relatorios"; }
@@ -421,17 +423,25 @@ public:
         if (!def) return Reply::error(400, "Relatório não encontrado: " + std::to_string(r.ref));
         if (auto refused = refusedReport(ctx.principal, *def)) return *refused;
         (void)pdv;
-        // Reports wait for one another: those in hand hold no more than their share of the
-        // workers, and one past it is refused at once (its process ends saying so).
+        // Reports run side by side, each on its own read connection: those in hand hold no more
+        // than their share of the workers, one caller's no more than its own share, and one past
+        // either is refused at once (its process ends saying so), so that one user's reports
+        // never keep another's waiting.
         struct Count {
             std::atomic<std::size_t>& n;
             ~Count() { --n; }
         } count{inFlight_};
-        if (++inFlight_ > limits_.atOnce || server_.stopping()) {
-            const std::string why = server_.stopping()
-                                        ? "o servidor está sendo encerrado: gere o relatório de novo quando ele voltar"
-                                        : "relatórios demais sendo gerados ao mesmo tempo (" + std::to_string(limits_.atOnce) +
-                                              "): aguarde alguns instantes e gere o relatório " + def->name + " de novo";
+        const std::uint64_t caller = (std::uint64_t(std::uint32_t(ctx.principal.company)) << 32) | std::uint32_t(ctx.principal.user);
+        CallerShare share(*this, caller);
+        std::string why;
+        if (++inFlight_ > limits_.atOnce || server_.stopping())
+            why = server_.stopping() ? "o servidor está sendo encerrado: gere o relatório de novo quando ele voltar"
+                                     : "relatórios demais sendo gerados ao mesmo tempo (" + std::to_string(limits_.atOnce) +
+                                           "): aguarde alguns instantes e gere o relatório " + def->name + " de novo";
+        else if (share.held > limits_.perCaller)
+            why = "este usuário já tem " + std::to_string(limits_.perCaller) +
+                  " relatórios sendo gerados: aguarde o término deles e gere o relatório " + def->name + " de novo";
+        if (!why.empty()) {
             server_.processes().set(r.process, 100, "ERRO: " + why);
             return Reply::error(503, "Relatório não gerado: " + why);
         }
@@ -576,7 +586,6 @@ public:
 
     fs::path generate(std::int32_t company, const Definition& d, const Request& r, std::int32_t key)
     {
-        std::lock_guard lock(renderMutex_);
         SqliteDatabase db(server_.dataDir() / "ServidorLocal.db", SqliteDatabase::Mode::ReadOnly);
         db.setBusyTimeout(5000);
         std::set<std::string> views;
@@ -741,6 +750,8 @@ public:
             writePrivateFile(out, csv);
             return out;
         }
+        // The drawing of the pages, one report at a time (the queries, the long part, ran side by side).
+        std::lock_guard drawing(drawMutex_);
         print::Report report;
         print::loadTemplate(report, d.fr3);
         for (auto& [name, t] : data) report.setDataset(name, t.get());
@@ -799,7 +810,27 @@ private:
     Server& server_;
     ReportLimits limits_;
     std::atomic<std::size_t> inFlight_{0};   // reports being made or waiting to be
-    std::mutex renderMutex_;
+    std::mutex drawMutex_;
+    // Each caller's reports in hand (its company and user).
+    std::mutex sharesMutex_;
+    std::map<std::uint64_t, std::size_t> shares_;   // under sharesMutex_
+    struct CallerShare {
+        ReportService& service;
+        std::uint64_t caller;
+        std::size_t held = 0;   // with this one
+        CallerShare(ReportService& s, std::uint64_t c) : service(s), caller(c)
+        {
+            std::lock_guard g(service.sharesMutex_);
+            held = ++service.shares_[caller];
+        }
+        ~CallerShare()
+        {
+            std::lock_guard g(service.sharesMutex_);
+            if (--service.shares_[caller] == 0) service.shares_.erase(caller);
+        }
+        CallerShare(const CallerShare&) = delete;
+        CallerShare& operator=(const CallerShare&) = delete;
+    };
 };
 
 } // namespace

@@ -21,8 +21,10 @@
 //
 // A report is bounded: its queries end past `time` altogether, past `rows` rows of one query or
 // `bytes` of the rows read, and when the server stops; the process then ends "ERRO: ..." naming
-// the report and the bound. Reports being made (or waiting to be) hold at most `atOnce` workers:
-// one more is refused at once, so the rest of the server goes on answering. A query calls only
+// the report and the bound. Reports run side by side, each on its own read connection (only the
+// drawing of their pages takes turns). Reports being made hold at most `atOnce` workers, one
+// user's at most `perCaller`: one more is refused at once, so the rest of the server goes on
+// answering and one user's reports never keep another's waiting. A query calls only
 // the functions of a list of plain SQL functions (text, numbers, dates, JSON, aggregates).
 #pragma once
 
@@ -39,6 +41,7 @@ struct ReportLimits {
     std::size_t rows = 500000;
     std::size_t bytes = std::size_t(512) << 20;
     std::size_t atOnce = 0;   // 0: a quarter of the server's workers, at least one
+    std::size_t perCaller = 0;   // one user's reports in hand; 0: a quarter of atOnce, at least two
     // The clock of `time` (tests drive it; empty: the steady clock).
     std::function<std::chrono::steady_clock::time_point()> clock;
 };

@@ -94,6 +94,56 @@ int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int fir
 
 void RecordStore::batch(const std::function<void()>& work) { write(work); }
 
+namespace {
+thread_local std::uint64_t currentCaller = 0;   // CallerTurn's: whose work this thread does
+}
+
+RecordStore::CallerTurn::CallerTurn(std::int32_t company, std::int64_t user) : before_(currentCaller)
+{
+    currentCaller = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(company)) << 32) |
+                    static_cast<std::uint32_t>(user);
+}
+
+RecordStore::CallerTurn::~CallerTurn() { currentCaller = before_; }
+
+void RecordStore::Turns::acquire(std::atomic<int>& waiters)
+{
+    std::unique_lock g(mutex_);
+    if (!held_ && callers_.empty()) {
+        held_ = true;
+        return;
+    }
+    Waiter me;
+    auto& mine = waiting_[currentCaller];
+    if (mine.empty())
+        callers_.push_back(currentCaller);
+    mine.push_back(&me);
+    waiters.fetch_add(1);
+    me.handed.wait(g, [&] { return me.turn; });
+    waiters.fetch_sub(1);
+}
+
+void RecordStore::Turns::release()
+{
+    std::lock_guard g(mutex_);
+    if (callers_.empty()) {
+        held_ = false;
+        return;
+    }
+    // The next caller in turn gets it (still held); it goes to the back while more of its own wait.
+    const std::uint64_t caller = callers_.front();
+    callers_.pop_front();
+    auto it = waiting_.find(caller);
+    Waiter* next = it->second.front();
+    it->second.pop_front();
+    if (it->second.empty())
+        waiting_.erase(it);
+    else
+        callers_.push_back(caller);
+    next->turn = true;
+    next->handed.notify_one();
+}
+
 void RecordStore::write(const std::function<void()>& work)
 {
     // Counts a write running on the connection (its own writes then run within it), undone as it
@@ -163,8 +213,10 @@ void RecordStore::write(const std::function<void()>& work)
                 failGroup("A gravação foi desfeita com outra que falhou ao mesmo tempo (" + why + "): envie de novo", code);
             }
         }
-        // The group stays open for a thread that waits for the lock; otherwise it is committed now.
-        if (group_ && (lockWaiters_.load() == 0 || group_->writes >= kMostInGroup))
+        // The group stays open for a thread that waits for the lock, while it is young and
+        // small; otherwise it is committed now.
+        if (group_ && (lockWaiters_.load() == 0 || group_->writes >= kMostInGroup || group_->bytes >= kGroupBytes ||
+                       std::chrono::steady_clock::now() - group_->opened >= groupWait_.load()))
             commitGroup();
         if (failed)
             std::rethrow_exception(failed);
@@ -798,6 +850,20 @@ void RecordStore::giveBackReader(std::unique_ptr<Reader> reader)
         idleReaders_.push_back(std::move(reader));
 }
 
+std::size_t RecordStore::releaseIdleMemory()
+{
+    constexpr std::size_t kKeptWhenQuiet = 4;
+    std::vector<std::unique_ptr<Reader>> closing;
+    std::lock_guard g(readersMutex_);
+    while (idleReaders_.size() > kKeptWhenQuiet) {
+        closing.push_back(std::move(idleReaders_.front()));
+        idleReaders_.erase(idleReaders_.begin());
+    }
+    for (const auto& r : idleReaders_)
+        sqlite3_db_release_memory(r->db.handle());
+    return idleReaders_.size();
+}
+
 std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const TableInfo& table, std::int64_t ref)
 {
     // Prepared once (a sale's stock moves read each of its products through here).
@@ -1018,6 +1084,7 @@ std::int64_t RecordStore::insertCanonical(const Author& author, const TableInfo&
                 data[f->member] = now.record;
         }
         std::string text = qv::jsonText(data);
+        countWritten(text.size());
         auto& st = statement(kInsertRecord);
         st.bindAll(author.company, table.id, ref, changedAt, text);
         st.execute();
@@ -1067,6 +1134,7 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
         if (const FieldInfo* f = table.field("ultimaAlteracao"))
             data[f->member] = now.record;
         std::string text = qv::jsonText(data);
+        countWritten(text.size());
         static const char* const updateSql =
             "UPDATE records SET data = ?, changed_at = ?, deleted = ? WHERE company = ? AND table_id = ? AND ref = ?";
         auto& st = statement(updateSql);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -189,6 +191,34 @@ public:
         return work(db_);
     }
 
+    // Whose turn a thread's work on the store is (a request's company and user; 0 for the
+    // server's own work), for as long as it lives. The store's lock goes round the callers that
+    // wait for it, one turn each in the order they first came, so that one caller's writes queued
+    // on many connections never hold another caller's save for more than one turn of each
+    // caller ahead of it.
+    class CallerTurn {
+    public:
+        CallerTurn(std::int32_t company, std::int64_t user);
+        ~CallerTurn();
+        CallerTurn(const CallerTurn&) = delete;
+        CallerTurn& operator=(const CallerTurn&) = delete;
+
+    private:
+        std::uint64_t before_;
+    };
+
+    // A group of writes closes (is committed) once it has been open for the group's wait (30 ms
+    // unless set) or holds kGroupBytes of row text, even while other writes wait to join it: a
+    // caller's large document ends the group it joined, and no save waits for more than one such
+    // document besides its own.
+    static constexpr std::size_t kGroupBytes = 256 * 1024;
+    void setGroupWait(std::chrono::steady_clock::duration wait) { groupWait_.store(wait); }
+
+    // Gives back what a burst of reads left: idle read connections beyond a few are closed, and
+    // the ones kept free their page caches (they read the file again as needed). Returns the
+    // read connections kept idle.
+    std::size_t releaseIdleMemory();
+
     // How many threads wait now for the store's lock, and how many groups of writes were
     // committed so far (for tests of the grouped commits).
     int threadsWaitingForLock() const { return lockWaiters_.load(); }
@@ -217,12 +247,8 @@ private:
     public:
         explicit Lock(RecordStore& store, Turn turn = Turn::Plain) : store_(store)
         {
-            const bool outer = store_.lockOwner_.load() != std::this_thread::get_id();
-            if (outer)
-                store_.lockWaiters_.fetch_add(1);
-            store_.mutex_.lock();
-            if (outer)
-                store_.lockWaiters_.fetch_sub(1);
+            if (store_.lockOwner_.load() != std::this_thread::get_id())
+                store_.turns_.acquire(store_.lockWaiters_);
             if (store_.lockDepth_++ == 0) {
                 store_.lockOwner_.store(std::this_thread::get_id());
                 if (turn == Turn::Plain && store_.group_)
@@ -231,9 +257,10 @@ private:
         }
         ~Lock()
         {
-            if (--store_.lockDepth_ == 0)
+            if (--store_.lockDepth_ == 0) {
                 store_.lockOwner_.store(std::thread::id());
-            store_.mutex_.unlock();
+                store_.turns_.release();
+            }
         }
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
@@ -340,7 +367,9 @@ private:
     // thread that holds the lock already (a batch, withDatabase) writes within its transaction.
     void write(const std::function<void()>& work);
     struct Group {
-        int writes = 0;                  // under mutex_
+        int writes = 0;                  // under the lock
+        std::size_t bytes = 0;           // under the lock: the row text its writes stored
+        std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
         bool ended = false;              // under groupMutex_, with what follows
         std::string error;               // empty: committed
         int code = 0;
@@ -355,13 +384,38 @@ private:
     // (call it under the store's lock).
     SqliteStatement& statement(const char* sql);
 
-    std::recursive_mutex mutex_;
-    int lockDepth_ = 0;                      // under mutex_: how many times its holder took it
-    std::atomic<std::thread::id> lockOwner_;   // the thread holding mutex_, if any
+    // The store's lock: held by one thread at a time, handed on in turn to the callers waiting
+    // (CallerTurn), each caller's threads in the order they came.
+    class Turns {
+    public:
+        void acquire(std::atomic<int>& waiters);
+        void release();
+
+    private:
+        // A thread waiting for its turn, woken alone when it comes.
+        struct Waiter {
+            std::condition_variable handed;
+            bool turn = false;
+        };
+        std::mutex mutex_;
+        bool held_ = false;
+        std::map<std::uint64_t, std::deque<Waiter*>> waiting_;   // caller -> its threads, in order
+        std::deque<std::uint64_t> callers_;                       // whose turn comes next
+    };
+    Turns turns_;
+    std::atomic<std::chrono::steady_clock::duration> groupWait_{std::chrono::milliseconds(30)};
+    // The row text a write stores, counted in the open group (under the lock).
+    void countWritten(std::size_t bytes)
+    {
+        if (group_)
+            group_->bytes += bytes;
+    }
+    int lockDepth_ = 0;                      // under the lock: how many times its holder took it
+    std::atomic<std::thread::id> lockOwner_;   // the thread holding the lock, if any
     int batchDepth_ = 0;
-    std::atomic<int> lockWaiters_{0};        // threads waiting for mutex_ they do not hold
+    std::atomic<int> lockWaiters_{0};        // threads waiting for the lock they do not hold
     std::atomic<std::uint64_t> groupsCommitted_{0};
-    std::shared_ptr<Group> group_;           // under mutex_: the open group of writes, if any
+    std::shared_ptr<Group> group_;           // under the lock: the open group of writes, if any
     std::mutex groupMutex_;
     std::condition_variable groupEnded_;
     std::filesystem::path file_;

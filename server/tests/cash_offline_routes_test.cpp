@@ -3,6 +3,11 @@
 // and the NFC-e issued offline imported once per access key.
 #include "server_fixture.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <optional>
+
 #include "cash_offline_routes.h"
 #include "commerce_routes.h"
 #include "finance_routes.h"
@@ -245,6 +250,81 @@ TEST_F(CashOfflineRoutes, ASessionCountsOnlyTheMoneyThatMovedInItsDrawer)
     EXPECT_EQ(recebido, Currency::parse("249.80")) << sessions.dump();
     EXPECT_EQ(pago, Currency()) << sessions.dump();
     EXPECT_EQ(abertura + recebido - pago, Currency::parse("399.80"));
+}
+
+// The stand-in runs in UTC while the shop's till is in Manaus (four hours behind, as the state of
+// the company's own record says): the till writes its wall time with a "Z". A sale made while the
+// session opened on the server was open joins it, whether it arrives before or after the
+// closing; one made before the opening or after the closing does not; a session the till sent
+// itself (its own wall time) takes the sales of its cash number made while it was open.
+TEST_F(CashOfflineRoutes, ASaleOfATillInAnotherZoneJoinsTheSessionOpenWhenItWasMade)
+{
+    const std::optional<std::string> before = std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    struct Restore {
+        std::optional<std::string> tz;
+        ~Restore()
+        {
+            if (tz)
+                ::setenv("TZ", tz->c_str(), 1);
+            else
+                ::unsetenv("TZ");
+            ::tzset();
+        }
+    } restore{before};
+
+    nlohmann::json own = get("minhaempresa/").json().at(0);
+    own["uf"] = "AM";
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    // The till's wall time `hours` from now, written as the till writes it.
+    auto tillTime = [](int hours) {
+        const std::time_t t = std::time(nullptr) - 4 * 3600 + hours * 3600;
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char buf[40];
+        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.000Z", &tm);
+        return std::string(buf);
+    };
+    const std::string user = std::to_string(demo_.userRef), company = std::to_string(demo_.companyRef);
+    auto offline = [&](const std::string& key, double value, const std::string& cash, const std::string& madeAt) {
+        nlohmann::json s = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
+        s["listaClassregistro"] = nlohmann::json::array(
+            {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", value}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+              {"caixa_NFCe", cash}, {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+        return put("ImportarRegistroOffline", {{"idLocal", "1000000001"}, {"refCliente", demo_.companyRef},
+                                               {"registroCompletoJson", s.dump()}, {"dataEmissao", madeAt}});
+    };
+    auto totals = [&] {
+        std::map<std::string, double> out;
+        for (const auto& s : get("FechamentoCaixaBuscarCaixa/usuario=" + user).json())
+            out[s["numeroCaixa"].get<std::string>()] += s.value("totalTipo", 0.0);
+        return out;
+    };
+
+    ASSERT_EQ(put("FechamentoCaixaAbrirCaixa/" + user + "/" + company + "/01", nlohmann::json{{"valorAbertura", 50.0}}).status,
+              200);
+    nlohmann::json fromTill = packet();
+    fromTill["numeroCaixa"] = "03";
+    fromTill["dataHoraAbertura"] = tillTime(-2);
+    fromTill["movimentosJson"] = "[]";
+    fromTill["itensJson"] = "[]";
+    ASSERT_EQ(post(route_, fromTill).status, 200);
+
+    const struct {
+        const char* key;
+        double value;
+        const char* cash;
+        int hours;
+    } whileOpen[] = {{"manaus-1", 24.95, "01", 0}, {"manaus-antes", 7.0, "01", -1}, {"manaus-03", 3.5, "03", -1},
+                     {"manaus-03-antes", 1.0, "03", -3}};
+    for (const auto& c : whileOpen)
+        ASSERT_EQ(offline(c.key, c.value, c.cash, tillTime(c.hours)).status, 200) << c.key;
+    const std::string madeWhileOpen = tillTime(0);
+    ASSERT_EQ(post("FechamentoCaixaFecharCaixa/" + user + "/" + company + "/01", nlohmann::json::object()).status, 200);
+    ASSERT_EQ(offline("manaus-2", 10.0, "01", madeWhileOpen).status, 200);     // arrives after the closing
+    ASSERT_EQ(offline("manaus-depois", 5.0, "01", tillTime(1)).status, 200);   // made after it
+    EXPECT_EQ(totals(), (std::map<std::string, double>{{"01", 34.95}, {"03", 3.5}}));
 }
 
 TEST_F(CashOfflineRoutes, TheChangeFundOpensASessionOnlineOrOfflineAndAnOlderPacketKeepsIt)

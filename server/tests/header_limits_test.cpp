@@ -149,6 +149,18 @@ protected:
     }
     static std::string basicOf(const Credentials& c) { return "Basic " + qv::base64Encode(c.companyDatabase + ":" + c.token); }
     std::string basic() const { return "Basic " + qv::base64Encode(demo_.companyDatabase + ":" + demo_.token); }
+    // A connection with a request begun: its first line sent, and received by the server.
+    int comecada(const char* from = nullptr)
+    {
+        static const std::string comeco = "GET /api/Adm/produto/ HTTP/1.1\r\n";
+        const int s = connect(from);
+        const std::uint64_t before = server_->requestBytesReceived();
+        EXPECT_TRUE(sendAll(s, comeco));
+        waitReceived(before + comeco.size());
+        return s;
+    }
+    // The rest of comecada's request.
+    std::string resto() const { return "Host: x\r\nAuthorization: " + basic() + "\r\n\r\n"; }
 
     std::filesystem::path dir_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -525,8 +537,9 @@ TEST_F(CabecalhoSemFim, OneUsersAndOneCompanysBodiesHoldNoMoreThanTheirShareOfTh
     ::close(depois);
 }
 
-// Past the most connections at once, the newest is answered 503 and closed before any worker holds
-// it; once one closes, a new one is served. The guard keeps the list itself.
+// Past the most connections at once, each with a request begun, the newest is answered 503 and
+// closed before any worker holds it; once one closes, a new one is served. The guard keeps the
+// list itself.
 class ConexoesNoLimite : public CabecalhoSemFim {
 protected:
     void adjust(ServerOptions& o) override
@@ -539,7 +552,7 @@ protected:
 TEST_F(ConexoesNoLimite, TheNewestPastTheLimitIsRefusedAndTheRestServed)
 {
     std::vector<int> abertas;
-    for (int i = 0; i < 3; ++i) abertas.push_back(connect());
+    for (int i = 0; i < 3; ++i) abertas.push_back(comecada());
     const int alem = connect();
     bool fechada = false;
     const std::string resposta = readToEnd(alem, fechada);
@@ -550,7 +563,7 @@ TEST_F(ConexoesNoLimite, TheNewestPastTheLimitIsRefusedAndTheRestServed)
     EXPECT_EQ(server_->refusedConnections(), 1u);
     EXPECT_EQ(server_->openConnections(), 3u);
     // The ones within the limit are served.
-    ASSERT_TRUE(sendAll(abertas[0], "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n"));
+    ASSERT_TRUE(sendAll(abertas[0], resto()));
     EXPECT_EQ(readAnswer(abertas[0]).rfind("HTTP/1.1 200", 0), 0u);
     // One closes: a new connection is taken and served.
     ::close(abertas[1]);
@@ -577,7 +590,7 @@ TEST_F(ConexoesPorEndereco, OneAddressCannotTakeEveryConnection)
 {
     const std::string pedido = "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n";
     std::vector<int> abertas;
-    for (int i = 0; i < 3; ++i) abertas.push_back(connect("127.0.0.7"));
+    for (int i = 0; i < 3; ++i) abertas.push_back(comecada("127.0.0.7"));
     const int alem = connect("127.0.0.7");
     bool fechada = false;
     const std::string resposta = readToEnd(alem, fechada);
@@ -593,7 +606,7 @@ TEST_F(ConexoesPorEndereco, OneAddressCannotTakeEveryConnection)
         EXPECT_EQ(readAnswer(s).rfind("HTTP/1.1 200", 0), 0u) << de;
         ::close(s);
     }
-    ASSERT_TRUE(sendAll(abertas[0], pedido));
+    ASSERT_TRUE(sendAll(abertas[0], resto()));
     EXPECT_EQ(readAnswer(abertas[0]).rfind("HTTP/1.1 200", 0), 0u);
     // One of its own closes: the address is taken again.
     ::close(abertas[1]);
@@ -606,6 +619,48 @@ TEST_F(ConexoesPorEndereco, OneAddressCannotTakeEveryConnection)
     ::close(nova);
     ::close(abertas[0]);
     ::close(abertas[2]);
+}
+
+// The clients' own address holds idle connections (opened, nothing sent) up to its share, and the
+// whole server up to its most: each new connection of a working client takes the place of the
+// idle one that waited longest, and is served; a connection with a request begun is never closed
+// for it, and with only those the newest is refused.
+TEST_F(ConexoesPorEndereco, IdleConnectionsMakeRoomForTheRequestsThatWork)
+{
+    std::vector<int> ociosas;
+    for (int i = 0; i < 3; ++i) ociosas.push_back(connect("127.0.0.7"));
+    const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+    while (server_->openConnections() < 3 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+    // Three clients of the same address, each keeping its connection for its next request.
+    std::vector<int> clientes;
+    for (int i = 0; i < 3; ++i) {
+        const int s = connect("127.0.0.7");
+        ASSERT_TRUE(sendAll(s, "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n"));
+        EXPECT_EQ(readAnswer(s).rfind("HTTP/1.1 200", 0), 0u) << i;
+        clientes.push_back(s);
+    }
+    EXPECT_EQ(server_->refusedForAddress(), 0u);
+    EXPECT_EQ(server_->idleConnectionsClosed(), 3u);
+    // The idle ones were closed, the longest waiting first: each reads its end.
+    for (int s : ociosas) {
+        bool fechada = false;
+        EXPECT_EQ(readToEnd(s, fechada), "");
+        EXPECT_TRUE(fechada);
+        ::close(s);
+    }
+    for (int s : clientes) ::close(s);
+    // Three with a request begun hold the address's share: the newest is refused, they are served.
+    std::vector<int> comecadas;
+    for (int i = 0; i < 3; ++i) comecadas.push_back(comecada("127.0.0.7"));
+    const int alem = connect("127.0.0.7");
+    bool fechada = false;
+    EXPECT_EQ(readToEnd(alem, fechada).rfind("HTTP/1.1 503", 0), 0u);
+    ::close(alem);
+    for (int s : comecadas) {
+        ASSERT_TRUE(sendAll(s, resto()));
+        EXPECT_EQ(readAnswer(s).rfind("HTTP/1.1 200", 0), 0u);
+        ::close(s);
+    }
 }
 
 // The program raises its own soft limit of open files to the hard limit at start.

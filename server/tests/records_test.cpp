@@ -451,6 +451,7 @@ TEST_F(Records, SavesThatComeTogetherAreCommittedTogetherAndARefusedOneFailsAlon
 {
     OwnStore own(dir_ / "proprio");
     RecordStore& store = own.store;
+    store.setGroupWait(std::chrono::minutes(10));   // the group waits for them however slowly they come
     const TableInfo& produto = *findTable("produto");
     Author autor;
     autor.company = 7;

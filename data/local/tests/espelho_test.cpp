@@ -175,10 +175,11 @@ TEST_F(EspelhoTest, DiscoCheioDepoisDoLoginAvisaUmaVezOQueNaoFoiGravado)
     EXPECT_EQ(e.AbrirConsultaLocal(kProduto, {}, "referencia")->recordCount(), 1);
     ASSERT_EQ(mensagens_->Mensagens().size(), 1u);
     const std::string aviso = mensagens_->Mensagens()[0].Texto;
-    for (const char* parte : {"O disco deste computador está cheio (", " MB livre", "Não foi gravado neste computador: a cópia local da tabela TabelaDef_17.", "continue vendendo normalmente",
+    for (const char* parte : {"O disco deste computador está cheio (", " MB livre", "Não foi gravado neste computador: a cópia, neste computador, dos cadastros do servidor", "continue vendendo normalmente",
                               "Libere espaço no disco", "não se repete"})
         EXPECT_NE(aviso.find(parte), std::string::npos) << parte << ": " << aviso;
     EXPECT_EQ(aviso.find("SQL failed"), std::string::npos) << aviso;
+    EXPECT_EQ(aviso.find("TabelaDef"), std::string::npos) << aviso;   // no table of the program's own
     EXPECT_EQ(aviso.find("Erro sincronização"), std::string::npos) << aviso;
     // Strict callers still get the failure; the next run tells again.
     EXPECT_THROW(e.Sincronizar(*pagina(muitas), kProduto, dia(1), true, true), qv::SqliteError);

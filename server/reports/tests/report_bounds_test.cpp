@@ -51,7 +51,7 @@ protected:
         limits.time = std::chrono::seconds(30);
         limits.rows = 1000;
         limits.bytes = std::size_t(1) << 20;
-        limits.atOnce = 2;
+        limits.atOnce = atOnce_;
         limits.clock = [this] { return start_ + std::chrono::seconds(elapsed_.load()); };
         inHand_ = registerReportRoutes(*server_, limits);
         server_->start();
@@ -84,17 +84,22 @@ protected:
         std::ofstream(std::filesystem::path(base).replace_extension(".fr3")) << "{}";
     }
 
-    Answer request(const std::string& method, const std::string& path, const std::string& body = "")
+    Answer request(const std::string& method, const std::string& path, const std::string& body = "",
+                   const Credentials* as = nullptr)
     {
+        const Credentials& who = as ? *as : demo_;
         std::string r = method + " /api/Rel/" + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Basic " +
-                        qv::base64Encode(demo_.companyDatabase + ":" + demo_.token) + "\r\n";
+                        qv::base64Encode(who.companyDatabase + ":" + who.token) + "\r\n";
         if (method != "GET") r += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
         return exchange(server_->port(), r + "\r\n" + body);
     }
 
     // A report asked as the screens ask it, in a new process: the process's key.
-    std::int64_t newProcess() { return server_->processes().startManual(demo_.companyRef, "Relatório"); }
-    Answer gerar(int ref, std::int64_t process)
+    std::int64_t newProcess(std::int32_t company = 0)
+    {
+        return server_->processes().startManual(company ? company : demo_.companyRef, "Relatório");
+    }
+    Answer gerar(int ref, std::int64_t process, const Credentials* as = nullptr)
     {
         std::string versao = std::to_string(process);
         versao.insert(versao.begin(), 'v');
@@ -103,11 +108,11 @@ protected:
                                   {"csv", true},
                                   {"versao", versao},
                                   {"listaClassEmitirRelatorioTabela", {{{"tabela", "registro"}, {"filtro", "1=1"}}}}};
-        return request("POST", "EmitirRelatorio", body.dump());
+        return request("POST", "EmitirRelatorio", body.dump(), as);
     }
-    std::string content(std::int64_t process)
+    std::string content(std::int64_t process, std::int32_t company = 0)
     {
-        auto row = server_->processes().row(demo_.companyRef, process);
+        auto row = server_->processes().row(company ? company : demo_.companyRef, process);
         return row ? row->value("conteudo", std::string()) : "";
     }
     std::string logText()
@@ -123,6 +128,38 @@ protected:
         ASSERT_EQ(inHand_(), n);
     }
 
+    // Two reports of the demo user that never end, both in hand.
+    struct DoisSemFim {
+        std::int64_t p1 = 0, p2 = 0;
+        std::future<Answer> primeiro, segundo;
+    };
+    DoisSemFim doisSemFim()
+    {
+        DoisSemFim d;
+        d.p1 = newProcess();
+        d.p2 = newProcess();
+        d.primeiro = std::async(std::launch::async, [this, p = d.p1] { return gerar(951, p); });
+        d.segundo = std::async(std::launch::async, [this, p = d.p2] { return gerar(951, p); });
+        waitInHand(2);
+        return d;
+    }
+    // The report's time passes (the clock is the test's) until both end, naming their bound.
+    void passarOTempoAteTerminarem(DoisSemFim& d)
+    {
+        const auto limit = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+        while ((d.primeiro.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready ||
+                d.segundo.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) &&
+               std::chrono::steady_clock::now() < limit)
+            elapsed_ += 31;
+        ASSERT_EQ(d.primeiro.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        ASSERT_EQ(d.segundo.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        EXPECT_EQ(d.primeiro.get().status, 200);
+        EXPECT_EQ(d.segundo.get().status, 200);
+        for (std::int64_t p : {d.p1, d.p2})
+            EXPECT_EQ(content(p).rfind("ERRO: o relatório Sem Fim (consulta DBRegistro) passou de 30 segundos", 0), 0u) << content(p);
+    }
+
+    std::size_t atOnce_ = 2;   // the reports in hand at once
     std::filesystem::path dir_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::atomic<std::int64_t> elapsed_{0};
@@ -137,29 +174,15 @@ protected:
 // share, the other routes answer; once the report's time is past, both end naming the report.
 TEST_F(LimitesDosRelatorios, AReportThatNeverEndsIsInterruptedAtItsTimeAndHoldsOnlyItsShare)
 {
-    const std::int64_t p1 = newProcess(), p2 = newProcess(), p3 = newProcess();
-    auto primeiro = std::async(std::launch::async, [&] { return gerar(951, p1); });
-    auto segundo = std::async(std::launch::async, [&] { return gerar(951, p2); });
-    waitInHand(2);
+    DoisSemFim dois = doisSemFim();
+    const std::int64_t p3 = newProcess();
     const Answer terceiro = gerar(956, p3);
     EXPECT_EQ(terceiro.status, 503) << terceiro.body;
     EXPECT_NE(terceiro.body.find("relatórios demais sendo gerados ao mesmo tempo (2)"), std::string::npos) << terceiro.body;
     EXPECT_EQ(content(p3).rfind("ERRO: ", 0), 0u) << content(p3);
     EXPECT_EQ(request("GET", "produto/").status, 200);
     EXPECT_EQ(request("GET", "GerarRelatorio/").status, 200);
-    // The report's time passes (the clock is the test's).
-    const auto limit = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
-    while ((primeiro.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready ||
-            segundo.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) &&
-           std::chrono::steady_clock::now() < limit)
-        elapsed_ += 31;
-    ASSERT_EQ(primeiro.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    ASSERT_EQ(segundo.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    EXPECT_EQ(primeiro.get().status, 200);
-    EXPECT_EQ(segundo.get().status, 200);
-    for (std::int64_t p : {p1, p2}) {
-        EXPECT_EQ(content(p).rfind("ERRO: o relatório Sem Fim (consulta DBRegistro) passou de 30 segundos", 0), 0u) << content(p);
-    }
+    passarOTempoAteTerminarem(dois);
     EXPECT_NE(logText().find("Relatório interrompido: o relatório Sem Fim"), std::string::npos) << logText();
     // The share is free again.
     const std::int64_t p4 = newProcess();
@@ -189,6 +212,36 @@ TEST_F(LimitesDosRelatorios, AReportThatGrowsOrCallsWhatItMayNotIsStoppedAndName
         EXPECT_EQ(request("GET", "produto/").status, 200);
     }
     EXPECT_EQ(elapsed_.load(), 0);   // none of them ended by its time
+}
+
+class RelatoriosLadoALado : public LimitesDosRelatorios {
+protected:
+    RelatoriosLadoALado() { atOnce_ = 8; }
+};
+
+// One user's reports that never end fill that user's share (two): a third of the same user is
+// refused at once naming the share, while another user's report runs beside them and is made
+// before they end; once their time passes, they end naming their bound.
+TEST_F(RelatoriosLadoALado, AUsersQueuedReportsDoNotHoldAnotherUsersReport)
+{
+    DoisSemFim dois = doisSemFim();
+    const std::int64_t p3 = newProcess();
+    const Answer terceiro = gerar(956, p3);
+    EXPECT_EQ(terceiro.status, 503) << terceiro.body;
+    EXPECT_NE(terceiro.body.find("este usuário já tem 2 relatórios sendo gerados"), std::string::npos) << terceiro.body;
+    EXPECT_EQ(content(p3).rfind("ERRO: ", 0), 0u) << content(p3);
+
+    const Credentials outra = server_->addCompany("Outra", "outra@x");
+    Author a{outra.companyRef, outra.userRef, "admin", outra.userEmail, ""};
+    server_->records().insert(a, *findTable("Registro"),
+                              {{"descricao", "Venda da outra"}, {"valor", 5}, {"tipoRegistro", "C"}, {"status", "Ativo"}});
+    const std::int64_t p4 = newProcess(outra.companyRef);
+    const Answer quarto = gerar(956, p4, &outra);
+    EXPECT_EQ(quarto.status, 200) << quarto.body;
+    EXPECT_EQ(content(p4, outra.companyRef).rfind("Relatório gerado", 0), 0u) << content(p4, outra.companyRef);
+    EXPECT_EQ(dois.primeiro.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "made after the first user's ended";
+    EXPECT_EQ(elapsed_.load(), 0);
+    passarOTempoAteTerminarem(dois);
 }
 
 // A stop while a report's query runs interrupts it: the stop returns, the process says why, and

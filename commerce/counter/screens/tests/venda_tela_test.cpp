@@ -604,9 +604,9 @@ TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
 }
 
 // The disk fills after the login (the local base may not grow by a page, and no file fetched
-// from the server can be written): sales typed and saved online reach the server, and the
-// printout whose prepared file has no earlier copy here gives the run's one notice, saying it
-// cannot be printed until there is room, and no "Erro Resgate"; the next try is told in short.
+// from the server can be written): three sales typed and saved online reach the server, and the
+// run gives one notice in all, in the cashier's words (no table of the program's own), saying the
+// printout cannot be made until there is room, and no "Erro Resgate"; the later sales add none.
 TEST_F(VendaTest, DiscoCheioDepoisDoLoginAVendaChegaAoServidorComUmAvisoSo)
 {
     Produto("A", 10, 50, "11");
@@ -624,7 +624,7 @@ TEST_F(VendaTest, DiscoCheioDepoisDoLoginAVendaChegaAoServidorComUmAvisoSo)
     } semEspaco;
     base_->Conexao().execute("PRAGMA max_page_count = 1");
     mensagens_->Limpar();
-    for (int venda = 1; venda <= 2; ++venda) {
+    for (int venda = 1; venda <= 3; ++venda) {
         SCOPED_TRACE(venda);
         const std::size_t antes = Registros("registro").size();
         Item(QStringLiteral("11"));
@@ -636,14 +636,11 @@ TEST_F(VendaTest, DiscoCheioDepoisDoLoginAVendaChegaAoServidorComUmAvisoSo)
         Tecla(Qt::Key_Return);   // print it
         ASSERT_TRUE(EsperarAte([&] { return !Tela().Impressao->isGerandoRelatorio; }, qv::teste::kLimiteEsperaMs));
         EXPECT_TRUE(impressos_.empty());
-        ASSERT_EQ(mensagens_->Mensagens().size(), std::size_t(venda)) << Mensagens();
+        ASSERT_EQ(mensagens_->Mensagens().size(), 1u) << Mensagens();
         const std::string aviso = mensagens_->Mensagens().back().Texto;
-        EXPECT_NE(aviso.find(venda == 1 ? "O disco deste computador está cheio" : "O disco deste computador continua cheio"),
-                  std::string::npos)
-            << Mensagens();
-        EXPECT_NE(aviso.find(venda == 1 ? "não pode ser feito até que haja espaço no disco" : "não pode ser feito"),
-                  std::string::npos)
-            << aviso;
+        EXPECT_NE(aviso.find("O disco deste computador está cheio"), std::string::npos) << Mensagens();
+        EXPECT_NE(aviso.find("Libere espaço no disco"), std::string::npos) << aviso;
+        EXPECT_EQ(aviso.find("TabelaDef"), std::string::npos) << aviso;
         EXPECT_FALSE(Mostrou("Erro Resgate")) << Mensagens();
         EXPECT_FALSE(Mostrou("Erro sincronização")) << Mensagens();
         EXPECT_FALSE(Mostrou("Erro ao atualiza arquivo")) << Mensagens();
