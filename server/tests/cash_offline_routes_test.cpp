@@ -291,7 +291,7 @@ TEST_F(CashOfflineRoutes, ASaleOfATillInAnotherZoneJoinsTheSessionOpenWhenItWasM
         nlohmann::json s = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
         s["listaClassregistro"] = nlohmann::json::array(
             {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", value}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
-              {"caixa_NFCe", cash}, {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+              {"caixa_NFCe", cash}, {"vencimento", "2026-12-17T00:00:00.000Z"}, {"executado", "Sim"}}});
         return put("ImportarRegistroOffline", {{"idLocal", "1000000001"}, {"refCliente", demo_.companyRef},
                                                {"registroCompletoJson", s.dump()}, {"dataEmissao", madeAt}});
     };

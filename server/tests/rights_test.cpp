@@ -1210,13 +1210,13 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
                     {"itensJson", items.dump()}, {"movimentosJson", moves.dump()}}
             .dump();
     };
-    // A sale of 345,00 the point of sale of `who` kept offline under its login 78 and local
-    // reference `local`, sent by its queue (its rows name the cashier when `named`).
+    // A sale of 345,00, paid, the point of sale of `who` kept offline under its login 78 and
+    // local reference `local`, sent by its queue (its rows name the cashier when `named`).
     auto sale = [&](const Credentials& who, std::int64_t cashier, std::int64_t local) {
         Json s = {{"chaveVenda", "offline-" + std::to_string(local)}, {"baseDadosCliente", 0}};
         Json row = {{"referencia", 0}, {"numeroParcela", 1}, {"valor", 345.0}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
                     {"caixa_NFCe", "01"}, {"referenciaLogin", 78}, {"referenciaLocal", local},
-                    {"vencimento", "2026-12-17T00:00:00.000Z"}};
+                    {"vencimento", "2026-12-17T00:00:00.000Z"}, {"executado", "Sim"}};
         if (cashier) row["usuario_Ref"] = cashier;
         s["listaClassregistro"] = Json::array({row});
         const Json pkg = {{"idLocal", std::to_string(local)}, {"refCliente", c1}, {"referenciaLogin", 78},
