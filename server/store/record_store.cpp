@@ -7,6 +7,7 @@
 #include "row_access.h"
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -956,8 +957,6 @@ bool linesNeverNegative(const std::string& table)
 
 std::string quantityText() { return "999.999.999,999"; }
 
-// The largest whole number an integer member holds (the programs' 32-bit fields).
-constexpr std::int64_t kMaxRecordInteger = 2147483647;
 
 // A cash movement keeps the sums of its cashier's sessions within the range of an amount: the
 // live movements of one user, supplies and withdrawals alike, add up to 900.000.000.000.000,00 at
@@ -1008,16 +1007,14 @@ void RecordStore::checkValues(std::int32_t company, const TableInfo& table, cons
         // Named only in a refusal: a record of a thousand lines checks some ten thousand numbers.
         auto where = [&] { return "Campo \"" + f->member + "\" de " + table.name; };
         if (f->isInteger()) {
-            // A whole-number member (a key, a count, a code) is a JSON whole number the programs
-            // read into their 32-bit fields, or null.
+            // A whole-number member (a key, a count, a code) is a JSON whole number within the
+            // range of the stored keys (64 bits: a bank's slip counter runs past 32), or null.
             const nlohmann::json& v = it.value();
-            const bool whole = v.is_null() ||
-                               (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::uint64_t(kMaxRecordInteger)) ||
-                               (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= -kMaxRecordInteger - 1 &&
-                                v.get<std::int64_t>() <= kMaxRecordInteger);
+            const bool whole =
+                v.is_null() || (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) ||
+                (v.is_number_integer() && !v.is_number_unsigned());
             if (!whole)
-                throw RefusedValue(where() + " não é um número inteiro de -2.147.483.648 a 2.147.483.647: envie-o como número "
-                                             "JSON sem casas decimais e sem aspas");
+                throw RefusedValue(where() + " não é um número inteiro: envie-o como número JSON sem casas decimais e sem aspas");
             continue;
         }
         if (!f->isNumber()) continue;

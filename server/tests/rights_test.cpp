@@ -583,11 +583,12 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
         {"PUT", "Mensagem", R"({"tipo":"Tarefa","usuarioCriador_ref":)" + admin + R"(,"usuario_ref":)", "usuario_ref", "Mensagem"},
     };
     refusedEach(wholeTargets,
-                {R"("abc")", "[1]", "{}", "true", "1.5", "1e300", R"("1")", R"("01")", "2147483648", "-2147483649",
-                 "18446744073709551615"},
+                {R"("abc")", "[1]", "{}", "true", "1.5", "1e300", R"("1")", R"("01")", "9223372036854775808",
+                 "-9223372036854775809", "18446744073709551615"},
                 " não é um número inteiro");
     for (const Target& t : wholeTargets) {
-        for (const char* good : {admin.c_str(), "null", "-2147483648"}) {
+        // A bank's slip counter of eleven digits is a whole number too.
+        for (const char* good : {admin.c_str(), "null", "-2147483648", "12345678900"}) {
             SCOPED_TRACE(t.path + " " + t.member + " = " + good);
             Answer a = call(t.method, "Adm", t.path, t.body + good + "}");
             EXPECT_EQ(a.status, 200) << a.body.substr(0, 300);
