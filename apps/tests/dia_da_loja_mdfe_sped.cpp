@@ -258,7 +258,8 @@ void DiaDaLoja::SpedFiscal()
     EXPECT_EQ(mensagens(), "A empresa é do Simples Nacional (Minha Empresa): quem é do Simples Nacional entrega o Sped Fiscal só "
                            "quando o seu estado o exige. Confira com o contador se o estado da empresa o pede. Deseja gerar o "
                            "arquivo assim mesmo? | Sped Fiscal gerado com sucesso. Arquivo disponível no diretório do app. (" +
-                               arquivo + "). | ");
+                               arquivo + "). | Primeiro mês da empresa neste sistema (" +
+                               dia.toString(QStringLiteral("MM/yyyy")).toStdString() + "): saldos informados na tela (nenhum). | ");
     // Saved in the user's folder, in the sub-folder of its kind.
     const std::filesystem::path caminho(arquivo);
     EXPECT_EQ(caminho.parent_path(), TFuncoesApoio::PastaUsuario() / "SpedFiscal");

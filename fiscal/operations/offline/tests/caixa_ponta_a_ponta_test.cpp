@@ -77,11 +77,12 @@ TEST_F(FilaCaixaTest, TheChangeFundOfASessionOpenedOfflineCountsOnceInItsClosing
     ServidorFora();
     ASSERT_TRUE(caixa.AbrirCaixa(demo_.userRef, "01", Currency::parse("100.00"))) << Mensagens();
     EXPECT_EQ(caixa.Tabela().field("valorAbertura").asCurrency(), Currency::parse("100.00"));
-    // One cash sale of 27,50 made while the server is away.
+    // One cash sale of 27,50 made while the server is away, paid at the counter.
     auto venda = NovaVenda(1, 1);
     TClassRegistro& parcela = *(*venda->ListaRegistro)[0];
     parcela.Caixa_NFCe = "01";
     parcela.Valor = parcela.ValorTotal = Currency::parse("27.50");
+    parcela.Executado = "Sim";
     std::int32_t ref = 0;
     std::string erro;
     ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), venda.get(), ref, erro)) << erro;
