@@ -180,33 +180,53 @@ Reply productRead(RequestContext& ctx, bool summary)
     const std::string& mBase = fieldMember(produto, "EstoqueBaseTotal");
     const std::string& mMinimo = fieldMember(produto, "Estoque_Minimo");
     const TableInfo* resumo = summary ? &table("ProdutoResumo") : nullptr;
+    // The answer is written row by row into one text, the array's brackets and commas around
+    // the rows, instead of each row being kept as a text of its own and joined afterwards.
+    Reply reply;
+    std::string& body = reply.body;
+    std::size_t stored = 2;
+    for (const std::string& texto : rows) stored += texto.size() + 1;
+    body.reserve(stored + stored / 8);
+    body += '[';
     std::size_t out = 0;
+    const auto comma = [&] {
+        if (out++ > 0) body += ',';
+    };
     // A row of the plain read is answered as its stored text with the balances set in it (its
     // document is built only where the text leaves a doubt: see RowText).
     enum { Ref, Estoque, Total, Base, Minimo };
     const std::vector<std::string> names{mRef, mEstoque, mTotal, mBase, mMinimo};
     RowText plain(names);
+    std::vector<std::pair<std::size_t, std::string>> set;   // kept from row to row, with its texts
+    const auto setNumber = [&set](std::size_t n, std::size_t member, double value) {
+        if (set.size() <= n) set.resize(n + 1);
+        set[n].first = member;
+        set[n].second.clear();
+        appendJsonNumber(set[n].second, value);
+    };
     for (std::string& texto : rows) {
         if (!resumo && plain.read(texto) && plain.plain()) {
             const std::int64_t ref = integerValue(plain.get(Ref));
             const double principal = numberValue(plain.get(Estoque));
             auto other = b.others.find(ref);
-            std::vector<std::pair<std::size_t, std::string>> set{
-                {Base, Json(principal + (other == b.others.end() ? 0.0 : other->second)).dump()}};
+            std::size_t n = 0;
+            setNumber(n++, Base, principal + (other == b.others.end() ? 0.0 : other->second));
             double stock = principal;
             if (location > 1) {
                 auto it = b.byLocation.find({ref, location});
                 stock = it == b.byLocation.end() ? 0.0 : it->second;
-                set.emplace_back(Estoque, Json(stock).dump());
-                set.emplace_back(Total, Json(stock).dump());
+                setNumber(n++, Estoque, stock);
+                setNumber(n++, Total, stock);
             } else {
-                set.emplace_back(Total, Json(principal).dump());
+                setNumber(n++, Total, principal);
             }
+            set.resize(n);
             if (restock && !(stock < numberValue(plain.get(Minimo)))) continue;
-            if (std::optional<std::string> text = plain.with(set)) {
-                rows[out++] = std::move(*text);
-                continue;
-            }
+            const std::size_t before = body.size();
+            comma();
+            if (plain.appendWith(set, body)) continue;
+            body.resize(before);
+            --out;
         }
         Json row = Json::parse(texto, nullptr, false);
         if (!row.is_object()) continue;
@@ -233,11 +253,14 @@ Reply productRead(RequestContext& ctx, bool summary)
             }
             row = std::move(o);
         }
-        rows[out++] = row.dump(-1, ' ', false, Json::error_handler_t::replace);
+        comma();
+        body += row.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
-    rows.resize(out);
-    if (rows.empty()) return Reply::json(Json::array());
-    return Reply::rows(rows);
+    rows.clear();
+    rows.shrink_to_fit();
+    if (out == 0) return Reply::json(Json::array());
+    body += ']';
+    return reply;
 }
 
 Reply complementRead(RequestContext& ctx)

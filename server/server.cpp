@@ -1169,7 +1169,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
     // The whole request is in and the route runs: the connection is not cut until its answer is out.
     IntakeServer::requestHeld();
     bool dropAnswer = false;
-    auto send = [&](const Reply& r) {
+    auto send = [&](Reply r) {
         if (dropAnswer) {
             res.status = 200;
             res.set_content_provider(
@@ -1179,7 +1179,9 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         res.status = r.status;
         for (const auto& [nome, valor] : r.headers)
             res.set_header(nome, valor);
-        res.set_content(r.body, r.contentType);
+        // The type as set_content sets it, and the body moved in: a large answer is not copied.
+        res.set_content(std::string(), r.contentType);
+        res.body = std::move(r.body);
     };
     try {
         // The raw target keeps the client's percent-encoding, so that an encoded "&" or "/"
