@@ -167,12 +167,6 @@ Reply productRead(RequestContext& ctx, bool summary)
         c.values.emplace_back("$." + fieldMember(produto, "PrecoSugerido"));
         extra.push_back(c);
     }
-    // Row by row: a catalogue of a hundred thousand products is never held as one parsed answer.
-    std::vector<std::string> rows;
-    if (std::optional<Reply> refused = ctx.server.readRecordRows(ctx, produto, kept, rows, extra))
-        return std::move(*refused);
-    if (rows.empty()) return Reply::noRecords();
-
     const Balances b = balances(ctx);
     const std::string& mRef = fieldMember(produto, "Referencia");
     const std::string& mEstoque = fieldMember(produto, "Estoque");
@@ -180,15 +174,12 @@ Reply productRead(RequestContext& ctx, bool summary)
     const std::string& mBase = fieldMember(produto, "EstoqueBaseTotal");
     const std::string& mMinimo = fieldMember(produto, "Estoque_Minimo");
     const TableInfo* resumo = summary ? &table("ProdutoResumo") : nullptr;
-    // The answer is written row by row into one text, the array's brackets and commas around
-    // the rows, instead of each row being kept as a text of its own and joined afterwards.
+    // Row by row as the store gives them, each written into the answer at once: a catalogue of a
+    // hundred thousand products is never held as one parsed answer, nor as its rows' texts.
     Reply reply;
     std::string& body = reply.body;
-    std::size_t stored = 2;
-    for (const std::string& texto : rows) stored += texto.size() + 1;
-    body.reserve(stored + stored / 8);
     body += '[';
-    std::size_t out = 0;
+    std::size_t read = 0, out = 0;
     const auto comma = [&] {
         if (out++ > 0) body += ',';
     };
@@ -204,7 +195,8 @@ Reply productRead(RequestContext& ctx, bool summary)
         set[n].second.clear();
         appendJsonNumber(set[n].second, value);
     };
-    for (std::string& texto : rows) {
+    const auto answer = [&](std::string& texto) {
+        ++read;
         if (!resumo && plain.read(texto) && plain.plain()) {
             const std::int64_t ref = integerValue(plain.get(Ref));
             const double principal = numberValue(plain.get(Estoque));
@@ -221,15 +213,15 @@ Reply productRead(RequestContext& ctx, bool summary)
                 setNumber(n++, Total, principal);
             }
             set.resize(n);
-            if (restock && !(stock < numberValue(plain.get(Minimo)))) continue;
+            if (restock && !(stock < numberValue(plain.get(Minimo)))) return;
             const std::size_t before = body.size();
             comma();
-            if (plain.appendWith(set, body)) continue;
+            if (plain.appendWith(set, body)) return;
             body.resize(before);
             --out;
         }
         Json row = Json::parse(texto, nullptr, false);
-        if (!row.is_object()) continue;
+        if (!row.is_object()) return;
         const std::int64_t ref = integer(row, mRef);
         const double principal = number(row, mEstoque);
         auto other = b.others.find(ref);
@@ -244,7 +236,7 @@ Reply productRead(RequestContext& ctx, bool summary)
         }
         // The purchase suggestion: only the products whose stock (at the location asked) is
         // below their minimum.
-        if (restock && !(number(row, mEstoque) < number(row, mMinimo))) continue;
+        if (restock && !(number(row, mEstoque) < number(row, mMinimo))) return;
         if (resumo) {
             Json o = Json::object();
             for (const FieldInfo& f : resumo->fields) {
@@ -255,9 +247,10 @@ Reply productRead(RequestContext& ctx, bool summary)
         }
         comma();
         body += row.dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-    rows.clear();
-    rows.shrink_to_fit();
+    };
+    if (std::optional<Reply> refused = ctx.server.readRecordRowsEach(ctx, produto, kept, answer, extra))
+        return std::move(*refused);
+    if (read == 0) return Reply::noRecords();
     if (out == 0) return Reply::json(Json::array());
     body += ']';
     return reply;

@@ -1693,6 +1693,24 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
                                             const std::vector<SqlFragment>& extraConditions,
                                             const std::vector<std::string>& defaultOrder, bool descending)
 {
+    return readRecordRowsThrough(ctx, table, filter, rows, nullptr, extraConditions, defaultOrder, descending);
+}
+
+std::optional<Reply> Server::readRecordRowsEach(RequestContext& ctx, const TableInfo& table,
+                                                const std::vector<std::pair<std::string, std::string>>& filter,
+                                                const std::function<void(std::string&)>& row,
+                                                const std::vector<SqlFragment>& extraConditions)
+{
+    std::vector<std::string> rows;
+    return readRecordRowsThrough(ctx, table, filter, rows, &row, extraConditions, {}, false);
+}
+
+std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const TableInfo& table,
+                                                   const std::vector<std::pair<std::string, std::string>>& filter,
+                                                   std::vector<std::string>& rows, const std::function<void(std::string&)>* each,
+                                                   const std::vector<SqlFragment>& extraConditions,
+                                                   const std::vector<std::string>& defaultOrder, bool descending)
+{
     ReadQuery q;
     q.conditions = extraConditions;
     bool ordered = false;
@@ -1831,16 +1849,13 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
         if (!locks_.lock(ctx.principal.company, table.name, *lockId, ctx.principal.user, 0))
             return Reply::text("Sendo alterado por outro usuário.", 409);
     }
-    rows = records_->read(ctx.principal.company, table, q);
     // A listing never carries secrets: only the read of the record itself (its "id"), which the
     // screen that edits it makes, does. The users' read answers the caller's own row with its
     // digest and blanks the others' itself; the own company's single row and the integrations'
     // settings are read whole by the programs that send e-mail, sign documents and talk to the
     // platforms (their form's right guards them).
     static const std::set<std::string> readWhole{"usuario", "minhaempresa", "integracao", "integracaodados"};
-    if (!q.id && hasSecretMembers(table) && !readWhole.count(qv::toLowerAscii(table.name)))
-        for (std::string& r : rows)
-            r = withoutSecretMembers(table, r);
+    const bool withoutSecrets = !q.id && hasSecretMembers(table) && !readWhole.count(qv::toLowerAscii(table.name));
     std::shared_ptr<const TableCompleter> completer;
     {
         std::lock_guard g(routesMutex_);
@@ -1848,9 +1863,27 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
         if (it != pageCompleters_.end())
             completer = it->second;
     }
+    if (each && !completer) {
+        // Nothing to complete: each row goes on as the store gives it.
+        records_->readEach(ctx.principal.company, table, q, [&](std::string& r) {
+            if (withoutSecrets)
+                r = withoutSecretMembers(table, r);
+            (*each)(r);
+        });
+        return std::nullopt;
+    }
+    rows = records_->read(ctx.principal.company, table, q);
+    if (withoutSecrets)
+        for (std::string& r : rows)
+            r = withoutSecretMembers(table, r);
     // Each row read once for all the table's completers, and written out again once.
     if (completer)
         completeRowTexts(rows, completer->members, [&](std::vector<nlohmann::json>& page) { completer->complete(ctx, page); });
+    if (each) {
+        for (std::string& r : rows)
+            (*each)(r);
+        rows.clear();
+    }
     return std::nullopt;
 }
 
