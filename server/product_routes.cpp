@@ -167,12 +167,6 @@ Reply productRead(RequestContext& ctx, bool summary)
         c.values.emplace_back("$." + fieldMember(produto, "PrecoSugerido"));
         extra.push_back(c);
     }
-    // Row by row: a catalogue of a hundred thousand products is never held as one parsed answer.
-    std::vector<std::string> rows;
-    if (std::optional<Reply> refused = ctx.server.readRecordRows(ctx, produto, kept, rows, extra))
-        return std::move(*refused);
-    if (rows.empty()) return Reply::noRecords();
-
     const Balances b = balances(ctx);
     const std::string& mRef = fieldMember(produto, "Referencia");
     const std::string& mEstoque = fieldMember(produto, "Estoque");
@@ -180,36 +174,54 @@ Reply productRead(RequestContext& ctx, bool summary)
     const std::string& mBase = fieldMember(produto, "EstoqueBaseTotal");
     const std::string& mMinimo = fieldMember(produto, "Estoque_Minimo");
     const TableInfo* resumo = summary ? &table("ProdutoResumo") : nullptr;
-    std::size_t out = 0;
+    // Row by row as the store gives them, each written into the answer at once: a catalogue of a
+    // hundred thousand products is never held as one parsed answer, nor as its rows' texts.
+    Reply reply;
+    std::string& body = reply.body;
+    body += '[';
+    std::size_t read = 0, out = 0;
+    const auto comma = [&] {
+        if (out++ > 0) body += ',';
+    };
     // A row of the plain read is answered as its stored text with the balances set in it (its
     // document is built only where the text leaves a doubt: see RowText).
     enum { Ref, Estoque, Total, Base, Minimo };
     const std::vector<std::string> names{mRef, mEstoque, mTotal, mBase, mMinimo};
     RowText plain(names);
-    for (std::string& texto : rows) {
+    std::vector<std::pair<std::size_t, std::string>> set;   // kept from row to row, with its texts
+    const auto setNumber = [&set](std::size_t n, std::size_t member, double value) {
+        if (set.size() <= n) set.resize(n + 1);
+        set[n].first = member;
+        set[n].second.clear();
+        appendJsonNumber(set[n].second, value);
+    };
+    const auto answer = [&](std::string& texto) {
+        ++read;
         if (!resumo && plain.read(texto) && plain.plain()) {
             const std::int64_t ref = integerValue(plain.get(Ref));
             const double principal = numberValue(plain.get(Estoque));
             auto other = b.others.find(ref);
-            std::vector<std::pair<std::size_t, std::string>> set{
-                {Base, Json(principal + (other == b.others.end() ? 0.0 : other->second)).dump()}};
+            std::size_t n = 0;
+            setNumber(n++, Base, principal + (other == b.others.end() ? 0.0 : other->second));
             double stock = principal;
             if (location > 1) {
                 auto it = b.byLocation.find({ref, location});
                 stock = it == b.byLocation.end() ? 0.0 : it->second;
-                set.emplace_back(Estoque, Json(stock).dump());
-                set.emplace_back(Total, Json(stock).dump());
+                setNumber(n++, Estoque, stock);
+                setNumber(n++, Total, stock);
             } else {
-                set.emplace_back(Total, Json(principal).dump());
+                setNumber(n++, Total, principal);
             }
-            if (restock && !(stock < numberValue(plain.get(Minimo)))) continue;
-            if (std::optional<std::string> text = plain.with(set)) {
-                rows[out++] = std::move(*text);
-                continue;
-            }
+            set.resize(n);
+            if (restock && !(stock < numberValue(plain.get(Minimo)))) return;
+            const std::size_t before = body.size();
+            comma();
+            if (plain.appendWith(set, body)) return;
+            body.resize(before);
+            --out;
         }
         Json row = Json::parse(texto, nullptr, false);
-        if (!row.is_object()) continue;
+        if (!row.is_object()) return;
         const std::int64_t ref = integer(row, mRef);
         const double principal = number(row, mEstoque);
         auto other = b.others.find(ref);
@@ -224,7 +236,7 @@ Reply productRead(RequestContext& ctx, bool summary)
         }
         // The purchase suggestion: only the products whose stock (at the location asked) is
         // below their minimum.
-        if (restock && !(number(row, mEstoque) < number(row, mMinimo))) continue;
+        if (restock && !(number(row, mEstoque) < number(row, mMinimo))) return;
         if (resumo) {
             Json o = Json::object();
             for (const FieldInfo& f : resumo->fields) {
@@ -233,11 +245,15 @@ Reply productRead(RequestContext& ctx, bool summary)
             }
             row = std::move(o);
         }
-        rows[out++] = row.dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-    rows.resize(out);
-    if (rows.empty()) return Reply::json(Json::array());
-    return Reply::rows(rows);
+        comma();
+        body += row.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    if (std::optional<Reply> refused = ctx.server.readRecordRowsEach(ctx, produto, kept, answer, extra))
+        return std::move(*refused);
+    if (read == 0) return Reply::noRecords();
+    if (out == 0) return Reply::json(Json::array());
+    body += ']';
+    return reply;
 }
 
 Reply complementRead(RequestContext& ctx)

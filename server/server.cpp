@@ -1191,7 +1191,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
     } giveBack{*this, req};
     bool dropAnswer = false;
-    auto send = [&](const Reply& r) {
+    auto send = [&](Reply r) {
         if (dropAnswer) {
             res.status = 200;
             res.set_content_provider(
@@ -1201,7 +1201,9 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         res.status = r.status;
         for (const auto& [nome, valor] : r.headers)
             res.set_header(nome, valor);
-        res.set_content(r.body, r.contentType);
+        // The type as set_content sets it, and the body moved in: a large answer is not copied.
+        res.set_content(std::string(), r.contentType);
+        res.body = std::move(r.body);
     };
     try {
         // The raw target keeps the client's percent-encoding, so that an encoded "&" or "/"
@@ -1715,6 +1717,24 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
                                             const std::vector<SqlFragment>& extraConditions,
                                             const std::vector<std::string>& defaultOrder, bool descending)
 {
+    return readRecordRowsThrough(ctx, table, filter, rows, nullptr, extraConditions, defaultOrder, descending);
+}
+
+std::optional<Reply> Server::readRecordRowsEach(RequestContext& ctx, const TableInfo& table,
+                                                const std::vector<std::pair<std::string, std::string>>& filter,
+                                                const std::function<void(std::string&)>& row,
+                                                const std::vector<SqlFragment>& extraConditions)
+{
+    std::vector<std::string> rows;
+    return readRecordRowsThrough(ctx, table, filter, rows, &row, extraConditions, {}, false);
+}
+
+std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const TableInfo& table,
+                                                   const std::vector<std::pair<std::string, std::string>>& filter,
+                                                   std::vector<std::string>& rows, const std::function<void(std::string&)>* each,
+                                                   const std::vector<SqlFragment>& extraConditions,
+                                                   const std::vector<std::string>& defaultOrder, bool descending)
+{
     ReadQuery q;
     q.conditions = extraConditions;
     bool ordered = false;
@@ -1853,16 +1873,13 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
         if (!locks_.lock(ctx.principal.company, table.name, *lockId, ctx.principal.user, 0))
             return Reply::text("Sendo alterado por outro usuário.", 409);
     }
-    rows = records_->read(ctx.principal.company, table, q);
     // A listing never carries secrets: only the read of the record itself (its "id"), which the
     // screen that edits it makes, does. The users' read answers the caller's own row with its
     // digest and blanks the others' itself; the own company's single row and the integrations'
     // settings are read whole by the programs that send e-mail, sign documents and talk to the
     // platforms (their form's right guards them).
     static const std::set<std::string> readWhole{"usuario", "minhaempresa", "integracao", "integracaodados"};
-    if (!q.id && hasSecretMembers(table) && !readWhole.count(qv::toLowerAscii(table.name)))
-        for (std::string& r : rows)
-            r = withoutSecretMembers(table, r);
+    const bool withoutSecrets = !q.id && hasSecretMembers(table) && !readWhole.count(qv::toLowerAscii(table.name));
     std::shared_ptr<const TableCompleter> completer;
     {
         std::lock_guard g(routesMutex_);
@@ -1870,9 +1887,27 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
         if (it != pageCompleters_.end())
             completer = it->second;
     }
+    if (each && !completer) {
+        // Nothing to complete: each row goes on as the store gives it.
+        records_->readEach(ctx.principal.company, table, q, [&](std::string& r) {
+            if (withoutSecrets)
+                r = withoutSecretMembers(table, r);
+            (*each)(r);
+        });
+        return std::nullopt;
+    }
+    rows = records_->read(ctx.principal.company, table, q);
+    if (withoutSecrets)
+        for (std::string& r : rows)
+            r = withoutSecretMembers(table, r);
     // Each row read once for all the table's completers, and written out again once.
     if (completer)
         completeRowTexts(rows, completer->members, [&](std::vector<nlohmann::json>& page) { completer->complete(ctx, page); });
+    if (each) {
+        for (std::string& r : rows)
+            (*each)(r);
+        rows.clear();
+    }
     return std::nullopt;
 }
 

@@ -450,10 +450,23 @@ public:
                                         std::vector<std::string>& rows,
                                         const std::vector<SqlFragment>& extraConditions = {},
                                         const std::vector<std::string>& defaultOrder = {}, bool descending = false);
+    // The same read with each row's text given to `row` as the store finds it (the text is
+    // `row`'s to change and is not kept after the call), so that a read of a large table never
+    // holds all its rows at once: a refusal comes back as its reply, before any row.
+    std::optional<Reply> readRecordRowsEach(RequestContext& ctx, const TableInfo& table,
+                                            const std::vector<std::pair<std::string, std::string>>& filter,
+                                            const std::function<void(std::string&)>& row,
+                                            const std::vector<SqlFragment>& extraConditions = {});
     Reply writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly);
     Reply deleteRecord(RequestContext& ctx, const TableInfo& table);
 
 private:
+    // readRecordRows and readRecordRowsEach: the rows go to `rows`, or, given `each`, to it.
+    std::optional<Reply> readRecordRowsThrough(RequestContext& ctx, const TableInfo& table,
+                                               const std::vector<std::pair<std::string, std::string>>& filter,
+                                               std::vector<std::string>& rows, const std::function<void(std::string&)>* each,
+                                               const std::vector<SqlFragment>& extraConditions,
+                                               const std::vector<std::string>& defaultOrder, bool descending);
     struct Route {
         RouteHandler handler;
         RouteOptions options;

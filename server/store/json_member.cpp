@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace qv::server {
@@ -115,12 +117,27 @@ struct Scan {
         p += size;
         return size > 0;
     }
+    // None of the eight bytes at `at` is a quote, a backslash, below 0x20 or from 0x80 up (each
+    // test below finds every such byte, and at times one more, which the byte loop then reads).
+    static bool plainWord(const char* at)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+        const std::uint64_t below20 = (w - ones * 0x20) & ~w & highs;
+        return ((w & highs) | below20 | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) == 0;
+    }
     // At the opening quote; past the closing one.
     bool string()
     {
         escaped = false;
         ++p;
         for (;;) {
+            // Eight bytes at a time while none of them needs a look (a quote, a backslash, a
+            // control character or a byte of a longer UTF-8 character); then byte by byte.
+            while (end - p >= 8 && plainWord(p))
+                p += 8;
             while (p < end) {
                 const auto c = static_cast<unsigned char>(*p);
                 if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
@@ -242,6 +259,9 @@ struct NameLookup {
     std::vector<std::string> quoted;               // each as a text writes it, with its colon
     std::vector<std::size_t> sorted;               // the places, in the order of the names
     std::vector<std::pair<std::string, std::size_t>> lower;   // sorted
+    // Bit n set: a name is n bytes long (a name of 64 bytes or more sets them all), so that the
+    // members of a row with no name of their length are passed over at once.
+    std::uint64_t lengths = 0;
 
     explicit NameLookup(std::vector<std::string> given) : names(std::move(given))
     {
@@ -249,6 +269,7 @@ struct NameLookup {
             quoted.push_back(Json(names[i]).dump() + ":");
             sorted.push_back(i);
             lower.emplace_back(lowered(names[i]), i);
+            lengths |= names[i].size() < 64 ? std::uint64_t(1) << names[i].size() : ~std::uint64_t(0);
         }
         std::sort(sorted.begin(), sorted.end(), [this](std::size_t a, std::size_t b) { return names[a] < names[b]; });
         std::sort(lower.begin(), lower.end());
@@ -265,6 +286,9 @@ struct NameLookup {
     template <class Found>
     void match(std::string_view key, std::string& scratch, Found&& found) const
     {
+        // Letter case changes no byte's count: a name of another length is none of these.
+        if (!(lengths >> std::min<std::size_t>(key.size(), 63) & 1))
+            return;
         scratch.assign(key);
         for (char& c : scratch)
             if (c >= 'A' && c <= 'Z')
@@ -368,6 +392,20 @@ Json topMemberValue(std::string_view text, const TopMember& m)
     return Json::parse(v);
 }
 
+void appendJsonNumber(std::string& out, double value)
+{
+    // nlohmann::json writes a whole number of up to fifteen digits as its digits and ".0"; minus
+    // zero keeps its sign there, so it goes through the library.
+    if (value > -1e15 && value < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value)) &&
+        !(value == 0 && std::signbit(value))) {
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value));
+        out.append(digits, r.ptr).append(".0");
+        return;
+    }
+    out += Json(value).dump();
+}
+
 RowMembers::RowMembers(std::vector<std::string> names)
     : names_(std::make_shared<NameLookup>(std::move(names))), slots_(names_->names.size())
 {
@@ -443,13 +481,21 @@ bool RowText::read(const std::string& text)
 
 std::optional<std::string> RowText::with(const std::vector<std::pair<std::size_t, std::string>>& values) const
 {
+    std::string out;
+    if (!appendWith(values, out))
+        return std::nullopt;
+    return out;
+}
+
+bool RowText::appendWith(const std::vector<std::pair<std::size_t, std::string>>& values, std::string& out) const
+{
     const std::string& t = *text_;
     const std::vector<std::string>& names = names_->names;
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     // After a value (or the object's opening) comes a blank, a comma or the closing brace.
     const auto afterValue = [&](std::size_t at) { return at < t.size() && (blank(t[at]) || t[at] == ',' || t[at] == '}'); };
     if (close_ >= t.size() || t[close_] != '}')
-        return std::nullopt;
+        return false;
     // Each edit replaces [from, to) of the text; a member added has `slot` (those added at one
     // place go in the order of their names).
     struct Edit {
@@ -466,17 +512,17 @@ std::optional<std::string> RowText::with(const std::vector<std::pair<std::size_t
             const std::size_t at = slot.placed ? slot.insertAt : close_;
             const bool first = slot.placed ? slot.insertFirst : members_ == 0;
             if (slot.placed && (first ? at == 0 || t[at - 1] != '{' : !afterValue(at)))
-                return std::nullopt;
+                return false;
             edits.push_back({at, at, i, &value, true, first});
             continue;
         }
         std::size_t from = slot.keyEnd;   // past the name: blanks, the colon, blanks
         if (from == 0 || t[from - 1] != '"')
-            return std::nullopt;
+            return false;
         while (from < slot.valueEnd && (blank(t[from]) || t[from] == ':'))
             ++from;
         if (from >= slot.valueEnd || !afterValue(slot.valueEnd) || blank(t[slot.valueEnd - 1]))
-            return std::nullopt;
+            return false;
         edits.push_back({from, slot.valueEnd, i, &value, false, false});
     }
     std::sort(edits.begin(), edits.end(), [&names](const Edit& a, const Edit& b) {
@@ -486,8 +532,8 @@ std::optional<std::string> RowText::with(const std::vector<std::pair<std::size_t
             return a.add < b.add;
         return a.add && names[a.slot] < names[b.slot];
     });
-    std::string out;
-    out.reserve(t.size() + 64 * edits.size());
+    if (out.capacity() - out.size() < t.size() + 64 * edits.size())
+        out.reserve(std::max(2 * out.capacity(), out.size() + t.size() + 64 * edits.size()));
     std::size_t done = 0;
     bool addedBefore = false;   // a member added at the close, after another added there
     for (const Edit& e : edits) {
@@ -506,7 +552,7 @@ std::optional<std::string> RowText::with(const std::vector<std::pair<std::size_t
         done = e.to;
     }
     out.append(t, done, std::string::npos);
-    return out;
+    return true;
 }
 
 } // namespace qv::server

@@ -67,6 +67,10 @@ bool walkTopMembers(std::string_view text, const std::function<void(const TopMem
 // A member's value as the JSON parser reads it; an object or an array reads as an empty array.
 nlohmann::json topMemberValue(std::string_view text, const TopMember& m);
 
+// Appends the number to `out` as nlohmann::json writes it (Json(value).dump()): a whole number
+// below 10^15 is written straight, any other through the library.
+void appendJsonNumber(std::string& out, double value);
+
 // The names a row reader looks for, found by a member's name (see json_member.cpp).
 struct NameLookup;
 
@@ -122,6 +126,9 @@ public:
     // it), or at the end. Nothing when a place found does not border what it should (a value's
     // last character, a separator): the row is then taken as a document.
     std::optional<std::string> with(const std::vector<std::pair<std::size_t, std::string>>& values) const;
+    // The same written at the end of `out` (a large answer built row by row); false, with `out`
+    // as it was, where with() gives nothing.
+    bool appendWith(const std::vector<std::pair<std::size_t, std::string>>& values, std::string& out) const;
 
 private:
     struct Slot {

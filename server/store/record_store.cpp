@@ -759,6 +759,14 @@ void RecordStore::writeLog(const Author& author, const TableInfo& table, std::in
 
 std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo& table, const ReadQuery& q)
 {
+    std::vector<std::string> rows;
+    readEach(company, table, q, [&rows](std::string& text) { rows.push_back(std::move(text)); });
+    return rows;
+}
+
+void RecordStore::readEach(std::int32_t company, const TableInfo& table, const ReadQuery& q,
+                           const std::function<void(std::string&)>& row)
+{
     // The table named as a literal, as the partial indexes are written: bound, it would make
     // SQLite test those indexes against each binding and prepare the read again at every use.
     std::string sql = "SELECT data FROM records WHERE company = ? AND table_id = " + std::to_string(table.id);
@@ -810,19 +818,20 @@ std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo
             }
         } reset{st};
         bindValues(st, values, 1);
-        std::vector<std::string> rows;
-        while (st.step())
-            rows.push_back(st.columnText(0));
-        return rows;
+        std::string text;
+        while (st.step()) {
+            text.assign(st.columnTextView(0));
+            row(text);
+        }
     };
     if (lockOwner_.load() == std::this_thread::get_id()) {
         Lock lock(*this);
-        return readOn(db_, reads_);
+        readOn(db_, reads_);
+        return;
     }
     std::unique_ptr<Reader> reader = takeReader();
-    std::vector<std::string> rows = readOn(reader->db, reader->reads);
+    readOn(reader->db, reader->reads);
     giveBackReader(std::move(reader));
-    return rows;
 }
 
 std::unique_ptr<RecordStore::Reader> RecordStore::takeReader()

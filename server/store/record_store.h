@@ -66,6 +66,11 @@ public:
 
     // The stored JSON texts of the matching rows, in order.
     std::vector<std::string> read(std::int32_t company, const TableInfo& table, const ReadQuery& query);
+    // The same given to `row` one at a time as the read finds them, in one text the read writes
+    // each row into (`row` may change it; nothing of it is kept after the call), so that a read of
+    // a large table never holds its rows all at once.
+    void readEach(std::int32_t company, const TableInfo& table, const ReadQuery& query,
+                  const std::function<void(std::string&)>& row);
     std::optional<nlohmann::json> get(std::int32_t company, const TableInfo& table, std::int64_t ref);
     // Of each of the references (those not stored are left out), read together: the members named
     // that its row has, each under the name asked and found as memberNoCase finds it in the row

@@ -582,3 +582,45 @@ TEST_F(Records, ManyRowsReadForTheirNamedMembersGiveWhatTheirDocumentsGive)
         EXPECT_EQ(members, expected);
     }
 }
+
+// A read that hands its rows on one at a time gives the rows the list gives, in its order: the
+// names a record's rows are completed with, a registration's secrets left out, and a refusal of
+// the filter before any row.
+TEST_F(Records, RowsHandedOnOneByOneAreTheRowsOfTheList)
+{
+    registerCommerceRoutes(*server_);
+    const std::int64_t cliente = insert("empresa", {{"razaoSocial", "CLIENTE UM"}, {"tipoEmpresa", "Cliente"}, {"status", "Ativo"}});
+    for (int i = 0; i < 3; ++i)
+        insert("registro", {{"empresa_Ref", cliente}, {"tipoRegistro", "C"}, {"valorTotal", 10 + i}, {"status", "Ativo"}});
+    insert("banco", {{"descricao", "CONTA"}, {"clientSecret", "segredo-da-conta"}, {"status", "Ativo"}});
+    const std::vector<std::string> guardadas = server_->records().read(demo_.companyRef, *findTable("banco"), ReadQuery{});
+    ASSERT_EQ(guardadas.size(), 1u);
+    ASSERT_NE(guardadas[0].find("segredo-da-conta"), std::string::npos);   // the store keeps it
+    Principal p;
+    p.company = demo_.companyRef;
+    p.user = demo_.userRef;
+    RequestContext ctx{*server_, "Adm", "GET", "", {}, {}, {}, "", p, {}, "127.0.0.1"};
+    const std::vector<std::pair<std::string, std::string>> filter{{"excluido", "false"}};
+    for (const char* name : {"produto", "registro", "banco", "empresa"}) {
+        SCOPED_TRACE(name);
+        const TableInfo& t = *findTable(name);
+        std::vector<std::string> listed;
+        ASSERT_FALSE(server_->readRecordRows(ctx, t, filter, listed));
+        std::vector<std::string> handed;
+        ASSERT_FALSE(server_->readRecordRowsEach(ctx, t, filter, [&](std::string& row) { handed.push_back(row); }));
+        EXPECT_FALSE(listed.empty());
+        EXPECT_EQ(handed, listed);
+        for (const std::string& row : handed) {
+            EXPECT_EQ(row.find("segredo-da-conta"), std::string::npos) << row;
+            if (std::string(name) == "registro") {
+                EXPECT_NE(row.find("CLIENTE UM"), std::string::npos) << row;
+            }
+        }
+    }
+    int given = 0;
+    const std::optional<Reply> refused =
+        server_->readRecordRowsEach(ctx, *findTable("produto"), {{"campoQueNaoExiste", "1"}}, [&](std::string&) { ++given; });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(given, 0);
+}

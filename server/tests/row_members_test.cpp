@@ -2,6 +2,9 @@
 // memberNoCase finds them in the document, for the texts a row can hold.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "json_member.h"
 
 namespace qv::server {
@@ -20,8 +23,13 @@ TEST(RowMembers, FindsWhatTheDocumentLookUpFinds)
         R"({"descricao":"\"status\":\"Ativo\"","sub":{"status":"Ativo","referencia":9}})",   // not at the top
         R"({"Referencia":5,"valortotal":true})",
         R"({})",
+        // names of 64 letters and more
+        R"({"nomeDeUmMembroMuitoLongoQueOcupaMaisDeSessentaEQuatroLetrasNoTextoDaLinha":1,"status":"Ativo"})",
+        R"({"NOMEDEUMMEMBROMUITOLONGOQUEOCUPAMAISDESESSENTAEQUATROLETRASNOTEXTODALINHA":2})",
+        R"({"nomeDeUmMembroMuitoLongoQueOcupaMaisDeSessentaEQuatroLetrasNoTextoDaLinhaX":3})",
     };
-    const std::vector<std::string> names{"status", "valorTotal", "referencia"};
+    const std::vector<std::string> names{"status", "valorTotal", "referencia",
+                                         "nomeDeUmMembroMuitoLongoQueOcupaMaisDeSessentaEQuatroLetrasNoTextoDaLinha"};
     RowMembers row(names);
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -53,6 +61,53 @@ TEST(RowMembers, RefusesWhatIsNoObject)
     // A good row read after a bad one finds only its own members.
     ASSERT_TRUE(row.read(R"({"outro":1})"));
     EXPECT_EQ(row.get(0), nullptr);
+}
+
+// A number set in a row's text is written as the document would write it, for the values where
+// writing it straight and through the library could part (minus zero, fifteen digits and more,
+// fractions, what is no number).
+TEST(RowText, NumbersAreWrittenAsTheDocumentWritesThem)
+{
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 10.0, 0.5, -2.25, 0.1, 1.0 / 3, 5e-7, 123456789012345.0,
+                             -123456789012345.0, 999999999999999.0, 1e15, -1e15, 1e16, 9007199254740993.0,
+                             1e300, -1e-300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()};
+    for (double v : values) {
+        std::string out = "[1,";
+        appendJsonNumber(out, v);
+        EXPECT_EQ(out, "[1," + Json(v).dump()) << v;
+    }
+}
+
+// Rows set in one answer one after the other: each comes out after what the answer holds, as
+// with() writes it alone, whatever its writing and whether its members are there.
+TEST(RowText, AppendsEachRowAfterTheAnswerSoFar)
+{
+    const std::string texts[] = {
+        R"({"estoque":3,"referencia":1})",
+        R"( { "referencia" : 2 , "estoque" : 1.50 , "total" : 9 } )",
+        R"({"descricao":"sem os membros"})",
+        R"({})",
+        R"({"total":[1,{"total":2}],"zeta":"\"total\":1"})",
+    };
+    const std::vector<std::pair<std::size_t, std::string>> set{{0, "7.0"}, {1, "\"ok\""}};
+    RowText row({"total", "marca", "estoque"});
+    std::string answer = "[";
+    std::string expected = "[";
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(row.read(text));
+        const std::optional<std::string> alone = row.with(set);
+        ASSERT_TRUE(alone);
+        const Json written = Json::parse(*alone);
+        EXPECT_EQ(written.at("total"), 7.0);
+        EXPECT_EQ(written.at("marca"), "ok");
+        ASSERT_TRUE(row.appendWith(set, answer));
+        expected += *alone;
+        EXPECT_EQ(answer, expected);
+        answer += ',';
+        expected += ',';
+    }
 }
 
 // The walk over a text's top-level members takes what the parser takes as an object (within the
@@ -105,6 +160,29 @@ TEST(TopMembers, TakeWhatTheParserTakes)
             }
         }
     }
+}
+
+// Long texts, with what the walk must look at (an escape, a control character, a longer UTF-8
+// character, a byte that is none, the closing quote) at every place of the text: the walk takes
+// and reads them as the parser does.
+TEST(TopMembers, LongTextsAreReadAsTheParserReadsThem)
+{
+    const std::string marks[] = {"\\\"", "\\n", "\x01", "\x1f", "\xC3\xA7", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3", "\xFF",
+                                 "\x7f", " ", "\"", "\\"};
+    for (const std::string& mark : marks)
+        for (std::size_t before = 0; before < 20; ++before) {
+            const std::string text = "{\"texto\":\"" + std::string(before, 'a') + mark + std::string(19 - before, 'b') + "\",\"n\":1}";
+            SCOPED_TRACE(text);
+            const Json doc = Json::parse(text, nullptr, false);
+            std::vector<Json> values;
+            std::size_t close = 0;
+            const bool taken = walkTopMembers(text, [&](const TopMember& m) { values.push_back(topMemberValue(text, m)); }, close);
+            ASSERT_EQ(taken, doc.is_object());
+            if (taken) {
+                ASSERT_EQ(values.size(), 2u);
+                EXPECT_EQ(values[0], doc.at("texto"));
+            }
+        }
 }
 
 } // namespace
