@@ -27,6 +27,11 @@ std::string OrientacaoNotaRecusada(const std::string& Motivo)
     if (contem(m, "EMITENTE"))
         return std::string("O dado apontado é da sua empresa: corrija-o em Minha Empresa (endereço, cidade, inscrições)") +
                reenviar;
+    // An NF-e needs its recipient's document; a sale to a consumer who gives none is an NFC-e.
+    if (contem(m, "DESTINATARIO") && (contem(m, "CNPJ") || contem(m, "CPF")) && contem(m, "INVALIDO"))
+        return "Sem CPF ou CNPJ do cliente a nota não pode ser uma NF-e (modelo 55): a venda a consumidor sem CPF "
+               "é uma NFC-e (modelo 65), emitida pela nota da venda de balcão. Para uma NF-e, informe o CPF ou o "
+               "CNPJ no cadastro da empresa cliente (Empresas) e reenvie a nota em Nota Fiscal → \"Reenviar NF-e\".";
     if (contem(m, "DESTINATARIO"))
         return std::string("O dado apontado é do cliente: corrija-o no cadastro da empresa cliente (Empresas)") + reenviar;
     if (contem(m, "TRANSPORTADOR"))

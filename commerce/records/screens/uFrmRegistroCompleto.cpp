@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "text.h"
+#include "text_values.h"
 #include "uCamposTela.h"
 #include "uConfigG.h"
 #include "uDmGerarRelatorio.h"
@@ -758,6 +759,20 @@ TEmpresaSelecionada empresaDaLinha(qv::MemTable* t)
     return e;
 }
 
+// The invoice a record takes: none for a record without items, a service invoice for services;
+// a sale made at the counter (the counter checkout, the point of sale) to a consumer is an NFC-e
+// (model 65), a company buying there (a CNPJ) gets its NF-e (model 55) as any other sale.
+std::string modeloNotaDoRegistro(qv::MemTable* registro, qv::MemTable* cliente, bool itens)
+{
+    if (!itens) return "SS";
+    if (TextoCampo(registro, "TipoTributacao") == "Serviço") return "SE";
+    const std::string origem = maiusculas(TextoCampo(registro, "Origem"));
+    const bool balcao = maiusculas(TextoCampo(registro, "TipoRegistro")) == "C" && (origem == "VENDA" || origem == "PDV");
+    const bool empresa = cliente && cliente->active() && !cliente->isEmpty() &&
+                         qv::digitsOnly(TextoCampo(cliente, "Cnpj")).size() == 14;
+    return balcao && !empresa ? "65" : "55";
+}
+
 } // namespace
 
 bool TfrmRegistroCompleto::EhModoPdv() const
@@ -856,7 +871,7 @@ void TfrmRegistroCompleto::lblLateralAvancarClick()
     qv::MemTable* t = DataSet();
     const bool itens = AbaProdutosVisivel(), nota = AbaNotaFiscalVisivel();
     QWidget* atual = tbcDados->currentWidget();
-    const std::string modeloNota = !itens ? "SS" : TextoCampo(t, "TipoTributacao") == "Serviço" ? "SE" : "55";
+    const std::string modeloNota = modeloNotaDoRegistro(t, fEmpresa ? fEmpresa->DataSet() : nullptr, itens);
     if (atual == tabEmpresa) {
         if (itens) MudarParaProduto();
         else MudarParaComplemento();

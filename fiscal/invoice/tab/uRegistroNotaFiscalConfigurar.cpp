@@ -355,10 +355,14 @@ bool TRegistroNotaFiscal::LocalizarCfop(qv::MemTable& tabela, const std::string&
         combina(CampoCfop("Modelo"), Estado.ModeloNF, false))
         return true;
     for (tabela.first(); !tabela.eof(); tabela.next()) {
+        // The same code registered once per series and model (an NF-e's 5.102 and an NFC-e's),
+        // or a variant of it ("5.102-1").
         const std::string codigo = Aparar(Texto(&tabela, "Codigo"));
-        if (codigo.size() <= cfop.size() || codigo.compare(0, cfop.size(), cfop) != 0 || codigo[cfop.size()] != '-') continue;
-        if (!combina(CampoCfop("Serie"), Estado.SerieNF, true)) continue;
-        if (!combina(CampoCfop("Modelo"), Estado.ModeloNF, true)) continue;
+        const bool mesmo = codigo == cfop;
+        if (!mesmo && (codigo.size() <= cfop.size() || codigo.compare(0, cfop.size(), cfop) != 0 || codigo[cfop.size()] != '-'))
+            continue;
+        if (!combina(CampoCfop("Serie"), Estado.SerieNF, !mesmo)) continue;
+        if (!combina(CampoCfop("Modelo"), Estado.ModeloNF, !mesmo)) continue;
         const std::string status = Aparar(Texto(&tabela, "Status"));
         if (!status.empty() && !IgualSemCaixa(status, "Ativo")) continue;
         return true;

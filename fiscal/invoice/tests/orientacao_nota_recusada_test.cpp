@@ -16,7 +16,9 @@ TEST(OrientacaoNotaRecusada, NadaACorrigirQuandoASefazNaoRespondeEOCadastroDoDad
         {"108 - Serviço Paralisado Momentaneamente (curto prazo)", "nada precisa ser corrigido", "Reenviar"},
         {"Serviço Paralisado sem Previsão", "Consultar Nota Fiscal Pendente", "Corrija"},
         {"Rejeição: Código Município do Emitente: dígito inválido - SIMULADO", "Minha Empresa", "Consultar Nota Fiscal Pendente"},
-        {"Rejeição: Endereço do destinatário incompleto (município ou UF)", "cadastro da empresa cliente (Empresas)", "Minha Empresa"},
+        {"Rejeição: Endereço do destinatário incompleto (município ou UF)", "cadastro da empresa cliente (Empresas)", "modelo 65"},
+        {"Rejeição: CNPJ do destinatário inválido", "NFC-e (modelo 65)", "Minha Empresa"},
+        {"Rejeição: CNPJ do destinatário inválido - SIMULADO", "informe o CPF ou o CNPJ", "Transportadoras"},
         {"Rejeição: CNPJ do Transportador inválido", "Transportadoras", "Minha Empresa"},
         {"Rejeição: Total da NF difere do somatório dos Valores", "Corrija o que foi apontado e reenvie", "Minha Empresa"},
     };

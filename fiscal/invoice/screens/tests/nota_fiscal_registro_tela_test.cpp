@@ -144,6 +144,24 @@ protected:
         }
         return nota;
     }
+    // The saved record picked in the records list and opened with its invoice page (as the list's
+    // invoice command opens it), advanced to its installments.
+    void AbrirDaListaNasParcelas(std::int32_t ref)
+    {
+        auto* produto = tela_->findChild<TfrmRegistroProduto*>();
+        ASSERT_TRUE(produto);
+        tela_->lvwListagem->clear();
+        tela_->btnBuscarClick(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
+        tela_->SelecionarItemPorReferencia(ref);
+        tela_->PosicionaTabelaPrincipal();
+        tela_->fRegistroNotaFiscal->Mostrar();
+        clicar([&] { tela_->btnVisualizaClick(nullptr); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return produto->AchouProduto; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+        for (int i = 0; i < 4 && tela_->tbcDados->currentWidget() != tela_->tabParcela; ++i)
+            clicar([&] { tela_->lblLateralAvancarClick(); });
+        ASSERT_EQ(tela_->tbcDados->currentWidget(), tela_->tabParcela) << Mensagens();
+    }
     std::vector<nlohmann::json> Linhas(const char* tabela)
     {
         qv::server::ReadQuery q;
@@ -152,6 +170,17 @@ protected:
         for (const std::string& s : servidor_->records().read(demo_.companyRef, *qv::server::findTable(tabela), q))
             r.push_back(nlohmann::json::parse(s));
         return r;
+    }
+    // The authorised XML the stand-in keeps for the record ("" when there is none).
+    std::string XmlAutorizado(std::int32_t registro)
+    {
+        const auto x = qv::teste::PedirAoServidor(servidor_->host(), servidor_->port(), demo_.companyDatabase, demo_.token,
+                                                  "/api/Rel/RepositorioXMLRegistro/id=" + std::to_string(registro) +
+                                                      "&tipo=Retorno_NFE",
+                                                  qv::teste::kLimiteEspera);
+        if (!x.Respondeu || x.Status != 200) return {};
+        const nlohmann::json j = nlohmann::json::parse(x.Corpo, nullptr, false);
+        return j.is_array() && !j.empty() && j.at(0).is_object() ? j.at(0).value("xml", "") : std::string();
     }
     int Emails()
     {
@@ -246,7 +275,6 @@ TEST_F(NotaFiscalPeloRegistro, PaginaDaNotaCabeEm1280x720)
 TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
 {
     TfrmRegistroNotaFiscal* nota = &NovaVenda();
-    auto* produto = tela_->findChild<TfrmRegistroProduto*>();
     mensagens_->Responder(mrSim);
     clicar([&] { tela_->btnGravarRegistroClick(); });
     ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
@@ -254,17 +282,7 @@ TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
     EXPECT_TRUE(Linhas("notafiscal").empty());
     const auto ref = static_cast<std::int32_t>(Linhas("registro")[0].at("referencia").get<std::int64_t>());
 
-    tela_->lvwListagem->clear();
-    tela_->btnBuscarClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
-    tela_->SelecionarItemPorReferencia(ref);
-    tela_->PosicionaTabelaPrincipal();
-    tela_->fRegistroNotaFiscal->Mostrar();
-    clicar([&] { tela_->btnVisualizaClick(nullptr); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return produto->AchouProduto; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
-    for (int i = 0; i < 4 && tela_->tbcDados->currentWidget() != tela_->tabParcela; ++i)
-        clicar([&] { tela_->lblLateralAvancarClick(); });
-    ASSERT_EQ(tela_->tbcDados->currentWidget(), tela_->tabParcela) << Mensagens();
+    ASSERT_NO_FATAL_FAILURE(AbrirDaListaNasParcelas(ref));
     PaginaDaNota(*nota);
     EXPECT_EQ(nota->lblTValorTotal->text().toStdString(), "130,00") << Mensagens();
 
@@ -280,6 +298,63 @@ TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
     EXPECT_EQ(notas[0].at("registro_Ref").get<std::int64_t>(), ref);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Emails() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_TRUE(pdfs_.empty());
+}
+
+// A sale made at the counter to a consumer who gives no CPF (the counter checkout marks its sale
+// "Venda"), saved without its invoice and opened from the records list with its invoice page:
+// the invoice is an NFC-e of the shop's model-65 series, authorised without a recipient, and its
+// DANFCe is made.
+TEST_F(NotaFiscalPeloRegistro, VendaNoBalcaoAConsumidorSemCpfEmitidaComoNfcePelaLista)
+{
+    const std::int64_t serie65 = Inserir("cfop_seriemodelo", {{"descricao", "Caixa 1"}, {"serie", "2"}, {"modelo", "65"},
+                                                              {"numeracao_Nf", 7}, {"status", "Ativo"}});
+    Inserir("cfop", {{"codigo", "5.102"}, {"descricao", "Venda de mercadoria adquirida de terceiros"},
+                     {"tipoNotaFiscal", "Venda;"}, {"serieModelo_Ref", serie65}, {"status", "Ativo"}});
+    const std::int64_t consumidor =
+        Inserir("empresa", {{"razaoSocial", "Consumidor"}, {"status", "Ativo"}, {"inscEstadual", "Não Contribuinte"},
+                            {"tipoConsumidor", "1 - Consumidor Final"}});
+    Inserir("empresa_endereco", {{"empresa_Ref", consumidor}, {"tipo", "Principal"}, {"logradouro", "Rua das Flores"},
+                                 {"numero", "1"}, {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"cod_Munic", "3550308"},
+                                 {"estado", "SP"}, {"cod_Uf", "35"}, {"cep", "01001-000"}});
+
+    TfrmRegistroNotaFiscal* nota = &NovaVenda(consumidor);
+    tela_->fRegistroParcela->SetOrigem("Venda");   // as the counter checkout marks its sale
+    mensagens_->Responder(mrSim);
+    clicar([&] { tela_->btnGravarRegistroClick(); });
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    ASSERT_EQ(Linhas("registro").size(), 1u);
+    EXPECT_EQ(Linhas("registro")[0].value("origem", ""), "Venda");
+    const auto ref = static_cast<std::int32_t>(Linhas("registro")[0].at("referencia").get<std::int64_t>());
+
+    ASSERT_NO_FATAL_FAILURE(AbrirDaListaNasParcelas(ref));   // the records list, the sale, its invoice
+    clicar([&] { tela_->lblLateralAvancarClick(); });   // invoice
+    ASSERT_EQ(tela_->tbcDados->currentWidget(), tela_->tabNotaFiscal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nota->lblTValorTotal->text() == QStringLiteral("130,00"); },
+                                qv::teste::kLimiteEsperaMs))
+        << Mensagens();
+    EXPECT_EQ(nota->edtModelo->text().toStdString(), "65");
+    EXPECT_EQ(nota->cbxPresencaConsumidor->currentText().toStdString(), "1 - Operação presencial");
+
+    mensagens_->Limpar();
+    mensagens_->Responder(mrSim);   // "Deseja realmente Emitir a NFe?"
+    mensagens_->Responder(mrSim);   // the DANFCe
+    clicar([&] { nota->lblEmitirNFClick(nota->lblEmitirNF); });
+    const auto notas = Linhas("notafiscal");
+    ASSERT_EQ(notas.size(), 1u) << Mensagens();
+    EXPECT_EQ(notas[0].value("status", ""), "Emitida") << Linhas("LogNFe").back().dump() << Mensagens();
+    EXPECT_EQ(notas[0].value("modelo", ""), "65");
+    EXPECT_EQ(notas[0].value("serie", ""), "2");
+    const std::string chave = notas[0].value("chave", "");
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(chave.substr(20, 2), "65");
+    const std::string xml = XmlAutorizado(ref);
+    EXPECT_NE(xml.find("<mod>65</mod>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<nNF>8</nNF>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<dest>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<dest"), std::string::npos) << xml;
+    ASSERT_EQ(pdfs_.size(), 1u) << Mensagens();
+    EXPECT_TRUE(std::filesystem::exists(pdfs_[0]));
+    EXPECT_GT(std::filesystem::file_size(pdfs_[0]), 0u);
 }
 
 // The installments follow the note's total as the invoice page computes it: the ST it adds and
