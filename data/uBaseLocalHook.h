@@ -18,6 +18,7 @@
 #include "datetime.h"
 #include "mem_table.h"
 #include "uDMBase.h"
+#include "uTextosBaseLocal.h"
 
 class TLocalSyncThread;
 
@@ -29,11 +30,6 @@ struct TExclusaoLocal {
     std::int64_t Registro = 0;     // the record's key
     std::int32_t DefDBTabela = 0;  // mirror table id (0: not mirrored)
 };
-
-// What a full disk kept from being saved when a table copied from the server could not be
-// written, in the cashier's words (the notice names no table of the program's own).
-inline constexpr const char* kCopiaDosCadastros =
-    "a cópia, neste computador, dos cadastros do servidor (que o caixa usa para vender sem ele)";
 
 class IBaseLocalDados {
 public:

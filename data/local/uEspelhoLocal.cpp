@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "uBaseLocal.h"
-#include "uBaseLocalHook.h"
+#include "uTextosBaseLocal.h"
 #include "uConfigG.h"
 #include "uDefBancoDados.h"
 #include "uDefinirCampoMemTable.h"
