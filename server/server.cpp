@@ -648,19 +648,38 @@ std::optional<RouteHandler> Server::route(const std::string& method, const std::
     return it->second.handler;
 }
 
+namespace {
+
+// A user record that may still enter (one made inactive may not).
+bool isActiveUser(const nlohmann::json& user)
+{
+    return qv::toLowerAscii(qv::trim(textNoCase(user, "status"))) != "inativo";
+}
+
+} // namespace
+
 std::optional<nlohmann::json> Server::activeUser(std::int32_t company, const std::string& login) const
 {
     auto user = userByLogin(*records_, company, login);
-    if (!user || qv::toLowerAscii(qv::trim(textNoCase(*user, "status"))) == "inativo")
+    if (!user || !isActiveUser(*user))
         return std::nullopt;
     return user;
+}
+
+std::shared_ptr<const nlohmann::json> Server::activeUser(const Principal& principal) const
+{
+    if (!principal.userRow) {
+        auto user = activeUser(principal.company, principal.userEmail);
+        return user ? std::make_shared<const nlohmann::json>(std::move(*user)) : nullptr;
+    }
+    return isActiveUser(*principal.userRow) ? principal.userRow : nullptr;
 }
 
 bool Server::holdsRight(const Principal& principal, const std::string& form, Right right)
 {
     if (principal.serviceAccount)
         return false;
-    auto user = activeUser(principal.company, principal.userEmail);
+    auto user = activeUser(principal);
     if (!user)
         return false;
     if (boolean(*user, "master"))
@@ -685,7 +704,7 @@ bool Server::isAdministrator(const Principal& principal)
 {
     if (principal.serviceAccount)
         return false;
-    auto user = activeUser(principal.company, principal.userEmail);
+    auto user = activeUser(principal);
     return user && qv::server::isAdministrator(*user);
 }
 
@@ -888,6 +907,11 @@ void Server::start()
             return httplib::Server::HandlerResponse::Handled;
         }
         const bool largeBody = chunked || !announced || *announced > kSmallBodyBytes;
+        const bool lengthRefused =
+            !length.empty() && (!announced || *announced < 0 || static_cast<std::uint64_t>(*announced) > kMaxBodyBytes);
+        // A small body with a sound length is read whoever sends it: handle() checks the caller.
+        if (!largeBody && !lengthRefused)
+            return proceed();
         const auto principal = authenticate(req);
         if (!principal) {
             // A small body is read and answered as usual (the route refuses it again, with its
@@ -899,12 +923,9 @@ void Server::start()
             }
             return proceed();
         }
-        if (!length.empty()) {
-            auto n = announced;
-            if (!n || *n < 0 || static_cast<std::uint64_t>(*n) > kMaxBodyBytes) {
-                refuseAndClose(413, "Corpo da requisição maior que o limite de " + std::to_string(kMaxBodyBytes) + " bytes");
-                return httplib::Server::HandlerResponse::Handled;
-            }
+        if (lengthRefused) {
+            refuseAndClose(413, "Corpo da requisição maior que o limite de " + std::to_string(kMaxBodyBytes) + " bytes");
+            return httplib::Server::HandlerResponse::Handled;
         }
         // A large body goes unread when the caller may not call the route whatever the body says.
         if (largeBody)
@@ -1106,7 +1127,7 @@ std::optional<Reply> Server::refusedOnHeaders(const httplib::Request& req, const
         return Reply::error(403, "Rota exige as credenciais de uma empresa");
     if (callers->kind == Callers::Kind::ServerOnly)
         return Reply::error(403, "Os registros de " + name + " são gravados somente pelo servidor: faça a operação pela tela que a executa");
-    if (!principal.serviceAccount && !activeUser(principal.company, principal.userEmail))
+    if (!principal.serviceAccount && !activeUser(principal))
         return Reply::error(401, "Credenciais inválidas");
     // A write whose right the body decides (an insert or an update) needs one of the two here;
     // handle() checks the one the body asks once it is read.
@@ -1147,7 +1168,7 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
         return std::nullopt;
     // A deleted user's tokens end with it (an inactive one is refused in handle(), which lets it
     // read its own row only, so that the login can say why it may not enter).
-    const std::optional<nlohmann::json> row = userByLogin(*records_, entry->company, entry->email);
+    std::optional<nlohmann::json> row = userByLogin(*records_, entry->company, entry->email);
     if (!row)
         return std::nullopt;
     p.company = entry->company;
@@ -1156,6 +1177,7 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
     p.userName = entry->name;
     p.userEmail = entry->email;
     p.tokenSha256 = sha256Hex(password);
+    p.userRow = std::make_shared<const nlohmann::json>(std::move(*row));
     return p;
 }
 
@@ -1263,7 +1285,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
 
         auto principal = authenticate(req);
-        if (principal && !principal->serviceAccount && !activeUser(principal->company, principal->userEmail)) {
+        if (principal && !principal->serviceAccount && !activeUser(*principal)) {
             // An inactive user: nothing but the read of the users, which answers its own row only.
             const std::string name = qv::toLowerAscii(percentDecode(routePath.substr(0, routePath.find('/'))));
             if (req.method != "GET" || name != "usuario")
@@ -1400,6 +1422,9 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             send(refusedRight(asked));
             return;
         }
+        // The routes read the caller's record as it is when they ask (one may change it, or hand
+        // the principal to a job that outlives the request).
+        ctx.principal.userRow.reset();
         if (route) {
             send(route->handler(ctx));
             return;

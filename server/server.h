@@ -113,6 +113,10 @@ struct Principal {
     std::string userName;
     std::string userEmail;
     std::string tokenSha256;    // the digest of the token the request came with (a company session)
+    // The caller's user record as read when the request was authenticated: the checks made on
+    // the request before its route runs (active, rights) read it here instead of asking the store
+    // again each time. Empty for a route and for a principal made otherwise (the store is asked).
+    std::shared_ptr<const nlohmann::json> userRow;
 };
 
 class Server;
@@ -483,6 +487,8 @@ private:
     std::optional<Reply> refusedOnHeaders(const httplib::Request& req, const Principal& principal);
     // The user's live, active row of the company, if any.
     std::optional<nlohmann::json> activeUser(std::int32_t company, const std::string& login) const;
+    // The principal's active user record: the one read when it was authenticated, or the store's.
+    std::shared_ptr<const nlohmann::json> activeUser(const Principal& principal) const;
     bool sleepFor(std::chrono::milliseconds delay);
     void registerBuiltinRoutes();
     // The own-company row and the administrator's user record of a new company: the record's key.
