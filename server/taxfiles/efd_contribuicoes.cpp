@@ -713,6 +713,261 @@ void apportionment(TFscSPEDPisCofins& sped, const Month& m, Sums& sums)
     apportion(sums.cofins, revenue);
 }
 
+// Credits of earlier months that the previous month's file left to use (its 1100 and 1500 rows
+// with a balance), oldest month first, then by type; a cumulative regime takes none.
+void carriedCredits(const Month& m, Sums& sums)
+{
+    if (!m.credits)
+        return;
+    const CarriedCredits before = openingCredits(m.source, m.start);
+    auto order = [](std::vector<CarriedCredit> v) {
+        auto key = [](const CarriedCredit& c) { return std::tuple(c.period.substr(2), c.period.substr(0, 2), c.code, c.origin, c.predecessor); };
+        std::stable_sort(v.begin(), v.end(), [&](const CarriedCredit& a, const CarriedCredit& b) { return key(a) < key(b); });
+        return v;
+    };
+    sums.pis.carried = order(before.pis);
+    sums.cofins.carried = order(before.cofins);
+}
+
+// What the month takes of the earlier months' credits against a debit, each with its control row.
+Currency useCarried(Tax& t, Currency debit)
+{
+    Currency used;
+    for (const CarriedCredit& c : t.carried) {
+        const Currency take = std::max(Currency(), std::min(c.available, debit - used));
+        t.control.emplace_back(c, take);
+        used += take;
+    }
+    return used;
+}
+
+// The records of block M of each contribution: PIS (M100, M105, M200, M205, M210, M215) and
+// COFINS (M500, M505, M600, M605, M610, M615) have the same shape, each with fields of its own.
+struct PisRecords {
+    static constexpr const char* nonCumulativeRevenue = "691201";
+    static constexpr const char* cumulativeRevenue = "810902";
+    static TRegistroM100* newCredit(TBloco_M& b) { return b.RegistroM100New(); }
+    static TRegistroM105* newCreditBase(TBloco_M& b) { return b.RegistroM105New(); }
+    static TRegistroM205* newDebit(TBloco_M& b) { return b.RegistroM205New(); }
+    static TRegistroM210* newDetail(TBloco_M& b) { return b.RegistroM210New(); }
+    static TRegistroM215* newReduction(TBloco_M& b) { return b.RegistroM215New(); }
+    static void setRate(TRegistroM210& m, double rate) { m.ALIQ_PIS = rate; }
+    static Currency& reduced(TRegistroM210& m) { return m.VL_AJUS_REDUC_BC_PIS; }
+    static void setBase(TRegistroM100& m, Currency base, double rate)
+    {
+        m.VL_BC_PIS = base;
+        m.ALIQ_PIS = rate;
+    }
+    static void setCreditBase(TRegistroM105& r, TFscNatBcCred nature, const std::string& cst, const CreditDetail& d)
+    {
+        r.NAT_BC_CRED = nature;
+        r.CST_PIS = decoded(DecodificarFscCstPis, cst, "CST do PIS das entradas");
+        r.VL_BC_PIS_TOT = d.total;
+        if (d.cumulative > Currency())
+            r.VL_BC_PIS_CUM = d.cumulative;
+        r.VL_BC_PIS_NC = d.total - d.cumulative;
+        r.VL_BC_PIS = d.part;
+    }
+};
+
+struct CofinsRecords {
+    static constexpr const char* nonCumulativeRevenue = "585601";
+    static constexpr const char* cumulativeRevenue = "217201";
+    static TRegistroM500* newCredit(TBloco_M& b) { return b.RegistroM500New(); }
+    static TRegistroM505* newCreditBase(TBloco_M& b) { return b.RegistroM505New(); }
+    static TRegistroM605* newDebit(TBloco_M& b) { return b.RegistroM605New(); }
+    static TRegistroM610* newDetail(TBloco_M& b) { return b.RegistroM610New(); }
+    static TRegistroM615* newReduction(TBloco_M& b) { return b.RegistroM615New(); }
+    static void setRate(TRegistroM610& m, double rate) { m.ALIQ_COFINS = rate; }
+    static Currency& reduced(TRegistroM610& m) { return m.VL_AJUS_REDUC_BC_COFINS; }
+    static void setBase(TRegistroM500& m, Currency base, double rate)
+    {
+        m.VL_BC_COFINS = base;
+        m.ALIQ_COFINS = rate;
+    }
+    static void setCreditBase(TRegistroM505& r, TFscNatBcCred nature, const std::string& cst, const CreditDetail& d)
+    {
+        r.NAT_BC_CRED = nature;
+        r.CST_COFINS = decoded(DecodificarFscCstCofins, cst, "CST da COFINS das entradas");
+        r.VL_BC_COFINS_TOT = d.total;
+        if (d.cumulative > Currency())
+            r.VL_BC_COFINS_CUM = d.cumulative;
+        r.VL_BC_COFINS_NC = d.total - d.cumulative;
+        r.VL_BC_COFINS = d.part;
+    }
+};
+
+// The credits of one contribution (M100, M500), each with its bases by nature and situation
+// (M105, M505), taken against what is left of its non-cumulative debit in code order: the amount
+// they take. A type whose credit is not taken whole gets its control row.
+template <class R>
+Currency takeCredits(TBloco_M& block, Tax& t, Currency debit, const std::string& period)
+{
+    Currency taken;
+    std::map<int, std::pair<Currency, Currency>> byType;   // available, used
+    for (const auto& [k, details] : t.credits) {
+        auto* m = R::newCredit(block);
+        m->COD_CRED = k.first;
+        m->IND_CRED_ORI = icoOperProprias;
+        Currency base;
+        for (const auto& [nk, d] : details)
+            base += d.part;
+        const Currency rate = Currency::fromRaw(k.second);
+        R::setBase(*m, base, rateOf(rate));
+        m->VL_CRED = percentOf(base, rate);
+        m->VL_CRED_DISP = m->VL_CRED;
+        const Currency used = std::max(Currency(), std::min(m->VL_CRED_DISP, debit - taken));
+        m->IND_DESC_CRED = used == m->VL_CRED_DISP ? idcTotal : idcParcial;
+        m->VL_CRED_DESC = used;
+        m->SLD_CRED = m->VL_CRED_DISP - used;
+        taken += used;
+        auto& type = byType[std::atoi(k.first.c_str())];
+        type.first += m->VL_CRED_DISP;
+        type.second += used;
+        for (const auto& [nk, d] : details)
+            R::setCreditBase(*R::newCreditBase(block), nk.first, nk.second, d);
+    }
+    for (const auto& [type, amounts] : byType) {
+        if (amounts.first == amounts.second)
+            continue;
+        CarriedCredit own;
+        own.period = period;
+        own.code = type;
+        own.worked = own.available = amounts.first;
+        t.control.emplace_back(own, amounts.second);
+    }
+    return taken;
+}
+
+// Each contribution by code and rate (M210, M610), what it owes being its base times its rate. A
+// sale returned in the month comes off its contribution's base (M215, M615: a reduction of
+// returns, 02, by document), never below nothing. Adds what it owes to the total's field of its
+// regime.
+template <class R, class Total>
+void contributions(TBloco_M& block, Total& total, const Tax& t, const Month& m)
+{
+    for (const auto& [k, c] : t.owed) {
+        auto* detail = R::newDetail(block);
+        const Currency rate = Currency::fromRaw(k.second);
+        detail->COD_CONT = k.first;
+        detail->VL_REC_BRT = c.revenue;
+        detail->VL_BC_CONT = c.base;
+        if (auto r = t.returns.find(k); r != t.returns.end())
+            for (const Returned& back : r->second) {
+                const Currency off = std::min(back.base, c.base - R::reduced(*detail));
+                if (off <= Currency())
+                    continue;
+                R::reduced(*detail) += off;
+                auto* adj = R::newReduction(block);
+                adj->IND_AJ_BC = indAjReducao;
+                adj->VL_AJ_BC = off;
+                adj->COD_AJ_BC = tcaDevolucoesVendas;
+                adj->NUM_DOC = back.number;
+                adj->DESCR_AJ_BC = "Devolução de venda";
+                adj->DT_REF = back.day;
+                adj->CNPJ = m.cnpj;
+            }
+        detail->VL_BC_CONT_AJUS = c.base - R::reduced(*detail);
+        R::setRate(*detail, rateOf(rate));
+        detail->VL_CONT_APUR = percentOf(detail->VL_BC_CONT_AJUS, rate);
+        detail->VL_CONT_PER = detail->VL_CONT_APUR;
+        (cumulativeCode(k.first) ? total.VL_TOT_CONT_CUM_PER : total.VL_TOT_CONT_NC_PER) += detail->VL_CONT_PER;
+    }
+}
+
+// One contribution's month (M200, M600): the non-cumulative contribution less the credits of
+// earlier months it takes and then the month's own, what is left of these kept in each credit's
+// balance; each amount to collect by its revenue code (M205, M605). No withholdings or deductions.
+template <class R, class Total>
+void settle(TBloco_M& block, Total& total, Tax& t, const Month& m)
+{
+    contributions<R>(block, total, t, m);
+    total.VL_TOT_CRED_DESC_ANT = useCarried(t, total.VL_TOT_CONT_NC_PER);
+    total.VL_TOT_CRED_DESC = takeCredits<R>(block, t, total.VL_TOT_CONT_NC_PER - total.VL_TOT_CRED_DESC_ANT, m.period);
+    total.VL_TOT_CONT_NC_DEV = total.VL_TOT_CONT_NC_PER - total.VL_TOT_CRED_DESC - total.VL_TOT_CRED_DESC_ANT;
+    total.VL_CONT_NC_REC = total.VL_TOT_CONT_NC_DEV - total.VL_RET_NC - total.VL_OUT_DED_NC;
+    total.VL_CONT_CUM_REC = total.VL_TOT_CONT_CUM_PER - total.VL_RET_CUM - total.VL_OUT_DED_CUM;
+    total.VL_TOT_CONT_REC = total.VL_CONT_NC_REC + total.VL_CONT_CUM_REC;
+    // Field 08 (non-cumulative) and field 12 (cumulative) of the total, each by the revenue code
+    // of its collection guide.
+    if (total.VL_CONT_NC_REC > Currency()) {
+        auto* r = R::newDebit(block);
+        r->NUM_CAMPO = "08";
+        r->COD_REC = R::nonCumulativeRevenue;
+        r->VL_DEBITO = total.VL_CONT_NC_REC;
+    }
+    if (total.VL_CONT_CUM_REC > Currency()) {
+        auto* r = R::newDebit(block);
+        r->NUM_CAMPO = "12";
+        r->COD_REC = R::cumulativeRevenue;
+        r->VL_DEBITO = total.VL_CONT_CUM_REC;
+    }
+}
+
+// Block M: the settlement of PIS and then COFINS, when the month has a contribution or a credit.
+void blockM(TFscSPEDPisCofins& sped, const Month& m, Sums& sums)
+{
+    sums.blockM = !sums.pis.owed.empty() || !sums.cofins.owed.empty() || !sums.pis.credits.empty() ||
+                  !sums.cofins.credits.empty();
+    if (!sums.blockM) {
+        // Nothing to take them against: the earlier months' credits go on whole.
+        useCarried(sums.pis, Currency());
+        useCarried(sums.cofins, Currency());
+        return;
+    }
+    sped.Bloco_M.RegistroM001New()->IND_MOV = imComDados;
+    TRegistroM200* m200 = sped.Bloco_M.RegistroM200New();
+    TRegistroM600* m600 = sped.Bloco_M.RegistroM600New();
+    settle<PisRecords>(sped.Bloco_M, *m200, sums.pis, m);
+    settle<CofinsRecords>(sped.Bloco_M, *m600, sums.cofins, m);
+}
+
+// A credit-control row (1100, 1500).
+template <class R>
+void controlRow(R& r, const CarriedCredit& c, Currency used)
+{
+    r.PER_APU_CRED = std::atoi(c.period.c_str());
+    r.ORIG_CRED = c.origin;
+    r.CNPJ_SUC = c.predecessor;
+    r.COD_CRED = c.code;
+    r.VL_CRED_APU = c.worked;
+    r.VL_CRED_EXT_APU = c.late;
+    r.VL_TOT_CRED_APU = c.worked + c.late;
+    r.VL_CRED_DESC_PA_ANT = c.discounted;
+    r.VL_CRED_PER_PA_ANT = c.refunded;
+    r.VL_CRED_DCOMP_PA_ANT = c.compensated;
+    r.SD_CRED_DISP_EFD = c.available;
+    r.VL_CRED_DESC_EFD = used;
+    r.SLD_CRED_FIM = c.available - used;
+}
+
+// Block 1: the credit-control rows (1100 PIS, 1500 COFINS), the earlier months' first. Each
+// states what was worked out (06 to 08), what earlier months used (09 to 11), what is available
+// now (12 = 08 - 09 - 10 - 11), what the month discounts (13) and the balance left to later
+// months (18 = 12 - 13).
+void block1(TFscSPEDPisCofins& sped, const Sums& sums)
+{
+    if (sums.pis.control.empty() && sums.cofins.control.empty())
+        return;
+    sped.Bloco_1.Registro1001New()->IND_MOV = imComDados;
+    for (const auto& [c, used] : sums.pis.control)
+        controlRow(*sped.Bloco_1.Registro1100New(), c, used);
+    for (const auto& [c, used] : sums.cofins.control)
+        controlRow(*sped.Bloco_1.Registro1500New(), c, used);
+}
+
+// A month without data in any block (no document, no credit to carry) says so in block 0: 0120
+// with the month and the reason of the dispensation (04, a company in general that had no
+// operation giving revenue, taxed or not, or credit).
+void dispensation(TFscSPEDPisCofins& sped, const Month& m, const Sums& sums)
+{
+    if (sums.declared || sums.blockM || !sums.pis.control.empty() || !sums.cofins.control.empty())
+        return;
+    TRegistro0120* r = sped.Bloco_0.Registro0120New();
+    r->MES_DISPENSA = m.period;
+    r->INF_COMP = "04";
+}
+
 // Writes the file and answers its text. The writer's checks never stop the file (its lines keep
 // the data as stored): what they found is kept in the server's log of these files, for whoever
 // reviews the file.
@@ -761,228 +1016,10 @@ std::string efdContribuicoes(MonthSource& source, const std::string& start, cons
     blockF(sped, m, sums);
     blockC(sped, m, sums);
     apportionment(sped, m, sums);
-    // Credits of earlier months that the previous month's file left to use (its 1100 and 1500
-    // rows with a balance), oldest month first, then by type; a cumulative regime takes none.
-    if (m.credits) {
-        {
-            const CarriedCredits before = openingCredits(source, start);
-            auto order = [](std::vector<CarriedCredit> v) {
-                auto key = [](const CarriedCredit& c) {
-                    return std::tuple(c.period.substr(2), c.period.substr(0, 2), c.code, c.origin, c.predecessor);
-                };
-                std::stable_sort(v.begin(), v.end(), [&](const CarriedCredit& a, const CarriedCredit& b) { return key(a) < key(b); });
-                return v;
-            };
-            sums.pis.carried = order(before.pis);
-            sums.cofins.carried = order(before.cofins);
-        }
-    }
-    const std::string period = start.substr(5, 2) + start.substr(0, 4);   // mmyyyy
-    const std::string& cnpj = m.cnpj;
-    auto useCarried = [](const std::vector<CarriedCredit>& from, Currency debit, ControlRows& rows) {
-        Currency used;
-        for (const CarriedCredit& c : from) {
-            const Currency take = std::max(Currency(), std::min(c.available, debit - used));
-            rows.emplace_back(c, take);
-            used += take;
-        }
-        return used;
-    };
-
-    // Block M. The m.credits of the entries by code and rate (M100, M500), each with its bases by
-    // nature and situation (M105, M505); each contribution by code and rate (M210, M610), what it
-    // owes being its base times its rate; the month's totals (M200, M600): the non-cumulative
-    // contribution less the m.credits of earlier months it takes and then the month's own, what is
-    // left of these kept in each credit's balance; each amount to collect by its revenue code
-    // (M205, M605). No withholdings or deductions.
-    const bool blockM = !sums.pis.owed.empty() || !sums.cofins.owed.empty() || !sums.pis.credits.empty() || !sums.cofins.credits.empty();
-    if (blockM) {
-        sped.Bloco_M.RegistroM001New()->IND_MOV = imComDados;
-        // The m.credits of one contribution, taken against what is left of its non-cumulative debit
-        // in code order: the amount they take. A type whose credit is not taken whole gets its
-        // control row.
-        auto takeCredits = [&period](const CreditBases& bases, Currency debit, auto newCredit, auto setBase, auto newDetail,
-                                     auto setDetail, ControlRows& control) {
-            Currency taken;
-            std::map<int, std::pair<Currency, Currency>> byType;   // available, used
-            for (const auto& [k, details] : bases) {
-                auto* m = newCredit();
-                m->COD_CRED = k.first;
-                m->IND_CRED_ORI = icoOperProprias;
-                Currency base;
-                for (const auto& [nk, d] : details)
-                    base += d.part;
-                const Currency rate = Currency::fromRaw(k.second);
-                setBase(*m, base, rateOf(rate));
-                m->VL_CRED = percentOf(base, rate);
-                m->VL_CRED_DISP = m->VL_CRED;
-                const Currency used = std::max(Currency(), std::min(m->VL_CRED_DISP, debit - taken));
-                m->IND_DESC_CRED = used == m->VL_CRED_DISP ? idcTotal : idcParcial;
-                m->VL_CRED_DESC = used;
-                m->SLD_CRED = m->VL_CRED_DISP - used;
-                taken += used;
-                auto& type = byType[std::atoi(k.first.c_str())];
-                type.first += m->VL_CRED_DISP;
-                type.second += used;
-                for (const auto& [nk, d] : details)
-                    setDetail(*newDetail(), nk.first, nk.second, d);
-            }
-            for (const auto& [type, amounts] : byType) {
-                if (amounts.first == amounts.second)
-                    continue;
-                CarriedCredit own;
-                own.period = period;
-                own.code = type;
-                own.worked = own.available = amounts.first;
-                control.emplace_back(own, amounts.second);
-            }
-            return taken;
-        };
-        // PIS (M200, M210) and COFINS (M600, M610) alike: the detail's rate is the field of its own.
-        // A sale returned in the month comes off its contribution's base (M215, M615: a reduction
-        // of returns, 02, by document), never below nothing.
-        auto settle = [&](auto* total, const auto& contributions, auto newDetail, auto setRate, auto newDebit,
-                          const char* nonCumulativeRevenue, const char* cumulativeRevenue, auto takeFrom,
-                          const std::vector<CarriedCredit>& carried, ControlRows& control, const Returns& returns,
-                          auto newReduction, auto reduced) {
-            for (const auto& [k, c] : contributions) {
-                auto* m = newDetail();
-                const Currency rate = Currency::fromRaw(k.second);
-                m->COD_CONT = k.first;
-                m->VL_REC_BRT = c.revenue;
-                m->VL_BC_CONT = c.base;
-                if (auto r = returns.find(k); r != returns.end())
-                    for (const Returned& back : r->second) {
-                        const Currency off = std::min(back.base, c.base - reduced(*m));
-                        if (off <= Currency())
-                            continue;
-                        reduced(*m) += off;
-                        auto* adj = newReduction();
-                        adj->IND_AJ_BC = indAjReducao;
-                        adj->VL_AJ_BC = off;
-                        adj->COD_AJ_BC = tcaDevolucoesVendas;
-                        adj->NUM_DOC = back.number;
-                        adj->DESCR_AJ_BC = "Devolução de venda";
-                        adj->DT_REF = back.day;
-                        adj->CNPJ = cnpj;
-                    }
-                m->VL_BC_CONT_AJUS = c.base - reduced(*m);
-                setRate(*m, rateOf(rate));
-                m->VL_CONT_APUR = percentOf(m->VL_BC_CONT_AJUS, rate);
-                m->VL_CONT_PER = m->VL_CONT_APUR;
-                (cumulativeCode(k.first) ? total->VL_TOT_CONT_CUM_PER : total->VL_TOT_CONT_NC_PER) += m->VL_CONT_PER;
-            }
-            total->VL_TOT_CRED_DESC_ANT = useCarried(carried, total->VL_TOT_CONT_NC_PER, control);
-            total->VL_TOT_CRED_DESC = takeFrom(total->VL_TOT_CONT_NC_PER - total->VL_TOT_CRED_DESC_ANT, control);
-            total->VL_TOT_CONT_NC_DEV = total->VL_TOT_CONT_NC_PER - total->VL_TOT_CRED_DESC - total->VL_TOT_CRED_DESC_ANT;
-            total->VL_CONT_NC_REC = total->VL_TOT_CONT_NC_DEV - total->VL_RET_NC - total->VL_OUT_DED_NC;
-            total->VL_CONT_CUM_REC = total->VL_TOT_CONT_CUM_PER - total->VL_RET_CUM - total->VL_OUT_DED_CUM;
-            total->VL_TOT_CONT_REC = total->VL_CONT_NC_REC + total->VL_CONT_CUM_REC;
-            // Field 08 (non-cumulative) and field 12 (cumulative) of the total, each by the revenue
-            // code of its collection guide.
-            if (total->VL_CONT_NC_REC > Currency()) {
-                auto* r = newDebit();
-                r->NUM_CAMPO = "08";
-                r->COD_REC = nonCumulativeRevenue;
-                r->VL_DEBITO = total->VL_CONT_NC_REC;
-            }
-            if (total->VL_CONT_CUM_REC > Currency()) {
-                auto* r = newDebit();
-                r->NUM_CAMPO = "12";
-                r->COD_REC = cumulativeRevenue;
-                r->VL_DEBITO = total->VL_CONT_CUM_REC;
-            }
-        };
-        TRegistroM200* m200 = sped.Bloco_M.RegistroM200New();
-        TRegistroM600* m600 = sped.Bloco_M.RegistroM600New();
-        settle(m200, sums.pis.owed, [&] { return sped.Bloco_M.RegistroM210New(); },
-               [](TRegistroM210& m, double rate) { m.ALIQ_PIS = rate; }, [&] { return sped.Bloco_M.RegistroM205New(); },
-               "691201", "810902", [&](Currency debit, ControlRows& control) {
-                   return takeCredits(
-                       sums.pis.credits, debit, [&] { return sped.Bloco_M.RegistroM100New(); },
-                       [](TRegistroM100& m, Currency base, double rate) {
-                           m.VL_BC_PIS = base;
-                           m.ALIQ_PIS = rate;
-                       },
-                       [&] { return sped.Bloco_M.RegistroM105New(); },
-                       [&](TRegistroM105& r, TFscNatBcCred nature, const std::string& cst, const CreditDetail& d) {
-                           r.NAT_BC_CRED = nature;
-                           r.CST_PIS = decoded(DecodificarFscCstPis, cst, "CST do PIS das entradas");
-                           r.VL_BC_PIS_TOT = d.total;
-                           if (d.cumulative > Currency())
-                               r.VL_BC_PIS_CUM = d.cumulative;
-                           r.VL_BC_PIS_NC = d.total - d.cumulative;
-                           r.VL_BC_PIS = d.part;
-                       },
-                       control);
-               },
-               sums.pis.carried, sums.pis.control, sums.pis.returns, [&] { return sped.Bloco_M.RegistroM215New(); },
-               [](TRegistroM210& m) -> Currency& { return m.VL_AJUS_REDUC_BC_PIS; });
-        settle(m600, sums.cofins.owed, [&] { return sped.Bloco_M.RegistroM610New(); },
-               [](TRegistroM610& m, double rate) { m.ALIQ_COFINS = rate; }, [&] { return sped.Bloco_M.RegistroM605New(); },
-               "585601", "217201", [&](Currency debit, ControlRows& control) {
-                   return takeCredits(
-                       sums.cofins.credits, debit, [&] { return sped.Bloco_M.RegistroM500New(); },
-                       [](TRegistroM500& m, Currency base, double rate) {
-                           m.VL_BC_COFINS = base;
-                           m.ALIQ_COFINS = rate;
-                       },
-                       [&] { return sped.Bloco_M.RegistroM505New(); },
-                       [&](TRegistroM505& r, TFscNatBcCred nature, const std::string& cst, const CreditDetail& d) {
-                           r.NAT_BC_CRED = nature;
-                           r.CST_COFINS = decoded(DecodificarFscCstCofins, cst, "CST da COFINS das entradas");
-                           r.VL_BC_COFINS_TOT = d.total;
-                           if (d.cumulative > Currency())
-                               r.VL_BC_COFINS_CUM = d.cumulative;
-                           r.VL_BC_COFINS_NC = d.total - d.cumulative;
-                           r.VL_BC_COFINS = d.part;
-                       },
-                       control);
-               },
-               sums.cofins.carried, sums.cofins.control, sums.cofins.returns, [&] { return sped.Bloco_M.RegistroM615New(); },
-               [](TRegistroM610& m) -> Currency& { return m.VL_AJUS_REDUC_BC_COFINS; });
-    } else {
-        // Nothing to take them against: the earlier months' m.credits go on whole.
-        useCarried(sums.pis.carried, Currency(), sums.pis.control);
-        useCarried(sums.cofins.carried, Currency(), sums.cofins.control);
-    }
-
-    // Block 1: the credit-control rows (1100 PIS, 1500 COFINS), the earlier months' first. Each
-    // states what was worked out (06 to 08), what earlier months used (09 to 11), what is
-    // available now (12 = 08 - 09 - 10 - 11), what the month discounts (13) and the balance left
-    // to later months (18 = 12 - 13).
-    if (!sums.pis.control.empty() || !sums.cofins.control.empty()) {
-        sped.Bloco_1.Registro1001New()->IND_MOV = imComDados;
-        auto fill = [](auto& r, const CarriedCredit& c, Currency used) {
-            r.PER_APU_CRED = std::atoi(c.period.c_str());
-            r.ORIG_CRED = c.origin;
-            r.CNPJ_SUC = c.predecessor;
-            r.COD_CRED = c.code;
-            r.VL_CRED_APU = c.worked;
-            r.VL_CRED_EXT_APU = c.late;
-            r.VL_TOT_CRED_APU = c.worked + c.late;
-            r.VL_CRED_DESC_PA_ANT = c.discounted;
-            r.VL_CRED_PER_PA_ANT = c.refunded;
-            r.VL_CRED_DCOMP_PA_ANT = c.compensated;
-            r.SD_CRED_DISP_EFD = c.available;
-            r.VL_CRED_DESC_EFD = used;
-            r.SLD_CRED_FIM = c.available - used;
-        };
-        for (const auto& [c, used] : sums.pis.control)
-            fill(*sped.Bloco_1.Registro1100New(), c, used);
-        for (const auto& [c, used] : sums.cofins.control)
-            fill(*sped.Bloco_1.Registro1500New(), c, used);
-    }
-
-    // A month without data in any block (no document, no credit to carry) says so in block 0:
-    // 0120 with the month and the reason of the dispensation (04, a company in general that had
-    // no operation giving revenue, taxed or not, or credit).
-    if (!sums.declared && !blockM && sums.pis.control.empty() && sums.cofins.control.empty()) {
-        TRegistro0120* r = sped.Bloco_0.Registro0120New();
-        r->MES_DISPENSA = period;
-        r->INF_COMP = "04";
-    }
-
+    carriedCredits(m, sums);
+    blockM(sped, m, sums);
+    block1(sped, sums);
+    dispensation(sped, m, sums);
     return written(sped, m, target);
 }
 
