@@ -242,19 +242,8 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
     }
     if (d.items.empty())
         throw Refusal(named(nf) + " de entrada não tem itens: importe de novo o XML do fornecedor antes de gerar o arquivo.");
-    for (const Item& it : d.items) {
-        d.vProd += it.vProd;
-        d.vDesc += it.vDesc;
-        d.vFrete += it.vFrete;
-        d.vOutro += it.vOutro;
-        d.vBC += it.vBC;
-        d.vICMS += it.vICMS + it.vFCP;
-        d.vBCST += it.vBCST;
-        d.vST += it.vST + it.vFCPST;
-        d.vIPI += it.vIPI;
-        d.vPIS += it.vPis;
-        d.vCOFINS += it.vCofins;
-    }
+    for (const Item& it : d.items)
+        addAmounts(d, it);
     d.vNF = moneyOf(nf, "valorTotal");
     // The bill the import stored: more than one instalment, or one due after the issue, is a
     // purchase in instalments.

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "efd_importar.h"
 #include "efd_txt.h"
 
 namespace efd_icms {
@@ -17,9 +18,32 @@ std::vector<std::string> Campos(const TRegistro0000& r)
     return {"0000", r.COD_VER, r.COD_FIN, r.DT_INI, r.DT_FIN, r.NOME, r.CNPJ, r.CPF, r.UF, r.IE, r.COD_MUN, r.IM, r.SUFRAMA, r.IND_PERFIL, r.IND_ATIV};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0000& r)
+{
+    b.ProximoCampo(r.COD_VER);
+    b.ProximoCampo(r.COD_FIN);
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIN);
+    b.ProximoCampo(r.NOME);
+    b.ProximoCampo(r.CNPJ);
+    b.ProximoCampo(r.CPF);
+    b.ProximoCampo(r.UF);
+    b.ProximoCampo(r.IE);
+    b.ProximoCampo(r.COD_MUN);
+    b.ProximoCampo(r.IM);
+    b.ProximoCampo(r.SUFRAMA);
+    b.ProximoCampo(r.IND_PERFIL);
+    b.ProximoCampo(r.IND_ATIV);
+}
+
 std::vector<std::string> Campos(const TRegistro0001& r)
 {
     return {"0001", r.IND_MOV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
 }
 
 std::vector<std::string> Campos(const TRegistro0002& r)
@@ -27,9 +51,27 @@ std::vector<std::string> Campos(const TRegistro0002& r)
     return {"0002", r.CLAS_ESTAB_IND};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0002& r)
+{
+    b.ProximoCampo(r.CLAS_ESTAB_IND);
+}
+
 std::vector<std::string> Campos(const TRegistro0005& r)
 {
     return {"0005", r.FANTASIA, r.CEP, r.END, r.NUM, r.COMPL, r.BAIRRO, r.FONE, r.FAX, r.EMAIL};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0005& r)
+{
+    b.ProximoCampo(r.FANTASIA);
+    b.ProximoCampo(r.CEP);
+    b.ProximoCampo(r.END);
+    b.ProximoCampo(r.NUM);
+    b.ProximoCampo(r.COMPL);
+    b.ProximoCampo(r.BAIRRO);
+    b.ProximoCampo(r.FONE);
+    b.ProximoCampo(r.FAX);
+    b.ProximoCampo(r.EMAIL);
 }
 
 std::vector<std::string> Campos(const TRegistro0015& r)
@@ -37,9 +79,32 @@ std::vector<std::string> Campos(const TRegistro0015& r)
     return {"0015", r.UF_ST, r.IE_ST};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0015& r)
+{
+    b.ProximoCampo(r.UF_ST);
+    b.ProximoCampo(r.IE_ST);
+}
+
 std::vector<std::string> Campos(const TRegistro0100& r)
 {
     return {"0100", r.NOME, r.CPF, r.CRC, r.CNPJ, r.CEP, r.END, r.NUM, r.COMPL, r.BAIRRO, r.FONE, r.FAX, r.EMAIL, r.COD_MUN};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0100& r)
+{
+    b.ProximoCampo(r.NOME);
+    b.ProximoCampo(r.CPF);
+    b.ProximoCampo(r.CRC);
+    b.ProximoCampo(r.CNPJ);
+    b.ProximoCampo(r.CEP);
+    b.ProximoCampo(r.END);
+    b.ProximoCampo(r.NUM);
+    b.ProximoCampo(r.COMPL);
+    b.ProximoCampo(r.BAIRRO);
+    b.ProximoCampo(r.FONE);
+    b.ProximoCampo(r.FAX);
+    b.ProximoCampo(r.EMAIL);
+    b.ProximoCampo(r.COD_MUN);
 }
 
 std::vector<std::string> Campos(const TRegistro0150& r)
@@ -47,9 +112,32 @@ std::vector<std::string> Campos(const TRegistro0150& r)
     return {"0150", r.COD_PART, r.NOME, r.COD_PAIS, r.CNPJ, r.CPF, r.IE, r.COD_MUN, r.SUFRAMA, r.END, r.NUM, r.COMPL, r.BAIRRO};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0150& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.NOME);
+    b.ProximoCampo(r.COD_PAIS);
+    b.ProximoCampo(r.CNPJ);
+    b.ProximoCampo(r.CPF);
+    b.ProximoCampo(r.IE);
+    b.ProximoCampo(r.COD_MUN);
+    b.ProximoCampo(r.SUFRAMA);
+    b.ProximoCampo(r.END);
+    b.ProximoCampo(r.NUM);
+    b.ProximoCampo(r.COMPL);
+    b.ProximoCampo(r.BAIRRO);
+}
+
 std::vector<std::string> Campos(const TRegistro0175& r)
 {
     return {"0175", r.DT_ALT, r.NR_CAMPO, r.CONT_ANT};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0175& r)
+{
+    b.ProximoCampo(r.DT_ALT);
+    b.ProximoCampo(r.NR_CAMPO);
+    b.ProximoCampo(r.CONT_ANT);
 }
 
 std::vector<std::string> Campos(const TRegistro0190& r)
@@ -57,9 +145,31 @@ std::vector<std::string> Campos(const TRegistro0190& r)
     return {"0190", r.UNID, r.DESCR};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0190& r)
+{
+    b.ProximoCampo(r.UNID);
+    b.ProximoCampo(r.DESCR);
+}
+
 std::vector<std::string> Campos(const TRegistro0200& r)
 {
     return {"0200", r.COD_ITEM, r.DESCR_ITEM, r.COD_BARRA, r.COD_ANT_ITEM, r.UNID_INV, r.TIPO_ITEM, r.COD_NCM, r.EX_IPI, r.COD_GEN, r.COD_LST, V(r.ALIQ_ICMS, 2), r.CEST};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0200& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.DESCR_ITEM);
+    b.ProximoCampo(r.COD_BARRA);
+    b.ProximoCampo(r.COD_ANT_ITEM);
+    b.ProximoCampo(r.UNID_INV);
+    b.ProximoCampo(r.TIPO_ITEM);
+    b.ProximoCampo(r.COD_NCM);
+    b.ProximoCampo(r.EX_IPI);
+    b.ProximoCampo(r.COD_GEN);
+    b.ProximoCampo(r.COD_LST);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CEST);
 }
 
 std::vector<std::string> Campos(const TRegistro0205& r)
@@ -67,9 +177,22 @@ std::vector<std::string> Campos(const TRegistro0205& r)
     return {"0205", r.DESCR_ANT_ITEM, r.DT_INI, r.DT_FIM, r.COD_ANT_ITEM};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0205& r)
+{
+    b.ProximoCampo(r.DESCR_ANT_ITEM);
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIM);
+    b.ProximoCampo(r.COD_ANT_ITEM);
+}
+
 std::vector<std::string> Campos(const TRegistro0206& r)
 {
     return {"0206", r.COD_COMB};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0206& r)
+{
+    b.ProximoCampo(r.COD_COMB);
 }
 
 std::vector<std::string> Campos(const TRegistro0210& r)
@@ -77,9 +200,23 @@ std::vector<std::string> Campos(const TRegistro0210& r)
     return {"0210", r.COD_ITEM_COMP, V(r.QTD_COMP, 6), V(r.PERDA, 4)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0210& r)
+{
+    b.ProximoCampo(r.COD_ITEM_COMP);
+    r.QTD_COMP = b.ProximoCampoValorOpcional(6);
+    r.PERDA = b.ProximoCampoValorOpcional(4);
+}
+
 std::vector<std::string> Campos(const TRegistro0220& r)
 {
     return {"0220", r.UNID_CONV, V(r.FAT_CONV, 6), r.COD_BARRA};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0220& r)
+{
+    b.ProximoCampo(r.UNID_CONV);
+    r.FAT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.COD_BARRA);
 }
 
 std::vector<std::string> Campos(const TRegistro0221& r)
@@ -87,9 +224,25 @@ std::vector<std::string> Campos(const TRegistro0221& r)
     return {"0221", r.COD_ITEM_ATOMICO, V(r.QTD_CONTIDA, 6)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0221& r)
+{
+    b.ProximoCampo(r.COD_ITEM_ATOMICO);
+    r.QTD_CONTIDA = b.ProximoCampoValorOpcional(6);
+}
+
 std::vector<std::string> Campos(const TRegistro0300& r)
 {
     return {"0300", r.COD_IND_BEM, r.IDENT_MERC, r.DESCR_ITEM, r.COD_PRNC, r.COD_CTA, r.NR_PARC};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0300& r)
+{
+    b.ProximoCampo(r.COD_IND_BEM);
+    b.ProximoCampo(r.IDENT_MERC);
+    b.ProximoCampo(r.DESCR_ITEM);
+    b.ProximoCampo(r.COD_PRNC);
+    b.ProximoCampo(r.COD_CTA);
+    b.ProximoCampo(r.NR_PARC);
 }
 
 std::vector<std::string> Campos(const TRegistro0305& r)
@@ -97,9 +250,22 @@ std::vector<std::string> Campos(const TRegistro0305& r)
     return {"0305", r.COD_CCUS, r.FUNC, r.VIDA_UTIL};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0305& r)
+{
+    b.ProximoCampo(r.COD_CCUS);
+    b.ProximoCampo(r.FUNC);
+    b.ProximoCampo(r.VIDA_UTIL);
+}
+
 std::vector<std::string> Campos(const TRegistro0400& r)
 {
     return {"0400", r.COD_NAT, r.DESCR_NAT};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0400& r)
+{
+    b.ProximoCampo(r.COD_NAT);
+    b.ProximoCampo(r.DESCR_NAT);
 }
 
 std::vector<std::string> Campos(const TRegistro0450& r)
@@ -107,9 +273,21 @@ std::vector<std::string> Campos(const TRegistro0450& r)
     return {"0450", r.COD_INF, r.TXT};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0450& r)
+{
+    b.ProximoCampo(r.COD_INF);
+    b.ProximoCampo(r.TXT);
+}
+
 std::vector<std::string> Campos(const TRegistro0460& r)
 {
     return {"0460", r.COD_OBS, r.TXT};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0460& r)
+{
+    b.ProximoCampo(r.COD_OBS);
+    b.ProximoCampo(r.TXT);
 }
 
 std::vector<std::string> Campos(const TRegistro0500& r)
@@ -117,9 +295,26 @@ std::vector<std::string> Campos(const TRegistro0500& r)
     return {"0500", r.DT_ALT, r.COD_NAT_CC, r.IND_CTA, r.NIVEL, r.COD_CTA, r.NOME_CTA};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0500& r)
+{
+    b.ProximoCampo(r.DT_ALT);
+    b.ProximoCampo(r.COD_NAT_CC);
+    b.ProximoCampo(r.IND_CTA);
+    b.ProximoCampo(r.NIVEL);
+    b.ProximoCampo(r.COD_CTA);
+    b.ProximoCampo(r.NOME_CTA);
+}
+
 std::vector<std::string> Campos(const TRegistro0600& r)
 {
     return {"0600", r.DT_ALT, r.COD_CCUS, r.CCUS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0600& r)
+{
+    b.ProximoCampo(r.DT_ALT);
+    b.ProximoCampo(r.COD_CCUS);
+    b.ProximoCampo(r.CCUS);
 }
 
 std::vector<std::string> Campos(const TRegistro1001& r)
@@ -127,9 +322,31 @@ std::vector<std::string> Campos(const TRegistro1001& r)
     return {"1001", r.IND_MOV};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
+}
+
 std::vector<std::string> Campos(const TRegistro1010& r)
 {
     return {"1010", r.IND_EXP, r.IND_CCRF, r.IND_COMB, r.IND_USINA, r.IND_VA, r.IND_EE, r.IND_CART, r.IND_FORM, r.IND_AER, r.IND_GIAF1, r.IND_GIAF3, r.IND_GIAF4, r.IND_REST_RESSARC_COMPL_ICMS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1010& r)
+{
+    b.ProximoCampo(r.IND_EXP);
+    b.ProximoCampo(r.IND_CCRF);
+    b.ProximoCampo(r.IND_COMB);
+    b.ProximoCampo(r.IND_USINA);
+    b.ProximoCampo(r.IND_VA);
+    b.ProximoCampo(r.IND_EE);
+    b.ProximoCampo(r.IND_CART);
+    b.ProximoCampo(r.IND_FORM);
+    b.ProximoCampo(r.IND_AER);
+    b.ProximoCampo(r.IND_GIAF1);
+    b.ProximoCampo(r.IND_GIAF3);
+    b.ProximoCampo(r.IND_GIAF4);
+    b.ProximoCampo(r.IND_REST_RESSARC_COMPL_ICMS);
 }
 
 std::vector<std::string> Campos(const TRegistro1100& r)
@@ -137,9 +354,34 @@ std::vector<std::string> Campos(const TRegistro1100& r)
     return {"1100", r.IND_DOC, r.NRO_DE, r.DT_DE, r.NAT_EXP, r.NRO_RE, r.DT_RE, r.CHC_EMB, r.DT_CHC, r.DT_AVB, r.TP_CHC, r.PAIS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1100& r)
+{
+    b.ProximoCampo(r.IND_DOC);
+    b.ProximoCampo(r.NRO_DE);
+    b.ProximoCampo(r.DT_DE);
+    b.ProximoCampo(r.NAT_EXP);
+    b.ProximoCampo(r.NRO_RE);
+    b.ProximoCampo(r.DT_RE);
+    b.ProximoCampo(r.CHC_EMB);
+    b.ProximoCampo(r.DT_CHC);
+    b.ProximoCampo(r.DT_AVB);
+    b.ProximoCampo(r.TP_CHC);
+    b.ProximoCampo(r.PAIS);
+}
+
 std::vector<std::string> Campos(const TRegistro1105& r)
 {
     return {"1105", r.COD_MOD, r.SERIE, r.NUM_DOC, r.CHV_NFE, r.DT_DOC, r.COD_ITEM};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1105& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SERIE);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.CHV_NFE);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.COD_ITEM);
 }
 
 std::vector<std::string> Campos(const TRegistro1110& r)
@@ -147,9 +389,32 @@ std::vector<std::string> Campos(const TRegistro1110& r)
     return {"1110", r.COD_PART, r.COD_MOD, r.SER, r.NUM_DOC, r.DT_DOC, r.CHV_NFE, r.NR_MEMO, r.QTD, r.UNID};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1110& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.CHV_NFE);
+    b.ProximoCampo(r.NR_MEMO);
+    b.ProximoCampo(r.QTD);
+    b.ProximoCampo(r.UNID);
+}
+
 std::vector<std::string> Campos(const TRegistro1200& r)
 {
     return {"1200", r.COD_AJ_APUR, V(r.SLD_CRED, 2), V(r.CRED_APR, 2), V(r.CRED_RECEB, 2), V(r.CRED_UTIL, 2), V(r.SLD_CRED_FIM, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1200& r)
+{
+    b.ProximoCampo(r.COD_AJ_APUR);
+    r.SLD_CRED = b.ProximoCampoValorOpcional(2);
+    r.CRED_APR = b.ProximoCampoValorOpcional(2);
+    r.CRED_RECEB = b.ProximoCampoValorOpcional(2);
+    r.CRED_UTIL = b.ProximoCampoValorOpcional(2);
+    r.SLD_CRED_FIM = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistro1210& r)
@@ -157,9 +422,26 @@ std::vector<std::string> Campos(const TRegistro1210& r)
     return {"1210", r.TIPO_UTIL, r.NR_DOC, V(r.VL_CRED_UTIL, 2), r.CHV_DOCE};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1210& r)
+{
+    b.ProximoCampo(r.TIPO_UTIL);
+    b.ProximoCampo(r.NR_DOC);
+    r.VL_CRED_UTIL = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CHV_DOCE);
+}
+
 std::vector<std::string> Campos(const TRegistro1250& r)
 {
     return {"1250", V(r.VL_CREDITO_ICMS_OP, 2), V(r.VL_ICMS_ST_REST, 2), V(r.VL_FCP_ST_REST, 2), V(r.VL_ICMS_ST_COMPL, 2), V(r.VL_FCP_ST_COMPL, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1250& r)
+{
+    r.VL_CREDITO_ICMS_OP = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST_REST = b.ProximoCampoValorOpcional(2);
+    r.VL_FCP_ST_REST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST_COMPL = b.ProximoCampoValorOpcional(2);
+    r.VL_FCP_ST_COMPL = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistro1255& r)
@@ -167,9 +449,33 @@ std::vector<std::string> Campos(const TRegistro1255& r)
     return {"1255", r.COD_MOT_REST_COMPL, V(r.VL_CREDITO_ICMS_OP_MOT, 2), V(r.VL_ICMS_ST_REST_MOT, 2), V(r.VL_FCP_ST_REST_MOT, 2), V(r.VL_ICMS_ST_COMPL_MOT, 2), V(r.VL_FCP_ST_COMPL_MOT, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1255& r)
+{
+    b.ProximoCampo(r.COD_MOT_REST_COMPL);
+    r.VL_CREDITO_ICMS_OP_MOT = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST_REST_MOT = b.ProximoCampoValorOpcional(2);
+    r.VL_FCP_ST_REST_MOT = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST_COMPL_MOT = b.ProximoCampoValorOpcional(2);
+    r.VL_FCP_ST_COMPL_MOT = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistro1300& r)
 {
     return {"1300", r.COD_ITEM, r.DT_FECH, V(r.ESTQ_ABERT, 3), V(r.VOL_ENTR, 3), V(r.VOL_DISP, 3), V(r.VOL_SAIDAS, 3), V(r.ESTQ_ESCR, 3), V(r.VAL_AJ_PERDA, 3), V(r.VAL_AJ_GANHO, 3), V(r.FECH_FISICO, 3)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1300& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.DT_FECH);
+    r.ESTQ_ABERT = b.ProximoCampoValorOpcional(3);
+    r.VOL_ENTR = b.ProximoCampoValorOpcional(3);
+    r.VOL_DISP = b.ProximoCampoValorOpcional(3);
+    r.VOL_SAIDAS = b.ProximoCampoValorOpcional(3);
+    r.ESTQ_ESCR = b.ProximoCampoValorOpcional(3);
+    r.VAL_AJ_PERDA = b.ProximoCampoValorOpcional(3);
+    r.VAL_AJ_GANHO = b.ProximoCampoValorOpcional(3);
+    r.FECH_FISICO = b.ProximoCampoValorOpcional(3);
 }
 
 std::vector<std::string> Campos(const TRegistro1310& r)
@@ -177,9 +483,36 @@ std::vector<std::string> Campos(const TRegistro1310& r)
     return {"1310", r.NUM_TANQUE, V(r.ESTQ_ABERT, 3), V(r.VOL_ENTR, 3), V(r.VOL_DISP, 3), V(r.VOL_SAIDAS, 3), V(r.ESTQ_ESCR, 3), V(r.VAL_AJ_PERDA, 3), V(r.VAL_AJ_GANHO, 3), V(r.FECH_FISICO, 3)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1310& r)
+{
+    b.ProximoCampo(r.NUM_TANQUE);
+    r.ESTQ_ABERT = b.ProximoCampoValorOpcional(3);
+    r.VOL_ENTR = b.ProximoCampoValorOpcional(3);
+    r.VOL_DISP = b.ProximoCampoValorOpcional(3);
+    r.VOL_SAIDAS = b.ProximoCampoValorOpcional(3);
+    r.ESTQ_ESCR = b.ProximoCampoValorOpcional(3);
+    r.VAL_AJ_PERDA = b.ProximoCampoValorOpcional(3);
+    r.VAL_AJ_GANHO = b.ProximoCampoValorOpcional(3);
+    r.FECH_FISICO = b.ProximoCampoValorOpcional(3);
+}
+
 std::vector<std::string> Campos(const TRegistro1320& r)
 {
     return {"1320", r.NUM_BICO, r.NR_INTERV, r.MOT_INTERV, r.NOM_INTERV, r.CNPJ_INTERV, r.CPF_INTERV, V(r.VAL_FECHA, 3), V(r.VAL_ABERT, 3), V(r.VOL_AFERI, 3), V(r.VOL_VENDAS, 3)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1320& r)
+{
+    b.ProximoCampo(r.NUM_BICO);
+    b.ProximoCampo(r.NR_INTERV);
+    b.ProximoCampo(r.MOT_INTERV);
+    b.ProximoCampo(r.NOM_INTERV);
+    b.ProximoCampo(r.CNPJ_INTERV);
+    b.ProximoCampo(r.CPF_INTERV);
+    r.VAL_FECHA = b.ProximoCampoValorOpcional(3);
+    r.VAL_ABERT = b.ProximoCampoValorOpcional(3);
+    r.VOL_AFERI = b.ProximoCampoValorOpcional(3);
+    r.VOL_VENDAS = b.ProximoCampoValorOpcional(3);
 }
 
 std::vector<std::string> Campos(const TRegistro1350& r)
@@ -187,9 +520,23 @@ std::vector<std::string> Campos(const TRegistro1350& r)
     return {"1350", r.SERIE, r.FABRICANTE, r.MODELO, r.TIPO_MEDICAO};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1350& r)
+{
+    b.ProximoCampo(r.SERIE);
+    b.ProximoCampo(r.FABRICANTE);
+    b.ProximoCampo(r.MODELO);
+    b.ProximoCampo(r.TIPO_MEDICAO);
+}
+
 std::vector<std::string> Campos(const TRegistro1360& r)
 {
     return {"1360", r.NUM_LACRE, r.DT_APLICACAO};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1360& r)
+{
+    b.ProximoCampo(r.NUM_LACRE);
+    b.ProximoCampo(r.DT_APLICACAO);
 }
 
 std::vector<std::string> Campos(const TRegistro1370& r)
@@ -197,9 +544,21 @@ std::vector<std::string> Campos(const TRegistro1370& r)
     return {"1370", r.NUM_BICO, r.COD_ITEM, r.NUM_TANQUE};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1370& r)
+{
+    b.ProximoCampo(r.NUM_BICO);
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.NUM_TANQUE);
+}
+
 std::vector<std::string> Campos(const TRegistro1390& r)
 {
     return {"1390", r.COD_PROD};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1390& r)
+{
+    b.ProximoCampo(r.COD_PROD);
 }
 
 std::vector<std::string> Campos(const TRegistro1391& r)
@@ -207,9 +566,36 @@ std::vector<std::string> Campos(const TRegistro1391& r)
     return {"1391", r.DT_REGISTRO, V(r.QTD_MOID, 2), V(r.ESTQ_INI, 2), V(r.QTD_PRODUZ, 2), V(r.ENT_ANID_HID, 2), V(r.OUTR_ENTR, 2), V(r.PERDA, 2), V(r.CONS, 2), V(r.SAI_ANI_HID, 2), V(r.SAIDAS, 2), V(r.ESTQ_FIN, 2), V(r.ESTQ_INI_MEL, 2), V(r.PROD_DIA_MEL, 2), V(r.UTIL_MEL, 2), V(r.PROD_ALC_MEL, 2), r.OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1391& r)
+{
+    b.ProximoCampo(r.DT_REGISTRO);
+    r.QTD_MOID = b.ProximoCampoValorOpcional(2);
+    r.ESTQ_INI = b.ProximoCampoValorOpcional(2);
+    r.QTD_PRODUZ = b.ProximoCampoValorOpcional(2);
+    r.ENT_ANID_HID = b.ProximoCampoValorOpcional(2);
+    r.OUTR_ENTR = b.ProximoCampoValorOpcional(2);
+    r.PERDA = b.ProximoCampoValorOpcional(2);
+    r.CONS = b.ProximoCampoValorOpcional(2);
+    r.SAI_ANI_HID = b.ProximoCampoValorOpcional(2);
+    r.SAIDAS = b.ProximoCampoValorOpcional(2);
+    r.ESTQ_FIN = b.ProximoCampoValorOpcional(2);
+    r.ESTQ_INI_MEL = b.ProximoCampoValorOpcional(2);
+    r.PROD_DIA_MEL = b.ProximoCampoValorOpcional(2);
+    r.UTIL_MEL = b.ProximoCampoValorOpcional(2);
+    r.PROD_ALC_MEL = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.OBS);
+}
+
 std::vector<std::string> Campos(const TRegistro1400& r)
 {
     return {"1400", r.COD_ITEM_IPM, r.MUN, V(r.VALOR, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1400& r)
+{
+    b.ProximoCampo(r.COD_ITEM_IPM);
+    b.ProximoCampo(r.MUN);
+    r.VALOR = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistro1500& r)
@@ -217,9 +603,63 @@ std::vector<std::string> Campos(const TRegistro1500& r)
     return {"1500", r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.COD_SIT, r.SER, r.SUB, r.COD_CONS, r.NUM_DOC, r.DT_DOC, r.DT_E_S, V(r.VL_DOC, 2), V(r.VL_DESC, 2), V(r.VL_FORN, 2), V(r.VL_SERV_NT, 2), V(r.VL_TERC, 2), V(r.VL_DA, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), r.COD_INF, V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.TP_LIGACAO, r.COD_GRUPO_TENSAO};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1500& r)
+{
+    b.ProximoCampo(r.IND_OPER);
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.COD_CONS);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.DT_E_S);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_FORN = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV_NT = b.ProximoCampoValorOpcional(2);
+    r.VL_TERC = b.ProximoCampoValorOpcional(2);
+    r.VL_DA = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_INF);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.TP_LIGACAO);
+    b.ProximoCampo(r.COD_GRUPO_TENSAO);
+}
+
 std::vector<std::string> Campos(const TRegistro1510& r)
 {
     return {"1510", r.NUM_ITEM, r.COD_ITEM, r.COD_CLASS, V(r.QTD, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2), r.CST_ICMS, r.CFOP, V(r.VL_BC_ICMS, 2), r.ALIQ_ICMS, V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.ALIQ_ST, 2), V(r.VL_ICMS_ST, 2), r.IND_REC, r.COD_PART, V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1510& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.COD_CLASS);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.ALIQ_ICMS);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_REC);
+    b.ProximoCampo(r.COD_PART);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
 }
 
 std::vector<std::string> Campos(const TRegistro1600& r)
@@ -227,9 +667,25 @@ std::vector<std::string> Campos(const TRegistro1600& r)
     return {"1600", r.COD_PART, V(r.TOT_CREDITO, 2), V(r.TOT_DEBITO, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1600& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    r.TOT_CREDITO = b.ProximoCampoValorOpcional(2);
+    r.TOT_DEBITO = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistro1601& r)
 {
     return {"1601", r.COD_PART_IP, r.COD_PART_IT, V(r.TOT_VS, 2), V(r.TOT_ISS, 2), V(r.TOT_OUTROS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1601& r)
+{
+    b.ProximoCampo(r.COD_PART_IP);
+    b.ProximoCampo(r.COD_PART_IT);
+    r.TOT_VS = b.ProximoCampoValorOpcional(2);
+    r.TOT_ISS = b.ProximoCampoValorOpcional(2);
+    r.TOT_OUTROS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistro1700& r)
@@ -237,9 +693,26 @@ std::vector<std::string> Campos(const TRegistro1700& r)
     return {"1700", r.COD_DISP, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC_INI, r.NUM_DOC_FIN, r.NUM_AUT};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1700& r)
+{
+    b.ProximoCampo(r.COD_DISP);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC_INI);
+    b.ProximoCampo(r.NUM_DOC_FIN);
+    b.ProximoCampo(r.NUM_AUT);
+}
+
 std::vector<std::string> Campos(const TRegistro1710& r)
 {
     return {"1710", r.NUM_DOC_INI, r.NUM_DOC_FIN};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1710& r)
+{
+    b.ProximoCampo(r.NUM_DOC_INI);
+    b.ProximoCampo(r.NUM_DOC_FIN);
 }
 
 std::vector<std::string> Campos(const TRegistro1800& r)
@@ -247,9 +720,28 @@ std::vector<std::string> Campos(const TRegistro1800& r)
     return {"1800", V(r.VL_CARGA, 2), V(r.VL_PASS, 2), V(r.VL_FAT, 2), V(r.IND_RAT, 6), V(r.VL_ICMS_ANT, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS_APUR, 2), V(r.VL_BC_ICMS_APUR, 2), V(r.VL_DIF, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1800& r)
+{
+    r.VL_CARGA = b.ProximoCampoValorOpcional(2);
+    r.VL_PASS = b.ProximoCampoValorOpcional(2);
+    r.VL_FAT = b.ProximoCampoValorOpcional(2);
+    r.IND_RAT = b.ProximoCampoValorOpcional(6);
+    r.VL_ICMS_ANT = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_APUR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_APUR = b.ProximoCampoValorOpcional(2);
+    r.VL_DIF = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistro1900& r)
 {
     return {"1900", r.IND_APUR_ICMS, r.DESCR_COMPL_OUT_APUR};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1900& r)
+{
+    b.ProximoCampo(r.IND_APUR_ICMS);
+    b.ProximoCampo(r.DESCR_COMPL_OUT_APUR);
 }
 
 std::vector<std::string> Campos(const TRegistro1910& r)
@@ -257,9 +749,31 @@ std::vector<std::string> Campos(const TRegistro1910& r)
     return {"1910", r.DT_INI, r.DT_FIN};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1910& r)
+{
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIN);
+}
+
 std::vector<std::string> Campos(const TRegistro1920& r)
 {
     return {"1920", V(r.VL_TOT_TRANSF_DEBITOS_OA, 2), V(r.VL_TOT_AJ_DEBITOS_OA, 2), V(r.VL_ESTORNOS_CRED_OA, 2), V(r.VL_TOT_TRANSF_CREDITOS_OA, 2), V(r.VL_TOT_AJ_CREDITOS_OA, 2), V(r.VL_ESTORNOS_DEB_OA, 2), V(r.VL_SLD_CREDOR_ANT_OA, 2), V(r.VL_SLD_APURADO_OA, 2), V(r.VL_TOT_DED, 2), V(r.VL_ICMS_RECOLHER_OA, 2), V(r.VL_SLD_CREDOR_TRANSP_OA, 2), V(r.DEB_ESP_OA, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1920& r)
+{
+    r.VL_TOT_TRANSF_DEBITOS_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_AJ_DEBITOS_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_ESTORNOS_CRED_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_TRANSF_CREDITOS_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_AJ_CREDITOS_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_ESTORNOS_DEB_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_CREDOR_ANT_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_APURADO_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_DED = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_RECOLHER_OA = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_CREDOR_TRANSP_OA = b.ProximoCampoValorOpcional(2);
+    r.DEB_ESP_OA = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistro1921& r)
@@ -267,9 +781,25 @@ std::vector<std::string> Campos(const TRegistro1921& r)
     return {"1921", r.COD_AJ_APUR, r.DESCR_COMPL_AJ, V(r.VL_AJ_APUR, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1921& r)
+{
+    b.ProximoCampo(r.COD_AJ_APUR);
+    b.ProximoCampo(r.DESCR_COMPL_AJ);
+    r.VL_AJ_APUR = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistro1922& r)
 {
     return {"1922", r.NUM_DA, r.NUM_PROC, r.IND_PROC, r.PROC, r.TXT_COMPL};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1922& r)
+{
+    b.ProximoCampo(r.NUM_DA);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.TXT_COMPL);
 }
 
 std::vector<std::string> Campos(const TRegistro1923& r)
@@ -277,9 +807,29 @@ std::vector<std::string> Campos(const TRegistro1923& r)
     return {"1923", r.COD_PART, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, r.COD_ITEM, V(r.VL_AJ_ITEM, 2), r.CHV_DOCE};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1923& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.COD_ITEM);
+    r.VL_AJ_ITEM = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CHV_DOCE);
+}
+
 std::vector<std::string> Campos(const TRegistro1925& r)
 {
     return {"1925", r.COD_INF_ADIC, V(r.VL_INF_ADIC, 2), r.DESCR_COMPL_AJ};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1925& r)
+{
+    b.ProximoCampo(r.COD_INF_ADIC);
+    r.VL_INF_ADIC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.DESCR_COMPL_AJ);
 }
 
 std::vector<std::string> Campos(const TRegistro1926& r)
@@ -287,9 +837,38 @@ std::vector<std::string> Campos(const TRegistro1926& r)
     return {"1926", r.COD_OR, V(r.VL_OR, 2), r.DT_VCTO, r.COD_REC, r.NUM_PROC, r.IND_PROC, r.PROC, r.TXT_COMPL, r.MES_REF};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1926& r)
+{
+    b.ProximoCampo(r.COD_OR);
+    r.VL_OR = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.DT_VCTO);
+    b.ProximoCampo(r.COD_REC);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.TXT_COMPL);
+    b.ProximoCampo(r.MES_REF);
+}
+
 std::vector<std::string> Campos(const TRegistro1960& r)
 {
     return {"1960", r.IND_AP, V(r.G1_01, 2), V(r.G1_02, 2), V(r.G1_03, 2), V(r.G1_04, 2), V(r.G1_05, 2), V(r.G1_06, 2), V(r.G1_07, 2), V(r.G1_08, 2), V(r.G1_09, 2), V(r.G1_10, 2), V(r.G1_11, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1960& r)
+{
+    b.ProximoCampo(r.IND_AP);
+    r.G1_01 = b.ProximoCampoValorOpcional(2);
+    r.G1_02 = b.ProximoCampoValorOpcional(2);
+    r.G1_03 = b.ProximoCampoValorOpcional(2);
+    r.G1_04 = b.ProximoCampoValorOpcional(2);
+    r.G1_05 = b.ProximoCampoValorOpcional(2);
+    r.G1_06 = b.ProximoCampoValorOpcional(2);
+    r.G1_07 = b.ProximoCampoValorOpcional(2);
+    r.G1_08 = b.ProximoCampoValorOpcional(2);
+    r.G1_09 = b.ProximoCampoValorOpcional(2);
+    r.G1_10 = b.ProximoCampoValorOpcional(2);
+    r.G1_11 = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistro1970& r)
@@ -297,9 +876,32 @@ std::vector<std::string> Campos(const TRegistro1970& r)
     return {"1970", r.IND_AP, V(r.G3_01, 2), V(r.G3_02, 2), V(r.G3_03, 2), V(r.G3_04, 2), V(r.G3_05, 2), V(r.G3_06, 2), V(r.G3_07, 2), V(r.G3_T, 2), V(r.G3_08, 2), V(r.G3_09, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1970& r)
+{
+    b.ProximoCampo(r.IND_AP);
+    r.G3_01 = b.ProximoCampoValorOpcional(2);
+    r.G3_02 = b.ProximoCampoValorOpcional(2);
+    r.G3_03 = b.ProximoCampoValorOpcional(2);
+    r.G3_04 = b.ProximoCampoValorOpcional(2);
+    r.G3_05 = b.ProximoCampoValorOpcional(2);
+    r.G3_06 = b.ProximoCampoValorOpcional(2);
+    r.G3_07 = b.ProximoCampoValorOpcional(2);
+    r.G3_T = b.ProximoCampoValorOpcional(2);
+    r.G3_08 = b.ProximoCampoValorOpcional(2);
+    r.G3_09 = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistro1975& r)
 {
     return {"1975", V(r.ALIQ_IMP_BASE, 2), V(r.G3_10, 2), V(r.G3_11, 2), V(r.G3_12, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1975& r)
+{
+    r.ALIQ_IMP_BASE = b.ProximoCampoValorOpcional(2);
+    r.G3_10 = b.ProximoCampoValorOpcional(2);
+    r.G3_11 = b.ProximoCampoValorOpcional(2);
+    r.G3_12 = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistro1980& r)
@@ -307,9 +909,31 @@ std::vector<std::string> Campos(const TRegistro1980& r)
     return {"1980", r.IND_AP, V(r.G4_01, 2), V(r.G4_02, 2), V(r.G4_03, 2), V(r.G4_04, 2), V(r.G4_05, 2), V(r.G4_06, 2), V(r.G4_07, 2), V(r.G4_08, 2), V(r.G4_09, 2), V(r.G4_10, 2), V(r.G4_11, 2), V(r.G4_12, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1980& r)
+{
+    b.ProximoCampo(r.IND_AP);
+    r.G4_01 = b.ProximoCampoValorOpcional(2);
+    r.G4_02 = b.ProximoCampoValorOpcional(2);
+    r.G4_03 = b.ProximoCampoValorOpcional(2);
+    r.G4_04 = b.ProximoCampoValorOpcional(2);
+    r.G4_05 = b.ProximoCampoValorOpcional(2);
+    r.G4_06 = b.ProximoCampoValorOpcional(2);
+    r.G4_07 = b.ProximoCampoValorOpcional(2);
+    r.G4_08 = b.ProximoCampoValorOpcional(2);
+    r.G4_09 = b.ProximoCampoValorOpcional(2);
+    r.G4_10 = b.ProximoCampoValorOpcional(2);
+    r.G4_11 = b.ProximoCampoValorOpcional(2);
+    r.G4_12 = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroB001& r)
 {
     return {"B001", r.IND_MOV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
 }
 
 std::vector<std::string> Campos(const TRegistroB020& r)
@@ -317,9 +941,43 @@ std::vector<std::string> Campos(const TRegistroB020& r)
     return {"B020", r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.COD_SIT, r.SER, r.NUM_DOC, r.CHV_NFE, r.DT_DOC, r.COD_MUN_SERV, V(r.VL_CONT, 2), V(r.VL_MAT_TERC, 2), V(r.VL_SUB, 2), V(r.VL_ISNT_ISS, 2), V(r.VL_DED_BC, 2), V(r.VL_BC_ISS, 2), V(r.VL_BC_ISS_RT, 2), V(r.VL_ISS_RT, 2), V(r.VL_ISS, 2), r.COD_INF_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB020& r)
+{
+    b.ProximoCampo(r.IND_OPER);
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.CHV_NFE);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.COD_MUN_SERV);
+    r.VL_CONT = b.ProximoCampoValorOpcional(2);
+    r.VL_MAT_TERC = b.ProximoCampoValorOpcional(2);
+    r.VL_SUB = b.ProximoCampoValorOpcional(2);
+    r.VL_ISNT_ISS = b.ProximoCampoValorOpcional(2);
+    r.VL_DED_BC = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS_RT = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS_RT = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_INF_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroB025& r)
 {
     return {"B025", V(r.VL_CONT_P, 2), V(r.VL_BC_ISS_P, 2), r.ALIQ_ISS, V(r.VL_ISS_P, 2), V(r.VL_ISNT_ISS_P, 2), r.COD_SERV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB025& r)
+{
+    r.VL_CONT_P = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS_P = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.ALIQ_ISS);
+    r.VL_ISS_P = b.ProximoCampoValorOpcional(2);
+    r.VL_ISNT_ISS_P = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_SERV);
 }
 
 std::vector<std::string> Campos(const TRegistroB030& r)
@@ -327,9 +985,34 @@ std::vector<std::string> Campos(const TRegistroB030& r)
     return {"B030", r.COD_MOD, r.SER, r.NUM_DOC_INI, r.NUM_DOC_FIN, r.DT_DOC, r.QTD_CANC, V(r.VL_CONT, 2), V(r.VL_ISNT_ISS, 2), V(r.VL_BC_ISS, 2), V(r.VL_ISS, 2), r.COD_INF_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB030& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.NUM_DOC_INI);
+    b.ProximoCampo(r.NUM_DOC_FIN);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.QTD_CANC);
+    r.VL_CONT = b.ProximoCampoValorOpcional(2);
+    r.VL_ISNT_ISS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_INF_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroB035& r)
 {
     return {"B035", V(r.VL_CONT_P, 2), V(r.VL_BC_ISS_P, 2), r.ALIQ_ISS, V(r.VL_ISS_P, 2), V(r.VL_ISNT_ISS_P, 2), r.COD_SERV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB035& r)
+{
+    r.VL_CONT_P = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS_P = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.ALIQ_ISS);
+    r.VL_ISS_P = b.ProximoCampoValorOpcional(2);
+    r.VL_ISNT_ISS_P = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_SERV);
 }
 
 std::vector<std::string> Campos(const TRegistroB350& r)
@@ -337,9 +1020,33 @@ std::vector<std::string> Campos(const TRegistroB350& r)
     return {"B350", r.COD_CTD, r.CTA_ISS, r.CTA_COSIF, r.QTD_OCOR, r.COD_SERV, V(r.VL_CONT, 2), V(r.VL_BC_ISS, 2), r.ALIQ_ISS, V(r.VL_ISS, 2), r.COD_INF_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB350& r)
+{
+    b.ProximoCampo(r.COD_CTD);
+    b.ProximoCampo(r.CTA_ISS);
+    b.ProximoCampo(r.CTA_COSIF);
+    b.ProximoCampo(r.QTD_OCOR);
+    b.ProximoCampo(r.COD_SERV);
+    r.VL_CONT = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.ALIQ_ISS);
+    r.VL_ISS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_INF_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroB420& r)
 {
     return {"B420", V(r.VL_CONT, 2), V(r.VL_BC_ISS, 2), r.ALIQ_ISS, V(r.VL_ISNT_ISS, 2), V(r.VL_ISS, 2), r.COD_SERV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB420& r)
+{
+    r.VL_CONT = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.ALIQ_ISS);
+    r.VL_ISNT_ISS = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_SERV);
 }
 
 std::vector<std::string> Campos(const TRegistroB440& r)
@@ -347,9 +1054,29 @@ std::vector<std::string> Campos(const TRegistroB440& r)
     return {"B440", r.IND_OPER, r.COD_PART, V(r.VL_CONT_RT, 2), V(r.VL_BC_ISS_RT, 2), V(r.VL_ISS_RT, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB440& r)
+{
+    b.ProximoCampo(r.IND_OPER);
+    b.ProximoCampo(r.COD_PART);
+    r.VL_CONT_RT = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS_RT = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS_RT = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroB460& r)
 {
     return {"B460", r.IND_DED, V(r.VL_DED, 2), r.NUM_PROC, r.IND_PROC, r.PROC, r.COD_INF_OBS, r.IND_OBR};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB460& r)
+{
+    b.ProximoCampo(r.IND_DED);
+    r.VL_DED = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.COD_INF_OBS);
+    b.ProximoCampo(r.IND_OBR);
 }
 
 std::vector<std::string> Campos(const TRegistroB470& r)
@@ -357,9 +1084,34 @@ std::vector<std::string> Campos(const TRegistroB470& r)
     return {"B470", V(r.VL_CONT, 2), V(r.VL_MAT_TERC, 2), V(r.VL_MAT_PROP, 2), V(r.VL_SUB, 2), V(r.VL_ISNT, 2), V(r.VL_DED_BC, 2), V(r.VL_BC_ISS, 2), V(r.VL_BC_ISS_RT, 2), V(r.VL_ISS, 2), V(r.VL_ISS_RT, 2), V(r.VL_DED, 2), V(r.VL_ISS_REC, 2), V(r.VL_ISS_ST, 2), V(r.VL_ISS_REC_UNI, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB470& r)
+{
+    r.VL_CONT = b.ProximoCampoValorOpcional(2);
+    r.VL_MAT_TERC = b.ProximoCampoValorOpcional(2);
+    r.VL_MAT_PROP = b.ProximoCampoValorOpcional(2);
+    r.VL_SUB = b.ProximoCampoValorOpcional(2);
+    r.VL_ISNT = b.ProximoCampoValorOpcional(2);
+    r.VL_DED_BC = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISS_RT = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS_RT = b.ProximoCampoValorOpcional(2);
+    r.VL_DED = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS_REC = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ISS_REC_UNI = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroB500& r)
 {
     return {"B500", V(r.VL_REC, 2), r.QTD_PROF, V(r.VL_OR, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB500& r)
+{
+    r.VL_REC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.QTD_PROF);
+    r.VL_OR = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroB510& r)
@@ -367,9 +1119,23 @@ std::vector<std::string> Campos(const TRegistroB510& r)
     return {"B510", r.IND_PROF, r.IND_ESC, r.IND_SOC, r.CPF, r.NOME};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB510& r)
+{
+    b.ProximoCampo(r.IND_PROF);
+    b.ProximoCampo(r.IND_ESC);
+    b.ProximoCampo(r.IND_SOC);
+    b.ProximoCampo(r.CPF);
+    b.ProximoCampo(r.NOME);
+}
+
 std::vector<std::string> Campos(const TRegistroC001& r)
 {
     return {"C001", r.IND_MOV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
 }
 
 std::vector<std::string> Campos(const TRegistroC100& r)
@@ -377,9 +1143,48 @@ std::vector<std::string> Campos(const TRegistroC100& r)
     return {"C100", r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.COD_SIT, r.SER, r.NUM_DOC, r.CHV_NFE, r.DT_DOC, r.DT_E_S, V(r.VL_DOC, 2), r.IND_PGTO, V(r.VL_DESC, 2), V(r.VL_ABAT_NT, 2), V(r.VL_MERC, 2), r.IND_FRT, V(r.VL_FRT, 2), V(r.VL_SEG, 2), V(r.VL_OUT_DA, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), V(r.VL_IPI, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2), V(r.VL_PIS_ST, 2), V(r.VL_COFINS_ST, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC100& r)
+{
+    b.ProximoCampo(r.IND_OPER);
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.CHV_NFE);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.DT_E_S);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_PGTO);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_ABAT_NT = b.ProximoCampoValorOpcional(2);
+    r.VL_MERC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_FRT);
+    r.VL_FRT = b.ProximoCampoValorOpcional(2);
+    r.VL_SEG = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT_DA = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS_ST = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC101& r)
 {
     return {"C101", V(r.VL_FCP_UF_DEST, 2), V(r.VL_ICMS_UF_DEST, 2), V(r.VL_ICMS_UF_REM, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC101& r)
+{
+    r.VL_FCP_UF_DEST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF_DEST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF_REM = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC105& r)
@@ -387,9 +1192,21 @@ std::vector<std::string> Campos(const TRegistroC105& r)
     return {"C105", r.OPER, r.UF};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC105& r)
+{
+    b.ProximoCampo(r.OPER);
+    b.ProximoCampo(r.UF);
+}
+
 std::vector<std::string> Campos(const TRegistroC110& r)
 {
     return {"C110", r.COD_INF, r.TXT_COMPL};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC110& r)
+{
+    b.ProximoCampo(r.COD_INF);
+    b.ProximoCampo(r.TXT_COMPL);
 }
 
 std::vector<std::string> Campos(const TRegistroC111& r)
@@ -397,9 +1214,26 @@ std::vector<std::string> Campos(const TRegistroC111& r)
     return {"C111", r.NUM_PROC, r.IND_PROC};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC111& r)
+{
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+}
+
 std::vector<std::string> Campos(const TRegistroC112& r)
 {
     return {"C112", r.COD_DA, r.UF, r.NUM_DA, r.COD_AUT, V(r.VL_DA, 2), r.DT_VCTO, r.DT_PGTO};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC112& r)
+{
+    b.ProximoCampo(r.COD_DA);
+    b.ProximoCampo(r.UF);
+    b.ProximoCampo(r.NUM_DA);
+    b.ProximoCampo(r.COD_AUT);
+    r.VL_DA = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.DT_VCTO);
+    b.ProximoCampo(r.DT_PGTO);
 }
 
 std::vector<std::string> Campos(const TRegistroC113& r)
@@ -407,9 +1241,31 @@ std::vector<std::string> Campos(const TRegistroC113& r)
     return {"C113", r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, r.CHV_DOCE};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC113& r)
+{
+    b.ProximoCampo(r.IND_OPER);
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.CHV_DOCE);
+}
+
 std::vector<std::string> Campos(const TRegistroC114& r)
 {
     return {"C114", r.COD_MOD, r.ECF_FAB, r.ECF_CX, r.NUM_DOC, r.DT_DOC};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC114& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.ECF_FAB);
+    b.ProximoCampo(r.ECF_CX);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
 }
 
 std::vector<std::string> Campos(const TRegistroC115& r)
@@ -417,9 +1273,31 @@ std::vector<std::string> Campos(const TRegistroC115& r)
     return {"C115", r.IND_CARGA, r.CNPJ_COL, r.IE_COL, r.CPF_COL, r.COD_MUN_COL, r.CNPJ_ENTG, r.IE_ENTG, r.CPF_ENTG, r.COD_MUN_ENTG};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC115& r)
+{
+    b.ProximoCampo(r.IND_CARGA);
+    b.ProximoCampo(r.CNPJ_COL);
+    b.ProximoCampo(r.IE_COL);
+    b.ProximoCampo(r.CPF_COL);
+    b.ProximoCampo(r.COD_MUN_COL);
+    b.ProximoCampo(r.CNPJ_ENTG);
+    b.ProximoCampo(r.IE_ENTG);
+    b.ProximoCampo(r.CPF_ENTG);
+    b.ProximoCampo(r.COD_MUN_ENTG);
+}
+
 std::vector<std::string> Campos(const TRegistroC116& r)
 {
     return {"C116", r.COD_MOD, r.NR_SAT, r.CHV_CFE, r.NUM_CFE, r.DT_DOC};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC116& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.NR_SAT);
+    b.ProximoCampo(r.CHV_CFE);
+    b.ProximoCampo(r.NUM_CFE);
+    b.ProximoCampo(r.DT_DOC);
 }
 
 std::vector<std::string> Campos(const TRegistroC120& r)
@@ -427,9 +1305,29 @@ std::vector<std::string> Campos(const TRegistroC120& r)
     return {"C120", r.COD_DOC_IMP, r.NUM_DOC_IMP, V(r.PIS_IMP, 2), V(r.COFINS_IMP, 2), r.NUM_ACDRAW};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC120& r)
+{
+    b.ProximoCampo(r.COD_DOC_IMP);
+    b.ProximoCampo(r.NUM_DOC_IMP);
+    r.PIS_IMP = b.ProximoCampoValorOpcional(2);
+    r.COFINS_IMP = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.NUM_ACDRAW);
+}
+
 std::vector<std::string> Campos(const TRegistroC130& r)
 {
     return {"C130", V(r.VL_SERV_NT, 2), V(r.VL_BC_ISSQN, 2), V(r.VL_ISSQN, 2), V(r.VL_BC_IRRF, 2), V(r.VL_IRRF, 2), V(r.VL_BC_PREV, 2), V(r.VL_PREV, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC130& r)
+{
+    r.VL_SERV_NT = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISSQN = b.ProximoCampoValorOpcional(2);
+    r.VL_ISSQN = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_IRRF = b.ProximoCampoValorOpcional(2);
+    r.VL_IRRF = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_PREV = b.ProximoCampoValorOpcional(2);
+    r.VL_PREV = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC140& r)
@@ -437,9 +1335,26 @@ std::vector<std::string> Campos(const TRegistroC140& r)
     return {"C140", r.IND_EMIT, r.IND_TIT, r.DESC_TIT, r.NUM_TIT, r.QTD_PARC, V(r.VL_TIT, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC140& r)
+{
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.IND_TIT);
+    b.ProximoCampo(r.DESC_TIT);
+    b.ProximoCampo(r.NUM_TIT);
+    b.ProximoCampo(r.QTD_PARC);
+    r.VL_TIT = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC141& r)
 {
     return {"C141", r.NUM_PARC, r.DT_VCTO, V(r.VL_PARC, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC141& r)
+{
+    b.ProximoCampo(r.NUM_PARC);
+    b.ProximoCampo(r.DT_VCTO);
+    r.VL_PARC = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC160& r)
@@ -447,9 +1362,35 @@ std::vector<std::string> Campos(const TRegistroC160& r)
     return {"C160", r.COD_PART, r.VEIC_ID, r.QTD_VOL, V(r.PESO_BRT, 2), V(r.PESO_LIQ, 2), r.UF_ID};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC160& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.VEIC_ID);
+    b.ProximoCampo(r.QTD_VOL);
+    r.PESO_BRT = b.ProximoCampoValorOpcional(2);
+    r.PESO_LIQ = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.UF_ID);
+}
+
 std::vector<std::string> Campos(const TRegistroC165& r)
 {
     return {"C165", r.COD_PART, r.VEIC_ID, r.COD_AUT, r.NR_PASSE, r.HORA, V(r.TEMPER, 2), r.QTD_VOL, V(r.PESO_BRT, 2), V(r.PESO_LIQ, 2), r.NOM_MOT, r.CPF, r.UF_ID};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC165& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.VEIC_ID);
+    b.ProximoCampo(r.COD_AUT);
+    b.ProximoCampo(r.NR_PASSE);
+    b.ProximoCampo(r.HORA);
+    r.TEMPER = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.QTD_VOL);
+    r.PESO_BRT = b.ProximoCampoValorOpcional(2);
+    r.PESO_LIQ = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.NOM_MOT);
+    b.ProximoCampo(r.CPF);
+    b.ProximoCampo(r.UF_ID);
 }
 
 std::vector<std::string> Campos(const TRegistroC170& r)
@@ -457,9 +1398,56 @@ std::vector<std::string> Campos(const TRegistroC170& r)
     return {"C170", r.NUM_ITEM, r.COD_ITEM, r.DESCR_COMPL, V(r.QTD, 5), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2), r.IND_MOV, r.CST_ICMS, r.CFOP, r.COD_NAT, V(r.VL_BC_ICMS, 2), V(r.ALIQ_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.ALIQ_ST, 2), V(r.VL_ICMS_ST, 2), r.IND_APUR, r.CST_IPI, r.COD_ENQ, V(r.VL_BC_IPI, 2), V(r.ALIQ_IPI, 2), V(r.VL_IPI, 2), r.CST_PIS, V(r.VL_BC_PIS, 2), V(r.ALIQ_PIS, 4), V(r.QUANT_BC_PIS, 2), V(r.ALIQ_PIS_R, 4), V(r.VL_PIS, 2), r.CST_COFINS, V(r.VL_BC_COFINS, 2), V(r.ALIQ_COFINS, 4), V(r.QUANT_BC_COFINS, 3), V(r.ALIQ_COFINS_R, 4), V(r.VL_COFINS, 2), r.COD_CTA, V(r.VL_ABAT_NT, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC170& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.DESCR_COMPL);
+    r.QTD = b.ProximoCampoValorOpcional(5);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_MOV);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    b.ProximoCampo(r.COD_NAT);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_APUR);
+    b.ProximoCampo(r.CST_IPI);
+    b.ProximoCampo(r.COD_ENQ);
+    r.VL_BC_IPI = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_IPI = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CST_PIS);
+    r.VL_BC_PIS = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_PIS = b.ProximoCampoValorOpcional(4);
+    r.QUANT_BC_PIS = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_PIS_R = b.ProximoCampoValorOpcional(4);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CST_COFINS);
+    r.VL_BC_COFINS = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_COFINS = b.ProximoCampoValorOpcional(4);
+    r.QUANT_BC_COFINS = b.ProximoCampoValorOpcional(3);
+    r.ALIQ_COFINS_R = b.ProximoCampoValorOpcional(4);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
+    r.VL_ABAT_NT = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC171& r)
 {
     return {"C171", r.NUM_TANQUE, V(r.QTDE, 3)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC171& r)
+{
+    b.ProximoCampo(r.NUM_TANQUE);
+    r.QTDE = b.ProximoCampoValorOpcional(3);
 }
 
 std::vector<std::string> Campos(const TRegistroC172& r)
@@ -467,9 +1455,27 @@ std::vector<std::string> Campos(const TRegistroC172& r)
     return {"C172", V(r.VL_BC_ISSQN, 2), V(r.ALIQ_ISSQN, 2), V(r.VL_ISSQN, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC172& r)
+{
+    r.VL_BC_ISSQN = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ISSQN = b.ProximoCampoValorOpcional(2);
+    r.VL_ISSQN = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC173& r)
 {
     return {"C173", r.LOTE_MED, V(r.QTD_ITEM, 3), r.DT_FAB, r.DT_VAL, r.IND_MED, r.TP_PROD, V(r.VL_TAB_MAX, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC173& r)
+{
+    b.ProximoCampo(r.LOTE_MED);
+    r.QTD_ITEM = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.DT_FAB);
+    b.ProximoCampo(r.DT_VAL);
+    b.ProximoCampo(r.IND_MED);
+    b.ProximoCampo(r.TP_PROD);
+    r.VL_TAB_MAX = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC174& r)
@@ -477,9 +1483,24 @@ std::vector<std::string> Campos(const TRegistroC174& r)
     return {"C174", r.IND_ARM, r.NUM_ARM, r.DESCR_COMPL};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC174& r)
+{
+    b.ProximoCampo(r.IND_ARM);
+    b.ProximoCampo(r.NUM_ARM);
+    b.ProximoCampo(r.DESCR_COMPL);
+}
+
 std::vector<std::string> Campos(const TRegistroC175& r)
 {
     return {"C175", r.IND_VEIC_OPER, r.CNPJ, r.UF, r.CHASSI_VEIC};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC175& r)
+{
+    b.ProximoCampo(r.IND_VEIC_OPER);
+    b.ProximoCampo(r.CNPJ);
+    b.ProximoCampo(r.UF);
+    b.ProximoCampo(r.CHASSI_VEIC);
 }
 
 std::vector<std::string> Campos(const TRegistroC176& r)
@@ -487,9 +1508,44 @@ std::vector<std::string> Campos(const TRegistroC176& r)
     return {"C176", r.COD_MOD_ULT_E, r.NUM_DOC_ULT_E, r.SER_ULT_E, r.DT_ULT_E, r.COD_PART_ULT_E, V(r.QUANT_ULT_E, 3), V(r.VL_UNIT_ULT_E, 2), V(r.VL_UNIT_BC_ST, 2), r.CHAVE_NFE_ULT_E, r.NUM_ITEM_ULT_E, V(r.VL_UNIT_BC_ICMS_ULT_E, 2), V(r.ALIQ_ICMS_ULT_E, 2), V(r.VL_UNIT_LIMITE_BC_ICMS_ULT_E, 2), V(r.VL_UNIT_ICMS_ULT_E, 2), V(r.ALIQ_ST_ULT_E, 2), V(r.VL_UNIT_RES, 2), r.COD_RESP_RET, r.COD_MOT_RES, r.CHAVE_NFE_RET, r.COD_PART_NFE_RET, r.SER_NFE_RET, r.NUM_NFE_RET, r.ITEM_NFE_RET, r.COD_DA, r.NUM_DA, V(r.VL_UNIT_RES_FCP_ST, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC176& r)
+{
+    b.ProximoCampo(r.COD_MOD_ULT_E);
+    b.ProximoCampo(r.NUM_DOC_ULT_E);
+    b.ProximoCampo(r.SER_ULT_E);
+    b.ProximoCampo(r.DT_ULT_E);
+    b.ProximoCampo(r.COD_PART_ULT_E);
+    r.QUANT_ULT_E = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_ULT_E = b.ProximoCampoValorOpcional(2);
+    r.VL_UNIT_BC_ST = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CHAVE_NFE_ULT_E);
+    b.ProximoCampo(r.NUM_ITEM_ULT_E);
+    r.VL_UNIT_BC_ICMS_ULT_E = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ICMS_ULT_E = b.ProximoCampoValorOpcional(2);
+    r.VL_UNIT_LIMITE_BC_ICMS_ULT_E = b.ProximoCampoValorOpcional(2);
+    r.VL_UNIT_ICMS_ULT_E = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ST_ULT_E = b.ProximoCampoValorOpcional(2);
+    r.VL_UNIT_RES = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_RESP_RET);
+    b.ProximoCampo(r.COD_MOT_RES);
+    b.ProximoCampo(r.CHAVE_NFE_RET);
+    b.ProximoCampo(r.COD_PART_NFE_RET);
+    b.ProximoCampo(r.SER_NFE_RET);
+    b.ProximoCampo(r.NUM_NFE_RET);
+    b.ProximoCampo(r.ITEM_NFE_RET);
+    b.ProximoCampo(r.COD_DA);
+    b.ProximoCampo(r.NUM_DA);
+    r.VL_UNIT_RES_FCP_ST = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC177& r)
 {
     return {"C177", r.COD_INF_ITEM};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC177& r)
+{
+    b.ProximoCampo(r.COD_INF_ITEM);
 }
 
 std::vector<std::string> Campos(const TRegistroC178& r)
@@ -497,9 +1553,25 @@ std::vector<std::string> Campos(const TRegistroC178& r)
     return {"C178", r.CL_ENQ, V(r.VL_UNID, 2), V(r.QUANT_PAD, 3)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC178& r)
+{
+    b.ProximoCampo(r.CL_ENQ);
+    r.VL_UNID = b.ProximoCampoValorOpcional(2);
+    r.QUANT_PAD = b.ProximoCampoValorOpcional(3);
+}
+
 std::vector<std::string> Campos(const TRegistroC179& r)
 {
     return {"C179", V(r.BC_ST_ORIG_DEST, 2), V(r.ICMS_ST_REP, 2), V(r.ICMS_ST_COMPL, 2), V(r.BC_RET, 2), r.ICMS_RET};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC179& r)
+{
+    r.BC_ST_ORIG_DEST = b.ProximoCampoValorOpcional(2);
+    r.ICMS_ST_REP = b.ProximoCampoValorOpcional(2);
+    r.ICMS_ST_COMPL = b.ProximoCampoValorOpcional(2);
+    r.BC_RET = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.ICMS_RET);
 }
 
 std::vector<std::string> Campos(const TRegistroC180& r)
@@ -507,9 +1579,43 @@ std::vector<std::string> Campos(const TRegistroC180& r)
     return {"C180", r.COD_RESP_RET, V(r.QUANT_CONV, 6), r.UNID, V(r.VL_UNIT_CONV, 6), V(r.VL_UNIT_ICMS_OP_CONV, 6), V(r.VL_UNIT_BC_ICMS_ST_CONV, 6), V(r.VL_UNIT_ICMS_ST_CONV, 6), r.VL_UNIT_FCP_ST_CONV, r.COD_DA, r.NUM_DA};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC180& r)
+{
+    b.ProximoCampo(r.COD_RESP_RET);
+    r.QUANT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.UNID);
+    r.VL_UNIT_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_BC_ICMS_ST_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.VL_UNIT_FCP_ST_CONV);
+    b.ProximoCampo(r.COD_DA);
+    b.ProximoCampo(r.NUM_DA);
+}
+
 std::vector<std::string> Campos(const TRegistroC185& r)
 {
     return {"C185", r.NUM_ITEM, r.COD_ITEM, r.CST_ICMS, r.CFOP, r.COD_MOT_REST_COMPL, V(r.QUANT_CONV, 6), r.UNID, V(r.VL_UNIT_ICMS_NA_OPERACAO_CONV, 6), V(r.VL_UNIT_ICMS_OP_CONV, 6), V(r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_CONV_REST, 6), V(r.VL_UNIT_FCP_ST_CONV_REST, 6), V(r.VL_UNIT_ICMS_ST_CONV_COMPL, 6), V(r.VL_UNIT_FCP_ST_CONV_COMPL, 6)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC185& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    b.ProximoCampo(r.COD_MOT_REST_COMPL);
+    r.QUANT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.UNID);
+    r.VL_UNIT_ICMS_NA_OPERACAO_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
 }
 
 std::vector<std::string> Campos(const TRegistroC190& r)
@@ -517,9 +1623,31 @@ std::vector<std::string> Campos(const TRegistroC190& r)
     return {"C190", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), V(r.VL_RED_BC, 2), V(r.VL_IPI, 2), r.COD_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC190& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    r.VL_IPI = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroC191& r)
 {
     return {"C191", V(r.VL_FCP_OP, 2), V(r.VL_FCP_ST, 2), V(r.VL_FCP_RET, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC191& r)
+{
+    r.VL_FCP_OP = b.ProximoCampoValorOpcional(2);
+    r.VL_FCP_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_FCP_RET = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC195& r)
@@ -527,9 +1655,26 @@ std::vector<std::string> Campos(const TRegistroC195& r)
     return {"C195", r.COD_OBS, r.TXT_COMPL};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC195& r)
+{
+    b.ProximoCampo(r.COD_OBS);
+    b.ProximoCampo(r.TXT_COMPL);
+}
+
 std::vector<std::string> Campos(const TRegistroC197& r)
 {
     return {"C197", r.COD_AJ, r.DESCR_COMPL_AJ, r.COD_ITEM, V(r.VL_BC_ICMS, 2), V(r.ALIQ_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_OUTROS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC197& r)
+{
+    b.ProximoCampo(r.COD_AJ);
+    b.ProximoCampo(r.DESCR_COMPL_AJ);
+    b.ProximoCampo(r.COD_ITEM);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OUTROS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC300& r)
@@ -537,9 +1682,28 @@ std::vector<std::string> Campos(const TRegistroC300& r)
     return {"C300", r.COD_MOD, r.SER, r.SUB, r.NUM_DOC_INI, r.NUM_DOC_FIN, r.DT_DOC, V(r.VL_DOC, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC300& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC_INI);
+    b.ProximoCampo(r.NUM_DOC_FIN);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
+}
+
 std::vector<std::string> Campos(const TRegistroC310& r)
 {
     return {"C310", r.NUM_DOC_CANC};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC310& r)
+{
+    b.ProximoCampo(r.NUM_DOC_CANC);
 }
 
 std::vector<std::string> Campos(const TRegistroC320& r)
@@ -547,9 +1711,34 @@ std::vector<std::string> Campos(const TRegistroC320& r)
     return {"C320", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_RED_BC, 2), r.COD_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC320& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroC321& r)
 {
     return {"C321", r.COD_ITEM, V(r.QTD, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC321& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC330& r)
@@ -557,9 +1746,40 @@ std::vector<std::string> Campos(const TRegistroC330& r)
     return {"C330", r.COD_MOT_REST_COMPL, V(r.QUANT_CONV, 6), r.UNID, V(r.VL_UNIT_ICMS_NA_OPERACAO_CONV, 6), V(r.VL_UNIT_ICMS_OP_CONV, 6), V(r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_CONV_REST, 6), V(r.VL_UNIT_FCP_ST_CONV_REST, 6), V(r.VL_UNIT_ICMS_ST_CONV_COMPL, 6), V(r.VL_UNIT_FCP_ST_CONV_COMPL, 6)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC330& r)
+{
+    b.ProximoCampo(r.COD_MOT_REST_COMPL);
+    r.QUANT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.UNID);
+    r.VL_UNIT_ICMS_NA_OPERACAO_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+}
+
 std::vector<std::string> Campos(const TRegistroC350& r)
 {
     return {"C350", r.SER, r.SUB_SER, r.NUM_DOC, r.DT_DOC, r.CNPJ_CPF, V(r.VL_MERC, 2), V(r.VL_DOC, 2), V(r.VL_DESC, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC350& r)
+{
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB_SER);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.CNPJ_CPF);
+    r.VL_MERC = b.ProximoCampoValorOpcional(2);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
 }
 
 std::vector<std::string> Campos(const TRegistroC370& r)
@@ -567,9 +1787,37 @@ std::vector<std::string> Campos(const TRegistroC370& r)
     return {"C370", r.NUM_ITEM, r.COD_ITEM, V(r.QTD, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC370& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC380& r)
 {
     return {"C380", r.COD_MOT_REST_COMPL, V(r.QUANT_CONV, 6), r.UNID, V(r.VL_UNIT_ICMS_NA_OPERACAO_CONV, 6), V(r.VL_UNIT_ICMS_OP_CONV, 6), V(r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_CONV_REST, 6), V(r.VL_UNIT_FCP_ST_CONV_REST, 6), V(r.VL_UNIT_ICMS_ST_CONV_COMPL, 6), V(r.VL_UNIT_FCP_ST_CONV_COMPL, 6), r.CST_ICMS, r.CFOP};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC380& r)
+{
+    b.ProximoCampo(r.COD_MOT_REST_COMPL);
+    r.QUANT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.UNID);
+    r.VL_UNIT_ICMS_NA_OPERACAO_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
 }
 
 std::vector<std::string> Campos(const TRegistroC390& r)
@@ -577,9 +1825,29 @@ std::vector<std::string> Campos(const TRegistroC390& r)
     return {"C390", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_RED_BC, 2), r.COD_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC390& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroC400& r)
 {
     return {"C400", r.COD_MOD, r.ECF_MOD, r.ECF_FAB, r.ECF_CX};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC400& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.ECF_MOD);
+    b.ProximoCampo(r.ECF_FAB);
+    b.ProximoCampo(r.ECF_CX);
 }
 
 std::vector<std::string> Campos(const TRegistroC405& r)
@@ -587,9 +1855,25 @@ std::vector<std::string> Campos(const TRegistroC405& r)
     return {"C405", r.DT_DOC, r.CRO, r.CRZ, r.NUM_COO_FIN, V(r.GT_FIN, 2), V(r.VL_BRT, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC405& r)
+{
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.CRO);
+    b.ProximoCampo(r.CRZ);
+    b.ProximoCampo(r.NUM_COO_FIN);
+    r.GT_FIN = b.ProximoCampoValorOpcional(2);
+    r.VL_BRT = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC410& r)
 {
     return {"C410", V(r.VL_PIS, 2), V(r.VL_COFINS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC410& r)
+{
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC420& r)
@@ -597,9 +1881,27 @@ std::vector<std::string> Campos(const TRegistroC420& r)
     return {"C420", r.COD_TOT_PAR, V(r.VLR_ACUM_TOT, 2), r.NR_TOT, r.DESCR_NR_TOT};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC420& r)
+{
+    b.ProximoCampo(r.COD_TOT_PAR);
+    r.VLR_ACUM_TOT = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.NR_TOT);
+    b.ProximoCampo(r.DESCR_NR_TOT);
+}
+
 std::vector<std::string> Campos(const TRegistroC425& r)
 {
     return {"C425", r.COD_ITEM, V(r.QTD, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC425& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC430& r)
@@ -607,9 +1909,40 @@ std::vector<std::string> Campos(const TRegistroC430& r)
     return {"C430", r.COD_MOT_REST_COMPL, V(r.QUANT_CONV, 6), r.UNID, V(r.VL_UNIT_ICMS_NA_OPERACAO_CONV, 6), V(r.VL_UNIT_ICMS_OP_CONV, 6), V(r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_CONV_REST, 6), V(r.VL_UNIT_FCP_ST_CONV_REST, 6), V(r.VL_UNIT_ICMS_ST_CONV_COMPL, 6), V(r.VL_UNIT_FCP_ST_CONV_COMPL, 6), r.CST_ICMS, r.CFOP};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC430& r)
+{
+    b.ProximoCampo(r.COD_MOT_REST_COMPL);
+    r.QUANT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.UNID);
+    r.VL_UNIT_ICMS_NA_OPERACAO_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+}
+
 std::vector<std::string> Campos(const TRegistroC460& r)
 {
     return {"C460", r.COD_MOD, r.COD_SIT, r.NUM_DOC, r.DT_DOC, V(r.VL_DOC, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.CPF_CNPJ, r.NOM_ADQ};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC460& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CPF_CNPJ);
+    b.ProximoCampo(r.NOM_ADQ);
 }
 
 std::vector<std::string> Campos(const TRegistroC465& r)
@@ -617,9 +1950,29 @@ std::vector<std::string> Campos(const TRegistroC465& r)
     return {"C465", r.CHV_CFE, r.NUM_CCF};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC465& r)
+{
+    b.ProximoCampo(r.CHV_CFE);
+    b.ProximoCampo(r.NUM_CCF);
+}
+
 std::vector<std::string> Campos(const TRegistroC470& r)
 {
     return {"C470", r.COD_ITEM, V(r.QTD, 3), V(r.QTD_CANC, 3), r.UNID, V(r.VL_ITEM, 2), r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC470& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    r.QTD_CANC = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC480& r)
@@ -627,9 +1980,38 @@ std::vector<std::string> Campos(const TRegistroC480& r)
     return {"C480", r.COD_MOT_REST_COMPL, V(r.QUANT_CONV, 6), r.UNID, V(r.VL_UNIT_ICMS_NA_OPERACAO_CONV, 6), V(r.VL_UNIT_ICMS_OP_CONV, 6), V(r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_CONV_REST, 6), V(r.VL_UNIT_FCP_ST_CONV_REST, 6), V(r.VL_UNIT_ICMS_ST_CONV_COMPL, 6), V(r.VL_UNIT_FCP_ST_CONV_COMPL, 6), r.CST_ICMS, r.CFOP};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC480& r)
+{
+    b.ProximoCampo(r.COD_MOT_REST_COMPL);
+    r.QUANT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.UNID);
+    r.VL_UNIT_ICMS_NA_OPERACAO_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+}
+
 std::vector<std::string> Campos(const TRegistroC490& r)
 {
     return {"C490", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), r.COD_OBS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC490& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
 }
 
 std::vector<std::string> Campos(const TRegistroC495& r)
@@ -637,9 +2019,70 @@ std::vector<std::string> Campos(const TRegistroC495& r)
     return {"C495", V(r.ALIQ_ICMS, 2), r.COD_ITEM, V(r.QTD, 3), V(r.QTD_CANC, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2), V(r.VL_CANC, 2), V(r.VL_ACMO, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_ISEN, 2), V(r.VL_NT, 2), V(r.VL_ICMS_ST, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC495& r)
+{
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    r.QTD_CANC = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_CANC = b.ProximoCampoValorOpcional(2);
+    r.VL_ACMO = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ISEN = b.ProximoCampoValorOpcional(2);
+    r.VL_NT = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC500& r)
 {
     return {"C500", r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.COD_SIT, r.SER, r.SUB, r.COD_CONS, r.NUM_DOC, r.DT_DOC, r.DT_E_S, V(r.VL_DOC, 2), V(r.VL_DESC, 2), V(r.VL_FORN, 2), V(r.VL_SERV_NT, 2), V(r.VL_TERC, 2), V(r.VL_DA, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), r.COD_INF, V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.TP_LIGACAO, r.COD_GRUPO_TENSAO, r.CHV_DOCE, r.FIN_DOCE, r.CHV_DOCE_REF, r.IND_DEST, r.COD_MUN_DEST, r.COD_CTA, r.COD_MOD_DOC_REF, r.HASH_DOC_REF, r.SER_DOC_REF, r.NUM_DOC_REF, r.MES_DOC_REF, V(r.ENER_INJET, 2), V(r.OUTRAS_DED, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC500& r)
+{
+    b.ProximoCampo(r.IND_OPER);
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.COD_CONS);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.DT_E_S);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_FORN = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV_NT = b.ProximoCampoValorOpcional(2);
+    r.VL_TERC = b.ProximoCampoValorOpcional(2);
+    r.VL_DA = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_INF);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.TP_LIGACAO);
+    b.ProximoCampo(r.COD_GRUPO_TENSAO);
+    b.ProximoCampo(r.CHV_DOCE);
+    b.ProximoCampo(r.FIN_DOCE);
+    b.ProximoCampo(r.CHV_DOCE_REF);
+    b.ProximoCampo(r.IND_DEST);
+    b.ProximoCampo(r.COD_MUN_DEST);
+    b.ProximoCampo(r.COD_CTA);
+    b.ProximoCampo(r.COD_MOD_DOC_REF);
+    b.ProximoCampo(r.HASH_DOC_REF);
+    b.ProximoCampo(r.SER_DOC_REF);
+    b.ProximoCampo(r.NUM_DOC_REF);
+    b.ProximoCampo(r.MES_DOC_REF);
+    r.ENER_INJET = b.ProximoCampoValorOpcional(2);
+    r.OUTRAS_DED = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC510& r)
@@ -647,9 +2090,47 @@ std::vector<std::string> Campos(const TRegistroC510& r)
     return {"C510", r.NUM_ITEM, r.COD_ITEM, r.COD_CLASS, V(r.QTD, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2), r.CST_ICMS, r.CFOP, V(r.VL_BC_ICMS, 2), V(r.ALIQ_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.ALIQ_ST, 2), V(r.VL_ICMS_ST, 2), r.IND_REC, r.COD_PART, V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC510& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.COD_CLASS);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_REC);
+    b.ProximoCampo(r.COD_PART);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
+}
+
 std::vector<std::string> Campos(const TRegistroC590& r)
 {
     return {"C590", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), V(r.VL_RED_BC, 2), r.COD_OBS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC590& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
 }
 
 std::vector<std::string> Campos(const TRegistroC591& r)
@@ -657,9 +2138,40 @@ std::vector<std::string> Campos(const TRegistroC591& r)
     return {"C591", V(r.VL_FCP_OP, 2), V(r.VL_FCP_ST, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC591& r)
+{
+    r.VL_FCP_OP = b.ProximoCampoValorOpcional(2);
+    r.VL_FCP_ST = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC600& r)
 {
     return {"C600", r.COD_MOD, r.COD_MUN, r.SER, r.SUB, r.COD_CONS, r.QTD_CONS, r.QTD_CANC, r.DT_DOC, V(r.VL_DOC, 2), V(r.VL_DESC, 2), r.CONS, V(r.VL_FORN, 2), V(r.VL_SERV_NT, 2), V(r.VL_TERC, 2), V(r.VL_DA, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC600& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_MUN);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.COD_CONS);
+    b.ProximoCampo(r.QTD_CONS);
+    b.ProximoCampo(r.QTD_CANC);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CONS);
+    r.VL_FORN = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV_NT = b.ProximoCampoValorOpcional(2);
+    r.VL_TERC = b.ProximoCampoValorOpcional(2);
+    r.VL_DA = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC601& r)
@@ -667,9 +2179,34 @@ std::vector<std::string> Campos(const TRegistroC601& r)
     return {"C601", r.NUM_DOC_CANC};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC601& r)
+{
+    b.ProximoCampo(r.NUM_DOC_CANC);
+}
+
 std::vector<std::string> Campos(const TRegistroC610& r)
 {
     return {"C610", r.COD_CLASS, r.COD_ITEM, V(r.QTD, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2), r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC610& r)
+{
+    b.ProximoCampo(r.COD_CLASS);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
 }
 
 std::vector<std::string> Campos(const TRegistroC690& r)
@@ -677,9 +2214,35 @@ std::vector<std::string> Campos(const TRegistroC690& r)
     return {"C690", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_RED_BC, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), r.COD_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC690& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroC700& r)
 {
     return {"C700", r.COD_MOD, r.SER, r.NRO_ORD_INI, r.NRO_ORD_FIN, r.DT_DOC_INI, r.DT_DOC_FIN, r.NOM_MEST, r.CHV_COD_DIG};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC700& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.NRO_ORD_INI);
+    b.ProximoCampo(r.NRO_ORD_FIN);
+    b.ProximoCampo(r.DT_DOC_INI);
+    b.ProximoCampo(r.DT_DOC_FIN);
+    b.ProximoCampo(r.NOM_MEST);
+    b.ProximoCampo(r.CHV_COD_DIG);
 }
 
 std::vector<std::string> Campos(const TRegistroC790& r)
@@ -687,9 +2250,30 @@ std::vector<std::string> Campos(const TRegistroC790& r)
     return {"C790", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2), V(r.VL_RED_BC, 2), r.COD_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC790& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroC791& r)
 {
     return {"C791", r.UF, V(r.VL_BC_ICMS_ST, 2), V(r.VL_ICMS_ST, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC791& r)
+{
+    b.ProximoCampo(r.UF);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroC800& r)
@@ -697,9 +2281,40 @@ std::vector<std::string> Campos(const TRegistroC800& r)
     return {"C800", r.COD_MOD, r.COD_SIT, r.NUM_CFE, r.DT_DOC, V(r.VL_CFE, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.CNPJ_CPF, r.NR_SAT, r.CHV_CFE, V(r.VL_DESC, 2), V(r.VL_MERC, 2), V(r.VL_OUT_DA, 2), V(r.VL_ICMS, 2), V(r.VL_PIS_ST, 2), V(r.VL_COFINS_ST, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC800& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.NUM_CFE);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_CFE = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CNPJ_CPF);
+    b.ProximoCampo(r.NR_SAT);
+    b.ProximoCampo(r.CHV_CFE);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_MERC = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT_DA = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS_ST = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroC810& r)
 {
     return {"C810", r.NUM_ITEM, r.COD_ITEM, V(r.QTD, 5), r.UNID, r.VL_ITEM, r.CST_ICMS, r.CFOP};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC810& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(5);
+    b.ProximoCampo(r.UNID);
+    b.ProximoCampo(r.VL_ITEM);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
 }
 
 std::vector<std::string> Campos(const TRegistroC815& r)
@@ -707,9 +2322,36 @@ std::vector<std::string> Campos(const TRegistroC815& r)
     return {"C815", r.COD_MOT_REST_COMPL, V(r.QUANT_CONV, 6), r.UNID, V(r.VL_UNIT_ICMS_NA_OPERACAO_CONV, 6), V(r.VL_UNIT_ICMS_OP_CONV, 6), V(r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, 6), V(r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, 6), r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, V(r.VL_UNIT_ICMS_ST_CONV_REST, 6), V(r.VL_UNIT_FCP_ST_CONV_REST, 6), V(r.VL_UNIT_ICMS_ST_CONV_COMPL, 6), V(r.VL_UNIT_FCP_ST_CONV_COMPL, 6)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC815& r)
+{
+    b.ProximoCampo(r.COD_MOT_REST_COMPL);
+    r.QUANT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.UNID);
+    r.VL_UNIT_ICMS_NA_OPERACAO_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_OP_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV);
+    r.VL_UNIT_ICMS_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_REST = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_ICMS_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+    r.VL_UNIT_FCP_ST_CONV_COMPL = b.ProximoCampoValorOpcional(6);
+}
+
 std::vector<std::string> Campos(const TRegistroC850& r)
 {
     return {"C850", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), r.COD_OBS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC850& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
 }
 
 std::vector<std::string> Campos(const TRegistroC860& r)
@@ -717,9 +2359,27 @@ std::vector<std::string> Campos(const TRegistroC860& r)
     return {"C860", r.COD_MOD, r.NR_SAT, r.DT_DOC, r.DOC_INI, r.DOC_FIM};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC860& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.NR_SAT);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.DOC_INI);
+    b.ProximoCampo(r.DOC_FIM);
+}
+
 std::vector<std::string> Campos(const TRegistroC870& r)
 {
     return {"C870", r.COD_ITEM, V(r.QTD, 5), r.UNID, r.CST_ICMS, r.CFOP};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC870& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(5);
+    b.ProximoCampo(r.UNID);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
 }
 
 std::vector<std::string> Campos(const TRegistroC880& r)
@@ -727,9 +2387,36 @@ std::vector<std::string> Campos(const TRegistroC880& r)
     return {"C880", r.COD_MOT_REST_COMPL, V(r.QUANT_CONV, 6), r.UNID, V(r.VL_UNIT_ICMS_NA_OPERACAO_CONV, 3), V(r.VL_UNIT_ICMS_OP_CONV, 3), V(r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, 3), V(r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, 3), V(r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, 3), V(r.VL_UNIT_ICMS_ST_CONV_REST, 3), V(r.VL_UNIT_FCP_ST_CONV_REST, 3), V(r.VL_UNIT_ICMS_ST_CONV_COMPL, 3), V(r.VL_UNIT_FCP_ST_CONV_COMPL, 3)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC880& r)
+{
+    b.ProximoCampo(r.COD_MOT_REST_COMPL);
+    r.QUANT_CONV = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.UNID);
+    r.VL_UNIT_ICMS_NA_OPERACAO_CONV = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_ICMS_OP_CONV = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_ICMS_OP_ESTOQUE_CONV = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_ICMS_ST_CONV_REST = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_FCP_ST_CONV_REST = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_ICMS_ST_CONV_COMPL = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT_FCP_ST_CONV_COMPL = b.ProximoCampoValorOpcional(3);
+}
+
 std::vector<std::string> Campos(const TRegistroC890& r)
 {
     return {"C890", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), r.COD_OBS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC890& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
 }
 
 std::vector<std::string> Campos(const TRegistroD001& r)
@@ -737,9 +2424,42 @@ std::vector<std::string> Campos(const TRegistroD001& r)
     return {"D001", r.IND_MOV};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
+}
+
 std::vector<std::string> Campos(const TRegistroD100& r)
 {
     return {"D100", r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.COD_SIT, r.SER, r.SUB, r.NUM_DOC, r.CHV_CTE, r.DT_DOC, r.DT_A_P, r.TP_CT_E, r.CHV_CTE_REF, V(r.VL_DOC, 2), V(r.VL_DESC, 2), r.IND_FRT, V(r.VL_SERV, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_NT, 2), r.COD_INF, r.COD_CTA, r.COD_MUN_ORIG, r.COD_MUN_DEST};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD100& r)
+{
+    b.ProximoCampo(r.IND_OPER);
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.CHV_CTE);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.DT_A_P);
+    b.ProximoCampo(r.TP_CT_E);
+    b.ProximoCampo(r.CHV_CTE_REF);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_FRT);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_NT = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_INF);
+    b.ProximoCampo(r.COD_CTA);
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    b.ProximoCampo(r.COD_MUN_DEST);
 }
 
 std::vector<std::string> Campos(const TRegistroD101& r)
@@ -747,9 +2467,24 @@ std::vector<std::string> Campos(const TRegistroD101& r)
     return {"D101", V(r.VL_FCP_UF_DEST, 2), V(r.VL_ICMS_UF_DEST, 2), V(r.VL_ICMS_UF_REM, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD101& r)
+{
+    r.VL_FCP_UF_DEST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF_DEST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF_REM = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroD110& r)
 {
     return {"D110", r.NUM_ITEM, r.COD_ITEM, V(r.VL_SERV, 2), V(r.VL_OUT, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD110& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroD120& r)
@@ -757,9 +2492,34 @@ std::vector<std::string> Campos(const TRegistroD120& r)
     return {"D120", r.COD_MUN_ORIG, r.COD_MUN_DEST, r.VEIC_ID, r.UF_ID};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD120& r)
+{
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    b.ProximoCampo(r.COD_MUN_DEST);
+    b.ProximoCampo(r.VEIC_ID);
+    b.ProximoCampo(r.UF_ID);
+}
+
 std::vector<std::string> Campos(const TRegistroD130& r)
 {
     return {"D130", r.COD_PART_CONSG, r.COD_PART_RED, r.IND_FRT_RED, r.COD_MUN_ORIG, r.COD_MUN_DEST, r.VEIC_ID, V(r.VL_LIQ_FRT, 2), V(r.VL_SEC_CAT, 2), V(r.VL_DESP, 2), V(r.VL_PEDG, 2), V(r.VL_OUT, 2), V(r.VL_FRT, 2), r.UF_ID};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD130& r)
+{
+    b.ProximoCampo(r.COD_PART_CONSG);
+    b.ProximoCampo(r.COD_PART_RED);
+    b.ProximoCampo(r.IND_FRT_RED);
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    b.ProximoCampo(r.COD_MUN_DEST);
+    b.ProximoCampo(r.VEIC_ID);
+    r.VL_LIQ_FRT = b.ProximoCampoValorOpcional(2);
+    r.VL_SEC_CAT = b.ProximoCampoValorOpcional(2);
+    r.VL_DESP = b.ProximoCampoValorOpcional(2);
+    r.VL_PEDG = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT = b.ProximoCampoValorOpcional(2);
+    r.VL_FRT = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.UF_ID);
 }
 
 std::vector<std::string> Campos(const TRegistroD140& r)
@@ -767,9 +2527,40 @@ std::vector<std::string> Campos(const TRegistroD140& r)
     return {"D140", r.COD_PART_CONSG, r.COD_MUN_ORIG, r.COD_MUN_DEST, r.IND_VEIC, r.VEIC_ID, r.IND_NAV, r.VIAGEM, V(r.VL_FRT_LIQ, 2), V(r.VL_DESP_PORT, 2), V(r.VL_DESP_CAR_DESC, 2), V(r.VL_OUT, 2), V(r.VL_FRT_BRT, 2), V(r.VL_FRT_MM, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD140& r)
+{
+    b.ProximoCampo(r.COD_PART_CONSG);
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    b.ProximoCampo(r.COD_MUN_DEST);
+    b.ProximoCampo(r.IND_VEIC);
+    b.ProximoCampo(r.VEIC_ID);
+    b.ProximoCampo(r.IND_NAV);
+    b.ProximoCampo(r.VIAGEM);
+    r.VL_FRT_LIQ = b.ProximoCampoValorOpcional(2);
+    r.VL_DESP_PORT = b.ProximoCampoValorOpcional(2);
+    r.VL_DESP_CAR_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT = b.ProximoCampoValorOpcional(2);
+    r.VL_FRT_BRT = b.ProximoCampoValorOpcional(2);
+    r.VL_FRT_MM = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroD150& r)
 {
     return {"D150", r.COD_MUN_ORIG, r.COD_MUN_DEST, r.VEIC_ID, r.VIAGEM, r.IND_TFA, V(r.VL_PESO_TX, 2), V(r.VL_TX_TERR, 2), V(r.VL_TX_RED, 2), V(r.VL_OUT, 2), V(r.VL_TX_ADV, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD150& r)
+{
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    b.ProximoCampo(r.COD_MUN_DEST);
+    b.ProximoCampo(r.VEIC_ID);
+    b.ProximoCampo(r.VIAGEM);
+    b.ProximoCampo(r.IND_TFA);
+    r.VL_PESO_TX = b.ProximoCampoValorOpcional(2);
+    r.VL_TX_TERR = b.ProximoCampoValorOpcional(2);
+    r.VL_TX_RED = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT = b.ProximoCampoValorOpcional(2);
+    r.VL_TX_ADV = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroD160& r)
@@ -777,9 +2568,31 @@ std::vector<std::string> Campos(const TRegistroD160& r)
     return {"D160", r.DESPACHO, r.CNPJ_CPF_REM, r.IE_REM, r.COD_MUN_ORI, r.CNPJ_CPF_DEST, r.IE_DEST, r.COD_MUN_DEST};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD160& r)
+{
+    b.ProximoCampo(r.DESPACHO);
+    b.ProximoCampo(r.CNPJ_CPF_REM);
+    b.ProximoCampo(r.IE_REM);
+    b.ProximoCampo(r.COD_MUN_ORI);
+    b.ProximoCampo(r.CNPJ_CPF_DEST);
+    b.ProximoCampo(r.IE_DEST);
+    b.ProximoCampo(r.COD_MUN_DEST);
+}
+
 std::vector<std::string> Campos(const TRegistroD161& r)
 {
     return {"D161", r.IND_CARGA, r.CNPJ_CPF_COL, r.IE_COL, r.COD_MUN_COL, r.CNPJ_CPF_ENTG, r.IE_ENTG, r.COD_MUN_ENTG};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD161& r)
+{
+    b.ProximoCampo(r.IND_CARGA);
+    b.ProximoCampo(r.CNPJ_CPF_COL);
+    b.ProximoCampo(r.IE_COL);
+    b.ProximoCampo(r.COD_MUN_COL);
+    b.ProximoCampo(r.CNPJ_CPF_ENTG);
+    b.ProximoCampo(r.IE_ENTG);
+    b.ProximoCampo(r.COD_MUN_ENTG);
 }
 
 std::vector<std::string> Campos(const TRegistroD162& r)
@@ -787,9 +2600,39 @@ std::vector<std::string> Campos(const TRegistroD162& r)
     return {"D162", r.COD_MOD, r.SER, r.NUM_DOC, r.DT_DOC, V(r.VL_DOC, 2), V(r.VL_MERC, 2), r.QTD_VOL, V(r.PESO_BRT, 2), V(r.PESO_LIQ, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD162& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_MERC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.QTD_VOL);
+    r.PESO_BRT = b.ProximoCampoValorOpcional(2);
+    r.PESO_LIQ = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroD170& r)
 {
     return {"D170", r.COD_PART_CONSG, r.COD_PART_RED, r.COD_MUN_ORIG, r.COD_MUN_DEST, r.OTM, r.IND_NAT_FRT, V(r.VL_LIQ_FRT, 2), V(r.VL_GRIS, 2), V(r.VL_PDG, 2), V(r.VL_OUT, 2), V(r.VL_FRT, 2), r.VEIC_ID, r.UF_ID};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD170& r)
+{
+    b.ProximoCampo(r.COD_PART_CONSG);
+    b.ProximoCampo(r.COD_PART_RED);
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    b.ProximoCampo(r.COD_MUN_DEST);
+    b.ProximoCampo(r.OTM);
+    b.ProximoCampo(r.IND_NAT_FRT);
+    r.VL_LIQ_FRT = b.ProximoCampoValorOpcional(2);
+    r.VL_GRIS = b.ProximoCampoValorOpcional(2);
+    r.VL_PDG = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT = b.ProximoCampoValorOpcional(2);
+    r.VL_FRT = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.VEIC_ID);
+    b.ProximoCampo(r.UF_ID);
 }
 
 std::vector<std::string> Campos(const TRegistroD180& r)
@@ -797,9 +2640,41 @@ std::vector<std::string> Campos(const TRegistroD180& r)
     return {"D180", r.NUM_SEQ, r.IND_EMIT, r.CNPJ_CPF_EMIT, r.UF_EMIT, r.IE_EMIT, r.COD_MUN_ORIG, r.CNPJ_CPF_TOM, r.UF_TOM, r.IE_TOM, r.COD_MUN_DEST, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, V(r.VL_DOC, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD180& r)
+{
+    b.ProximoCampo(r.NUM_SEQ);
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.CNPJ_CPF_EMIT);
+    b.ProximoCampo(r.UF_EMIT);
+    b.ProximoCampo(r.IE_EMIT);
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    b.ProximoCampo(r.CNPJ_CPF_TOM);
+    b.ProximoCampo(r.UF_TOM);
+    b.ProximoCampo(r.IE_TOM);
+    b.ProximoCampo(r.COD_MUN_DEST);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroD190& r)
 {
     return {"D190", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_RED_BC, 2), r.COD_OBS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD190& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
 }
 
 std::vector<std::string> Campos(const TRegistroD195& r)
@@ -807,9 +2682,26 @@ std::vector<std::string> Campos(const TRegistroD195& r)
     return {"D195", r.COD_OBS, r.TXT_COMPL};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD195& r)
+{
+    b.ProximoCampo(r.COD_OBS);
+    b.ProximoCampo(r.TXT_COMPL);
+}
+
 std::vector<std::string> Campos(const TRegistroD197& r)
 {
     return {"D197", r.COD_AJ, r.DESCR_COMPL_AJ, r.COD_ITEM, V(r.VL_BC_ICMS, 2), r.ALIQ_ICMS, V(r.VL_ICMS, 2), V(r.VL_OUTROS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD197& r)
+{
+    b.ProximoCampo(r.COD_AJ);
+    b.ProximoCampo(r.DESCR_COMPL_AJ);
+    b.ProximoCampo(r.COD_ITEM);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.ALIQ_ICMS);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OUTROS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroD300& r)
@@ -817,9 +2709,37 @@ std::vector<std::string> Campos(const TRegistroD300& r)
     return {"D300", r.COD_MOD, r.SER, r.SUB, r.NUM_DOC_INI, r.NUM_DOC_FIN, r.CST_ICMS, r.CFOP, r.ALIQ_ICMS, r.DT_DOC, V(r.VL_OPR, 2), V(r.VL_DESC, 2), V(r.VL_SERV, 2), V(r.VL_SEG, 2), V(r.VL_OUTDESP, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_RED_BC, 2), r.COD_OBS, r.COD_CTA};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD300& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC_INI);
+    b.ProximoCampo(r.NUM_DOC_FIN);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    b.ProximoCampo(r.ALIQ_ICMS);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_SEG = b.ProximoCampoValorOpcional(2);
+    r.VL_OUTDESP = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
+    b.ProximoCampo(r.COD_CTA);
+}
+
 std::vector<std::string> Campos(const TRegistroD301& r)
 {
     return {"D301", r.NUM_DOC_CANC};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD301& r)
+{
+    b.ProximoCampo(r.NUM_DOC_CANC);
 }
 
 std::vector<std::string> Campos(const TRegistroD310& r)
@@ -827,9 +2747,25 @@ std::vector<std::string> Campos(const TRegistroD310& r)
     return {"D310", r.COD_MUN_ORIG, V(r.VL_SERV, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD310& r)
+{
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroD350& r)
 {
     return {"D350", r.COD_MOD, r.ECF_MOD, r.ECF_FAB, r.ECF_CX};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD350& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.ECF_MOD);
+    b.ProximoCampo(r.ECF_FAB);
+    b.ProximoCampo(r.ECF_CX);
 }
 
 std::vector<std::string> Campos(const TRegistroD355& r)
@@ -837,9 +2773,25 @@ std::vector<std::string> Campos(const TRegistroD355& r)
     return {"D355", r.DT_DOC, r.CRO, r.CRZ, r.NUM_COO_FIN, V(r.GT_FIN, 2), V(r.VL_BRT, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD355& r)
+{
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.CRO);
+    b.ProximoCampo(r.CRZ);
+    b.ProximoCampo(r.NUM_COO_FIN);
+    r.GT_FIN = b.ProximoCampoValorOpcional(2);
+    r.VL_BRT = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroD360& r)
 {
     return {"D360", V(r.VL_PIS, 2), V(r.VL_COFINS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD360& r)
+{
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroD365& r)
@@ -847,9 +2799,26 @@ std::vector<std::string> Campos(const TRegistroD365& r)
     return {"D365", r.COD_TOT_PAR, V(r.VLR_ACUM_TOT, 2), r.NR_TOT, r.DESCR_NR_TOT};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD365& r)
+{
+    b.ProximoCampo(r.COD_TOT_PAR);
+    r.VLR_ACUM_TOT = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.NR_TOT);
+    b.ProximoCampo(r.DESCR_NR_TOT);
+}
+
 std::vector<std::string> Campos(const TRegistroD370& r)
 {
     return {"D370", r.COD_MUN_ORIG, V(r.VL_SERV, 2), r.QTD_BILH, V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD370& r)
+{
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.QTD_BILH);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroD390& r)
@@ -857,9 +2826,42 @@ std::vector<std::string> Campos(const TRegistroD390& r)
     return {"D390", r.CST_ICMS, r.CFOP, r.ALIQ_ICMS, V(r.VL_OPR, 2), V(r.VL_BC_ISSQN, 2), r.ALIQ_ISSQN, V(r.VL_ISSQN, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), r.COD_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD390& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    b.ProximoCampo(r.ALIQ_ICMS);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ISSQN = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.ALIQ_ISSQN);
+    r.VL_ISSQN = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroD400& r)
 {
     return {"D400", r.COD_PART, r.COD_MOD, r.COD_SIT, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, V(r.VL_DOC, 2), V(r.VL_DESC, 2), V(r.VL_SERV, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD400& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
 }
 
 std::vector<std::string> Campos(const TRegistroD410& r)
@@ -867,9 +2869,32 @@ std::vector<std::string> Campos(const TRegistroD410& r)
     return {"D410", r.COD_MOD, r.SER, r.SUB, r.NUM_DOC_INI, r.NUM_DOC_FIN, r.DT_DOC, r.CST_ICMS, r.CFOP, r.ALIQ_ICMS, V(r.VL_OPR, 2), V(r.VL_DESC, 2), V(r.VL_SERV, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD410& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC_INI);
+    b.ProximoCampo(r.NUM_DOC_FIN);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    b.ProximoCampo(r.ALIQ_ICMS);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroD411& r)
 {
     return {"D411", r.NUM_DOC_CANC};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD411& r)
+{
+    b.ProximoCampo(r.NUM_DOC_CANC);
 }
 
 std::vector<std::string> Campos(const TRegistroD420& r)
@@ -877,9 +2902,44 @@ std::vector<std::string> Campos(const TRegistroD420& r)
     return {"D420", r.COD_MUN_ORIG, V(r.VL_SERV, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD420& r)
+{
+    b.ProximoCampo(r.COD_MUN_ORIG);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroD500& r)
 {
     return {"D500", r.IND_OPER, r.IND_EMIT, r.COD_PART, r.COD_MOD, r.COD_SIT, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, r.DT_A_P, V(r.VL_DOC, 2), V(r.VL_DESC, 2), V(r.VL_SERV, 2), V(r.VL_SERV_NT, 2), V(r.VL_TERC, 2), V(r.VL_DA, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), r.COD_INF, V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA, r.TP_ASSINANTE};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD500& r)
+{
+    b.ProximoCampo(r.IND_OPER);
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_SIT);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.DT_A_P);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV_NT = b.ProximoCampoValorOpcional(2);
+    r.VL_TERC = b.ProximoCampoValorOpcional(2);
+    r.VL_DA = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_INF);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
+    b.ProximoCampo(r.TP_ASSINANTE);
 }
 
 std::vector<std::string> Campos(const TRegistroD510& r)
@@ -887,9 +2947,42 @@ std::vector<std::string> Campos(const TRegistroD510& r)
     return {"D510", r.NUM_ITEM, r.COD_ITEM, r.COD_CLASS, V(r.QTD, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2), r.CST_ICMS, r.CFOP, V(r.VL_BC_ICMS, 2), V(r.ALIQ_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_UF, 2), V(r.VL_ICMS_UF, 2), r.IND_REC, r.COD_PART, V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD510& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.COD_CLASS);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_REC);
+    b.ProximoCampo(r.COD_PART);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
+}
+
 std::vector<std::string> Campos(const TRegistroD530& r)
 {
     return {"D530", r.IND_SERV, r.DT_INI_SERV, r.DT_FIN_SERV, r.PER_FISCAL, r.COD_AREA, r.TERMINAL};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD530& r)
+{
+    b.ProximoCampo(r.IND_SERV);
+    b.ProximoCampo(r.DT_INI_SERV);
+    b.ProximoCampo(r.DT_FIN_SERV);
+    b.ProximoCampo(r.PER_FISCAL);
+    b.ProximoCampo(r.COD_AREA);
+    b.ProximoCampo(r.TERMINAL);
 }
 
 std::vector<std::string> Campos(const TRegistroD590& r)
@@ -897,9 +2990,44 @@ std::vector<std::string> Campos(const TRegistroD590& r)
     return {"D590", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_UF, 2), V(r.VL_ICMS_UF, 2), V(r.VL_RED_BC, 2), r.COD_OBS};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD590& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
+}
+
 std::vector<std::string> Campos(const TRegistroD600& r)
 {
     return {"D600", r.COD_MOD, r.COD_MUN, r.SER, r.SUB, r.COD_CONS, V(r.QTD_CONS, 3), r.DT_DOC, V(r.VL_DOC, 2), V(r.VL_DESC, 2), V(r.VL_SERV, 2), V(r.VL_SERV_NT, 2), V(r.VL_TERC, 2), V(r.VL_DA, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD600& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.COD_MUN);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.COD_CONS);
+    r.QTD_CONS = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.DT_DOC);
+    r.VL_DOC = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV = b.ProximoCampoValorOpcional(2);
+    r.VL_SERV_NT = b.ProximoCampoValorOpcional(2);
+    r.VL_TERC = b.ProximoCampoValorOpcional(2);
+    r.VL_DA = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroD610& r)
@@ -907,9 +3035,44 @@ std::vector<std::string> Campos(const TRegistroD610& r)
     return {"D610", r.COD_CLASS, r.COD_ITEM, V(r.QTD, 3), r.UNID, V(r.VL_ITEM, 2), V(r.VL_DESC, 2), r.CST_ICMS, r.CFOP, r.ALIQ_ICMS, V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_UF, 2), V(r.VL_ICMS_UF, 2), V(r.VL_RED_BC, 2), V(r.VL_PIS, 2), V(r.VL_COFINS, 2), r.COD_CTA};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD610& r)
+{
+    b.ProximoCampo(r.COD_CLASS);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.UNID);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    r.VL_DESC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    b.ProximoCampo(r.ALIQ_ICMS);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    r.VL_PIS = b.ProximoCampoValorOpcional(2);
+    r.VL_COFINS = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_CTA);
+}
+
 std::vector<std::string> Campos(const TRegistroD690& r)
 {
     return {"D690", r.CST_ICMS, r.CFOP, r.ALIQ_ICMS, V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_UF, 2), V(r.VL_ICMS_UF, 2), V(r.VL_RED_BC, 2), r.COD_OBS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD690& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    b.ProximoCampo(r.ALIQ_ICMS);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
 }
 
 std::vector<std::string> Campos(const TRegistroD695& r)
@@ -917,9 +3080,35 @@ std::vector<std::string> Campos(const TRegistroD695& r)
     return {"D695", r.COD_MOD, r.SER, r.NRO_ORD_INI, r.NRO_ORD_FIN, r.DT_DOC_INI, r.DT_DOC_FIN, r.NOM_MEST, r.CHV_COD_DIG};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD695& r)
+{
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.NRO_ORD_INI);
+    b.ProximoCampo(r.NRO_ORD_FIN);
+    b.ProximoCampo(r.DT_DOC_INI);
+    b.ProximoCampo(r.DT_DOC_FIN);
+    b.ProximoCampo(r.NOM_MEST);
+    b.ProximoCampo(r.CHV_COD_DIG);
+}
+
 std::vector<std::string> Campos(const TRegistroD696& r)
 {
     return {"D696", r.CST_ICMS, r.CFOP, V(r.ALIQ_ICMS, 2), V(r.VL_OPR, 2), V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2), V(r.VL_BC_ICMS_UF, 2), V(r.VL_ICMS_UF, 2), V(r.VL_RED_BC, 2), r.COD_OBS};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD696& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    b.ProximoCampo(r.CFOP);
+    r.ALIQ_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_OPR = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_UF = b.ProximoCampoValorOpcional(2);
+    r.VL_RED_BC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_OBS);
 }
 
 std::vector<std::string> Campos(const TRegistroD697& r)
@@ -927,9 +3116,21 @@ std::vector<std::string> Campos(const TRegistroD697& r)
     return {"D697", r.UF, V(r.VL_BC_ICMS, 2), V(r.VL_ICMS, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD697& r)
+{
+    b.ProximoCampo(r.UF);
+    r.VL_BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroE001& r)
 {
     return {"E001", r.IND_MOV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
 }
 
 std::vector<std::string> Campos(const TRegistroE100& r)
@@ -937,9 +3138,33 @@ std::vector<std::string> Campos(const TRegistroE100& r)
     return {"E100", r.DT_INI, r.DT_FIN};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE100& r)
+{
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIN);
+}
+
 std::vector<std::string> Campos(const TRegistroE110& r)
 {
     return {"E110", V(r.VL_TOT_DEBITOS, 2), V(r.VL_AJ_DEBITOS, 2), V(r.VL_TOT_AJ_DEBITOS, 2), V(r.VL_ESTORNOS_CRED, 2), V(r.VL_TOT_CREDITOS, 2), V(r.VL_AJ_CREDITOS, 2), V(r.VL_TOT_AJ_CREDITOS, 2), V(r.VL_ESTORNOS_DEB, 2), V(r.VL_SLD_CREDOR_ANT, 2), V(r.VL_SLD_APURADO, 2), V(r.VL_TOT_DED, 2), V(r.VL_ICMS_RECOLHER, 2), V(r.VL_SLD_CREDOR_TRANSPORTAR, 2), V(r.DEB_ESP, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE110& r)
+{
+    r.VL_TOT_DEBITOS = b.ProximoCampoValorOpcional(2);
+    r.VL_AJ_DEBITOS = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_AJ_DEBITOS = b.ProximoCampoValorOpcional(2);
+    r.VL_ESTORNOS_CRED = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_CREDITOS = b.ProximoCampoValorOpcional(2);
+    r.VL_AJ_CREDITOS = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_AJ_CREDITOS = b.ProximoCampoValorOpcional(2);
+    r.VL_ESTORNOS_DEB = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_CREDOR_ANT = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_APURADO = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_DED = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_RECOLHER = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_CREDOR_TRANSPORTAR = b.ProximoCampoValorOpcional(2);
+    r.DEB_ESP = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroE111& r)
@@ -947,9 +3172,25 @@ std::vector<std::string> Campos(const TRegistroE111& r)
     return {"E111", r.COD_AJ_APUR, r.DESCR_COMPL_AJ, V(r.VL_AJ_APUR, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE111& r)
+{
+    b.ProximoCampo(r.COD_AJ_APUR);
+    b.ProximoCampo(r.DESCR_COMPL_AJ);
+    r.VL_AJ_APUR = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroE112& r)
 {
     return {"E112", r.NUM_DA, r.NUM_PROC, r.IND_PROC, r.PROC, r.TXT_COMPL};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE112& r)
+{
+    b.ProximoCampo(r.NUM_DA);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.TXT_COMPL);
 }
 
 std::vector<std::string> Campos(const TRegistroE113& r)
@@ -957,9 +3198,29 @@ std::vector<std::string> Campos(const TRegistroE113& r)
     return {"E113", r.COD_PART, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, r.COD_ITEM, V(r.VL_AJ_ITEM, 2), r.CHV_DOCE};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE113& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.COD_ITEM);
+    r.VL_AJ_ITEM = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CHV_DOCE);
+}
+
 std::vector<std::string> Campos(const TRegistroE115& r)
 {
     return {"E115", r.COD_INF_ADIC, V(r.VL_INF_ADIC, 2), r.DESCR_COMPL_AJ};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE115& r)
+{
+    b.ProximoCampo(r.COD_INF_ADIC);
+    r.VL_INF_ADIC = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.DESCR_COMPL_AJ);
 }
 
 std::vector<std::string> Campos(const TRegistroE116& r)
@@ -967,9 +3228,29 @@ std::vector<std::string> Campos(const TRegistroE116& r)
     return {"E116", r.COD_OR, V(r.VL_OR, 2), r.DT_VCTO, r.COD_REC, r.NUM_PROC, r.IND_PROC, r.PROC, r.TXT_COMPL, r.MES_REF};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE116& r)
+{
+    b.ProximoCampo(r.COD_OR);
+    r.VL_OR = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.DT_VCTO);
+    b.ProximoCampo(r.COD_REC);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.TXT_COMPL);
+    b.ProximoCampo(r.MES_REF);
+}
+
 std::vector<std::string> Campos(const TRegistroE200& r)
 {
     return {"E200", r.UF, r.DT_INI, r.DT_FIN};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE200& r)
+{
+    b.ProximoCampo(r.UF);
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIN);
 }
 
 std::vector<std::string> Campos(const TRegistroE210& r)
@@ -977,9 +3258,34 @@ std::vector<std::string> Campos(const TRegistroE210& r)
     return {"E210", r.IND_MOV_ST, V(r.VL_SLD_CRED_ANT_ST, 2), V(r.VL_DEVOL_ST, 2), V(r.VL_RESSARC_ST, 2), V(r.VL_OUT_CRED_ST, 2), V(r.VL_AJ_CREDITOS_ST, 2), V(r.VL_RETENCAO_ST, 2), V(r.VL_OUT_DEB_ST, 2), V(r.VL_AJ_DEBITOS_ST, 2), V(r.VL_SLD_DEV_ANT_ST, 2), V(r.VL_DEDUCOES_ST, 2), V(r.VL_ICMS_RECOL_ST, 2), V(r.VL_SLD_CRED_ST_TRANSPORTAR, 2), V(r.DEB_ESP_ST, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE210& r)
+{
+    b.ProximoCampo(r.IND_MOV_ST);
+    r.VL_SLD_CRED_ANT_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_DEVOL_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_RESSARC_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT_CRED_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_AJ_CREDITOS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_RETENCAO_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT_DEB_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_AJ_DEBITOS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_DEV_ANT_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_DEDUCOES_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_RECOL_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_CRED_ST_TRANSPORTAR = b.ProximoCampoValorOpcional(2);
+    r.DEB_ESP_ST = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroE220& r)
 {
     return {"E220", r.COD_AJ_APUR, r.DESCR_COMPL_AJ, V(r.VL_AJ_APUR, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE220& r)
+{
+    b.ProximoCampo(r.COD_AJ_APUR);
+    b.ProximoCampo(r.DESCR_COMPL_AJ);
+    r.VL_AJ_APUR = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroE230& r)
@@ -987,9 +3293,31 @@ std::vector<std::string> Campos(const TRegistroE230& r)
     return {"E230", r.NUM_DA, r.NUM_PROC, r.IND_PROC, r.PROC, r.TXT_COMPL};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE230& r)
+{
+    b.ProximoCampo(r.NUM_DA);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.TXT_COMPL);
+}
+
 std::vector<std::string> Campos(const TRegistroE240& r)
 {
     return {"E240", r.COD_PART, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, r.COD_ITEM, V(r.VL_AJ_ITEM, 2), r.CHV_DOCE};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE240& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.COD_ITEM);
+    r.VL_AJ_ITEM = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CHV_DOCE);
 }
 
 std::vector<std::string> Campos(const TRegistroE250& r)
@@ -997,9 +3325,29 @@ std::vector<std::string> Campos(const TRegistroE250& r)
     return {"E250", r.COD_OR, V(r.VL_OR, 2), r.DT_VCTO, r.COD_REC, r.NUM_PROC, r.IND_PROC, r.PROC, r.TXT_COMPL, r.MES_REF};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE250& r)
+{
+    b.ProximoCampo(r.COD_OR);
+    r.VL_OR = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.DT_VCTO);
+    b.ProximoCampo(r.COD_REC);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.TXT_COMPL);
+    b.ProximoCampo(r.MES_REF);
+}
+
 std::vector<std::string> Campos(const TRegistroE300& r)
 {
     return {"E300", r.UF, r.DT_INI, r.DT_FIN};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE300& r)
+{
+    b.ProximoCampo(r.UF);
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIN);
 }
 
 std::vector<std::string> Campos(const TRegistroE310& r)
@@ -1007,9 +3355,41 @@ std::vector<std::string> Campos(const TRegistroE310& r)
     return {"E310", r.IND_MOV_FCP_DIFAL, V(r.VL_SLD_CRED_ANT_DIFAL, 2), V(r.VL_TOT_DEBITOS_DIFAL, 2), V(r.VL_OUT_DEB_DIFAL, 2), V(r.VL_TOT_CREDITOS_DIFAL, 2), V(r.VL_OUT_CRED_DIFAL, 2), V(r.VL_SLD_DEV_ANT_DIFAL, 2), V(r.VL_DEDUCOES_DIFAL, 2), V(r.VL_RECOL_DIFAL, 2), V(r.VL_SLD_CRED_TRANSPORTAR_DIFAL, 2), V(r.DEB_ESP_DIFAL, 2), V(r.VL_SLD_CRED_ANT_FCP, 2), V(r.VL_TOT_DEB_FCP, 2), V(r.VL_OUT_DEB_FCP, 2), V(r.VL_TOT_CRED_FCP, 2), V(r.VL_OUT_CRED_FCP, 2), V(r.VL_SLD_DEV_ANT_FCP, 2), V(r.VL_DEDUCOES_FCP, 2), V(r.VL_RECOL_FCP, 2), V(r.VL_SLD_CRED_TRANSPORTAR_FCP, 2), V(r.DEB_ESP_FCP, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE310& r)
+{
+    b.ProximoCampo(r.IND_MOV_FCP_DIFAL);
+    r.VL_SLD_CRED_ANT_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_DEBITOS_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT_DEB_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_CREDITOS_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT_CRED_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_DEV_ANT_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_DEDUCOES_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_RECOL_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_CRED_TRANSPORTAR_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.DEB_ESP_DIFAL = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_CRED_ANT_FCP = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_DEB_FCP = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT_DEB_FCP = b.ProximoCampoValorOpcional(2);
+    r.VL_TOT_CRED_FCP = b.ProximoCampoValorOpcional(2);
+    r.VL_OUT_CRED_FCP = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_DEV_ANT_FCP = b.ProximoCampoValorOpcional(2);
+    r.VL_DEDUCOES_FCP = b.ProximoCampoValorOpcional(2);
+    r.VL_RECOL_FCP = b.ProximoCampoValorOpcional(2);
+    r.VL_SLD_CRED_TRANSPORTAR_FCP = b.ProximoCampoValorOpcional(2);
+    r.DEB_ESP_FCP = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroE311& r)
 {
     return {"E311", r.COD_AJ_APUR, r.DESCR_COMPL_AJ, V(r.VL_AJ_APUR, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE311& r)
+{
+    b.ProximoCampo(r.COD_AJ_APUR);
+    b.ProximoCampo(r.DESCR_COMPL_AJ);
+    r.VL_AJ_APUR = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroE312& r)
@@ -1017,9 +3397,31 @@ std::vector<std::string> Campos(const TRegistroE312& r)
     return {"E312", r.NUM_DA, r.NUM_PROC, r.IND_PROC, r.PROC, r.TXT_COMPL};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE312& r)
+{
+    b.ProximoCampo(r.NUM_DA);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.TXT_COMPL);
+}
+
 std::vector<std::string> Campos(const TRegistroE313& r)
 {
     return {"E313", r.COD_PART, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, r.COD_ITEM, V(r.VL_AJ_ITEM, 2), r.CHV_DOCE};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE313& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.COD_ITEM);
+    r.VL_AJ_ITEM = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CHV_DOCE);
 }
 
 std::vector<std::string> Campos(const TRegistroE316& r)
@@ -1027,9 +3429,29 @@ std::vector<std::string> Campos(const TRegistroE316& r)
     return {"E316", r.COD_OR, V(r.VL_OR, 2), r.DT_VCTO, r.COD_REC, r.NUM_PROC, r.IND_PROC, r.PROC, r.TXT_COMPL, r.MES_REF};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE316& r)
+{
+    b.ProximoCampo(r.COD_OR);
+    r.VL_OR = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.DT_VCTO);
+    b.ProximoCampo(r.COD_REC);
+    b.ProximoCampo(r.NUM_PROC);
+    b.ProximoCampo(r.IND_PROC);
+    b.ProximoCampo(r.PROC);
+    b.ProximoCampo(r.TXT_COMPL);
+    b.ProximoCampo(r.MES_REF);
+}
+
 std::vector<std::string> Campos(const TRegistroE500& r)
 {
     return {"E500", r.IND_APUR, r.DT_INI, r.DT_FIN};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE500& r)
+{
+    b.ProximoCampo(r.IND_APUR);
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIN);
 }
 
 std::vector<std::string> Campos(const TRegistroE510& r)
@@ -1037,9 +3459,29 @@ std::vector<std::string> Campos(const TRegistroE510& r)
     return {"E510", r.CFOP, r.CST_IPI, V(r.VL_CONT_IPI, 2), V(r.VL_BC_IPI, 2), V(r.VL_IPI, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE510& r)
+{
+    b.ProximoCampo(r.CFOP);
+    b.ProximoCampo(r.CST_IPI);
+    r.VL_CONT_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_BC_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_IPI = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroE520& r)
 {
     return {"E520", V(r.VL_SD_ANT_IPI, 2), V(r.VL_DEB_IPI, 2), V(r.VL_CRED_IPI, 2), V(r.VL_OD_IPI, 2), V(r.VL_OC_IPI, 2), V(r.VL_SC_IPI, 2), V(r.VL_SD_IPI, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE520& r)
+{
+    r.VL_SD_ANT_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_DEB_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_CRED_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_OD_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_OC_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_SC_IPI = b.ProximoCampoValorOpcional(2);
+    r.VL_SD_IPI = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroE530& r)
@@ -1047,9 +3489,32 @@ std::vector<std::string> Campos(const TRegistroE530& r)
     return {"E530", r.IND_AJ, V(r.VL_AJ, 2), r.COD_AJ, r.IND_DOC, r.NUM_DOC, r.DESCR_AJ};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE530& r)
+{
+    b.ProximoCampo(r.IND_AJ);
+    r.VL_AJ = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.COD_AJ);
+    b.ProximoCampo(r.IND_DOC);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DESCR_AJ);
+}
+
 std::vector<std::string> Campos(const TRegistroE531& r)
 {
     return {"E531", r.COD_PART, r.COD_MOD, r.SER, r.SUB, r.NUM_DOC, r.DT_DOC, r.COD_ITEM, V(r.VL_AJ_ITEM, 2), r.CHV_NFE};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE531& r)
+{
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SER);
+    b.ProximoCampo(r.SUB);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.COD_ITEM);
+    r.VL_AJ_ITEM = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.CHV_NFE);
 }
 
 std::vector<std::string> Campos(const TRegistroG001& r)
@@ -1057,9 +3522,27 @@ std::vector<std::string> Campos(const TRegistroG001& r)
     return {"G001", r.IND_MOV};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
+}
+
 std::vector<std::string> Campos(const TRegistroG110& r)
 {
     return {"G110", r.DT_INI, r.DT_FIN, V(r.SALDO_IN_ICMS, 2), V(r.SOM_PARC, 2), V(r.VL_TRIB_EXP, 2), V(r.VL_TOTAL, 2), V(r.IND_PER_SAI, 8), V(r.ICMS_APROP, 2), V(r.SOM_ICMS_OC, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG110& r)
+{
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIN);
+    r.SALDO_IN_ICMS = b.ProximoCampoValorOpcional(2);
+    r.SOM_PARC = b.ProximoCampoValorOpcional(2);
+    r.VL_TRIB_EXP = b.ProximoCampoValorOpcional(2);
+    r.VL_TOTAL = b.ProximoCampoValorOpcional(2);
+    r.IND_PER_SAI = b.ProximoCampoValorOpcional(8);
+    r.ICMS_APROP = b.ProximoCampoValorOpcional(2);
+    r.SOM_ICMS_OC = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroG125& r)
@@ -1067,9 +3550,34 @@ std::vector<std::string> Campos(const TRegistroG125& r)
     return {"G125", r.COD_IND_BEM, r.DT_MOV, r.TIPO_MOV, V(r.VL_IMOB_ICMS_OP, 2), V(r.VL_IMOB_ICMS_ST, 2), V(r.VL_IMOB_ICMS_FRT, 2), V(r.VL_IMOB_ICMS_DIF, 2), r.NUM_PARC, V(r.VL_PARC_PASS, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG125& r)
+{
+    b.ProximoCampo(r.COD_IND_BEM);
+    b.ProximoCampo(r.DT_MOV);
+    b.ProximoCampo(r.TIPO_MOV);
+    r.VL_IMOB_ICMS_OP = b.ProximoCampoValorOpcional(2);
+    r.VL_IMOB_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_IMOB_ICMS_FRT = b.ProximoCampoValorOpcional(2);
+    r.VL_IMOB_ICMS_DIF = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.NUM_PARC);
+    r.VL_PARC_PASS = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroG126& r)
 {
     return {"G126", r.DT_INI, r.DT_FIM, r.NUM_PARC, V(r.VL_PARC_PASS, 2), V(r.VL_TRIB_OC, 2), V(r.VL_TOTAL, 2), V(r.IND_PER_SAI, 8), V(r.VL_PARC_APROP, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG126& r)
+{
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIM);
+    b.ProximoCampo(r.NUM_PARC);
+    r.VL_PARC_PASS = b.ProximoCampoValorOpcional(2);
+    r.VL_TRIB_OC = b.ProximoCampoValorOpcional(2);
+    r.VL_TOTAL = b.ProximoCampoValorOpcional(2);
+    r.IND_PER_SAI = b.ProximoCampoValorOpcional(8);
+    r.VL_PARC_APROP = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroG130& r)
@@ -1077,9 +3585,33 @@ std::vector<std::string> Campos(const TRegistroG130& r)
     return {"G130", r.IND_EMIT, r.COD_PART, r.COD_MOD, r.SERIE, r.NUM_DOC, r.CHV_NFE_CTE, r.DT_DOC, r.NUM_DA};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG130& r)
+{
+    b.ProximoCampo(r.IND_EMIT);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.COD_MOD);
+    b.ProximoCampo(r.SERIE);
+    b.ProximoCampo(r.NUM_DOC);
+    b.ProximoCampo(r.CHV_NFE_CTE);
+    b.ProximoCampo(r.DT_DOC);
+    b.ProximoCampo(r.NUM_DA);
+}
+
 std::vector<std::string> Campos(const TRegistroG140& r)
 {
     return {"G140", r.NUM_ITEM, r.COD_ITEM, V(r.QTDE, 5), r.UNID, V(r.VL_ICMS_OP_APLICADO, 2), V(r.VL_ICMS_ST_APLICADO, 2), V(r.VL_ICMS_FRT_APLICADO, 2), V(r.VL_ICMS_DIF_APLICADO, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG140& r)
+{
+    b.ProximoCampo(r.NUM_ITEM);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTDE = b.ProximoCampoValorOpcional(5);
+    b.ProximoCampo(r.UNID);
+    r.VL_ICMS_OP_APLICADO = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_ST_APLICADO = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_FRT_APLICADO = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS_DIF_APLICADO = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroH001& r)
@@ -1087,9 +3619,21 @@ std::vector<std::string> Campos(const TRegistroH001& r)
     return {"H001", r.IND_MOV};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
+}
+
 std::vector<std::string> Campos(const TRegistroH005& r)
 {
     return {"H005", r.DT_INV, V(r.VL_INV, 2), r.MOT_INV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH005& r)
+{
+    b.ProximoCampo(r.DT_INV);
+    r.VL_INV = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.MOT_INV);
 }
 
 std::vector<std::string> Campos(const TRegistroH010& r)
@@ -1097,9 +3641,30 @@ std::vector<std::string> Campos(const TRegistroH010& r)
     return {"H010", r.COD_ITEM, r.UNID, V(r.QTD, 3), V(r.VL_UNIT, 6), V(r.VL_ITEM, 2), r.IND_PROP, r.COD_PART, r.TXT_COMPL, r.COD_CTA, V(r.VL_ITEM_IR, 2)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH010& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.UNID);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    r.VL_UNIT = b.ProximoCampoValorOpcional(6);
+    r.VL_ITEM = b.ProximoCampoValorOpcional(2);
+    b.ProximoCampo(r.IND_PROP);
+    b.ProximoCampo(r.COD_PART);
+    b.ProximoCampo(r.TXT_COMPL);
+    b.ProximoCampo(r.COD_CTA);
+    r.VL_ITEM_IR = b.ProximoCampoValorOpcional(2);
+}
+
 std::vector<std::string> Campos(const TRegistroH020& r)
 {
     return {"H020", r.CST_ICMS, V(r.BC_ICMS, 2), V(r.VL_ICMS, 2)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH020& r)
+{
+    b.ProximoCampo(r.CST_ICMS);
+    r.BC_ICMS = b.ProximoCampoValorOpcional(2);
+    r.VL_ICMS = b.ProximoCampoValorOpcional(2);
 }
 
 std::vector<std::string> Campos(const TRegistroH030& r)
@@ -1107,9 +3672,22 @@ std::vector<std::string> Campos(const TRegistroH030& r)
     return {"H030", V(r.VL_ICMS_OP, 6), V(r.VL_BC_ICMS_ST, 6), V(r.VL_ICMS_ST, 2), V(r.VL_FCP, 6)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH030& r)
+{
+    r.VL_ICMS_OP = b.ProximoCampoValorOpcional(6);
+    r.VL_BC_ICMS_ST = b.ProximoCampoValorOpcional(6);
+    r.VL_ICMS_ST = b.ProximoCampoValorOpcional(2);
+    r.VL_FCP = b.ProximoCampoValorOpcional(6);
+}
+
 std::vector<std::string> Campos(const TRegistroK001& r)
 {
     return {"K001", r.IND_MOV};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK001& r)
+{
+    b.ProximoCampo(r.IND_MOV);
 }
 
 std::vector<std::string> Campos(const TRegistroK010& r)
@@ -1117,9 +3695,20 @@ std::vector<std::string> Campos(const TRegistroK010& r)
     return {"K010", r.IND_TP_LEIAUTE};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK010& r)
+{
+    b.ProximoCampo(r.IND_TP_LEIAUTE);
+}
+
 std::vector<std::string> Campos(const TRegistroK100& r)
 {
     return {"K100", r.DT_INI, r.DT_FIN};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK100& r)
+{
+    b.ProximoCampo(r.DT_INI);
+    b.ProximoCampo(r.DT_FIN);
 }
 
 std::vector<std::string> Campos(const TRegistroK200& r)
@@ -1127,9 +3716,27 @@ std::vector<std::string> Campos(const TRegistroK200& r)
     return {"K200", r.DT_EST, r.COD_ITEM, V(r.QTD, 3), r.IND_EST, r.COD_PART};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK200& r)
+{
+    b.ProximoCampo(r.DT_EST);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.IND_EST);
+    b.ProximoCampo(r.COD_PART);
+}
+
 std::vector<std::string> Campos(const TRegistroK210& r)
 {
     return {"K210", r.DT_INI_OS, r.DT_FIN_OS, r.COD_DOC_OS, r.COD_ITEM_ORI, V(r.QTD_ORI, 6)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK210& r)
+{
+    b.ProximoCampo(r.DT_INI_OS);
+    b.ProximoCampo(r.DT_FIN_OS);
+    b.ProximoCampo(r.COD_DOC_OS);
+    b.ProximoCampo(r.COD_ITEM_ORI);
+    r.QTD_ORI = b.ProximoCampoValorOpcional(6);
 }
 
 std::vector<std::string> Campos(const TRegistroK215& r)
@@ -1137,9 +3744,24 @@ std::vector<std::string> Campos(const TRegistroK215& r)
     return {"K215", r.COD_ITEM_DES, V(r.QTD_DES, 6)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK215& r)
+{
+    b.ProximoCampo(r.COD_ITEM_DES);
+    r.QTD_DES = b.ProximoCampoValorOpcional(6);
+}
+
 std::vector<std::string> Campos(const TRegistroK220& r)
 {
     return {"K220", r.DT_MOV, r.COD_ITEM_ORI, r.COD_ITEM_DEST, V(r.QTD_ORI, 6), V(r.QTD_DEST, 6)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK220& r)
+{
+    b.ProximoCampo(r.DT_MOV);
+    b.ProximoCampo(r.COD_ITEM_ORI);
+    b.ProximoCampo(r.COD_ITEM_DEST);
+    r.QTD_ORI = b.ProximoCampoValorOpcional(6);
+    r.QTD_DEST = b.ProximoCampoValorOpcional(6);
 }
 
 std::vector<std::string> Campos(const TRegistroK230& r)
@@ -1147,9 +3769,26 @@ std::vector<std::string> Campos(const TRegistroK230& r)
     return {"K230", r.DT_INI_OP, r.DT_FIN_OP, r.COD_DOC_OP, r.COD_ITEM, V(r.QTD_ENC, 6)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK230& r)
+{
+    b.ProximoCampo(r.DT_INI_OP);
+    b.ProximoCampo(r.DT_FIN_OP);
+    b.ProximoCampo(r.COD_DOC_OP);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD_ENC = b.ProximoCampoValorOpcional(6);
+}
+
 std::vector<std::string> Campos(const TRegistroK235& r)
 {
     return {"K235", r.DT_SAIDA, r.COD_ITEM, V(r.QTD, 6), r.COD_INS_SUBST};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK235& r)
+{
+    b.ProximoCampo(r.DT_SAIDA);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(6);
+    b.ProximoCampo(r.COD_INS_SUBST);
 }
 
 std::vector<std::string> Campos(const TRegistroK250& r)
@@ -1157,9 +3796,24 @@ std::vector<std::string> Campos(const TRegistroK250& r)
     return {"K250", r.DT_PROD, r.COD_ITEM, V(r.QTD, 3)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK250& r)
+{
+    b.ProximoCampo(r.DT_PROD);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+}
+
 std::vector<std::string> Campos(const TRegistroK255& r)
 {
     return {"K255", r.DT_CONS, r.COD_ITEM, V(r.QTD, 3), r.COD_INS_SUBST};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK255& r)
+{
+    b.ProximoCampo(r.DT_CONS);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.COD_INS_SUBST);
 }
 
 std::vector<std::string> Campos(const TRegistroK260& r)
@@ -1167,9 +3821,26 @@ std::vector<std::string> Campos(const TRegistroK260& r)
     return {"K260", r.COD_OP_OS, r.COD_ITEM, r.DT_SAIDA, V(r.QTD_SAIDA, 3), r.DT_RET, V(r.QTD_RET, 3)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK260& r)
+{
+    b.ProximoCampo(r.COD_OP_OS);
+    b.ProximoCampo(r.COD_ITEM);
+    b.ProximoCampo(r.DT_SAIDA);
+    r.QTD_SAIDA = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.DT_RET);
+    r.QTD_RET = b.ProximoCampoValorOpcional(3);
+}
+
 std::vector<std::string> Campos(const TRegistroK265& r)
 {
     return {"K265", r.COD_ITEM, V(r.QTD_CONS, 3), V(r.QTD_RET, 3)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK265& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD_CONS = b.ProximoCampoValorOpcional(3);
+    r.QTD_RET = b.ProximoCampoValorOpcional(3);
 }
 
 std::vector<std::string> Campos(const TRegistroK270& r)
@@ -1177,9 +3848,28 @@ std::vector<std::string> Campos(const TRegistroK270& r)
     return {"K270", r.DT_INI_AP, r.DT_FIN_AP, r.COD_OP_OS, r.COD_ITEM, V(r.QTD_COR_POS, 3), V(r.QTD_COR_NEG, 3), r.ORIGEM};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK270& r)
+{
+    b.ProximoCampo(r.DT_INI_AP);
+    b.ProximoCampo(r.DT_FIN_AP);
+    b.ProximoCampo(r.COD_OP_OS);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD_COR_POS = b.ProximoCampoValorOpcional(3);
+    r.QTD_COR_NEG = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.ORIGEM);
+}
+
 std::vector<std::string> Campos(const TRegistroK275& r)
 {
     return {"K275", r.COD_ITEM, V(r.QTD_COR_POS, 3), V(r.QTD_COR_NEG, 3), r.COD_INS_SUBST};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK275& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD_COR_POS = b.ProximoCampoValorOpcional(3);
+    r.QTD_COR_NEG = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.COD_INS_SUBST);
 }
 
 std::vector<std::string> Campos(const TRegistroK280& r)
@@ -1187,9 +3877,26 @@ std::vector<std::string> Campos(const TRegistroK280& r)
     return {"K280", r.DT_EST, r.COD_ITEM, V(r.QTD_COR_POS, 3), V(r.QTD_COR_NEG, 3), r.IND_EST, r.COD_PART};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK280& r)
+{
+    b.ProximoCampo(r.DT_EST);
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD_COR_POS = b.ProximoCampoValorOpcional(3);
+    r.QTD_COR_NEG = b.ProximoCampoValorOpcional(3);
+    b.ProximoCampo(r.IND_EST);
+    b.ProximoCampo(r.COD_PART);
+}
+
 std::vector<std::string> Campos(const TRegistroK290& r)
 {
     return {"K290", r.DT_INI_OP, r.DT_FIN_OP, r.COD_DOC_OP};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK290& r)
+{
+    b.ProximoCampo(r.DT_INI_OP);
+    b.ProximoCampo(r.DT_FIN_OP);
+    b.ProximoCampo(r.COD_DOC_OP);
 }
 
 std::vector<std::string> Campos(const TRegistroK291& r)
@@ -1197,9 +3904,21 @@ std::vector<std::string> Campos(const TRegistroK291& r)
     return {"K291", r.COD_ITEM, V(r.QTD, 3)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK291& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+}
+
 std::vector<std::string> Campos(const TRegistroK292& r)
 {
     return {"K292", r.COD_ITEM, V(r.QTD, 3)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK292& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
 }
 
 std::vector<std::string> Campos(const TRegistroK300& r)
@@ -1207,14 +3926,31 @@ std::vector<std::string> Campos(const TRegistroK300& r)
     return {"K300", r.DT_PROD};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK300& r)
+{
+    b.ProximoCampo(r.DT_PROD);
+}
+
 std::vector<std::string> Campos(const TRegistroK301& r)
 {
     return {"K301", r.COD_ITEM, V(r.QTD, 3)};
 }
 
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK301& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
+}
+
 std::vector<std::string> Campos(const TRegistroK302& r)
 {
     return {"K302", r.COD_ITEM, V(r.QTD, 3)};
+}
+
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK302& r)
+{
+    b.ProximoCampo(r.COD_ITEM);
+    r.QTD = b.ProximoCampoValorOpcional(3);
 }
 
 Lugar LugarDoRegistro(const std::string& codigo)

@@ -9,6 +9,8 @@
 
 #include "currency.h"
 
+class TFscSpedPCImportar_Base;
+
 namespace efd_icms {
 
 using Valor = std::optional<Currency>;
@@ -30,6 +32,12 @@ struct Obrigatorio {
 };
 const std::vector<Obrigatorio>& ObrigatoriosDoRegistro(const std::string& codigo);
 
+// Reading a line back: Ler(b, r) takes the record's fields from the cursor of the files' reader
+// (b.AnalisaRegistro over the line's fields, efd::DividirCampos) in line order; an amount is
+// read as the EFD-Contribuições reader reads one (decimal comma, the layout's decimals; empty
+// is absent, a field past the end of the line is empty) and a text that is none throws
+// EFscException naming the field.
+
 struct TRegistro0000 {
     std::string COD_VER;
     std::string COD_FIN;
@@ -47,16 +55,19 @@ struct TRegistro0000 {
     std::string IND_ATIV;
 };
 std::vector<std::string> Campos(const TRegistro0000& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0000& r);
 
 struct TRegistro0001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistro0001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0001& r);
 
 struct TRegistro0002 {
     std::string CLAS_ESTAB_IND;
 };
 std::vector<std::string> Campos(const TRegistro0002& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0002& r);
 
 struct TRegistro0005 {
     std::string FANTASIA;
@@ -70,12 +81,14 @@ struct TRegistro0005 {
     std::string EMAIL;
 };
 std::vector<std::string> Campos(const TRegistro0005& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0005& r);
 
 struct TRegistro0015 {
     std::string UF_ST;
     std::string IE_ST;
 };
 std::vector<std::string> Campos(const TRegistro0015& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0015& r);
 
 struct TRegistro0100 {
     std::string NOME;
@@ -93,6 +106,7 @@ struct TRegistro0100 {
     std::string COD_MUN;
 };
 std::vector<std::string> Campos(const TRegistro0100& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0100& r);
 
 struct TRegistro0150 {
     std::string COD_PART;
@@ -109,6 +123,7 @@ struct TRegistro0150 {
     std::string BAIRRO;
 };
 std::vector<std::string> Campos(const TRegistro0150& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0150& r);
 
 struct TRegistro0175 {
     std::string DT_ALT;
@@ -116,12 +131,14 @@ struct TRegistro0175 {
     std::string CONT_ANT;
 };
 std::vector<std::string> Campos(const TRegistro0175& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0175& r);
 
 struct TRegistro0190 {
     std::string UNID;
     std::string DESCR;
 };
 std::vector<std::string> Campos(const TRegistro0190& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0190& r);
 
 struct TRegistro0200 {
     std::string COD_ITEM;
@@ -138,6 +155,7 @@ struct TRegistro0200 {
     std::string CEST;
 };
 std::vector<std::string> Campos(const TRegistro0200& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0200& r);
 
 struct TRegistro0205 {
     std::string DESCR_ANT_ITEM;
@@ -146,11 +164,13 @@ struct TRegistro0205 {
     std::string COD_ANT_ITEM;
 };
 std::vector<std::string> Campos(const TRegistro0205& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0205& r);
 
 struct TRegistro0206 {
     std::string COD_COMB;
 };
 std::vector<std::string> Campos(const TRegistro0206& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0206& r);
 
 struct TRegistro0210 {
     std::string COD_ITEM_COMP;
@@ -158,6 +178,7 @@ struct TRegistro0210 {
     Valor PERDA;
 };
 std::vector<std::string> Campos(const TRegistro0210& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0210& r);
 
 struct TRegistro0220 {
     std::string UNID_CONV;
@@ -165,12 +186,14 @@ struct TRegistro0220 {
     std::string COD_BARRA;
 };
 std::vector<std::string> Campos(const TRegistro0220& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0220& r);
 
 struct TRegistro0221 {
     std::string COD_ITEM_ATOMICO;
     Valor QTD_CONTIDA;
 };
 std::vector<std::string> Campos(const TRegistro0221& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0221& r);
 
 struct TRegistro0300 {
     std::string COD_IND_BEM;
@@ -181,6 +204,7 @@ struct TRegistro0300 {
     std::string NR_PARC;
 };
 std::vector<std::string> Campos(const TRegistro0300& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0300& r);
 
 struct TRegistro0305 {
     std::string COD_CCUS;
@@ -188,24 +212,28 @@ struct TRegistro0305 {
     std::string VIDA_UTIL;
 };
 std::vector<std::string> Campos(const TRegistro0305& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0305& r);
 
 struct TRegistro0400 {
     std::string COD_NAT;
     std::string DESCR_NAT;
 };
 std::vector<std::string> Campos(const TRegistro0400& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0400& r);
 
 struct TRegistro0450 {
     std::string COD_INF;
     std::string TXT;
 };
 std::vector<std::string> Campos(const TRegistro0450& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0450& r);
 
 struct TRegistro0460 {
     std::string COD_OBS;
     std::string TXT;
 };
 std::vector<std::string> Campos(const TRegistro0460& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0460& r);
 
 struct TRegistro0500 {
     std::string DT_ALT;
@@ -216,6 +244,7 @@ struct TRegistro0500 {
     std::string NOME_CTA;
 };
 std::vector<std::string> Campos(const TRegistro0500& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0500& r);
 
 struct TRegistro0600 {
     std::string DT_ALT;
@@ -223,11 +252,13 @@ struct TRegistro0600 {
     std::string CCUS;
 };
 std::vector<std::string> Campos(const TRegistro0600& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro0600& r);
 
 struct TRegistro1001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistro1001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1001& r);
 
 struct TRegistro1010 {
     std::string IND_EXP;
@@ -245,6 +276,7 @@ struct TRegistro1010 {
     std::string IND_REST_RESSARC_COMPL_ICMS;
 };
 std::vector<std::string> Campos(const TRegistro1010& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1010& r);
 
 struct TRegistro1100 {
     std::string IND_DOC;
@@ -260,6 +292,7 @@ struct TRegistro1100 {
     std::string PAIS;
 };
 std::vector<std::string> Campos(const TRegistro1100& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1100& r);
 
 struct TRegistro1105 {
     std::string COD_MOD;
@@ -270,6 +303,7 @@ struct TRegistro1105 {
     std::string COD_ITEM;
 };
 std::vector<std::string> Campos(const TRegistro1105& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1105& r);
 
 struct TRegistro1110 {
     std::string COD_PART;
@@ -283,6 +317,7 @@ struct TRegistro1110 {
     std::string UNID;
 };
 std::vector<std::string> Campos(const TRegistro1110& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1110& r);
 
 struct TRegistro1200 {
     std::string COD_AJ_APUR;
@@ -293,6 +328,7 @@ struct TRegistro1200 {
     Valor SLD_CRED_FIM;
 };
 std::vector<std::string> Campos(const TRegistro1200& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1200& r);
 
 struct TRegistro1210 {
     std::string TIPO_UTIL;
@@ -301,6 +337,7 @@ struct TRegistro1210 {
     std::string CHV_DOCE;
 };
 std::vector<std::string> Campos(const TRegistro1210& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1210& r);
 
 struct TRegistro1250 {
     Valor VL_CREDITO_ICMS_OP;
@@ -310,6 +347,7 @@ struct TRegistro1250 {
     Valor VL_FCP_ST_COMPL;
 };
 std::vector<std::string> Campos(const TRegistro1250& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1250& r);
 
 struct TRegistro1255 {
     std::string COD_MOT_REST_COMPL;
@@ -320,6 +358,7 @@ struct TRegistro1255 {
     Valor VL_FCP_ST_COMPL_MOT;
 };
 std::vector<std::string> Campos(const TRegistro1255& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1255& r);
 
 struct TRegistro1300 {
     std::string COD_ITEM;
@@ -334,6 +373,7 @@ struct TRegistro1300 {
     Valor FECH_FISICO;
 };
 std::vector<std::string> Campos(const TRegistro1300& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1300& r);
 
 struct TRegistro1310 {
     std::string NUM_TANQUE;
@@ -347,6 +387,7 @@ struct TRegistro1310 {
     Valor FECH_FISICO;
 };
 std::vector<std::string> Campos(const TRegistro1310& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1310& r);
 
 struct TRegistro1320 {
     std::string NUM_BICO;
@@ -361,6 +402,7 @@ struct TRegistro1320 {
     Valor VOL_VENDAS;
 };
 std::vector<std::string> Campos(const TRegistro1320& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1320& r);
 
 struct TRegistro1350 {
     std::string SERIE;
@@ -369,12 +411,14 @@ struct TRegistro1350 {
     std::string TIPO_MEDICAO;
 };
 std::vector<std::string> Campos(const TRegistro1350& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1350& r);
 
 struct TRegistro1360 {
     std::string NUM_LACRE;
     std::string DT_APLICACAO;
 };
 std::vector<std::string> Campos(const TRegistro1360& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1360& r);
 
 struct TRegistro1370 {
     std::string NUM_BICO;
@@ -382,11 +426,13 @@ struct TRegistro1370 {
     std::string NUM_TANQUE;
 };
 std::vector<std::string> Campos(const TRegistro1370& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1370& r);
 
 struct TRegistro1390 {
     std::string COD_PROD;
 };
 std::vector<std::string> Campos(const TRegistro1390& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1390& r);
 
 struct TRegistro1391 {
     std::string DT_REGISTRO;
@@ -407,6 +453,7 @@ struct TRegistro1391 {
     std::string OBS;
 };
 std::vector<std::string> Campos(const TRegistro1391& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1391& r);
 
 struct TRegistro1400 {
     std::string COD_ITEM_IPM;
@@ -414,6 +461,7 @@ struct TRegistro1400 {
     Valor VALOR;
 };
 std::vector<std::string> Campos(const TRegistro1400& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1400& r);
 
 struct TRegistro1500 {
     std::string IND_OPER;
@@ -444,6 +492,7 @@ struct TRegistro1500 {
     std::string COD_GRUPO_TENSAO;
 };
 std::vector<std::string> Campos(const TRegistro1500& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1500& r);
 
 struct TRegistro1510 {
     std::string NUM_ITEM;
@@ -468,6 +517,7 @@ struct TRegistro1510 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistro1510& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1510& r);
 
 struct TRegistro1600 {
     std::string COD_PART;
@@ -475,6 +525,7 @@ struct TRegistro1600 {
     Valor TOT_DEBITO;
 };
 std::vector<std::string> Campos(const TRegistro1600& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1600& r);
 
 struct TRegistro1601 {
     std::string COD_PART_IP;
@@ -484,6 +535,7 @@ struct TRegistro1601 {
     Valor TOT_OUTROS;
 };
 std::vector<std::string> Campos(const TRegistro1601& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1601& r);
 
 struct TRegistro1700 {
     std::string COD_DISP;
@@ -495,12 +547,14 @@ struct TRegistro1700 {
     std::string NUM_AUT;
 };
 std::vector<std::string> Campos(const TRegistro1700& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1700& r);
 
 struct TRegistro1710 {
     std::string NUM_DOC_INI;
     std::string NUM_DOC_FIN;
 };
 std::vector<std::string> Campos(const TRegistro1710& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1710& r);
 
 struct TRegistro1800 {
     Valor VL_CARGA;
@@ -514,18 +568,21 @@ struct TRegistro1800 {
     Valor VL_DIF;
 };
 std::vector<std::string> Campos(const TRegistro1800& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1800& r);
 
 struct TRegistro1900 {
     std::string IND_APUR_ICMS;
     std::string DESCR_COMPL_OUT_APUR;
 };
 std::vector<std::string> Campos(const TRegistro1900& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1900& r);
 
 struct TRegistro1910 {
     std::string DT_INI;
     std::string DT_FIN;
 };
 std::vector<std::string> Campos(const TRegistro1910& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1910& r);
 
 struct TRegistro1920 {
     Valor VL_TOT_TRANSF_DEBITOS_OA;
@@ -542,6 +599,7 @@ struct TRegistro1920 {
     Valor DEB_ESP_OA;
 };
 std::vector<std::string> Campos(const TRegistro1920& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1920& r);
 
 struct TRegistro1921 {
     std::string COD_AJ_APUR;
@@ -549,6 +607,7 @@ struct TRegistro1921 {
     Valor VL_AJ_APUR;
 };
 std::vector<std::string> Campos(const TRegistro1921& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1921& r);
 
 struct TRegistro1922 {
     std::string NUM_DA;
@@ -558,6 +617,7 @@ struct TRegistro1922 {
     std::string TXT_COMPL;
 };
 std::vector<std::string> Campos(const TRegistro1922& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1922& r);
 
 struct TRegistro1923 {
     std::string COD_PART;
@@ -571,6 +631,7 @@ struct TRegistro1923 {
     std::string CHV_DOCE;
 };
 std::vector<std::string> Campos(const TRegistro1923& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1923& r);
 
 struct TRegistro1925 {
     std::string COD_INF_ADIC;
@@ -578,6 +639,7 @@ struct TRegistro1925 {
     std::string DESCR_COMPL_AJ;
 };
 std::vector<std::string> Campos(const TRegistro1925& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1925& r);
 
 struct TRegistro1926 {
     std::string COD_OR;
@@ -591,6 +653,7 @@ struct TRegistro1926 {
     std::string MES_REF;
 };
 std::vector<std::string> Campos(const TRegistro1926& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1926& r);
 
 struct TRegistro1960 {
     std::string IND_AP;
@@ -607,6 +670,7 @@ struct TRegistro1960 {
     Valor G1_11;
 };
 std::vector<std::string> Campos(const TRegistro1960& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1960& r);
 
 struct TRegistro1970 {
     std::string IND_AP;
@@ -622,6 +686,7 @@ struct TRegistro1970 {
     Valor G3_09;
 };
 std::vector<std::string> Campos(const TRegistro1970& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1970& r);
 
 struct TRegistro1975 {
     Valor ALIQ_IMP_BASE;
@@ -630,6 +695,7 @@ struct TRegistro1975 {
     Valor G3_12;
 };
 std::vector<std::string> Campos(const TRegistro1975& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1975& r);
 
 struct TRegistro1980 {
     std::string IND_AP;
@@ -647,11 +713,13 @@ struct TRegistro1980 {
     Valor G4_12;
 };
 std::vector<std::string> Campos(const TRegistro1980& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistro1980& r);
 
 struct TRegistroB001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistroB001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB001& r);
 
 struct TRegistroB020 {
     std::string IND_OPER;
@@ -676,6 +744,7 @@ struct TRegistroB020 {
     std::string COD_INF_OBS;
 };
 std::vector<std::string> Campos(const TRegistroB020& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB020& r);
 
 struct TRegistroB025 {
     Valor VL_CONT_P;
@@ -686,6 +755,7 @@ struct TRegistroB025 {
     std::string COD_SERV;
 };
 std::vector<std::string> Campos(const TRegistroB025& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB025& r);
 
 struct TRegistroB030 {
     std::string COD_MOD;
@@ -701,6 +771,7 @@ struct TRegistroB030 {
     std::string COD_INF_OBS;
 };
 std::vector<std::string> Campos(const TRegistroB030& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB030& r);
 
 struct TRegistroB035 {
     Valor VL_CONT_P;
@@ -711,6 +782,7 @@ struct TRegistroB035 {
     std::string COD_SERV;
 };
 std::vector<std::string> Campos(const TRegistroB035& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB035& r);
 
 struct TRegistroB350 {
     std::string COD_CTD;
@@ -725,6 +797,7 @@ struct TRegistroB350 {
     std::string COD_INF_OBS;
 };
 std::vector<std::string> Campos(const TRegistroB350& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB350& r);
 
 struct TRegistroB420 {
     Valor VL_CONT;
@@ -735,6 +808,7 @@ struct TRegistroB420 {
     std::string COD_SERV;
 };
 std::vector<std::string> Campos(const TRegistroB420& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB420& r);
 
 struct TRegistroB440 {
     std::string IND_OPER;
@@ -744,6 +818,7 @@ struct TRegistroB440 {
     Valor VL_ISS_RT;
 };
 std::vector<std::string> Campos(const TRegistroB440& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB440& r);
 
 struct TRegistroB460 {
     std::string IND_DED;
@@ -755,6 +830,7 @@ struct TRegistroB460 {
     std::string IND_OBR;
 };
 std::vector<std::string> Campos(const TRegistroB460& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB460& r);
 
 struct TRegistroB470 {
     Valor VL_CONT;
@@ -773,6 +849,7 @@ struct TRegistroB470 {
     Valor VL_ISS_REC_UNI;
 };
 std::vector<std::string> Campos(const TRegistroB470& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB470& r);
 
 struct TRegistroB500 {
     Valor VL_REC;
@@ -780,6 +857,7 @@ struct TRegistroB500 {
     Valor VL_OR;
 };
 std::vector<std::string> Campos(const TRegistroB500& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB500& r);
 
 struct TRegistroB510 {
     std::string IND_PROF;
@@ -789,11 +867,13 @@ struct TRegistroB510 {
     std::string NOME;
 };
 std::vector<std::string> Campos(const TRegistroB510& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroB510& r);
 
 struct TRegistroC001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistroC001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC001& r);
 
 struct TRegistroC100 {
     std::string IND_OPER;
@@ -826,6 +906,7 @@ struct TRegistroC100 {
     Valor VL_COFINS_ST;
 };
 std::vector<std::string> Campos(const TRegistroC100& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC100& r);
 
 struct TRegistroC101 {
     Valor VL_FCP_UF_DEST;
@@ -833,24 +914,28 @@ struct TRegistroC101 {
     Valor VL_ICMS_UF_REM;
 };
 std::vector<std::string> Campos(const TRegistroC101& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC101& r);
 
 struct TRegistroC105 {
     std::string OPER;
     std::string UF;
 };
 std::vector<std::string> Campos(const TRegistroC105& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC105& r);
 
 struct TRegistroC110 {
     std::string COD_INF;
     std::string TXT_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroC110& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC110& r);
 
 struct TRegistroC111 {
     std::string NUM_PROC;
     std::string IND_PROC;
 };
 std::vector<std::string> Campos(const TRegistroC111& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC111& r);
 
 struct TRegistroC112 {
     std::string COD_DA;
@@ -862,6 +947,7 @@ struct TRegistroC112 {
     std::string DT_PGTO;
 };
 std::vector<std::string> Campos(const TRegistroC112& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC112& r);
 
 struct TRegistroC113 {
     std::string IND_OPER;
@@ -875,6 +961,7 @@ struct TRegistroC113 {
     std::string CHV_DOCE;
 };
 std::vector<std::string> Campos(const TRegistroC113& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC113& r);
 
 struct TRegistroC114 {
     std::string COD_MOD;
@@ -884,6 +971,7 @@ struct TRegistroC114 {
     std::string DT_DOC;
 };
 std::vector<std::string> Campos(const TRegistroC114& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC114& r);
 
 struct TRegistroC115 {
     std::string IND_CARGA;
@@ -897,6 +985,7 @@ struct TRegistroC115 {
     std::string COD_MUN_ENTG;
 };
 std::vector<std::string> Campos(const TRegistroC115& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC115& r);
 
 struct TRegistroC116 {
     std::string COD_MOD;
@@ -906,6 +995,7 @@ struct TRegistroC116 {
     std::string DT_DOC;
 };
 std::vector<std::string> Campos(const TRegistroC116& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC116& r);
 
 struct TRegistroC120 {
     std::string COD_DOC_IMP;
@@ -915,6 +1005,7 @@ struct TRegistroC120 {
     std::string NUM_ACDRAW;
 };
 std::vector<std::string> Campos(const TRegistroC120& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC120& r);
 
 struct TRegistroC130 {
     Valor VL_SERV_NT;
@@ -926,6 +1017,7 @@ struct TRegistroC130 {
     Valor VL_PREV;
 };
 std::vector<std::string> Campos(const TRegistroC130& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC130& r);
 
 struct TRegistroC140 {
     std::string IND_EMIT;
@@ -936,6 +1028,7 @@ struct TRegistroC140 {
     Valor VL_TIT;
 };
 std::vector<std::string> Campos(const TRegistroC140& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC140& r);
 
 struct TRegistroC141 {
     std::string NUM_PARC;
@@ -943,6 +1036,7 @@ struct TRegistroC141 {
     Valor VL_PARC;
 };
 std::vector<std::string> Campos(const TRegistroC141& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC141& r);
 
 struct TRegistroC160 {
     std::string COD_PART;
@@ -953,6 +1047,7 @@ struct TRegistroC160 {
     std::string UF_ID;
 };
 std::vector<std::string> Campos(const TRegistroC160& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC160& r);
 
 struct TRegistroC165 {
     std::string COD_PART;
@@ -969,6 +1064,7 @@ struct TRegistroC165 {
     std::string UF_ID;
 };
 std::vector<std::string> Campos(const TRegistroC165& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC165& r);
 
 struct TRegistroC170 {
     std::string NUM_ITEM;
@@ -1010,12 +1106,14 @@ struct TRegistroC170 {
     Valor VL_ABAT_NT;
 };
 std::vector<std::string> Campos(const TRegistroC170& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC170& r);
 
 struct TRegistroC171 {
     std::string NUM_TANQUE;
     Valor QTDE;
 };
 std::vector<std::string> Campos(const TRegistroC171& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC171& r);
 
 struct TRegistroC172 {
     Valor VL_BC_ISSQN;
@@ -1023,6 +1121,7 @@ struct TRegistroC172 {
     Valor VL_ISSQN;
 };
 std::vector<std::string> Campos(const TRegistroC172& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC172& r);
 
 struct TRegistroC173 {
     std::string LOTE_MED;
@@ -1034,6 +1133,7 @@ struct TRegistroC173 {
     Valor VL_TAB_MAX;
 };
 std::vector<std::string> Campos(const TRegistroC173& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC173& r);
 
 struct TRegistroC174 {
     std::string IND_ARM;
@@ -1041,6 +1141,7 @@ struct TRegistroC174 {
     std::string DESCR_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroC174& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC174& r);
 
 struct TRegistroC175 {
     std::string IND_VEIC_OPER;
@@ -1049,6 +1150,7 @@ struct TRegistroC175 {
     std::string CHASSI_VEIC;
 };
 std::vector<std::string> Campos(const TRegistroC175& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC175& r);
 
 struct TRegistroC176 {
     std::string COD_MOD_ULT_E;
@@ -1079,11 +1181,13 @@ struct TRegistroC176 {
     Valor VL_UNIT_RES_FCP_ST;
 };
 std::vector<std::string> Campos(const TRegistroC176& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC176& r);
 
 struct TRegistroC177 {
     std::string COD_INF_ITEM;
 };
 std::vector<std::string> Campos(const TRegistroC177& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC177& r);
 
 struct TRegistroC178 {
     std::string CL_ENQ;
@@ -1091,6 +1195,7 @@ struct TRegistroC178 {
     Valor QUANT_PAD;
 };
 std::vector<std::string> Campos(const TRegistroC178& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC178& r);
 
 struct TRegistroC179 {
     Valor BC_ST_ORIG_DEST;
@@ -1100,6 +1205,7 @@ struct TRegistroC179 {
     std::string ICMS_RET;
 };
 std::vector<std::string> Campos(const TRegistroC179& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC179& r);
 
 struct TRegistroC180 {
     std::string COD_RESP_RET;
@@ -1114,6 +1220,7 @@ struct TRegistroC180 {
     std::string NUM_DA;
 };
 std::vector<std::string> Campos(const TRegistroC180& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC180& r);
 
 struct TRegistroC185 {
     std::string NUM_ITEM;
@@ -1134,6 +1241,7 @@ struct TRegistroC185 {
     Valor VL_UNIT_FCP_ST_CONV_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroC185& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC185& r);
 
 struct TRegistroC190 {
     std::string CST_ICMS;
@@ -1149,6 +1257,7 @@ struct TRegistroC190 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC190& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC190& r);
 
 struct TRegistroC191 {
     Valor VL_FCP_OP;
@@ -1156,12 +1265,14 @@ struct TRegistroC191 {
     Valor VL_FCP_RET;
 };
 std::vector<std::string> Campos(const TRegistroC191& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC191& r);
 
 struct TRegistroC195 {
     std::string COD_OBS;
     std::string TXT_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroC195& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC195& r);
 
 struct TRegistroC197 {
     std::string COD_AJ;
@@ -1173,6 +1284,7 @@ struct TRegistroC197 {
     Valor VL_OUTROS;
 };
 std::vector<std::string> Campos(const TRegistroC197& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC197& r);
 
 struct TRegistroC300 {
     std::string COD_MOD;
@@ -1187,11 +1299,13 @@ struct TRegistroC300 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistroC300& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC300& r);
 
 struct TRegistroC310 {
     std::string NUM_DOC_CANC;
 };
 std::vector<std::string> Campos(const TRegistroC310& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC310& r);
 
 struct TRegistroC320 {
     std::string CST_ICMS;
@@ -1204,6 +1318,7 @@ struct TRegistroC320 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC320& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC320& r);
 
 struct TRegistroC321 {
     std::string COD_ITEM;
@@ -1217,6 +1332,7 @@ struct TRegistroC321 {
     Valor VL_COFINS;
 };
 std::vector<std::string> Campos(const TRegistroC321& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC321& r);
 
 struct TRegistroC330 {
     std::string COD_MOT_REST_COMPL;
@@ -1233,6 +1349,7 @@ struct TRegistroC330 {
     Valor VL_UNIT_FCP_ST_CONV_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroC330& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC330& r);
 
 struct TRegistroC350 {
     std::string SER;
@@ -1248,6 +1365,7 @@ struct TRegistroC350 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistroC350& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC350& r);
 
 struct TRegistroC370 {
     std::string NUM_ITEM;
@@ -1258,6 +1376,7 @@ struct TRegistroC370 {
     Valor VL_DESC;
 };
 std::vector<std::string> Campos(const TRegistroC370& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC370& r);
 
 struct TRegistroC380 {
     std::string COD_MOT_REST_COMPL;
@@ -1276,6 +1395,7 @@ struct TRegistroC380 {
     std::string CFOP;
 };
 std::vector<std::string> Campos(const TRegistroC380& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC380& r);
 
 struct TRegistroC390 {
     std::string CST_ICMS;
@@ -1288,6 +1408,7 @@ struct TRegistroC390 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC390& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC390& r);
 
 struct TRegistroC400 {
     std::string COD_MOD;
@@ -1296,6 +1417,7 @@ struct TRegistroC400 {
     std::string ECF_CX;
 };
 std::vector<std::string> Campos(const TRegistroC400& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC400& r);
 
 struct TRegistroC405 {
     std::string DT_DOC;
@@ -1306,12 +1428,14 @@ struct TRegistroC405 {
     Valor VL_BRT;
 };
 std::vector<std::string> Campos(const TRegistroC405& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC405& r);
 
 struct TRegistroC410 {
     Valor VL_PIS;
     Valor VL_COFINS;
 };
 std::vector<std::string> Campos(const TRegistroC410& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC410& r);
 
 struct TRegistroC420 {
     std::string COD_TOT_PAR;
@@ -1320,6 +1444,7 @@ struct TRegistroC420 {
     std::string DESCR_NR_TOT;
 };
 std::vector<std::string> Campos(const TRegistroC420& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC420& r);
 
 struct TRegistroC425 {
     std::string COD_ITEM;
@@ -1330,6 +1455,7 @@ struct TRegistroC425 {
     Valor VL_COFINS;
 };
 std::vector<std::string> Campos(const TRegistroC425& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC425& r);
 
 struct TRegistroC430 {
     std::string COD_MOT_REST_COMPL;
@@ -1348,6 +1474,7 @@ struct TRegistroC430 {
     std::string CFOP;
 };
 std::vector<std::string> Campos(const TRegistroC430& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC430& r);
 
 struct TRegistroC460 {
     std::string COD_MOD;
@@ -1361,12 +1488,14 @@ struct TRegistroC460 {
     std::string NOM_ADQ;
 };
 std::vector<std::string> Campos(const TRegistroC460& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC460& r);
 
 struct TRegistroC465 {
     std::string CHV_CFE;
     std::string NUM_CCF;
 };
 std::vector<std::string> Campos(const TRegistroC465& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC465& r);
 
 struct TRegistroC470 {
     std::string COD_ITEM;
@@ -1381,6 +1510,7 @@ struct TRegistroC470 {
     Valor VL_COFINS;
 };
 std::vector<std::string> Campos(const TRegistroC470& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC470& r);
 
 struct TRegistroC480 {
     std::string COD_MOT_REST_COMPL;
@@ -1399,6 +1529,7 @@ struct TRegistroC480 {
     std::string CFOP;
 };
 std::vector<std::string> Campos(const TRegistroC480& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC480& r);
 
 struct TRegistroC490 {
     std::string CST_ICMS;
@@ -1410,6 +1541,7 @@ struct TRegistroC490 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC490& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC490& r);
 
 struct TRegistroC495 {
     Valor ALIQ_ICMS;
@@ -1428,6 +1560,7 @@ struct TRegistroC495 {
     Valor VL_ICMS_ST;
 };
 std::vector<std::string> Campos(const TRegistroC495& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC495& r);
 
 struct TRegistroC500 {
     std::string IND_OPER;
@@ -1471,6 +1604,7 @@ struct TRegistroC500 {
     Valor OUTRAS_DED;
 };
 std::vector<std::string> Campos(const TRegistroC500& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC500& r);
 
 struct TRegistroC510 {
     std::string NUM_ITEM;
@@ -1495,6 +1629,7 @@ struct TRegistroC510 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistroC510& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC510& r);
 
 struct TRegistroC590 {
     std::string CST_ICMS;
@@ -1509,12 +1644,14 @@ struct TRegistroC590 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC590& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC590& r);
 
 struct TRegistroC591 {
     Valor VL_FCP_OP;
     Valor VL_FCP_ST;
 };
 std::vector<std::string> Campos(const TRegistroC591& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC591& r);
 
 struct TRegistroC600 {
     std::string COD_MOD;
@@ -1540,11 +1677,13 @@ struct TRegistroC600 {
     Valor VL_COFINS;
 };
 std::vector<std::string> Campos(const TRegistroC600& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC600& r);
 
 struct TRegistroC601 {
     std::string NUM_DOC_CANC;
 };
 std::vector<std::string> Campos(const TRegistroC601& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC601& r);
 
 struct TRegistroC610 {
     std::string COD_CLASS;
@@ -1565,6 +1704,7 @@ struct TRegistroC610 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistroC610& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC610& r);
 
 struct TRegistroC690 {
     std::string CST_ICMS;
@@ -1579,6 +1719,7 @@ struct TRegistroC690 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC690& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC690& r);
 
 struct TRegistroC700 {
     std::string COD_MOD;
@@ -1591,6 +1732,7 @@ struct TRegistroC700 {
     std::string CHV_COD_DIG;
 };
 std::vector<std::string> Campos(const TRegistroC700& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC700& r);
 
 struct TRegistroC790 {
     std::string CST_ICMS;
@@ -1605,6 +1747,7 @@ struct TRegistroC790 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC790& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC790& r);
 
 struct TRegistroC791 {
     std::string UF;
@@ -1612,6 +1755,7 @@ struct TRegistroC791 {
     Valor VL_ICMS_ST;
 };
 std::vector<std::string> Campos(const TRegistroC791& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC791& r);
 
 struct TRegistroC800 {
     std::string COD_MOD;
@@ -1632,6 +1776,7 @@ struct TRegistroC800 {
     Valor VL_COFINS_ST;
 };
 std::vector<std::string> Campos(const TRegistroC800& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC800& r);
 
 struct TRegistroC810 {
     std::string NUM_ITEM;
@@ -1643,6 +1788,7 @@ struct TRegistroC810 {
     std::string CFOP;
 };
 std::vector<std::string> Campos(const TRegistroC810& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC810& r);
 
 struct TRegistroC815 {
     std::string COD_MOT_REST_COMPL;
@@ -1659,6 +1805,7 @@ struct TRegistroC815 {
     Valor VL_UNIT_FCP_ST_CONV_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroC815& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC815& r);
 
 struct TRegistroC850 {
     std::string CST_ICMS;
@@ -1670,6 +1817,7 @@ struct TRegistroC850 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC850& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC850& r);
 
 struct TRegistroC860 {
     std::string COD_MOD;
@@ -1679,6 +1827,7 @@ struct TRegistroC860 {
     std::string DOC_FIM;
 };
 std::vector<std::string> Campos(const TRegistroC860& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC860& r);
 
 struct TRegistroC870 {
     std::string COD_ITEM;
@@ -1688,6 +1837,7 @@ struct TRegistroC870 {
     std::string CFOP;
 };
 std::vector<std::string> Campos(const TRegistroC870& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC870& r);
 
 struct TRegistroC880 {
     std::string COD_MOT_REST_COMPL;
@@ -1704,6 +1854,7 @@ struct TRegistroC880 {
     Valor VL_UNIT_FCP_ST_CONV_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroC880& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC880& r);
 
 struct TRegistroC890 {
     std::string CST_ICMS;
@@ -1715,11 +1866,13 @@ struct TRegistroC890 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroC890& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroC890& r);
 
 struct TRegistroD001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistroD001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD001& r);
 
 struct TRegistroD100 {
     std::string IND_OPER;
@@ -1748,6 +1901,7 @@ struct TRegistroD100 {
     std::string COD_MUN_DEST;
 };
 std::vector<std::string> Campos(const TRegistroD100& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD100& r);
 
 struct TRegistroD101 {
     Valor VL_FCP_UF_DEST;
@@ -1755,6 +1909,7 @@ struct TRegistroD101 {
     Valor VL_ICMS_UF_REM;
 };
 std::vector<std::string> Campos(const TRegistroD101& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD101& r);
 
 struct TRegistroD110 {
     std::string NUM_ITEM;
@@ -1763,6 +1918,7 @@ struct TRegistroD110 {
     Valor VL_OUT;
 };
 std::vector<std::string> Campos(const TRegistroD110& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD110& r);
 
 struct TRegistroD120 {
     std::string COD_MUN_ORIG;
@@ -1771,6 +1927,7 @@ struct TRegistroD120 {
     std::string UF_ID;
 };
 std::vector<std::string> Campos(const TRegistroD120& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD120& r);
 
 struct TRegistroD130 {
     std::string COD_PART_CONSG;
@@ -1788,6 +1945,7 @@ struct TRegistroD130 {
     std::string UF_ID;
 };
 std::vector<std::string> Campos(const TRegistroD130& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD130& r);
 
 struct TRegistroD140 {
     std::string COD_PART_CONSG;
@@ -1805,6 +1963,7 @@ struct TRegistroD140 {
     Valor VL_FRT_MM;
 };
 std::vector<std::string> Campos(const TRegistroD140& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD140& r);
 
 struct TRegistroD150 {
     std::string COD_MUN_ORIG;
@@ -1819,6 +1978,7 @@ struct TRegistroD150 {
     Valor VL_TX_ADV;
 };
 std::vector<std::string> Campos(const TRegistroD150& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD150& r);
 
 struct TRegistroD160 {
     std::string DESPACHO;
@@ -1830,6 +1990,7 @@ struct TRegistroD160 {
     std::string COD_MUN_DEST;
 };
 std::vector<std::string> Campos(const TRegistroD160& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD160& r);
 
 struct TRegistroD161 {
     std::string IND_CARGA;
@@ -1841,6 +2002,7 @@ struct TRegistroD161 {
     std::string COD_MUN_ENTG;
 };
 std::vector<std::string> Campos(const TRegistroD161& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD161& r);
 
 struct TRegistroD162 {
     std::string COD_MOD;
@@ -1854,6 +2016,7 @@ struct TRegistroD162 {
     Valor PESO_LIQ;
 };
 std::vector<std::string> Campos(const TRegistroD162& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD162& r);
 
 struct TRegistroD170 {
     std::string COD_PART_CONSG;
@@ -1871,6 +2034,7 @@ struct TRegistroD170 {
     std::string UF_ID;
 };
 std::vector<std::string> Campos(const TRegistroD170& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD170& r);
 
 struct TRegistroD180 {
     std::string NUM_SEQ;
@@ -1891,6 +2055,7 @@ struct TRegistroD180 {
     Valor VL_DOC;
 };
 std::vector<std::string> Campos(const TRegistroD180& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD180& r);
 
 struct TRegistroD190 {
     std::string CST_ICMS;
@@ -1903,12 +2068,14 @@ struct TRegistroD190 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroD190& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD190& r);
 
 struct TRegistroD195 {
     std::string COD_OBS;
     std::string TXT_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroD195& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD195& r);
 
 struct TRegistroD197 {
     std::string COD_AJ;
@@ -1920,6 +2087,7 @@ struct TRegistroD197 {
     Valor VL_OUTROS;
 };
 std::vector<std::string> Campos(const TRegistroD197& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD197& r);
 
 struct TRegistroD300 {
     std::string COD_MOD;
@@ -1943,11 +2111,13 @@ struct TRegistroD300 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistroD300& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD300& r);
 
 struct TRegistroD301 {
     std::string NUM_DOC_CANC;
 };
 std::vector<std::string> Campos(const TRegistroD301& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD301& r);
 
 struct TRegistroD310 {
     std::string COD_MUN_ORIG;
@@ -1956,6 +2126,7 @@ struct TRegistroD310 {
     Valor VL_ICMS;
 };
 std::vector<std::string> Campos(const TRegistroD310& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD310& r);
 
 struct TRegistroD350 {
     std::string COD_MOD;
@@ -1964,6 +2135,7 @@ struct TRegistroD350 {
     std::string ECF_CX;
 };
 std::vector<std::string> Campos(const TRegistroD350& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD350& r);
 
 struct TRegistroD355 {
     std::string DT_DOC;
@@ -1974,12 +2146,14 @@ struct TRegistroD355 {
     Valor VL_BRT;
 };
 std::vector<std::string> Campos(const TRegistroD355& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD355& r);
 
 struct TRegistroD360 {
     Valor VL_PIS;
     Valor VL_COFINS;
 };
 std::vector<std::string> Campos(const TRegistroD360& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD360& r);
 
 struct TRegistroD365 {
     std::string COD_TOT_PAR;
@@ -1988,6 +2162,7 @@ struct TRegistroD365 {
     std::string DESCR_NR_TOT;
 };
 std::vector<std::string> Campos(const TRegistroD365& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD365& r);
 
 struct TRegistroD370 {
     std::string COD_MUN_ORIG;
@@ -1997,6 +2172,7 @@ struct TRegistroD370 {
     Valor VL_ICMS;
 };
 std::vector<std::string> Campos(const TRegistroD370& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD370& r);
 
 struct TRegistroD390 {
     std::string CST_ICMS;
@@ -2011,6 +2187,7 @@ struct TRegistroD390 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroD390& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD390& r);
 
 struct TRegistroD400 {
     std::string COD_PART;
@@ -2030,6 +2207,7 @@ struct TRegistroD400 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistroD400& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD400& r);
 
 struct TRegistroD410 {
     std::string COD_MOD;
@@ -2048,11 +2226,13 @@ struct TRegistroD410 {
     Valor VL_ICMS;
 };
 std::vector<std::string> Campos(const TRegistroD410& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD410& r);
 
 struct TRegistroD411 {
     std::string NUM_DOC_CANC;
 };
 std::vector<std::string> Campos(const TRegistroD411& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD411& r);
 
 struct TRegistroD420 {
     std::string COD_MUN_ORIG;
@@ -2061,6 +2241,7 @@ struct TRegistroD420 {
     Valor VL_ICMS;
 };
 std::vector<std::string> Campos(const TRegistroD420& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD420& r);
 
 struct TRegistroD500 {
     std::string IND_OPER;
@@ -2088,6 +2269,7 @@ struct TRegistroD500 {
     std::string TP_ASSINANTE;
 };
 std::vector<std::string> Campos(const TRegistroD500& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD500& r);
 
 struct TRegistroD510 {
     std::string NUM_ITEM;
@@ -2111,6 +2293,7 @@ struct TRegistroD510 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistroD510& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD510& r);
 
 struct TRegistroD530 {
     std::string IND_SERV;
@@ -2121,6 +2304,7 @@ struct TRegistroD530 {
     std::string TERMINAL;
 };
 std::vector<std::string> Campos(const TRegistroD530& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD530& r);
 
 struct TRegistroD590 {
     std::string CST_ICMS;
@@ -2135,6 +2319,7 @@ struct TRegistroD590 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroD590& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD590& r);
 
 struct TRegistroD600 {
     std::string COD_MOD;
@@ -2156,6 +2341,7 @@ struct TRegistroD600 {
     Valor VL_COFINS;
 };
 std::vector<std::string> Campos(const TRegistroD600& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD600& r);
 
 struct TRegistroD610 {
     std::string COD_CLASS;
@@ -2177,6 +2363,7 @@ struct TRegistroD610 {
     std::string COD_CTA;
 };
 std::vector<std::string> Campos(const TRegistroD610& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD610& r);
 
 struct TRegistroD690 {
     std::string CST_ICMS;
@@ -2191,6 +2378,7 @@ struct TRegistroD690 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroD690& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD690& r);
 
 struct TRegistroD695 {
     std::string COD_MOD;
@@ -2203,6 +2391,7 @@ struct TRegistroD695 {
     std::string CHV_COD_DIG;
 };
 std::vector<std::string> Campos(const TRegistroD695& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD695& r);
 
 struct TRegistroD696 {
     std::string CST_ICMS;
@@ -2217,6 +2406,7 @@ struct TRegistroD696 {
     std::string COD_OBS;
 };
 std::vector<std::string> Campos(const TRegistroD696& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD696& r);
 
 struct TRegistroD697 {
     std::string UF;
@@ -2224,17 +2414,20 @@ struct TRegistroD697 {
     Valor VL_ICMS;
 };
 std::vector<std::string> Campos(const TRegistroD697& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroD697& r);
 
 struct TRegistroE001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistroE001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE001& r);
 
 struct TRegistroE100 {
     std::string DT_INI;
     std::string DT_FIN;
 };
 std::vector<std::string> Campos(const TRegistroE100& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE100& r);
 
 struct TRegistroE110 {
     Valor VL_TOT_DEBITOS;
@@ -2253,6 +2446,7 @@ struct TRegistroE110 {
     Valor DEB_ESP;
 };
 std::vector<std::string> Campos(const TRegistroE110& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE110& r);
 
 struct TRegistroE111 {
     std::string COD_AJ_APUR;
@@ -2260,6 +2454,7 @@ struct TRegistroE111 {
     Valor VL_AJ_APUR;
 };
 std::vector<std::string> Campos(const TRegistroE111& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE111& r);
 
 struct TRegistroE112 {
     std::string NUM_DA;
@@ -2269,6 +2464,7 @@ struct TRegistroE112 {
     std::string TXT_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroE112& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE112& r);
 
 struct TRegistroE113 {
     std::string COD_PART;
@@ -2282,6 +2478,7 @@ struct TRegistroE113 {
     std::string CHV_DOCE;
 };
 std::vector<std::string> Campos(const TRegistroE113& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE113& r);
 
 struct TRegistroE115 {
     std::string COD_INF_ADIC;
@@ -2289,6 +2486,7 @@ struct TRegistroE115 {
     std::string DESCR_COMPL_AJ;
 };
 std::vector<std::string> Campos(const TRegistroE115& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE115& r);
 
 struct TRegistroE116 {
     std::string COD_OR;
@@ -2302,6 +2500,7 @@ struct TRegistroE116 {
     std::string MES_REF;
 };
 std::vector<std::string> Campos(const TRegistroE116& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE116& r);
 
 struct TRegistroE200 {
     std::string UF;
@@ -2309,6 +2508,7 @@ struct TRegistroE200 {
     std::string DT_FIN;
 };
 std::vector<std::string> Campos(const TRegistroE200& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE200& r);
 
 struct TRegistroE210 {
     std::string IND_MOV_ST;
@@ -2327,6 +2527,7 @@ struct TRegistroE210 {
     Valor DEB_ESP_ST;
 };
 std::vector<std::string> Campos(const TRegistroE210& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE210& r);
 
 struct TRegistroE220 {
     std::string COD_AJ_APUR;
@@ -2334,6 +2535,7 @@ struct TRegistroE220 {
     Valor VL_AJ_APUR;
 };
 std::vector<std::string> Campos(const TRegistroE220& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE220& r);
 
 struct TRegistroE230 {
     std::string NUM_DA;
@@ -2343,6 +2545,7 @@ struct TRegistroE230 {
     std::string TXT_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroE230& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE230& r);
 
 struct TRegistroE240 {
     std::string COD_PART;
@@ -2356,6 +2559,7 @@ struct TRegistroE240 {
     std::string CHV_DOCE;
 };
 std::vector<std::string> Campos(const TRegistroE240& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE240& r);
 
 struct TRegistroE250 {
     std::string COD_OR;
@@ -2369,6 +2573,7 @@ struct TRegistroE250 {
     std::string MES_REF;
 };
 std::vector<std::string> Campos(const TRegistroE250& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE250& r);
 
 struct TRegistroE300 {
     std::string UF;
@@ -2376,6 +2581,7 @@ struct TRegistroE300 {
     std::string DT_FIN;
 };
 std::vector<std::string> Campos(const TRegistroE300& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE300& r);
 
 struct TRegistroE310 {
     std::string IND_MOV_FCP_DIFAL;
@@ -2401,6 +2607,7 @@ struct TRegistroE310 {
     Valor DEB_ESP_FCP;
 };
 std::vector<std::string> Campos(const TRegistroE310& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE310& r);
 
 struct TRegistroE311 {
     std::string COD_AJ_APUR;
@@ -2408,6 +2615,7 @@ struct TRegistroE311 {
     Valor VL_AJ_APUR;
 };
 std::vector<std::string> Campos(const TRegistroE311& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE311& r);
 
 struct TRegistroE312 {
     std::string NUM_DA;
@@ -2417,6 +2625,7 @@ struct TRegistroE312 {
     std::string TXT_COMPL;
 };
 std::vector<std::string> Campos(const TRegistroE312& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE312& r);
 
 struct TRegistroE313 {
     std::string COD_PART;
@@ -2430,6 +2639,7 @@ struct TRegistroE313 {
     std::string CHV_DOCE;
 };
 std::vector<std::string> Campos(const TRegistroE313& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE313& r);
 
 struct TRegistroE316 {
     std::string COD_OR;
@@ -2443,6 +2653,7 @@ struct TRegistroE316 {
     std::string MES_REF;
 };
 std::vector<std::string> Campos(const TRegistroE316& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE316& r);
 
 struct TRegistroE500 {
     std::string IND_APUR;
@@ -2450,6 +2661,7 @@ struct TRegistroE500 {
     std::string DT_FIN;
 };
 std::vector<std::string> Campos(const TRegistroE500& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE500& r);
 
 struct TRegistroE510 {
     std::string CFOP;
@@ -2459,6 +2671,7 @@ struct TRegistroE510 {
     Valor VL_IPI;
 };
 std::vector<std::string> Campos(const TRegistroE510& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE510& r);
 
 struct TRegistroE520 {
     Valor VL_SD_ANT_IPI;
@@ -2470,6 +2683,7 @@ struct TRegistroE520 {
     Valor VL_SD_IPI;
 };
 std::vector<std::string> Campos(const TRegistroE520& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE520& r);
 
 struct TRegistroE530 {
     std::string IND_AJ;
@@ -2480,6 +2694,7 @@ struct TRegistroE530 {
     std::string DESCR_AJ;
 };
 std::vector<std::string> Campos(const TRegistroE530& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE530& r);
 
 struct TRegistroE531 {
     std::string COD_PART;
@@ -2493,11 +2708,13 @@ struct TRegistroE531 {
     std::string CHV_NFE;
 };
 std::vector<std::string> Campos(const TRegistroE531& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroE531& r);
 
 struct TRegistroG001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistroG001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG001& r);
 
 struct TRegistroG110 {
     std::string DT_INI;
@@ -2511,6 +2728,7 @@ struct TRegistroG110 {
     Valor SOM_ICMS_OC;
 };
 std::vector<std::string> Campos(const TRegistroG110& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG110& r);
 
 struct TRegistroG125 {
     std::string COD_IND_BEM;
@@ -2524,6 +2742,7 @@ struct TRegistroG125 {
     Valor VL_PARC_PASS;
 };
 std::vector<std::string> Campos(const TRegistroG125& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG125& r);
 
 struct TRegistroG126 {
     std::string DT_INI;
@@ -2536,6 +2755,7 @@ struct TRegistroG126 {
     Valor VL_PARC_APROP;
 };
 std::vector<std::string> Campos(const TRegistroG126& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG126& r);
 
 struct TRegistroG130 {
     std::string IND_EMIT;
@@ -2548,6 +2768,7 @@ struct TRegistroG130 {
     std::string NUM_DA;
 };
 std::vector<std::string> Campos(const TRegistroG130& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG130& r);
 
 struct TRegistroG140 {
     std::string NUM_ITEM;
@@ -2560,11 +2781,13 @@ struct TRegistroG140 {
     Valor VL_ICMS_DIF_APLICADO;
 };
 std::vector<std::string> Campos(const TRegistroG140& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroG140& r);
 
 struct TRegistroH001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistroH001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH001& r);
 
 struct TRegistroH005 {
     std::string DT_INV;
@@ -2572,6 +2795,7 @@ struct TRegistroH005 {
     std::string MOT_INV;
 };
 std::vector<std::string> Campos(const TRegistroH005& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH005& r);
 
 struct TRegistroH010 {
     std::string COD_ITEM;
@@ -2586,6 +2810,7 @@ struct TRegistroH010 {
     Valor VL_ITEM_IR;
 };
 std::vector<std::string> Campos(const TRegistroH010& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH010& r);
 
 struct TRegistroH020 {
     std::string CST_ICMS;
@@ -2593,6 +2818,7 @@ struct TRegistroH020 {
     Valor VL_ICMS;
 };
 std::vector<std::string> Campos(const TRegistroH020& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH020& r);
 
 struct TRegistroH030 {
     Valor VL_ICMS_OP;
@@ -2601,22 +2827,26 @@ struct TRegistroH030 {
     Valor VL_FCP;
 };
 std::vector<std::string> Campos(const TRegistroH030& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroH030& r);
 
 struct TRegistroK001 {
     std::string IND_MOV;
 };
 std::vector<std::string> Campos(const TRegistroK001& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK001& r);
 
 struct TRegistroK010 {
     std::string IND_TP_LEIAUTE;
 };
 std::vector<std::string> Campos(const TRegistroK010& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK010& r);
 
 struct TRegistroK100 {
     std::string DT_INI;
     std::string DT_FIN;
 };
 std::vector<std::string> Campos(const TRegistroK100& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK100& r);
 
 struct TRegistroK200 {
     std::string DT_EST;
@@ -2626,6 +2856,7 @@ struct TRegistroK200 {
     std::string COD_PART;
 };
 std::vector<std::string> Campos(const TRegistroK200& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK200& r);
 
 struct TRegistroK210 {
     std::string DT_INI_OS;
@@ -2635,12 +2866,14 @@ struct TRegistroK210 {
     Valor QTD_ORI;
 };
 std::vector<std::string> Campos(const TRegistroK210& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK210& r);
 
 struct TRegistroK215 {
     std::string COD_ITEM_DES;
     Valor QTD_DES;
 };
 std::vector<std::string> Campos(const TRegistroK215& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK215& r);
 
 struct TRegistroK220 {
     std::string DT_MOV;
@@ -2650,6 +2883,7 @@ struct TRegistroK220 {
     Valor QTD_DEST;
 };
 std::vector<std::string> Campos(const TRegistroK220& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK220& r);
 
 struct TRegistroK230 {
     std::string DT_INI_OP;
@@ -2659,6 +2893,7 @@ struct TRegistroK230 {
     Valor QTD_ENC;
 };
 std::vector<std::string> Campos(const TRegistroK230& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK230& r);
 
 struct TRegistroK235 {
     std::string DT_SAIDA;
@@ -2667,6 +2902,7 @@ struct TRegistroK235 {
     std::string COD_INS_SUBST;
 };
 std::vector<std::string> Campos(const TRegistroK235& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK235& r);
 
 struct TRegistroK250 {
     std::string DT_PROD;
@@ -2674,6 +2910,7 @@ struct TRegistroK250 {
     Valor QTD;
 };
 std::vector<std::string> Campos(const TRegistroK250& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK250& r);
 
 struct TRegistroK255 {
     std::string DT_CONS;
@@ -2682,6 +2919,7 @@ struct TRegistroK255 {
     std::string COD_INS_SUBST;
 };
 std::vector<std::string> Campos(const TRegistroK255& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK255& r);
 
 struct TRegistroK260 {
     std::string COD_OP_OS;
@@ -2692,6 +2930,7 @@ struct TRegistroK260 {
     Valor QTD_RET;
 };
 std::vector<std::string> Campos(const TRegistroK260& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK260& r);
 
 struct TRegistroK265 {
     std::string COD_ITEM;
@@ -2699,6 +2938,7 @@ struct TRegistroK265 {
     Valor QTD_RET;
 };
 std::vector<std::string> Campos(const TRegistroK265& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK265& r);
 
 struct TRegistroK270 {
     std::string DT_INI_AP;
@@ -2710,6 +2950,7 @@ struct TRegistroK270 {
     std::string ORIGEM;
 };
 std::vector<std::string> Campos(const TRegistroK270& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK270& r);
 
 struct TRegistroK275 {
     std::string COD_ITEM;
@@ -2718,6 +2959,7 @@ struct TRegistroK275 {
     std::string COD_INS_SUBST;
 };
 std::vector<std::string> Campos(const TRegistroK275& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK275& r);
 
 struct TRegistroK280 {
     std::string DT_EST;
@@ -2728,6 +2970,7 @@ struct TRegistroK280 {
     std::string COD_PART;
 };
 std::vector<std::string> Campos(const TRegistroK280& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK280& r);
 
 struct TRegistroK290 {
     std::string DT_INI_OP;
@@ -2735,34 +2978,40 @@ struct TRegistroK290 {
     std::string COD_DOC_OP;
 };
 std::vector<std::string> Campos(const TRegistroK290& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK290& r);
 
 struct TRegistroK291 {
     std::string COD_ITEM;
     Valor QTD;
 };
 std::vector<std::string> Campos(const TRegistroK291& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK291& r);
 
 struct TRegistroK292 {
     std::string COD_ITEM;
     Valor QTD;
 };
 std::vector<std::string> Campos(const TRegistroK292& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK292& r);
 
 struct TRegistroK300 {
     std::string DT_PROD;
 };
 std::vector<std::string> Campos(const TRegistroK300& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK300& r);
 
 struct TRegistroK301 {
     std::string COD_ITEM;
     Valor QTD;
 };
 std::vector<std::string> Campos(const TRegistroK301& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK301& r);
 
 struct TRegistroK302 {
     std::string COD_ITEM;
     Valor QTD;
 };
 std::vector<std::string> Campos(const TRegistroK302& r);
+void Ler(TFscSpedPCImportar_Base& b, TRegistroK302& r);
 
 } // namespace efd_icms

@@ -9,6 +9,7 @@
 
 #include "datetime.h"
 #include "decimal.h"
+#include "efd_icms_ipi_gerado.h"
 #include "efd_importar.h"
 #include "efd_sped_pis_cofins.h"
 
@@ -23,106 +24,84 @@ std::vector<std::string> fieldsOf(const std::string& line)   // "|A|B|" -> {A, B
     return f;
 }
 
-// "1234,56" of the file: an amount with a decimal comma and no thousands separator.
-std::optional<Currency> amountOf(const std::string& text)
+// A carried balance: an amount the line states, never below zero.
+std::optional<Currency> balance(const efd_icms::Valor& v)
 {
-    if (text.empty() || text.size() > 20)
-        return std::nullopt;
-    std::string dotted;
-    int commas = 0;
-    for (char c : text) {
-        if (c == ',') {
-            ++commas;
-            dotted += '.';
-        } else if (c >= '0' && c <= '9') {
-            dotted += c;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (commas > 1)
-        return std::nullopt;
-    try {
-        return Currency::parse(dotted);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return v && *v >= Currency() ? v : std::nullopt;
 }
 
-// What a file's record lines say after its 0000 line, that line's field `lastDayField` being the
-// period's last day: `onRecord` takes each record's fields and answers Next, Done (nothing after
-// is read) or Unreadable. False when the file is of another period or a line cannot be read.
-enum class Step { Next, Done, Unreadable };
-template <class OnRecord>
-bool readRecords(const std::string& text, const std::string& lastDay, std::size_t lastDayField, OnRecord onRecord)
+// The record `R` of the line under `cursor`, read by its generated reader.
+template <class R>
+R record(TFscSpedPCImportar_Base& cursor)
 {
-    bool period = false;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const auto f = fieldsOf(line);
-        if (f.empty())
-            continue;
-        if (f[0] == "0000") {
-            if (f.size() <= lastDayField || f[lastDayField] != lastDay)
-                return false;
-            period = true;
-            continue;
-        }
-        if (!period)
-            return false;
-        const Step step = onRecord(f);
-        if (step == Step::Unreadable)
-            return false;
-        if (step == Step::Done)
-            break;
-    }
-    return period;
+    R r;
+    efd_icms::Ler(cursor, r);
+    return r;
 }
 
 } // namespace
 
 std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const std::string& lastDay)
 {
+    // The file's opening line and the records of block E, read by the SPED Fiscal records'
+    // readers generated from the layout (fiscal_taxfiles) over the cursor of the files' reader.
     CarriedBalances b;
     std::string uf;
-    // SPED Fiscal 0000: DT_FIN is field 05.
-    const bool read = readRecords(text, lastDay, 4, [&](const std::vector<std::string>& f) {
-        const std::string& reg = f[0];
-        if (reg == "E110") {
-            const auto v = f.size() > 13 ? amountOf(f[13]) : std::nullopt;
-            if (!v)
-                return Step::Unreadable;
-            b.icms = *v;
-        } else if (reg == "E200" || reg == "E300") {
-            if (f.size() < 2 || f[1].size() != 2)
-                return Step::Unreadable;
-            uf = f[1];
-        } else if (reg == "E210") {
-            const auto v = f.size() > 13 && !uf.empty() ? amountOf(f[13]) : std::nullopt;
-            if (!v)
-                return Step::Unreadable;
-            if (*v > Currency())
-                b.st[uf] = *v;
-        } else if (reg == "E310") {
-            const auto difal = f.size() > 20 && !uf.empty() ? amountOf(f[10]) : std::nullopt;
-            const auto fcp = f.size() > 20 && !uf.empty() ? amountOf(f[20]) : std::nullopt;
-            if (!difal || !fcp)
-                return Step::Unreadable;
-            if (*difal > Currency() || *fcp > Currency())
-                b.difal[uf] = {*difal, *fcp};
-        } else if (reg == "E520") {
-            const auto v = f.size() > 7 ? amountOf(f[6]) : std::nullopt;   // VL_SC_IPI
-            if (!v)
-                return Step::Unreadable;
-            b.ipi = *v;
-        } else if (reg == "E990") {
-            return Step::Done;   // nothing after block E is read
+    bool period = false;
+    TFscSpedPCImportar_Base cursor;
+    std::vector<std::string_view> fields;
+    std::istringstream in(text);
+    try {
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            efd::DividirCampos(line, fields);
+            if (fields.size() < 2)
+                continue;   // no record
+            cursor.AnalisaRegistro(fields);
+            const std::string_view reg = fields[1];
+            if (!period) {   // the file starts with its 0000, of the period
+                if (reg != "0000" || record<efd_icms::TRegistro0000>(cursor).DT_FIN != lastDay)
+                    return std::nullopt;
+                period = true;
+            } else if (reg == "E110") {
+                const auto v = balance(record<efd_icms::TRegistroE110>(cursor).VL_SLD_CREDOR_TRANSPORTAR);
+                if (!v)
+                    return std::nullopt;
+                b.icms = *v;
+            } else if (reg == "E200" || reg == "E300") {   // the state the next E210 or E310 settles
+                uf = reg == "E200" ? record<efd_icms::TRegistroE200>(cursor).UF : record<efd_icms::TRegistroE300>(cursor).UF;
+                if (uf.size() != 2)
+                    return std::nullopt;
+            } else if (reg == "E210") {
+                const auto v = balance(record<efd_icms::TRegistroE210>(cursor).VL_SLD_CRED_ST_TRANSPORTAR);
+                if (!v || uf.empty())
+                    return std::nullopt;
+                if (*v > Currency())
+                    b.st[uf] = *v;
+            } else if (reg == "E310") {
+                const auto r = record<efd_icms::TRegistroE310>(cursor);
+                const auto difal = balance(r.VL_SLD_CRED_TRANSPORTAR_DIFAL);
+                const auto fcp = balance(r.VL_SLD_CRED_TRANSPORTAR_FCP);
+                if (!difal || !fcp || uf.empty())
+                    return std::nullopt;
+                if (*difal > Currency() || *fcp > Currency())
+                    b.difal[uf] = {*difal, *fcp};
+            } else if (reg == "E520") {
+                const auto v = balance(record<efd_icms::TRegistroE520>(cursor).VL_SC_IPI);
+                if (!v)
+                    return std::nullopt;
+                b.ipi = *v;
+            } else if (reg == "E990") {
+                break;   // nothing after block E is read
+            }
         }
-        return Step::Next;
-    });
-    if (!read)
+    } catch (const EFscException&) {
+        // A field the reader refuses: the file is no SPED Fiscal this server can continue, and
+        // the caller refuses the month naming it.
+        return std::nullopt;
+    }
+    if (!period)
         return std::nullopt;
     return b;
 }
@@ -130,11 +109,11 @@ std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const 
 namespace {
 
 // What `read` makes of the latest file made in `folder` (named `<prefix>...`) of the period
-// ending on the day before `start`, the period's last day being field `lastDayField` of its 0000
-// line.
-template <class Read>
+// ending on the day before `start`, the period's last day ("ddmmyyyy") being what `lastDayOf`
+// reads in the file's first line.
+template <class LastDayOf, class Read>
 auto latestOfPeriod(const std::filesystem::path& folder, const std::string& prefix, const std::string& start,
-                    std::size_t lastDayField, Read read)
+                    LastDayOf lastDayOf, Read read)
     -> PreviousFile<typename decltype(read(std::string(), std::string()))::value_type>
 {
     namespace fs = std::filesystem;
@@ -162,8 +141,9 @@ auto latestOfPeriod(const std::filesystem::path& folder, const std::string& pref
         std::string first;
         std::getline(in, first);
         // A file of another period is known by its first line, without reading the rest.
-        const auto head = fieldsOf(first);
-        if (head.size() <= lastDayField || head[0] != "0000" || head[lastDayField] != lastDay)
+        if (!first.empty() && first.back() == '\r')
+            first.pop_back();
+        if (lastDayOf(first) != lastDay)
             continue;
         latest = it->path();
         latestAt = at;
@@ -214,7 +194,17 @@ std::vector<std::string> monthsMadeAfter(const std::filesystem::path& folder, co
 PreviousFile<CarriedBalances> previousBalances(const std::filesystem::path& folder, const std::string& prefix,
                                                const std::string& start)
 {
-    return latestOfPeriod(folder, prefix, start, 4, carriedBalancesOf);   // SPED Fiscal 0000: DT_FIN is field 05
+    // The period's last day of the SPED Fiscal's 0000 line, read by its generated reader.
+    auto lastDayOf = [](const std::string& line) {
+        std::vector<std::string_view> fields;
+        efd::DividirCampos(line, fields);
+        if (fields.size() < 2 || fields[1] != "0000")
+            return std::string();
+        TFscSpedPCImportar_Base cursor;
+        cursor.AnalisaRegistro(fields);
+        return record<efd_icms::TRegistro0000>(cursor).DT_FIN;   // its fields are texts: nothing to refuse
+    };
+    return latestOfPeriod(folder, prefix, start, lastDayOf, carriedBalancesOf);
 }
 
 std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const std::string& lastDay)
@@ -241,7 +231,7 @@ std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const st
         }
     } catch (const EFscSpedPCImportarErro&) {
         // A line the reader refuses: the file is no EFD-Contribuições this server can continue,
-        // and the caller goes on as without one (as with a previous SPED Fiscal it cannot read).
+        // and the caller refuses the month naming it (as with a previous SPED Fiscal it cannot read).
         return std::nullopt;
     }
     if (first || !read.Bloco_0.Registro0000 || qv::formatDateTime("ddmmyyyy", read.Bloco_0.Registro0000->DT_FIN) != lastDay)
@@ -281,7 +271,11 @@ std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const st
 PreviousFile<CarriedCredits> previousCredits(const std::filesystem::path& folder, const std::string& prefix,
                                              const std::string& start)
 {
-    return latestOfPeriod(folder, prefix, start, 6, carriedCreditsOf);
+    auto lastDayOf = [](const std::string& line) {   // EFD-Contribuições 0000: DT_FIN is field 07
+        const auto head = fieldsOf(line);
+        return head.size() > 6 && head[0] == "0000" ? head[6] : std::string();
+    };
+    return latestOfPeriod(folder, prefix, start, lastDayOf, carriedCreditsOf);
 }
 
 } // namespace qv::server::taxfiles

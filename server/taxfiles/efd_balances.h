@@ -26,9 +26,11 @@ struct CarriedBalances {
     std::map<std::string, Difal> difal;   // by state
 };
 
-// The balances a file's text carries, or none when the text is no SPED Fiscal of the period
-// ending on `lastDay` ("ddmmyyyy"): its 0000 line does not say that period, or a line of its
-// block E cannot be read.
+// The balances a file's text carries, read by the SPED Fiscal records' readers generated from the
+// layout (fiscal_taxfiles, efd_icms_ipi_gerado.h), or none when the text is no SPED Fiscal of the
+// period ending on `lastDay` ("ddmmyyyy"): it does not open with a 0000 line of that period, or
+// a line of its block E cannot be read (an amount that is none, has more decimals than its
+// field's or is below zero, a balance missing).
 std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const std::string& lastDay);
 
 // What the latest file of the month before a month says: no such file (`file` empty), a file

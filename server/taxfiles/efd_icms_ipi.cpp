@@ -339,10 +339,10 @@ void entryItem(EfdLines& f, const Item& it)
     r.VL_BC_ICMS = it.vBC;
     r.ALIQ_ICMS = it.pICMS;
     // The poverty fund goes with the ICMS, as the analytic record sums it.
-    r.VL_ICMS = it.vICMS + it.vFCP;
+    r.VL_ICMS = icmsWithFund(it);
     r.VL_BC_ICMS_ST = it.vBCST;
     r.ALIQ_ST = it.pST;
-    r.VL_ICMS_ST = it.vST + it.vFCPST;
+    r.VL_ICMS_ST = stWithFund(it);
     r.IND_APUR = "0";
     r.CST_IPI = it.cstIpi;
     r.VL_BC_IPI = it.vBCIPI;

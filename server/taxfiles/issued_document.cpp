@@ -177,18 +177,7 @@ Document issuedDocument(std::string xml, const StoredNote& note)
     }
     const nfe::TICMSTot& t = n.Total.ICMSTot;
     d.vNF = t.vNF;
-    d.vProd = t.vProd;
-    d.vDesc = t.vDesc;
-    d.vFrete = t.vFrete;
-    d.vSeg = t.vSeg;
-    d.vOutro = t.vOutro;
-    d.vBC = t.vBC;
-    d.vICMS = t.vICMS + t.vFCP;   // as the analytic records take them
-    d.vBCST = t.vBCST;
-    d.vST = t.vST + t.vFCPST;
-    d.vIPI = t.vIPI;
-    d.vPIS = t.vPIS;
-    d.vCOFINS = t.vCOFINS;
+    addAmounts(d, t);
     d.vFCPUFDest = t.vFCPUFDest;
     d.vICMSUFDest = t.vICMSUFDest;
     d.vICMSUFRemet = t.vICMSUFRemet;

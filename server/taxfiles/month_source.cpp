@@ -61,9 +61,9 @@ std::vector<Analytic> analyticOf(const Document& d)
         a.rate = it.pICMS;
         a.vOpr += it.operation();
         a.vBC += it.vBC;
-        a.vICMS += it.vICMS + it.vFCP;   // the ICMS with its poverty fund
+        a.vICMS += icmsWithFund(it);
         a.vBCST += it.vBCST;
-        a.vST += it.vST + it.vFCPST;
+        a.vST += stWithFund(it);
         a.vRedBC += it.vRedBC;
         a.vIPI += it.vIPI;
     }

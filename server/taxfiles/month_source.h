@@ -69,6 +69,46 @@ struct Document {
     const std::string& partyUf() const { return party.uf; }
 };
 
+// The ICMS of a document or an item as the files declare it, with its poverty fund; and its ST
+// with the ST's own fund (`a` names them as the NF-e does: vICMS, vFCP, vST, vFCPST).
+template <class Amounts>
+Currency icmsWithFund(const Amounts& a)
+{
+    return a.vICMS + a.vFCP;
+}
+template <class Amounts>
+Currency stWithFund(const Amounts& a)
+{
+    return a.vST + a.vFCPST;
+}
+
+// Adds to a document's amounts those of `a`, named as the NF-e's total group (ICMSTot) names
+// them: that group itself (an issued document's, as its XML states them) or an item (a supplier's
+// imported note, whose amounts are its items' added up; an item names its PIS and COFINS vPis
+// and vCofins). The ICMS goes with its poverty fund and the ST with its own, as the analytic
+// records take them. The document's total (vNF) and its DIFAL are the caller's.
+template <class Amounts>
+void addAmounts(Document& d, const Amounts& a)
+{
+    d.vProd += a.vProd;
+    d.vDesc += a.vDesc;
+    d.vFrete += a.vFrete;
+    d.vSeg += a.vSeg;
+    d.vOutro += a.vOutro;
+    d.vBC += a.vBC;
+    d.vICMS += icmsWithFund(a);
+    d.vBCST += a.vBCST;
+    d.vST += stWithFund(a);
+    d.vIPI += a.vIPI;
+    if constexpr (requires { a.vPIS; a.vCOFINS; }) {
+        d.vPIS += a.vPIS;
+        d.vCOFINS += a.vCOFINS;
+    } else {
+        d.vPIS += a.vPis;
+        d.vCOFINS += a.vCofins;
+    }
+}
+
 // The items of a document summed by ICMS situation, CFOP and rate, in that order: the analytic
 // records of the files (C190, Sintegra's 50).
 struct Analytic {

@@ -157,7 +157,7 @@ std::string sintegra(MonthSource& source, const std::string& start, const std::s
             for (const Item& it : d->items) {
                 auto& g = byCfop[it.cfop];
                 g.first += it.vBCST;
-                g.second += it.vST + it.vFCPST;
+                g.second += stWithFund(it);
             }
             for (const auto& [cfop, g] : byCfop)
                 if (g.second > Currency())

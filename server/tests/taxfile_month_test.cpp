@@ -735,6 +735,14 @@ TEST(SaldosDoArquivo, LidosDoBlocoE)
     bad.replace(bad.find("|18,00|0,00|\r\n|E200"), 7, "|18.00|");
     EXPECT_FALSE(taxfiles::carriedBalancesOf(bad, "29022024").has_value());
     EXPECT_FALSE(taxfiles::carriedBalancesOf("|E110|0,00|\r\n", "29022024").has_value());   // no 0000 first
+    // The IPI credit carried is E520's field 07 (VL_SC_IPI); a balance below zero, or one with a
+    // digit past the layout's two decimals, is none.
+    const auto ipi = taxfiles::carriedBalancesOf(file + "|E520|0,00|0,00|5,00|0,00|0,00|5,00|0,00|\r\n", "29022024");
+    ASSERT_TRUE(ipi.has_value());
+    EXPECT_EQ(ipi->ipi, Currency::parse("5"));
+    for (const char* odd : {"|E520|0,00|0,00|5,00|0,00|0,00|-5,00|0,00|\r\n", "|E520|0,00|0,00|5,00|0,00|0,00|5,001|0,00|\r\n",
+                            "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|\r\n"})   // no field 14
+        EXPECT_FALSE(taxfiles::carriedBalancesOf(file + odd, "29022024").has_value()) << odd;
 }
 
 // The credits an EFD-Contribuições leaves to the next month, read from its 1100/1500 rows: only

@@ -1,4 +1,5 @@
 #include "efd_importar.h"
+#include "efd_icms_ipi_gerado.h"
 #include "encoding.h"
 
 #include <gtest/gtest.h>
@@ -767,6 +768,74 @@ TEST_F(EfdImportar, LinhasDeItensEscritasComoSeusCampos)
                       std::string::npos);
             EXPECT_NE(referencia.find(qv::utf8ToLatin1("|C170|6|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,25|")),
                       std::string::npos);
+        }
+    }
+}
+
+// A SPED Fiscal line read back through its record's reader generated from the layout: each field
+// lands in its own member in line order, an amount to the layout's decimals and an empty one
+// absent, so that the record writes the same line again; a text that is no amount of the field is
+// refused naming the field's place in the line.
+TEST(EfdIcmsIpiLeitura, LinhaLidaDeVolta)
+{
+    auto ler = [](const std::string& linha, auto& r) {
+        std::vector<std::string_view> campos;
+        efd::DividirCampos(linha, campos);
+        TFscSpedPCImportar_Base cursor;
+        cursor.AnalisaRegistro(campos);
+        efd_icms::Ler(cursor, r);
+    };
+    auto escrita = [](const auto& r) {
+        std::string linha = "|";
+        for (const std::string& c : efd_icms::Campos(r))
+            linha += c + "|";
+        return linha;
+    };
+    {
+        const std::string linha = "|E110|1,00|2,00|3,00|4,00|5,00|6,00|7,00|8,00|9,00|10,00|11,00|12,00|13,00|14,00|";
+        efd_icms::TRegistroE110 r;
+        ler(linha, r);
+        EXPECT_EQ(r.VL_TOT_DEBITOS, Currency::parse("1"));
+        EXPECT_EQ(r.VL_SLD_CREDOR_ANT, Currency::parse("9"));
+        EXPECT_EQ(r.VL_SLD_CREDOR_TRANSPORTAR, Currency::parse("13"));
+        EXPECT_EQ(r.DEB_ESP, Currency::parse("14"));
+        EXPECT_EQ(escrita(r), linha);
+    }
+    {
+        // Texts kept as they are, empty amounts absent, an amount of five decimals (QTD).
+        const std::string linha = "|C170|1|0042|Copo de vidro|2,50000|UN|10,00||0|000|5102||10,00|18,00|1,80||||||||||"
+                                  "01|10,00|1,6500|||0,17|01|10,00|7,6000|||0,76||0,00|";
+        efd_icms::TRegistroC170 r;
+        ler(linha, r);
+        EXPECT_EQ(r.COD_ITEM, "0042");
+        EXPECT_EQ(r.DESCR_COMPL, "Copo de vidro");
+        EXPECT_EQ(r.QTD, Currency::parse("2.5"));
+        EXPECT_FALSE(r.VL_DESC.has_value());
+        EXPECT_EQ(r.CFOP, "5102");
+        EXPECT_EQ(r.ALIQ_PIS, Currency::parse("1.65"));
+        EXPECT_EQ(r.VL_ABAT_NT, Currency());
+        EXPECT_EQ(escrita(r), linha);
+    }
+    {
+        // A short line: the fields past its end are empty.
+        efd_icms::TRegistroE520 r;
+        ler("|E520|1,00|", r);
+        EXPECT_EQ(r.VL_SD_ANT_IPI, Currency::parse("1"));
+        EXPECT_FALSE(r.VL_SC_IPI.has_value());
+    }
+    struct Recusa {
+        const char* linha;
+        const char* campo;
+    };
+    for (const Recusa& c : {Recusa{"|E110|1.00|", "campo 2 (\"1.00\")"},          // a full stop is no decimal comma
+                            Recusa{"|E110|0,00|1,005|", "campo 3 (\"1,005\")"},     // past the layout's two decimals
+                            Recusa{"|E110|0,00|0,00|x|", "campo 4 (\"x\")"}}) {
+        efd_icms::TRegistroE110 r;
+        try {
+            ler(c.linha, r);
+            ADD_FAILURE() << c.linha << " was read";
+        } catch (const EFscException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.campo), std::string::npos) << c.linha << ": " << e.what();
         }
     }
 }
