@@ -1,8 +1,12 @@
 #include "taxfile_month_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <map>
+#include <optional>
+#include <thread>
 #include <tuple>
 
 #include "datetime.h"
@@ -55,21 +59,14 @@ std::string seriesOf(const Json& nf)
     return "1";
 }
 
-// The conditions of the rows of a table whose `member` is `value` (and, when given, whose
-// `kindMember` is `kind`), through the table's index of them when it has one, so that a month's
-// look-ups read the rows they need and not the company's history.
+// The conditions of the rows of a table whose `member` is `value`, through the table's index of
+// them when it has one, so that a month's look-ups read the rows they need and not the company's
+// history.
 std::vector<SqlFragment> keyed(Server& server, std::int32_t company, const TableInfo& table, const std::string& member,
-                               std::int64_t value, const std::string& kindMember = {}, const std::string& kind = {})
+                               std::int64_t value)
 {
     std::vector<SqlFragment> c{equalsInteger(member, value)};
-    if (!kindMember.empty())
-        c.push_back(equalsText(kindMember, kind));
-    auto indexed = kindMember.empty()
-                       ? std::nullopt
-                       : server.records().indexedMemberPairCondition(company, table, member, value, kindMember, kind);
-    if (!indexed)
-        indexed = server.records().indexedMemberCondition(company, table, member, value);
-    if (indexed)
+    if (auto indexed = server.records().indexedMemberCondition(company, table, member, value))
         c.push_back(std::move(*indexed));
     return c;
 }
@@ -513,7 +510,68 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
 
     std::vector<Document> issued, imported;
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
-    for (const Json& nf : rows) {
+    // The authorised XML of the issued and cancelled documents, read for a batch of rows at a
+    // time (one look-up of the stored XML for each batch, not one for each document, and no more
+    // than a batch's texts held at once): of each invoice, its last answer in key order.
+    constexpr std::size_t kXmlBatch = 256;
+    constexpr std::size_t kXmlReaders = 4;
+    std::map<std::int64_t, std::string> batchXml;
+    std::vector<std::optional<Document>> batchRead;
+    std::vector<std::exception_ptr> batchFailed;
+    std::size_t batchEnd = 0;
+    auto readXmlFrom = [&](std::size_t first) {
+        batchXml.clear();
+        batchEnd = std::min(rows.size(), first + kXmlBatch);
+        batchRead.assign(batchEnd - first, std::nullopt);
+        batchFailed.assign(batchEnd - first, nullptr);
+        std::vector<std::int64_t> refs;
+        for (std::size_t i = first; i < batchEnd; ++i) {
+            const int model = modelOf(rows[i]);
+            const std::string status = lower(rows[i], "status");
+            if ((model == 55 || model == 65) && (status == "emitida" || status == "cancelada"))
+                refs.push_back(integer(rows[i], "referencia"));
+        }
+        if (refs.empty())
+            return;
+        std::vector<SqlFragment> c{SqlFragment{memberSql("notaFiscal_Ref") + " IN (", {}}, equalsText("tipo", "Retorno_NFE")};
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            c[0].sql += i ? ", ?" : "?";
+            c[0].values.emplace_back(refs[i]);
+        }
+        c[0].sql += ")";
+        if (auto indexed = server.records().indexedMemberPairCondition(company, xmlTable, "notaFiscal_Ref", refs, "tipo",
+                                                                       "Retorno_NFE"))
+            c.push_back(std::move(*indexed));
+        for (const Json& x : liveRows(server.records(), company, xmlTable, std::move(c)))
+            batchXml[integer(x, "notaFiscal_Ref")] = textNoCase(x, "xml");
+        // Each document read from its XML apart from the others, on a few threads at once; what
+        // one of them cannot read is said when the rows come to it in their order.
+        std::vector<std::size_t> reading;
+        for (std::size_t i = first; i < batchEnd; ++i)
+            if (batchXml.count(integer(rows[i], "referencia")))
+                reading.push_back(i);
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t k = next++; k < reading.size(); k = next++) {
+                const std::size_t i = reading[k];
+                const Json& nf = rows[i];
+                try {
+                    batchRead[i - first] = fromXml(nf, batchXml.at(integer(nf, "referencia")), lower(nf, "status") != "cancelada");
+                } catch (...) {
+                    batchFailed[i - first] = std::current_exception();
+                }
+            }
+        };
+        const std::size_t helpers = std::min<std::size_t>(kXmlReaders - 1, reading.size() / 16);
+        std::vector<std::jthread> threads;   // joined when done, or when starting one fails
+        for (std::size_t t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        work();
+    };
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (at == batchEnd)
+            readXmlFrom(at);
+        const Json& nf = rows[at];
         const int model = modelOf(nf);
         if (model != 55 && model != 65)
             continue;
@@ -534,21 +592,23 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         if (status != "emitida" && status != "cancelada")
             continue;
         const std::int64_t ref = integer(nf, "referencia");
-        auto xmls = liveRows(server.records(), company, xmlTable,
-                             keyed(server, company, xmlTable, "notaFiscal_Ref", ref, "tipo", "Retorno_NFE"));
+        const bool hasXml = batchXml.count(ref) > 0;
+        const std::size_t inBatch = at - (batchEnd - batchRead.size());
+        if (hasXml && batchFailed[inBatch])
+            std::rethrow_exception(batchFailed[inBatch]);
         if (status == "cancelada") {
             // A cancelled document is declared by its key (and, where a file asks, its
             // participant); its emission date, when the XML is not there, is the row's day.
             Document d;
-            if (!xmls.empty())
-                d = fromXml(nf, textNoCase(xmls.back(), "xml"), false);
+            if (hasXml)
+                d = std::move(*batchRead[inBatch]);
             d.invoice = ref;
             d.model = model;
             d.series = seriesOf(nf);
             d.number = integer(nf, "numero");
             d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
             d.cancelled = true;
-            if (xmls.empty())
+            if (!hasXml)
                 d.issued = textNoCase(nf, "dataCadastro").substr(0, 10);
             if (d.issued < start || d.issued > end)
                 continue;
@@ -557,14 +617,14 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
             issued.push_back(std::move(d));
             continue;
         }
-        if (xmls.empty()) {
+        if (!hasXml) {
             const std::string day = textNoCase(nf, "dataCadastro").substr(0, 10);
             if (day < start || day > end)
                 continue;
             throw Refusal(named(nf) + " está emitida mas o XML autorizado dela não está guardado no servidor: consulte "
                                       "a nota (ou emita-a de novo) antes de gerar o arquivo.");
         }
-        Document d = fromXml(nf, textNoCase(xmls.back(), "xml"));
+        Document d = std::move(*batchRead[inBatch]);
         d.invoice = ref;
         if (d.issued < start || d.issued > end)
             continue;
