@@ -504,6 +504,10 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?", {from, firstMonth, lastMonth}}};
     if (auto indexed = server.records().indexedRangeCondition(company, table, {{kKeyMonthIndex, keyMonth}}, firstMonth, lastMonth))
         older.push_back(std::move(*indexed));
+    // The month's own rows, which the period's read has, left out by the index of their date alone,
+    // before their data is read.
+    if (auto recent = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, std::nullopt))
+        older.push_back(SqlFragment{"NOT " + recent->sql, std::move(recent->values)});
     for (Json& nf : liveRows(server.records(), company, table, std::move(older)))
         if (lower(nf, "status") != "importada")
             rows.push_back(std::move(nf));
@@ -512,27 +516,32 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
     // The authorised XML of the issued and cancelled documents, read for a batch of rows at a
     // time (one look-up of the stored XML for each batch, not one for each document, and no more
-    // than a batch's texts held at once): of each invoice, its last answer in key order.
+    // than two batches' texts held at once): of each invoice, its last answer in key order. Each
+    // batch's documents are read from their XML on a few threads while the next batch's XML is
+    // looked up; what one of them cannot read is said when the rows come to it in their order.
     constexpr std::size_t kXmlBatch = 256;
     constexpr std::size_t kXmlReaders = 4;
-    std::map<std::int64_t, std::string> batchXml;
-    std::vector<std::optional<Document>> batchRead;
-    std::vector<std::exception_ptr> batchFailed;
-    std::size_t batchEnd = 0;
-    auto readXmlFrom = [&](std::size_t first) {
-        batchXml.clear();
-        batchEnd = std::min(rows.size(), first + kXmlBatch);
-        batchRead.assign(batchEnd - first, std::nullopt);
-        batchFailed.assign(batchEnd - first, nullptr);
+    struct Batch {
+        std::size_t first = 0, end = 0;
+        std::map<std::int64_t, std::string> xml;
+        std::vector<std::optional<Document>> read;
+        std::vector<std::exception_ptr> failed;
+    };
+    auto fetch = [&](std::size_t first) {
+        Batch b;
+        b.first = first;
+        b.end = std::min(rows.size(), first + kXmlBatch);
+        b.read.resize(b.end - first);
+        b.failed.resize(b.end - first);
         std::vector<std::int64_t> refs;
-        for (std::size_t i = first; i < batchEnd; ++i) {
+        for (std::size_t i = first; i < b.end; ++i) {
             const int model = modelOf(rows[i]);
             const std::string status = lower(rows[i], "status");
             if ((model == 55 || model == 65) && (status == "emitida" || status == "cancelada"))
                 refs.push_back(integer(rows[i], "referencia"));
         }
         if (refs.empty())
-            return;
+            return b;
         std::vector<SqlFragment> c{SqlFragment{memberSql("notaFiscal_Ref") + " IN (", {}}, equalsText("tipo", "Retorno_NFE")};
         for (std::size_t i = 0; i < refs.size(); ++i) {
             c[0].sql += i ? ", ?" : "?";
@@ -543,34 +552,40 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
                                                                        "Retorno_NFE"))
             c.push_back(std::move(*indexed));
         for (const Json& x : liveRows(server.records(), company, xmlTable, std::move(c)))
-            batchXml[integer(x, "notaFiscal_Ref")] = textNoCase(x, "xml");
-        // Each document read from its XML apart from the others, on a few threads at once; what
-        // one of them cannot read is said when the rows come to it in their order.
+            b.xml[integer(x, "notaFiscal_Ref")] = textNoCase(x, "xml");
+        return b;
+    };
+    Batch batch, next = rows.empty() ? Batch() : fetch(0);
+    auto advance = [&] {
+        batch = std::move(next);
+        next = Batch();
         std::vector<std::size_t> reading;
-        for (std::size_t i = first; i < batchEnd; ++i)
-            if (batchXml.count(integer(rows[i], "referencia")))
+        for (std::size_t i = batch.first; i < batch.end; ++i)
+            if (batch.xml.count(integer(rows[i], "referencia")))
                 reading.push_back(i);
-        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> taken{0};
         auto work = [&] {
-            for (std::size_t k = next++; k < reading.size(); k = next++) {
+            for (std::size_t k = taken++; k < reading.size(); k = taken++) {
                 const std::size_t i = reading[k];
                 const Json& nf = rows[i];
                 try {
-                    batchRead[i - first] = fromXml(nf, batchXml.at(integer(nf, "referencia")), lower(nf, "status") != "cancelada");
+                    batch.read[i - batch.first] =
+                        fromXml(nf, batch.xml.at(integer(nf, "referencia")), lower(nf, "status") != "cancelada");
                 } catch (...) {
-                    batchFailed[i - first] = std::current_exception();
+                    batch.failed[i - batch.first] = std::current_exception();
                 }
             }
         };
-        const std::size_t helpers = std::min<std::size_t>(kXmlReaders - 1, reading.size() / 16);
         std::vector<std::jthread> threads;   // joined when done, or when starting one fails
-        for (std::size_t t = 0; t < helpers; ++t)
+        for (std::size_t t = 0; t + 1 < kXmlReaders && t * 16 < reading.size(); ++t)
             threads.emplace_back(work);
+        if (batch.end < rows.size())
+            next = fetch(batch.end);
         work();
     };
     for (std::size_t at = 0; at < rows.size(); ++at) {
-        if (at == batchEnd)
-            readXmlFrom(at);
+        if (at == batch.end)
+            advance();
         const Json& nf = rows[at];
         const int model = modelOf(nf);
         if (model != 55 && model != 65)
@@ -592,16 +607,16 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         if (status != "emitida" && status != "cancelada")
             continue;
         const std::int64_t ref = integer(nf, "referencia");
-        const bool hasXml = batchXml.count(ref) > 0;
-        const std::size_t inBatch = at - (batchEnd - batchRead.size());
-        if (hasXml && batchFailed[inBatch])
-            std::rethrow_exception(batchFailed[inBatch]);
+        const bool hasXml = batch.xml.count(ref) > 0;
+        const std::size_t inBatch = at - batch.first;
+        if (hasXml && batch.failed[inBatch])
+            std::rethrow_exception(batch.failed[inBatch]);
         if (status == "cancelada") {
             // A cancelled document is declared by its key (and, where a file asks, its
             // participant); its emission date, when the XML is not there, is the row's day.
             Document d;
             if (hasXml)
-                d = std::move(*batchRead[inBatch]);
+                d = std::move(*batch.read[inBatch]);
             d.invoice = ref;
             d.model = model;
             d.series = seriesOf(nf);
@@ -624,7 +639,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
             throw Refusal(named(nf) + " está emitida mas o XML autorizado dela não está guardado no servidor: consulte "
                                       "a nota (ou emita-a de novo) antes de gerar o arquivo.");
         }
-        Document d = std::move(*batchRead[inBatch]);
+        Document d = std::move(*batch.read[inBatch]);
         d.invoice = ref;
         if (d.issued < start || d.issued > end)
             continue;
