@@ -1,8 +1,12 @@
 #include "taxfile_month_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <map>
+#include <optional>
+#include <thread>
 #include <tuple>
 
 #include "datetime.h"
@@ -55,21 +59,14 @@ std::string seriesOf(const Json& nf)
     return "1";
 }
 
-// The conditions of the rows of a table whose `member` is `value` (and, when given, whose
-// `kindMember` is `kind`), through the table's index of them when it has one, so that a month's
-// look-ups read the rows they need and not the company's history.
+// The conditions of the rows of a table whose `member` is `value`, through the table's index of
+// them when it has one, so that a month's look-ups read the rows they need and not the company's
+// history.
 std::vector<SqlFragment> keyed(Server& server, std::int32_t company, const TableInfo& table, const std::string& member,
-                               std::int64_t value, const std::string& kindMember = {}, const std::string& kind = {})
+                               std::int64_t value)
 {
     std::vector<SqlFragment> c{equalsInteger(member, value)};
-    if (!kindMember.empty())
-        c.push_back(equalsText(kindMember, kind));
-    auto indexed = kindMember.empty()
-                       ? std::nullopt
-                       : server.records().indexedMemberPairCondition(company, table, member, value, kindMember, kind);
-    if (!indexed)
-        indexed = server.records().indexedMemberCondition(company, table, member, value);
-    if (indexed)
+    if (auto indexed = server.records().indexedMemberCondition(company, table, member, value))
         c.push_back(std::move(*indexed));
     return c;
 }
@@ -496,13 +493,89 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?", {from, firstMonth, lastMonth}}};
     if (auto indexed = server.records().indexedRangeCondition(company, table, {{kKeyMonthIndex, keyMonth}}, firstMonth, lastMonth))
         older.push_back(std::move(*indexed));
+    // The month's own rows, which the period's read has, left out by the index of their date alone,
+    // before their data is read.
+    if (auto recent = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, std::nullopt))
+        older.push_back(SqlFragment{"NOT " + recent->sql, std::move(recent->values)});
     for (Json& nf : liveRows(server.records(), company, table, std::move(older)))
         if (lower(nf, "status") != "importada")
             rows.push_back(std::move(nf));
 
     std::vector<Document> issued, imported;
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
-    for (const Json& nf : rows) {
+    // The authorised XML of the issued and cancelled documents, read for a batch of rows at a
+    // time (one look-up of the stored XML for each batch, not one for each document, and no more
+    // than two batches' texts held at once): of each invoice, its last answer in key order. Each
+    // batch's documents are read from their XML on a few threads while the next batch's XML is
+    // looked up; what one of them cannot read is said when the rows come to it in their order.
+    constexpr std::size_t kXmlBatch = 256;
+    constexpr std::size_t kXmlReaders = 4;
+    struct Batch {
+        std::size_t first = 0, end = 0;
+        std::map<std::int64_t, std::string> xml;
+        std::vector<std::optional<Document>> read;
+        std::vector<std::exception_ptr> failed;
+    };
+    auto fetch = [&](std::size_t first) {
+        Batch b;
+        b.first = first;
+        b.end = std::min(rows.size(), first + kXmlBatch);
+        b.read.resize(b.end - first);
+        b.failed.resize(b.end - first);
+        std::vector<std::int64_t> refs;
+        for (std::size_t i = first; i < b.end; ++i) {
+            const int model = modelOf(rows[i]);
+            const std::string status = lower(rows[i], "status");
+            if ((model == 55 || model == 65) && (status == "emitida" || status == "cancelada"))
+                refs.push_back(integer(rows[i], "referencia"));
+        }
+        if (refs.empty())
+            return b;
+        std::vector<SqlFragment> c{SqlFragment{memberSql("notaFiscal_Ref") + " IN (", {}}, equalsText("tipo", "Retorno_NFE")};
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            c[0].sql += i ? ", ?" : "?";
+            c[0].values.emplace_back(refs[i]);
+        }
+        c[0].sql += ")";
+        if (auto indexed = server.records().indexedMemberPairCondition(company, xmlTable, "notaFiscal_Ref", refs, "tipo",
+                                                                       "Retorno_NFE"))
+            c.push_back(std::move(*indexed));
+        for (const Json& x : liveRows(server.records(), company, xmlTable, std::move(c)))
+            b.xml[integer(x, "notaFiscal_Ref")] = textNoCase(x, "xml");
+        return b;
+    };
+    Batch batch, next = rows.empty() ? Batch() : fetch(0);
+    auto advance = [&] {
+        batch = std::move(next);
+        next = Batch();
+        std::vector<std::size_t> reading;
+        for (std::size_t i = batch.first; i < batch.end; ++i)
+            if (batch.xml.count(integer(rows[i], "referencia")))
+                reading.push_back(i);
+        std::atomic<std::size_t> taken{0};
+        auto work = [&] {
+            for (std::size_t k = taken++; k < reading.size(); k = taken++) {
+                const std::size_t i = reading[k];
+                const Json& nf = rows[i];
+                try {
+                    batch.read[i - batch.first] =
+                        fromXml(nf, batch.xml.at(integer(nf, "referencia")), lower(nf, "status") != "cancelada");
+                } catch (...) {
+                    batch.failed[i - batch.first] = std::current_exception();
+                }
+            }
+        };
+        std::vector<std::jthread> threads;   // joined when done, or when starting one fails
+        for (std::size_t t = 0; t + 1 < kXmlReaders && t * 16 < reading.size(); ++t)
+            threads.emplace_back(work);
+        if (batch.end < rows.size())
+            next = fetch(batch.end);
+        work();
+    };
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (at == batch.end)
+            advance();
+        const Json& nf = rows[at];
         const int model = modelOf(nf);
         if (model != 55 && model != 65)
             continue;
@@ -523,21 +596,23 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         if (status != "emitida" && status != "cancelada")
             continue;
         const std::int64_t ref = integer(nf, "referencia");
-        auto xmls = liveRows(server.records(), company, xmlTable,
-                             keyed(server, company, xmlTable, "notaFiscal_Ref", ref, "tipo", "Retorno_NFE"));
+        const bool hasXml = batch.xml.count(ref) > 0;
+        const std::size_t inBatch = at - batch.first;
+        if (hasXml && batch.failed[inBatch])
+            std::rethrow_exception(batch.failed[inBatch]);
         if (status == "cancelada") {
             // A cancelled document is declared by its key (and, where a file asks, its
             // participant); its emission date, when the XML is not there, is the row's day.
             Document d;
-            if (!xmls.empty())
-                d = fromXml(nf, textNoCase(xmls.back(), "xml"), false);
+            if (hasXml)
+                d = std::move(*batch.read[inBatch]);
             d.invoice = ref;
             d.model = model;
             d.series = seriesOf(nf);
             d.number = integer(nf, "numero");
             d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
             d.cancelled = true;
-            if (xmls.empty())
+            if (!hasXml)
                 d.issued = textNoCase(nf, "dataCadastro").substr(0, 10);
             if (d.issued < start || d.issued > end)
                 continue;
@@ -546,14 +621,14 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
             issued.push_back(std::move(d));
             continue;
         }
-        if (xmls.empty()) {
+        if (!hasXml) {
             const std::string day = textNoCase(nf, "dataCadastro").substr(0, 10);
             if (day < start || day > end)
                 continue;
             throw Refusal(named(nf) + " está emitida mas o XML autorizado dela não está guardado no servidor: consulte "
                                       "a nota (ou emita-a de novo) antes de gerar o arquivo.");
         }
-        Document d = fromXml(nf, textNoCase(xmls.back(), "xml"));
+        Document d = std::move(*batch.read[inBatch]);
         d.invoice = ref;
         if (d.issued < start || d.issued > end)
             continue;

@@ -579,12 +579,27 @@ std::optional<SqlFragment> RecordStore::indexedMemberPairCondition(std::int32_t 
                                                                    const std::string& member, std::int64_t value,
                                                                    const std::string& text, const std::string& textValue)
 {
+    return indexedMemberPairCondition(company, table, member, std::vector<std::int64_t>{value}, text, textValue);
+}
+
+std::optional<SqlFragment> RecordStore::indexedMemberPairCondition(std::int32_t company, const TableInfo& table,
+                                                                   const std::string& member,
+                                                                   const std::vector<std::int64_t>& values,
+                                                                   const std::string& text, const std::string& textValue)
+{
     const std::string name = memberPairName(member, text);
     if (!hasExpressionIndexes(table, {{name, memberPairExpression(member, text)}}))
         return std::nullopt;
-    return SqlFragment{"ref IN (" + expressionIndexRefsSql(table, name) + " AND " + memberSql(member) + " = ? AND " +
-                           memberSql(text) + " = ?)",
-                       {std::int64_t{company}, value, textValue}};
+    if (values.empty())
+        return SqlFragment{"0", {}};
+    SqlFragment c{"ref IN (" + expressionIndexRefsSql(table, name) + " AND " + memberSql(member) + " IN (", {std::int64_t{company}}};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        c.sql += i ? ", ?" : "?";
+        c.values.emplace_back(values[i]);
+    }
+    c.sql += ") AND " + memberSql(text) + " = ?)";
+    c.values.emplace_back(textValue);
+    return c;
 }
 
 void RecordStore::indexTextMember(const TableInfo& table, const std::string& member)

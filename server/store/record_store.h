@@ -174,6 +174,11 @@ public:
     std::optional<SqlFragment> indexedMemberPairCondition(std::int32_t company, const TableInfo& table,
                                                           const std::string& member, std::int64_t value,
                                                           const std::string& text, const std::string& textValue);
+    // The same for the rows whose whole-number member is any of `values` (none when it is empty),
+    // so that the rows of many documents are read in one look-up.
+    std::optional<SqlFragment> indexedMemberPairCondition(std::int32_t company, const TableInfo& table,
+                                                          const std::string& member, const std::vector<std::int64_t>& values,
+                                                          const std::string& text, const std::string& textValue);
 
     // Two indexes of one table's rows by a text member as list filters compare it (the member
     // contains the value, the letter case of A-Z ignored): by the member's whole text upper-cased

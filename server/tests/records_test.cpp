@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -623,4 +624,37 @@ TEST_F(Records, RowsHandedOnOneByOneAreTheRowsOfTheList)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_EQ(given, 0);
+}
+
+TEST_F(Records, ThePairIndexFindsTheRowsOfManyDocumentsOfOneKind)
+{
+    const TableInfo& xml = *findTable("repositorioxml");
+    server_->records().indexMemberPair(xml, "notaFiscal_Ref", "tipo");
+    std::map<std::int64_t, std::int64_t> answerOf;   // document -> its stored answer
+    for (std::int64_t nota : {11, 12, 13}) {
+        answerOf[nota] = insert("repositorioxml", {{"notaFiscal_Ref", nota}, {"tipo", "Retorno_NFE"}, {"xml", "<a/>"}});
+        insert("repositorioxml", {{"notaFiscal_Ref", nota}, {"tipo", "Retorno_Cancelamento"}, {"xml", "<b/>"}});
+    }
+    insert("repositorioxml", {{"notaFiscal_Ref", 14}, {"tipo", "Retorno_NFE"}, {"xml", "<a/>"}});
+    const std::int32_t company = demo_.companyRef;
+    auto found = [&](const std::vector<std::int64_t>& notas) {
+        auto c = server_->records().indexedMemberPairCondition(company, xml, "notaFiscal_Ref", notas, "tipo", "Retorno_NFE");
+        EXPECT_TRUE(c);
+        std::vector<std::int64_t> out;
+        if (c)
+            for (const auto& row : liveRows(server_->records(), company, xml, {*c}))
+                out.push_back(integer(row, "referencia"));
+        return out;
+    };
+    EXPECT_EQ(found({11, 13}), (std::vector<std::int64_t>{answerOf[11], answerOf[13]}));
+    EXPECT_EQ(found({12}), (std::vector<std::int64_t>{answerOf[12]}));
+    EXPECT_EQ(found({99}), std::vector<std::int64_t>{});
+    EXPECT_EQ(found({}), std::vector<std::int64_t>{});
+    // Another company's look-up finds none of these rows.
+    auto other = server_->records().indexedMemberPairCondition(company + 1, xml, "notaFiscal_Ref", {11, 12}, "tipo", "Retorno_NFE");
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(liveRows(server_->records(), company, xml, {*other}).empty());
+    // Without the pair's index there is no such condition.
+    EXPECT_FALSE(server_->records().indexedMemberPairCondition(company, *findTable("produto"), "notaFiscal_Ref",
+                                                               std::vector<std::int64_t>{11}, "tipo", "Retorno_NFE"));
 }
