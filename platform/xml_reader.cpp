@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 namespace qv {
 
@@ -673,6 +674,10 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
 {
     refuseUnsafeInput(bytes, limits);
 
+    // The parser's globals are set up once, before any thread parses: its own set-up is not safe
+    // to run from two threads at once (the server and the month's files read XML on several).
+    static std::once_flag parserReady;
+    std::call_once(parserReady, [] { xmlInitParser(); });
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) throw XmlError("memória insuficiente para ler o XML");
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
