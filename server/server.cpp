@@ -1896,7 +1896,7 @@ std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const Ta
     }
     // A period and a text member indexed together (a month's invoices of one model): the index
     // alone says which rows are kept, and the rows' own tests of both are left out, since they
-    // would parse every row's data to ask the same.
+    // would parse every row's data to ask the same; the period's keys (below) still bound the walk.
     const FieldInfo* periodField = periodFrom || periodTo ? table.firstDateTime() : nullptr;
     // (A bound given twice has a test of each value, which one range of the index would not keep.)
     if (periodField && periodTests.size() == std::size_t{periodFrom ? 1u : 0u} + (periodTo ? 1u : 0u))
@@ -1912,7 +1912,6 @@ std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const Ta
             for (std::size_t i : answered)
                 q.conditions.erase(q.conditions.begin() + static_cast<std::ptrdiff_t>(i));
             q.conditions.push_back(std::move(*exact));
-            periodField = nullptr;
             break;
         }
     // A table with an index of its date (a long history: records, invoices) finds the period's

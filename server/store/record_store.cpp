@@ -651,9 +651,11 @@ std::optional<SqlFragment> RecordStore::indexedMomentAndTextCondition(std::int32
     const std::string index = momentAndTextName(name, member);
     if ((!from && !to) || !hasExpressionIndexes(table, {{index, moment + ", " + textSql(member)}}))
         return std::nullopt;
-    // Both terms name the index's own expressions, which SQLite then reads from the index.
+    // Both terms name the index's own expressions, which SQLite then reads from the index. The
+    // key behind a unary "+": the read tests each row it walks against these keys (with
+    // indexedKeyCondition's span, in key order) instead of seeking each key's row on its own.
     SqlFragment c = indexedRefsWithin(company, table, {index, moment}, from, to);
-    c.sql = "ref IN (" + c.sql + " AND " + textSql(member) + " LIKE ? ESCAPE '\\')";
+    c.sql = "+ref IN (" + c.sql + " AND " + textSql(member) + " LIKE ? ESCAPE '\\')";
     c.values.emplace_back(pattern);
     return c;
 }

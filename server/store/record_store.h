@@ -196,7 +196,8 @@ public:
     // The condition of a read that keeps exactly the company's rows whose moment lies within
     // [from, to] (a missing bound is open) and whose member's text (empty when absent) is LIKE
     // `pattern` (escaped with a backslash), all decided in that index: the read needs no test of
-    // its own of either. Nothing when the table has no such index or both bounds are missing.
+    // its own of either, only the keys' span (indexedKeyCondition) to walk. Nothing when the table
+    // has no such index or both bounds are missing.
     std::optional<SqlFragment> indexedMomentAndTextCondition(std::int32_t company, const TableInfo& table,
                                                              const std::string& name, const std::string& moment,
                                                              const std::string& member,
