@@ -694,6 +694,9 @@ void registerCommerceRoutes(Server& server)
     for (const char* name : {"registro", "notafiscal"})
         if (const FieldInfo* date = requiredTable(name).firstDateTime())
             server.records().indexTableMoment(requiredTable(name), kPeriodIndex, dateTimeSql(date->member));
+    // The XML export lists a period's invoices of one model (NF-e or NFC-e).
+    if (const FieldInfo* date = invoices().firstDateTime())
+        server.records().indexMomentAndText(invoices(), kPeriodIndex, dateTimeSql(date->member), memberOf(invoices(), "modelo"));
     server.addRoute("GET", "RegistroItem", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });

@@ -1886,6 +1886,8 @@ void Authority::registerRoutes()
     // of a period), not by a walk over every XML of the company's history.
     server_.records().indexMember(table("repositorioxml"), "notaFiscal_Ref");
     server_.records().indexMemberPair(table("repositorioxml"), "notaFiscal_Ref", "tipo");
+    // The same of the correction letters, which the export asks of each invoice.
+    server_.records().indexMember(table("cartacorrecao"), "notaFiscal_Ref");
     server_.addRoute("GET", "RepositorioXML", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->repository(ctx, false); }, both);
     server_.addRoute("GET", "RepositorioXMLRegistro", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->repository(ctx, true); }, both);
     server_.addRoute("GET", "LogNFe", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->fiscalLog(ctx, false); }, both);

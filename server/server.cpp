@@ -1665,6 +1665,25 @@ const FieldInfo* aliasField(const TableInfo& table, const std::string& key)
     return nullptr;
 }
 
+// The LIKE pattern of the texts that contain the value, its wild cards taken literally.
+std::string containsPattern(const std::string& value)
+{
+    std::string pattern = "%";
+    for (char ch : value) {
+        if (ch == '%' || ch == '_' || ch == '\\')
+            pattern += '\\';
+        pattern += ch;
+    }
+    pattern += '%';
+    return pattern;
+}
+
+// A filter's test of a text member, as fieldCondition writes it: whether the member contains it.
+bool isContainsTest(const FieldInfo& f)
+{
+    return !(f.isInteger() || f.isNumber() || f.isBoolean() || f.isDateTime()) && qv::toLowerAscii(f.member) != "status";
+}
+
 SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
 {
     SqlFragment c;
@@ -1707,18 +1726,11 @@ SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
         c.values.emplace_back("$." + f.member);
         c.values.emplace_back(value);
     } else {
-        // Text: contains, with the LIKE wild cards of the value taken literally. A row without
-        // the member reads as empty text, so an empty search text matches every row.
-        std::string pattern = "%";
-        for (char ch : value) {
-            if (ch == '%' || ch == '_' || ch == '\\')
-                pattern += '\\';
-            pattern += ch;
-        }
-        pattern += '%';
+        // Text: contains. A row without the member reads as empty text, so an empty search text
+        // matches every row.
         c.sql = "coalesce(json_extract(data, ?), '') LIKE ? ESCAPE '\\'";
         c.values.emplace_back("$." + f.member);
-        c.values.emplace_back(pattern);
+        c.values.emplace_back(containsPattern(value));
     }
     return c;
 }
@@ -1766,6 +1778,13 @@ std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const Ta
     std::optional<std::int64_t> lockFor;
     std::optional<std::int64_t> orderRef;   // "parcela_ref" of a record read: the order the lock is for
     std::optional<std::string> periodFrom, periodTo;   // "datai" and "dataf" as the date column compares them
+    std::vector<std::size_t> periodTests;              // their tests among q.conditions
+    struct ContainsTest {
+        std::size_t condition;   // its place among q.conditions
+        const FieldInfo* field;
+        std::string value;
+    };
+    std::vector<ContainsTest> containsTests;           // the filter's text members and their values
     for (const auto& [key, value] : filter) {
         if (isStandardKey(key))
             continue;
@@ -1835,6 +1854,7 @@ std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const Ta
                 return Reply::readError("data inválida em " + key + ": " + value);
             // The path written in the text, as the table's index of its date writes it, behind a
             // unary "+": the rows are found through that index's keys (below), not its range.
+            periodTests.push_back(q.conditions.size());
             q.conditions.push_back(SqlFragment{"+" + dateTimeSql(f->member) + (key == "datai" ? " >= ?" : " <= ?"), {v}});
             (key == "datai" ? periodFrom : periodTo) = v;
         } else {
@@ -1857,6 +1877,8 @@ std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const Ta
                 f = aliasField(table, key);
             if (!f)
                 return Reply::readError("campo desconhecido no filtro: " + key);
+            if (isContainsTest(*f))
+                containsTests.push_back({q.conditions.size(), f, value});
             q.conditions.push_back(fieldCondition(*f, value));
             // A member with its own index (a document's items by the document's key): the rows
             // are first narrowed to those the index gives, instead of every row of the table
@@ -1872,10 +1894,30 @@ std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const Ta
                     q.conditions.push_back(*indexed);
         }
     }
+    // A period and a text member indexed together (a month's invoices of one model): the index
+    // alone says which rows are kept, and the rows' own tests of both are left out, since they
+    // would parse every row's data to ask the same; the period's keys (below) still bound the walk.
+    const FieldInfo* periodField = periodFrom || periodTo ? table.firstDateTime() : nullptr;
+    // (A bound given twice has a test of each value, which one range of the index would not keep.)
+    if (periodField && periodTests.size() == std::size_t{periodFrom ? 1u : 0u} + (periodTo ? 1u : 0u))
+        for (const ContainsTest& t : containsTests) {
+            auto exact = records_->indexedMomentAndTextCondition(ctx.principal.company, table, kPeriodIndex,
+                                                                 dateTimeSql(periodField->member), t.field->member,
+                                                                 periodFrom, periodTo, containsPattern(t.value));
+            if (!exact)
+                continue;
+            std::vector<std::size_t> answered = periodTests;
+            answered.push_back(t.condition);
+            std::sort(answered.rbegin(), answered.rend());
+            for (std::size_t i : answered)
+                q.conditions.erase(q.conditions.begin() + static_cast<std::ptrdiff_t>(i));
+            q.conditions.push_back(std::move(*exact));
+            break;
+        }
     // A table with an index of its date (a long history: records, invoices) finds the period's
     // rows through it and reads them in key order, so that a page stops at its last row whatever
     // the month or the length of the history.
-    if (const FieldInfo* f = table.firstDateTime(); f && (periodFrom || periodTo))
+    if (const FieldInfo* f = periodField)
         if (auto keys = records_->indexedKeyCondition(ctx.principal.company, table, {{kPeriodIndex, dateTimeSql(f->member)}},
                                                       periodFrom, periodTo))
             q.conditions.push_back(std::move(*keys));

@@ -641,6 +641,40 @@ std::optional<SqlFragment> RecordStore::indexedContainsCondition(std::int32_t co
     return c;
 }
 
+namespace {
+
+std::string momentAndTextName(const std::string& name, const std::string& member)
+{
+    return name + "_" + qv::toLowerAscii(member);
+}
+
+} // namespace
+
+void RecordStore::indexMomentAndText(const TableInfo& table, const std::string& name, const std::string& moment,
+                                     const std::string& member)
+{
+    indexTableExpression(table, momentAndTextName(name, member), moment + ", " + textSql(member));
+}
+
+std::optional<SqlFragment> RecordStore::indexedMomentAndTextCondition(std::int32_t company, const TableInfo& table,
+                                                                      const std::string& name, const std::string& moment,
+                                                                      const std::string& member,
+                                                                      const std::optional<std::string>& from,
+                                                                      const std::optional<std::string>& to,
+                                                                      const std::string& pattern)
+{
+    const std::string index = momentAndTextName(name, member);
+    if ((!from && !to) || !hasExpressionIndexes(table, {{index, moment + ", " + textSql(member)}}))
+        return std::nullopt;
+    // Both terms name the index's own expressions, which SQLite then reads from the index. The
+    // key behind a unary "+": the read tests each row it walks against these keys (with
+    // indexedKeyCondition's span, in key order) instead of seeking each key's row on its own.
+    SqlFragment c = indexedRefsWithin(company, table, {index, moment}, from, to);
+    c.sql = "+ref IN (" + c.sql + " AND " + textSql(member) + " LIKE ? ESCAPE '\\')";
+    c.values.emplace_back(pattern);
+    return c;
+}
+
 std::string RecordStore::nowKey() { return stampNow().key; }
 std::string RecordStore::nowRecord() { return stampNow().record; }
 

@@ -192,6 +192,24 @@ public:
     std::optional<SqlFragment> indexedContainsCondition(std::int32_t company, const TableInfo& table,
                                                         const std::string& member, const std::string& value);
 
+    // An index of one table's rows by a moment (an expression as indexTableMoment's, named `name`
+    // there) and then a text member as list filters compare it (named as the rows hold it): a
+    // period's rows whose member contains a value (say, a month's invoices of one model) are then
+    // told from the index alone, without the rows' data being parsed.
+    void indexMomentAndText(const TableInfo& table, const std::string& name, const std::string& moment,
+                            const std::string& member);
+    // The condition of a read that keeps exactly the company's rows whose moment lies within
+    // [from, to] (a missing bound is open) and whose member's text (empty when absent) is LIKE
+    // `pattern` (escaped with a backslash), all decided in that index: the read needs no test of
+    // its own of either, only the keys' span (indexedKeyCondition) to walk. Nothing when the table
+    // has no such index or both bounds are missing.
+    std::optional<SqlFragment> indexedMomentAndTextCondition(std::int32_t company, const TableInfo& table,
+                                                             const std::string& name, const std::string& moment,
+                                                             const std::string& member,
+                                                             const std::optional<std::string>& from,
+                                                             const std::optional<std::string>& to,
+                                                             const std::string& pattern);
+
     // Runs work on the connection under the store's lock (for routes of later issues). Inside a
     // batch it runs within the batch's transaction.
     template <typename F>

@@ -302,6 +302,68 @@ TEST_F(Records, APeriodsListIsEveryRowOfThePeriodInKeyOrderPageByPage)
     }
 }
 
+// The invoices of a period of one model, which the index of both answers without the rows' own
+// tests, are the rows those tests keep: the model as every text filter compares it (contains, the
+// wild cards taken literally, an empty value matching every row, an invoice without one included),
+// the period's bounds open or within a day, whole or page by page, a deleted invoice left out.
+TEST_F(Records, APeriodsInvoicesOfOneModelAreTheRowsBothTestsKeep)
+{
+    registerCommerceRoutes(*server_);
+    struct Invoice {
+        std::int64_t ref;
+        std::string moment;   // as listed
+        std::string model;    // "" where the invoice has none
+    };
+    std::vector<Invoice> invoices;
+    const auto add = [&](const std::string& moment, const std::string& model) {
+        nlohmann::json row{{"dataCadastro", moment.substr(0, 10) + "T" + moment.substr(11) + ".000"}};
+        if (!model.empty())
+            row["modelo"] = model;
+        invoices.push_back({insert("notafiscal", row), moment, model});
+    };
+    for (int d = 1; d <= 12; ++d) {
+        const std::string day = "2026-03-" + std::string(d < 10 ? "0" : "") + std::to_string(d);
+        add(day + " 09:00:00", d % 3 == 0 ? "65" : "55");
+        add(day + " 18:30:00", d % 4 == 0 ? "" : "55");
+    }
+    add("2026-02-28 23:59:59", "55");
+    add("2026-04-01 00:00:00", "55");
+    add("2026-03-05 12:00:00", "5%");
+    const std::int64_t deleted = invoices[6].ref;
+    ASSERT_EQ(del("RegistroNotaFiscal/" + std::to_string(deleted) + "/1/1").status, 200);
+
+    struct Case {
+        std::string period;
+        std::string from, to;   // moments, inclusive
+    };
+    const Case periods[] = {
+        {"datai=2026-03-01&dataf=2026-03-31&", "2026-03-01 00:00:00", "2026-03-31 23:59:59"},
+        {"datai=2026-03-04&", "2026-03-04 00:00:00", "9999-12-31 23:59:59"},
+        {"dataf=2026-03-02&", "0000-01-01 00:00:00", "2026-03-02 23:59:59"},
+        {"datai=2026-03-06 12:00:00&dataf=2026-03-08 12:00:00&", "2026-03-06 12:00:00", "2026-03-08 12:00:00"},
+        {"datai=2030-01-01&dataf=2030-01-31&", "2030-01-01 00:00:00", "2030-01-31 23:59:59"},
+    };
+    for (const Case& p : periods)
+        for (const std::string model : {"55", "65", "5", "", "5%", "%", "99"}) {
+            std::vector<std::int64_t> expected;
+            for (const Invoice& i : invoices)
+                if (i.ref != deleted && i.moment >= p.from && i.moment <= p.to && i.model.find(model) != std::string::npos)
+                    expected.push_back(i.ref);
+            const std::string filter = "excluido=false&" + p.period + "modelo=" + enc(model) + "&";
+            EXPECT_EQ(refs(get("RegistroNotaFiscalReferencia/" + filter)), expected) << filter;
+            std::vector<std::int64_t> paged;
+            for (int page = 1;; ++page) {
+                const std::vector<std::int64_t> rows = refs(get("RegistroNotaFiscalReferencia/" + filter +
+                                                                "PaginacaoPaginaAtual=" + std::to_string(page) +
+                                                                "&PaginacaoNumeroRegistros=4&"));
+                paged.insert(paged.end(), rows.begin(), rows.end());
+                if (rows.size() < 4)
+                    break;
+            }
+            EXPECT_EQ(paged, expected) << filter;
+        }
+}
+
 // The same where the period's bounds fall within a day (the rows of that day at other hours are
 // left out) and over a history of more days than are looked up one by one (the rows are counted
 // instead), and with the first rows written long before the rows around them are dated.
