@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <tuple>
 #include <vector>
 
+#include "atomic_file.h"
 #include "daily_log.h"
 #include "datetime.h"
 #include "decimal.h"
@@ -985,15 +984,12 @@ std::string written(TFscSPEDPisCofins& sped, const Month& m, const std::filesyst
             // a log that cannot be written has nowhere else to go; the file is made either way
         }
     }
-    std::ifstream in(target, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    in.close();
+    std::string all = qv::readWholeFile(target);
     // The text is answered; a copy that cannot be removed stays in the company's private folder,
     // where the next file of the month takes another name.
     std::error_code ec;
     std::filesystem::remove(target, ec);
-    return all.str();
+    return all;
 }
 
 } // namespace

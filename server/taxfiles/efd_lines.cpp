@@ -18,11 +18,19 @@ void EfdLines::line(std::vector<std::string> fields)
         open_[place.nivel] = fields[0];
     }
     text_ += '|';
-    for (std::string& f : fields) {
-        for (char& c : f)
-            if (c == '|' || c == '\r' || c == '\n')
-                c = ' ';
-        text_ += qv::trim(f);
+    for (const std::string& f : fields) {
+        // The field trimmed of blanks (as qv::trim), its "|" and line breaks written as blanks.
+        std::size_t b = 0, e = f.size();
+        auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '|'; };
+        while (b < e && blank(f[b]))
+            ++b;
+        while (e > b && blank(f[e - 1]))
+            --e;
+        const std::size_t at = text_.size();
+        text_.append(f, b, e - b);
+        for (std::size_t i = at; i < text_.size(); ++i)
+            if (text_[i] == '|' || text_[i] == '\r' || text_[i] == '\n')
+                text_[i] = ' ';
         text_ += '|';
     }
     text_ += "\r\n";
@@ -94,7 +102,7 @@ std::string EfdLines::finish()
         line({"9900", reg, std::to_string(n)});
     line({"9990", std::to_string(blockLines_ + 2)});
     line({"9999", std::to_string(lines_ + 1)});
-    return text_;
+    return std::move(text_);
 }
 
 std::string efdNumber(Currency value, int places) { return efd::FormatarDecimal(value, places); }
