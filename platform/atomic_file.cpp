@@ -2,6 +2,7 @@
 
 #include "random.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -149,6 +150,30 @@ std::string readWholeFile(const fs::path& file)
 std::string readWholeFile(const fs::path& file, std::uintmax_t maxBytes)
 {
     return readOpen(file, openForReading(file), maxBytes);
+}
+
+FileSpan readFileSpan(const fs::path& file, std::uintmax_t offset, std::size_t length)
+{
+    Fd f(openForReading(file));
+    struct stat st {};
+    if (::fstat(f.get(), &st) != 0) fail("cannot read", file, errno);
+    FileSpan span;
+    span.size = static_cast<std::uintmax_t>(st.st_size);
+    if (offset >= span.size) return span;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(length, span.size - offset));
+    span.bytes.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+        ssize_t n = ::pread(f.get(), span.bytes.data() + got, wanted - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot read", file, errno);
+        }
+        if (n == 0) break;   // shortened since its size was taken
+        got += static_cast<std::size_t>(n);
+    }
+    span.bytes.resize(got);
+    return span;
 }
 
 namespace {

@@ -19,6 +19,15 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
 // The whole file as bytes; throws std::system_error when it cannot be opened or read.
 std::string readWholeFile(const std::filesystem::path& file);
 
+// A piece of a file: at most `length` of its bytes from `offset` (fewer at its end, none from past
+// it) and the file's whole size, both from the one opening, so that a large file is never read
+// whole for a piece of it. Throws std::system_error when it cannot be opened or read.
+struct FileSpan {
+    std::string bytes;
+    std::uintmax_t size = 0;
+};
+FileSpan readFileSpan(const std::filesystem::path& file, std::uintmax_t offset, std::size_t length);
+
 // "64 MB", "1,5 MB", "900 bytes": a size as the user reads it (binary megabytes, one decimal
 // with a comma); rounded up when `up`, so that a file just over a limit never reads as the limit.
 std::string sizeText(std::uintmax_t bytes, bool up = false);

@@ -441,16 +441,18 @@ Reply partialFileRoute(RequestContext& ctx)
     auto n = toInteger(segment(ctx, 4));
     if (!n || *n < 1)
         return Reply::error(400, "Segmento inválido");
-    std::string bytes = readWholeFile(file.path);
     std::size_t size = std::max<std::size_t>(1, ctx.server.fileSegmentSize());
-    std::size_t count = std::max<std::size_t>(1, (bytes.size() + size - 1) / size);
-    if (static_cast<std::size_t>(*n) > count)
+    const auto index = static_cast<std::uintmax_t>(*n) - 1;
+    if (index > UINTMAX_MAX / size)
         return Reply::noRecords();
-    std::size_t from = (static_cast<std::size_t>(*n) - 1) * size;
-    std::string part = bytes.substr(from, size);
-    bool last = static_cast<std::size_t>(*n) == count;
+    // Only the segment asked for is read: a made month's file is many segments long.
+    const qv::FileSpan part = qv::readFileSpan(file.path, index * size, size);
+    std::uintmax_t count = std::max<std::uintmax_t>(1, (part.size + size - 1) / size);
+    if (index >= count)
+        return Reply::noRecords();
+    bool last = index + 1 == count;
     Reply r;
-    r.body = fileAnswer(base64Encode(part), last ? 0 : *n, static_cast<std::int64_t>(bytes.size()),
+    r.body = fileAnswer(base64Encode(part.bytes), last ? 0 : *n, static_cast<std::int64_t>(part.size),
                         file.generated ? file.name : std::string()).dump();
     return r;
 }

@@ -59,18 +59,6 @@ std::string seriesOf(const Json& nf)
     return "1";
 }
 
-// The conditions of the rows of a table whose `member` is `value`, through the table's index of
-// them when it has one, so that a month's look-ups read the rows they need and not the company's
-// history.
-std::vector<SqlFragment> keyed(Server& server, std::int32_t company, const TableInfo& table, const std::string& member,
-                               std::int64_t value)
-{
-    std::vector<SqlFragment> c{equalsInteger(member, value)};
-    if (auto indexed = server.records().indexedMemberCondition(company, table, member, value))
-        c.push_back(std::move(*indexed));
-    return c;
-}
-
 // How the document names itself in a refusal.
 std::string named(const Json& nf)
 {
@@ -191,9 +179,8 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
 
     int n = 0;
     const TableInfo& itemTable = dictionaryTable("registro_item");
-    for (const Json& row : liveRows(server.records(), company, itemTable,
-                                    keyed(server, company, itemTable, "registro_Ref", integer(nf, "registro_Ref")))) {
-        if (lower(row, "status") == "excluido" || lower(row, "status") == "cancelado")
+    for (const Json& row : liveRowsWith(server.records(), company, itemTable, "registro_Ref", integer(nf, "registro_Ref"))) {
+        if (const std::string status = lower(row, "status"); status == "excluido" || status == "cancelado")
             continue;
         Item it;
         it.number = ++n;
@@ -245,12 +232,11 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
     // The bill the import stored: more than one instalment, or one due after the issue, is a
     // purchase in instalments.
     const TableInfo& billTable = dictionaryTable("registro");
-    const auto bills = liveRows(server.records(), company, billTable,
-                                keyed(server, company, billTable, "parcela_Ref", integer(nf, "registro_Ref")));
+    const auto bills = liveRowsWith(server.records(), company, billTable, "parcela_Ref", integer(nf, "registro_Ref"));
     std::size_t live = 0;
     bool later = false;
     for (const Json& b : bills) {
-        if (lower(b, "status") == "excluido" || lower(b, "status") == "cancelado")
+        if (const std::string status = lower(b, "status"); status == "excluido" || status == "cancelado")
             continue;
         ++live;
         later = later || textNoCase(b, "vencimento").substr(0, 10) > d.issued;
@@ -501,6 +487,17 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         if (lower(nf, "status") != "importada")
             rows.push_back(std::move(nf));
 
+    // What the reading below asks of each row, looked up in its data once.
+    struct Facts {
+        int model = 0;
+        std::string status;
+        std::int64_t ref = 0;
+    };
+    std::vector<Facts> facts;
+    facts.reserve(rows.size());
+    for (const Json& nf : rows)
+        facts.push_back(Facts{modelOf(nf), lower(nf, "status"), integer(nf, "referencia")});
+
     std::vector<Document> issued, imported;
     const TableInfo& xmlTable = dictionaryTable("repositorioxml");
     // The authorised XML of the issued and cancelled documents, read for a batch of rows at a
@@ -524,10 +521,9 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         b.failed.resize(b.end - first);
         std::vector<std::int64_t> refs;
         for (std::size_t i = first; i < b.end; ++i) {
-            const int model = modelOf(rows[i]);
-            const std::string status = lower(rows[i], "status");
-            if ((model == 55 || model == 65) && (status == "emitida" || status == "cancelada"))
-                refs.push_back(integer(rows[i], "referencia"));
+            const Facts& f = facts[i];
+            if ((f.model == 55 || f.model == 65) && (f.status == "emitida" || f.status == "cancelada"))
+                refs.push_back(f.ref);
         }
         if (refs.empty())
             return b;
@@ -550,16 +546,15 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         next = Batch();
         std::vector<std::size_t> reading;
         for (std::size_t i = batch.first; i < batch.end; ++i)
-            if (batch.xml.count(integer(rows[i], "referencia")))
+            if (batch.xml.count(facts[i].ref))
                 reading.push_back(i);
         std::atomic<std::size_t> taken{0};
         auto work = [&] {
             for (std::size_t k = taken++; k < reading.size(); k = taken++) {
                 const std::size_t i = reading[k];
-                const Json& nf = rows[i];
                 try {
                     batch.read[i - batch.first] =
-                        fromXml(nf, batch.xml.at(integer(nf, "referencia")), lower(nf, "status") != "cancelada");
+                        fromXml(rows[i], batch.xml.at(facts[i].ref), facts[i].status != "cancelada");
                 } catch (...) {
                     batch.failed[i - batch.first] = std::current_exception();
                 }
@@ -576,10 +571,10 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         if (at == batch.end)
             advance();
         const Json& nf = rows[at];
-        const int model = modelOf(nf);
+        const int model = facts[at].model;
         if (model != 55 && model != 65)
             continue;
-        const std::string status = lower(nf, "status");
+        const std::string& status = facts[at].status;
         if (status == "importada") {
             const std::string entry = textNoCase(nf, "dataCadastro").substr(0, 10);
             if (entry >= start && entry <= end)
@@ -595,7 +590,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         }
         if (status != "emitida" && status != "cancelada")
             continue;
-        const std::int64_t ref = integer(nf, "referencia");
+        const std::int64_t ref = facts[at].ref;
         const bool hasXml = batch.xml.count(ref) > 0;
         const std::size_t inBatch = at - batch.first;
         if (hasXml && batch.failed[inBatch])

@@ -114,3 +114,33 @@ TEST(AtomicFile, AChosenFileIsReadOnlyWhenItIsARegularFile)
         }
     }
 }
+
+TEST(AtomicFile, ASpanReadsOnlyItsPieceAndTellsTheWholeSize)
+{
+    paths::ScopedPlacesOverride places;
+    fs::path file = places.root() / "arquivo.txt";
+    const std::string bytes("0123456789\0abcdefghij", 21);
+    writeFileAtomically(file, bytes);
+    struct Case {
+        std::uintmax_t offset;
+        std::size_t length;
+        std::string expected;
+    } cases[] = {
+        {0, 10, "0123456789"},
+        {10, 10, std::string("\0abcdefghi", 10)},   // a zero byte is kept
+        {20, 10, "j"},                              // the last piece is short
+        {21, 10, ""},                               // from the end
+        {500, 10, ""},                              // from past the end
+        {3, 0, ""},
+        {0, 100, bytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        const FileSpan span = readFileSpan(file, c.offset, c.length);
+        EXPECT_EQ(span.bytes, c.expected);
+        EXPECT_EQ(span.size, bytes.size());
+    }
+    writeFileAtomically(file, "");
+    EXPECT_EQ(readFileSpan(file, 0, 10).size, 0u);
+    EXPECT_THROW(readFileSpan(places.root() / "nothing", 0, 10), std::system_error);
+}
