@@ -1678,7 +1678,8 @@ std::string containsPattern(const std::string& value)
     return pattern;
 }
 
-// A filter's test of a text member, as fieldCondition writes it: whether the member contains it.
+// Whether a filter tests its member by containing the value (a text member other than the status):
+// fieldCondition writes such a test, and a read may answer it from an index instead.
 bool isContainsTest(const FieldInfo& f)
 {
     return !(f.isInteger() || f.isNumber() || f.isBoolean() || f.isDateTime()) && qv::toLowerAscii(f.member) != "status";
@@ -1721,16 +1722,17 @@ SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
         c.values.emplace_back("$." + f.member);
         c.values.emplace_back(static_cast<std::int64_t>(v.size()));
         c.values.emplace_back(v);
-    } else if (qv::toLowerAscii(f.member) == "status") {
-        c.sql = "lower(json_extract(data, ?)) = lower(?)";
-        c.values.emplace_back("$." + f.member);
-        c.values.emplace_back(value);
-    } else {
+    } else if (isContainsTest(f)) {
         // Text: contains. A row without the member reads as empty text, so an empty search text
         // matches every row.
         c.sql = "coalesce(json_extract(data, ?), '') LIKE ? ESCAPE '\\'";
         c.values.emplace_back("$." + f.member);
         c.values.emplace_back(containsPattern(value));
+    } else {
+        // The status: the same word, whatever its letter case.
+        c.sql = "lower(json_extract(data, ?)) = lower(?)";
+        c.values.emplace_back("$." + f.member);
+        c.values.emplace_back(value);
     }
     return c;
 }
