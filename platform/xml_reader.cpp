@@ -654,11 +654,42 @@ bool passaDoLimiteDoLeitor(const xmlError& err, std::size_t tamanho)
            err.code == XML_ERR_INTERNAL_ERROR;
 }
 
+// A thread's parser context, used again for every document the thread reads. A context made
+// and freed for each document takes the parser library's one global lock four times (its
+// dictionary's set-up, the document's hold on it and their release), and threads that read
+// documents at once wait on each other there. The documents it reads keep no hold on its
+// dictionary (XML_PARSE_NODICT: they own their names), so that a document may outlive the
+// context and be freed on any thread; the dictionary, which keeps the names read so far, is
+// started again once it holds more than a document's worth of them.
+class ThreadParser {
+public:
+    ThreadParser() = default;
+    ThreadParser(const ThreadParser&) = delete;
+    ThreadParser& operator=(const ThreadParser&) = delete;
+    ~ThreadParser()
+    {
+        if (ctxt_) xmlFreeParserCtxt(ctxt_);
+    }
+    xmlParserCtxtPtr context()
+    {
+        constexpr std::size_t kMostNames = 4096;
+        if (ctxt_ && ctxt_->dict && xmlDictSize(ctxt_->dict) > kMostNames) {
+            xmlFreeParserCtxt(ctxt_);
+            ctxt_ = nullptr;
+        }
+        if (!ctxt_) ctxt_ = xmlNewParserCtxt();
+        return ctxt_;
+    }
+
+private:
+    xmlParserCtxtPtr ctxt_ = nullptr;
+};
+
 } // namespace
 
 // No network, no DTD loading, no entity substitution; parser messages are collected instead
-// of printed.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// of printed. The names a document reads are its own (see ThreadParser).
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NODICT;
 
 XmlDocument XmlDocument::parse(std::string_view bytes, const XmlLimits& limits)
 {
@@ -678,7 +709,8 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
     // to run from two threads at once (the server and the month's files read XML on several).
     static std::once_flag parserReady;
     std::call_once(parserReady, [] { xmlInitParser(); });
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    thread_local ThreadParser parser;
+    xmlParserCtxtPtr ctxt = parser.context();
     if (!ctxt) throw XmlError("memória insuficiente para ler o XML");
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
     std::string message;
@@ -691,7 +723,6 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
             line = err->line;
         }
     }
-    xmlFreeParserCtxt(ctxt);
     if (!doc || !wellFormed) {
         if (doc) xmlFreeDoc(doc);
         if (message.empty()) message = bytes.empty() ? "o documento está vazio" : "o texto não segue a estrutura de um XML";

@@ -396,11 +396,12 @@ std::optional<Reply> locateFile(RequestContext& ctx, FileRequest& out)
     return std::nullopt;
 }
 
-nlohmann::ordered_json fileAnswer(const std::string& base64, std::int64_t segmentNumber, std::int64_t size,
-                                  const std::string& name = {})
+// A file's answer: its bytes in base64 and what the client keeps of it. The base64 text is put in
+// as it is (its letters need no escaping in JSON): a made month's file is megabytes of it, and
+// passing it through the JSON writer cost more than reading the file.
+std::string fileAnswer(std::string_view bytes, std::int64_t segmentNumber, std::int64_t size, const std::string& name = {})
 {
-    return nlohmann::ordered_json{
-        {"arquivo", base64},
+    const std::string rest = nlohmann::ordered_json{
         {"nomeArquivo", name},
         {"segmento", segmentNumber},
         {"tamanho", size},
@@ -414,7 +415,14 @@ nlohmann::ordered_json fileAnswer(const std::string& base64, std::int64_t segmen
         {"isProcesso", "N"},
         {"loginUsuario_Ref", 0},
         {"versaoSistema", ""},
-    };
+    }.dump();
+    std::string out;
+    out.reserve(bytes.size() / 3 * 4 + 4 + rest.size() + 16);
+    out += "{\"arquivo\":\"";
+    out += base64Encode(bytes);
+    out += "\",";
+    out.append(rest, 1);   // its members after the opening brace
+    return out;
 }
 
 Reply fileRoute(RequestContext& ctx)
@@ -427,8 +435,8 @@ Reply fileRoute(RequestContext& ctx)
     std::string localMd5 = segment(ctx, 3);
     bool current = localMd5.size() == 32 && qv::toLowerAscii(localMd5) == md5Hex(bytes);
     Reply r;
-    r.body = fileAnswer(current ? "" : base64Encode(bytes), 0, static_cast<std::int64_t>(bytes.size()),
-                        file.generated ? file.name : std::string()).dump();
+    r.body = fileAnswer(current ? std::string_view() : std::string_view(bytes), 0, static_cast<std::int64_t>(bytes.size()),
+                        file.generated ? file.name : std::string());
     return r;
 }
 
@@ -452,8 +460,8 @@ Reply partialFileRoute(RequestContext& ctx)
         return Reply::noRecords();
     bool last = index + 1 == count;
     Reply r;
-    r.body = fileAnswer(base64Encode(part.bytes), last ? 0 : *n, static_cast<std::int64_t>(part.size),
-                        file.generated ? file.name : std::string()).dump();
+    r.body = fileAnswer(part.bytes, last ? 0 : *n, static_cast<std::int64_t>(part.size),
+                        file.generated ? file.name : std::string());
     return r;
 }
 

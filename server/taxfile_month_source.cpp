@@ -8,12 +8,16 @@
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 #include "datetime.h"
 #include "decimal.h"
 #include "fiscal_documents.h"
 #include "hash.h"
 #include "json_member.h"
+#include "json_text.h"
 #include "record_stock.h"
 #include "efd_balances.h"
 #include "issued_document.h"
@@ -277,6 +281,246 @@ std::string daysBefore(const std::string& day, int days)
     return t ? qv::formatDateTime("yyyy-mm-dd", *t - days) : day;
 }
 
+// What the month's reading asks of each invoice row, looked up in its data once.
+struct RowFacts {
+    int model = 0;
+    std::string status;
+    std::int64_t ref = 0;
+};
+
+RowFacts factsOf(const Json& nf) { return RowFacts{modelOf(nf), lower(nf, "status"), integer(nf, "referencia")}; }
+
+bool readsXml(const RowFacts& f)
+{
+    return (f.model == 55 || f.model == 65) && (f.status == "emitida" || f.status == "cancelada");
+}
+
+// The documents by model, series and number; those alike keep the order they came in. Their
+// places are sorted, not the documents themselves: a month's are thousands, each with its items.
+std::vector<Document> inDocumentOrder(std::vector<Document> docs)
+{
+    std::vector<std::tuple<int, int, std::int64_t, std::size_t>> places;
+    places.reserve(docs.size());
+    for (std::size_t i = 0; i < docs.size(); ++i)
+        places.emplace_back(docs[i].model, std::atoi(docs[i].series.c_str()), docs[i].number, i);
+    std::sort(places.begin(), places.end());   // the place last: the order they came in among those alike
+    std::vector<Document> out;
+    out.reserve(docs.size());
+    for (const auto& p : places)
+        out.push_back(std::move(docs[std::get<3>(p)]));
+    return out;
+}
+
+// How many threads read a month's documents: the machine's cores, up to eight.
+std::size_t readingThreads() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
+
+// Runs work(i) for every i below n on up to `threads` threads, this one among them, each taking
+// the next i in turn; the first failure is thrown here once every thread has stopped.
+void onThreads(std::size_t n, std::size_t threads, const std::function<void(std::size_t)>& work)
+{
+    constexpr std::size_t kLeastEach = 64;   // fewer items a thread are not worth starting it
+    std::atomic<std::size_t> taken{0};
+    std::mutex failing;
+    std::exception_ptr failed;
+    auto run = [&] {
+        for (std::size_t i = taken++; i < n; i = taken++) {
+            try {
+                work(i);
+            } catch (...) {
+                std::lock_guard g(failing);
+                if (!failed)
+                    failed = std::current_exception();
+                taken = n;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;   // joined when done, or when starting one fails
+        for (std::size_t t = 1; t < threads && t * kLeastEach < n; ++t)
+            helpers.emplace_back(run);
+        run();
+    }
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+// The invoice rows a read finds, their texts parsed into documents on a few threads.
+std::vector<Json> parsedRows(RecordStore& store, std::int32_t company, const TableInfo& table, std::vector<SqlFragment> conditions)
+{
+    ReadQuery q;
+    q.deleted = false;
+    q.conditions = std::move(conditions);
+    std::vector<std::string> texts = store.read(company, table, q);
+    std::vector<Json> rows(texts.size());
+    onThreads(texts.size(), readingThreads(), [&](std::size_t i) {
+        rows[i] = qv::jsonValue(texts[i]);
+        std::string().swap(texts[i]);
+    });
+    return rows;
+}
+
+// The issued documents of the month's invoice rows, read from their authorised XML ahead of the
+// walk over the rows that uses them. The rows go in batches: each batch's stored XML is looked up
+// in one read (the last answer of each invoice in key order) and its documents read through the
+// NF-e reader by one of a few threads, no more than a few batches ahead of the walk, so that only
+// those batches' texts and documents are held at once. What a batch could not read is kept to be
+// said when the walk comes to it, in the rows' order.
+class IssuedAhead {
+public:
+    static constexpr std::size_t kBatch = 256;
+
+    struct Batch {
+        std::size_t first = 0;
+        std::vector<char> hasXml;                   // of each row of the batch
+        std::vector<std::optional<Document>> read;  // the document of a row that has its XML
+        std::vector<std::exception_ptr> failed;     // or why it could not be read
+        std::exception_ptr lookup;                  // the batch's XML could not be looked up
+        bool done = false;
+    };
+
+    IssuedAhead(Server& server, std::int32_t company, const std::vector<Json>& rows, const std::vector<RowFacts>& facts)
+        : server_(server), company_(company), rows_(rows), facts_(facts), batches_((rows.size() + kBatch - 1) / kBatch)
+    {
+        const std::size_t threads = std::min(readingThreads(), batches_.size());
+        window_ = 2 * std::max<std::size_t>(threads, 1);
+        for (std::size_t t = 0; t < threads; ++t)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~IssuedAhead()
+    {
+        {
+            std::lock_guard g(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+    }
+    IssuedAhead(const IssuedAhead&) = delete;
+    IssuedAhead& operator=(const IssuedAhead&) = delete;
+
+    // The batch that holds row `at`, the first of it, once read; the batch before it is let go.
+    Batch& batchFrom(std::size_t at)
+    {
+        const std::size_t k = at / kBatch;
+        std::unique_lock l(mutex_);
+        if (k > 0) {
+            Batch done = std::move(batches_[k - 1]);
+            consumed_ = k;
+            l.unlock();
+            changed_.notify_all();
+            done = Batch();
+            l.lock();
+        }
+        changed_.wait(l, [&] { return batches_[k].done; });
+        if (batches_[k].lookup)
+            std::rethrow_exception(batches_[k].lookup);
+        return batches_[k];
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::size_t k = 0;
+            {
+                std::unique_lock l(mutex_);
+                changed_.wait(l, [&] { return stop_ || next_ >= batches_.size() || next_ < consumed_ + window_; });
+                if (stop_ || next_ >= batches_.size())
+                    return;
+                k = next_++;
+            }
+            Batch b = fill(k * kBatch);
+            {
+                std::lock_guard g(mutex_);
+                batches_[k] = std::move(b);
+                batches_[k].done = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    Batch fill(std::size_t first) const
+    {
+        Batch b;
+        b.first = first;
+        try {
+            const std::size_t end = std::min(rows_.size(), first + kBatch);
+            b.hasXml.assign(end - first, 0);
+            b.read.resize(end - first);
+            b.failed.resize(end - first);
+            const std::map<std::int64_t, std::string> xml = lookUp(first, end);
+            for (std::size_t i = first; i < end; ++i) {
+                const auto found = xml.find(facts_[i].ref);
+                if (!readsXml(facts_[i]) || found == xml.end())
+                    continue;
+                b.hasXml[i - first] = 1;
+                try {
+                    b.read[i - first] = fromXml(rows_[i], found->second, facts_[i].status != "cancelada");
+                } catch (...) {
+                    b.failed[i - first] = std::current_exception();
+                }
+            }
+        } catch (...) {
+            b.lookup = std::current_exception();
+        }
+        return b;
+    }
+
+    // The stored XML of the rows [first, end) that have one, by their invoice.
+    std::map<std::int64_t, std::string> lookUp(std::size_t first, std::size_t end) const
+    {
+        std::map<std::int64_t, std::string> xml;
+        std::vector<std::int64_t> refs;
+        for (std::size_t i = first; i < end; ++i)
+            if (readsXml(facts_[i]))
+                refs.push_back(facts_[i].ref);
+        if (refs.empty())
+            return xml;
+        const TableInfo& xmlTable = dictionaryTable("repositorioxml");
+        ReadQuery q;
+        q.deleted = false;
+        // The index of (invoice, kind) keeps exactly the rows the plain test would: with it, the
+        // rows' data is not tested again.
+        if (auto indexed = server_.records().indexedMemberPairCondition(company_, xmlTable, "notaFiscal_Ref", refs, "tipo",
+                                                                        "Retorno_NFE")) {
+            q.conditions.push_back(std::move(*indexed));
+        } else {
+            q.conditions.push_back(SqlFragment{memberSql("notaFiscal_Ref") + " IN (", {}});
+            for (std::size_t i = 0; i < refs.size(); ++i) {
+                q.conditions[0].sql += i ? ", ?" : "?";
+                q.conditions[0].values.emplace_back(refs[i]);
+            }
+            q.conditions[0].sql += ")";
+            q.conditions.push_back(equalsText("tipo", "Retorno_NFE"));
+        }
+        // Of each row, its invoice and its text alone, without building the row's document.
+        RowMembers members({"notaFiscal_Ref", "xml"});
+        server_.records().readEach(company_, xmlTable, q, [&](std::string& text) {
+            Json taken = Json::object();
+            bool plain = members.read(text);
+            for (std::size_t m = 0; plain && m < 2; ++m)
+                if (const Json* v = members.get(m)) {
+                    plain = !v->is_structured();
+                    taken[m == 0 ? "notaFiscal_Ref" : "xml"] = *v;
+                }
+            if (!plain)
+                taken = qv::jsonValue(text);
+            xml[integer(taken, "notaFiscal_Ref")] = textNoCase(taken, "xml");
+        });
+        return xml;
+    }
+
+    Server& server_;
+    const std::int32_t company_;
+    const std::vector<Json>& rows_;
+    const std::vector<RowFacts>& facts_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Batch> batches_;
+    std::size_t next_ = 0, consumed_ = 0, window_ = 2;
+    bool stop_ = false;
+    std::vector<std::jthread> threads_;   // the last member: joined before the rest is let go
+};
+
 } // namespace
 
 void StoreMonthSource::indexStore(Server& server)
@@ -470,7 +714,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
     if (auto indexed = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, afterEnd))
         period.push_back(std::move(*indexed));
 
-    std::vector<Json> rows = liveRows(server.records(), company, table, std::move(period));
+    std::vector<Json> rows = parsedRows(server.records(), company, table, std::move(period));
     // A document issued in the month from a row made longer before: its access key says the
     // year and month of its emission (its characters 3 to 6, "yymm").
     // Through the invoices' index of that year and month, so that the rows of other months are
@@ -487,89 +731,15 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         if (lower(nf, "status") != "importada")
             rows.push_back(std::move(nf));
 
-    // What the reading below asks of each row, looked up in its data once.
-    struct Facts {
-        int model = 0;
-        std::string status;
-        std::int64_t ref = 0;
-    };
-    std::vector<Facts> facts;
-    facts.reserve(rows.size());
-    for (const Json& nf : rows)
-        facts.push_back(Facts{modelOf(nf), lower(nf, "status"), integer(nf, "referencia")});
+    std::vector<RowFacts> facts(rows.size());
+    onThreads(rows.size(), readingThreads(), [&](std::size_t i) { facts[i] = factsOf(rows[i]); });
 
     std::vector<Document> issued, imported;
-    const TableInfo& xmlTable = dictionaryTable("repositorioxml");
-    // The authorised XML of the issued and cancelled documents, read for a batch of rows at a
-    // time (one look-up of the stored XML for each batch, not one for each document, and no more
-    // than two batches' texts held at once): of each invoice, its last answer in key order. Each
-    // batch's documents are read from their XML on a few threads while the next batch's XML is
-    // looked up; what one of them cannot read is said when the rows come to it in their order.
-    constexpr std::size_t kXmlBatch = 256;
-    constexpr std::size_t kXmlReaders = 4;
-    struct Batch {
-        std::size_t first = 0, end = 0;
-        std::map<std::int64_t, std::string> xml;
-        std::vector<std::optional<Document>> read;
-        std::vector<std::exception_ptr> failed;
-    };
-    auto fetch = [&](std::size_t first) {
-        Batch b;
-        b.first = first;
-        b.end = std::min(rows.size(), first + kXmlBatch);
-        b.read.resize(b.end - first);
-        b.failed.resize(b.end - first);
-        std::vector<std::int64_t> refs;
-        for (std::size_t i = first; i < b.end; ++i) {
-            const Facts& f = facts[i];
-            if ((f.model == 55 || f.model == 65) && (f.status == "emitida" || f.status == "cancelada"))
-                refs.push_back(f.ref);
-        }
-        if (refs.empty())
-            return b;
-        std::vector<SqlFragment> c{SqlFragment{memberSql("notaFiscal_Ref") + " IN (", {}}, equalsText("tipo", "Retorno_NFE")};
-        for (std::size_t i = 0; i < refs.size(); ++i) {
-            c[0].sql += i ? ", ?" : "?";
-            c[0].values.emplace_back(refs[i]);
-        }
-        c[0].sql += ")";
-        if (auto indexed = server.records().indexedMemberPairCondition(company, xmlTable, "notaFiscal_Ref", refs, "tipo",
-                                                                       "Retorno_NFE"))
-            c.push_back(std::move(*indexed));
-        for (const Json& x : liveRows(server.records(), company, xmlTable, std::move(c)))
-            b.xml[integer(x, "notaFiscal_Ref")] = textNoCase(x, "xml");
-        return b;
-    };
-    Batch batch, next = rows.empty() ? Batch() : fetch(0);
-    auto advance = [&] {
-        batch = std::move(next);
-        next = Batch();
-        std::vector<std::size_t> reading;
-        for (std::size_t i = batch.first; i < batch.end; ++i)
-            if (batch.xml.count(facts[i].ref))
-                reading.push_back(i);
-        std::atomic<std::size_t> taken{0};
-        auto work = [&] {
-            for (std::size_t k = taken++; k < reading.size(); k = taken++) {
-                const std::size_t i = reading[k];
-                try {
-                    batch.read[i - batch.first] =
-                        fromXml(rows[i], batch.xml.at(facts[i].ref), facts[i].status != "cancelada");
-                } catch (...) {
-                    batch.failed[i - batch.first] = std::current_exception();
-                }
-            }
-        };
-        std::vector<std::jthread> threads;   // joined when done, or when starting one fails
-        for (std::size_t t = 0; t + 1 < kXmlReaders && t * 16 < reading.size(); ++t)
-            threads.emplace_back(work);
-        if (batch.end < rows.size())
-            next = fetch(batch.end);
-        work();
-    };
+    IssuedAhead ahead(server, company, rows, facts);
+    IssuedAhead::Batch* batch = nullptr;
     for (std::size_t at = 0; at < rows.size(); ++at) {
-        if (at == batch.end)
-            advance();
+        if (at % IssuedAhead::kBatch == 0)
+            batch = &ahead.batchFrom(at);
         const Json& nf = rows[at];
         const int model = facts[at].model;
         if (model != 55 && model != 65)
@@ -591,16 +761,16 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         if (status != "emitida" && status != "cancelada")
             continue;
         const std::int64_t ref = facts[at].ref;
-        const bool hasXml = batch.xml.count(ref) > 0;
-        const std::size_t inBatch = at - batch.first;
-        if (hasXml && batch.failed[inBatch])
-            std::rethrow_exception(batch.failed[inBatch]);
+        const std::size_t inBatch = at - batch->first;
+        const bool hasXml = batch->hasXml[inBatch] != 0;
+        if (hasXml && batch->failed[inBatch])
+            std::rethrow_exception(batch->failed[inBatch]);
         if (status == "cancelada") {
             // A cancelled document is declared by its key (and, where a file asks, its
             // participant); its emission date, when the XML is not there, is the row's day.
             Document d;
             if (hasXml)
-                d = std::move(*batch.read[inBatch]);
+                d = std::move(*batch->read[inBatch]);
             d.invoice = ref;
             d.model = model;
             d.series = seriesOf(nf);
@@ -623,23 +793,18 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
             throw Refusal(named(nf) + " está emitida mas o XML autorizado dela não está guardado no servidor: consulte "
                                       "a nota (ou emita-a de novo) antes de gerar o arquivo.");
         }
-        Document d = std::move(*batch.read[inBatch]);
+        Document d = std::move(*batch->read[inBatch]);
         d.invoice = ref;
         if (d.issued < start || d.issued > end)
             continue;
         issued.push_back(std::move(d));
     }
-    auto order = [](const Document& a, const Document& b) {
-        if (a.model != b.model)
-            return a.model < b.model;
-        if (a.series != b.series)
-            return std::atoi(a.series.c_str()) < std::atoi(b.series.c_str());
-        return a.number < b.number;
-    };
-    std::stable_sort(issued.begin(), issued.end(), order);
-    std::stable_sort(imported.begin(), imported.end(), order);
-    issued.insert(issued.end(), std::make_move_iterator(imported.begin()), std::make_move_iterator(imported.end()));
-    return issued;
+    // The month's rows are thousands of documents of many small parts: let go on a few threads.
+    onThreads(rows.size(), readingThreads(), [&](std::size_t i) { Json().swap(rows[i]); });
+    std::vector<Document> out = inDocumentOrder(std::move(issued));
+    std::vector<Document> entries = inDocumentOrder(std::move(imported));
+    out.insert(out.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    return out;
 }
 
 } // namespace qv::server::taxfiles

@@ -41,6 +41,34 @@ TEST(Base64, DecodingToleratesBreaksAndRefusesGarbage)
     EXPECT_THROW(base64Decode("@@@@"), std::invalid_argument);
 }
 
+// Long texts are decoded four characters at a time where they can be: breaks, padding and
+// refused characters at any place of a long text are taken as in a short one.
+TEST(Base64, LongTextsDecodeAsShortOnes)
+{
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += static_cast<char>((i * 131 + i / 7) & 0xFF);
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(2998), std::size_t(2999),
+                             std::size_t(3000)}) {
+        const std::string data = bytes.substr(0, size);
+        const std::string text = base64Encode(data);
+        EXPECT_EQ(base64Decode(text), data) << size;
+        if (text.size() < 12)
+            continue;
+        for (std::size_t at : {std::size_t(1), std::size_t(5), text.size() / 2, text.size() - 3}) {
+            std::string broken = text;
+            broken.insert(at, "\r\n ");
+            EXPECT_EQ(base64Decode(broken), data) << size << " break at " << at;
+            std::string bad = text;
+            bad[at] = '!';
+            EXPECT_FALSE(tryBase64Decode(bad)) << size << " '!' at " << at;
+            std::string padded = text;
+            padded.insert(at, "=");
+            EXPECT_FALSE(tryBase64Decode(padded)) << size << " '=' at " << at;
+        }
+    }
+}
+
 TEST(Hash, KnownDigests)
 {
     EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");

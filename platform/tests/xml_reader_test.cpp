@@ -10,6 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace qv;
 
@@ -163,6 +166,37 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
     EXPECT_THROW(XmlDocument::parse(huge), XmlError);
     // A plain DOCTYPE without entities is harmless and read.
     EXPECT_EQ(XmlDocument::parse("<!DOCTYPE a><a>1</a>").root().trimmedText(), "1");
+}
+
+// Each thread reads with a parser of its own, used again from document to document: a document
+// outlives it and is freed on another thread, a refusal leaves nothing for the next document, and
+// one thread reading many distinct names (its parser started again) keeps its earlier documents.
+TEST(XmlReader, DocumentsOutliveTheThreadThatReadThem)
+{
+    std::vector<XmlDocument> read(4);
+    {
+        std::vector<std::thread> readers;
+        for (std::size_t t = 0; t < read.size(); ++t)
+            readers.emplace_back([&read, t] {
+                EXPECT_THROW(XmlDocument::parse("<a><b></a>"), XmlError);
+                std::string many = "<r>";
+                for (int i = 0; i < 6000; ++i)
+                    many += "<n" + std::to_string(i) + "/>";
+                many += "</r>";
+                XmlDocument first = XmlDocument::parse("<v" + std::to_string(t) + ">" + std::to_string(t) + "</v" +
+                                                       std::to_string(t) + ">");
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(XmlDocument::parse(many).root().child("n5999").localName(), "n5999");
+                read[t] = std::move(first);
+            });
+        for (std::thread& r : readers)
+            r.join();
+    }
+    for (std::size_t t = 0; t < read.size(); ++t) {
+        EXPECT_EQ(read[t].root().localName(), "v" + std::to_string(t));
+        EXPECT_EQ(read[t].root().trimmedText(), std::to_string(t));
+    }
+    std::thread([&read] { read.clear(); }).join();
 }
 
 TEST(XmlReader, ParseFileReadsAndRefusesMissingFiles)

@@ -1087,6 +1087,53 @@ TEST_F(MesFiscal, NotaCriadaMuitoAntesDaEmissao)
     EXPECT_TRUE(keysOf(fileOf("GerarSpedFiscal/datai=2024-01-01&dataf=2024-01-31")).empty());
 }
 
+// A month of more documents than are read at once: every one declared once, in number order,
+// and of two unreadable stored XMLs far apart the one met first in the rows is the one refused.
+TEST_F(MesFiscal, MesDeMuitasNotas)
+{
+    constexpr int kSales = 300;
+    std::vector<std::int64_t> records;
+    for (int i = 0; i < kSales; ++i)
+        records.push_back(sale("55", {}, {{{"valorTotal", 27.96}}}, {}));
+    const std::string request = "GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31";
+    std::vector<std::int64_t> numbers;
+    for (const auto& c : recordsOf(fileOf(request), "C100"))
+        numbers.push_back(std::stoll(c.at(7)));   // NUM_DOC
+    std::vector<std::int64_t> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(numbers, sorted);
+    EXPECT_EQ(std::set<std::int64_t>(numbers.begin(), numbers.end()).size(), std::size_t(kSales));
+
+    // The stored answer of an invoice spoiled as a failing disk would leave it.
+    const TableInfo& xmlTable = *findTable("repositorioxml");
+    Author admin;
+    admin.company = demo_.companyRef;
+    admin.user = demo_.userRef;
+    auto spoil = [&](std::int64_t record, bool spoiled) {
+        const Json nf = invoiceOf(record);
+        const Json row = get("RepositorioXML/codnotafiscal=" + std::to_string(nf.value("referencia", std::int64_t(0))) +
+                             "&tipo=Retorno_NFE&")
+                             .json()
+                             .back();
+        std::string xml = row.value("xml", std::string());
+        xml = spoiled ? xml.substr(0, xml.size() / 2) : xml;
+        return std::pair{row.value("referencia", std::int64_t(0)), xml};
+    };
+    const auto early = spoil(records[20], false), late = spoil(records[280], false);
+    const auto earlyBad = spoil(records[20], true), lateBad = spoil(records[280], true);
+    const auto named = [&](std::int64_t record) {
+        return "ERRO A NF-e " + std::to_string(invoiceOf(record).value("numero", std::int64_t(0))) +
+               " (série 1) tem um XML guardado que não se lê (";
+    };
+    ASSERT_TRUE(server_->records().update(admin, xmlTable, lateBad.first, {{"xml", lateBad.second}}));
+    ASSERT_TRUE(server_->records().update(admin, xmlTable, earlyBad.first, {{"xml", earlyBad.second}}));
+    EXPECT_EQ(refusalOf(request).substr(0, named(records[20]).size()), named(records[20]));
+    ASSERT_TRUE(server_->records().update(admin, xmlTable, early.first, {{"xml", early.second}}));
+    EXPECT_EQ(refusalOf(request).substr(0, named(records[280]).size()), named(records[280]));
+    ASSERT_TRUE(server_->records().update(admin, xmlTable, late.first, {{"xml", late.second}}));
+    EXPECT_EQ(recordsOf(fileOf(request), "C100").size(), std::size_t(kSales));
+}
+
 // The inventory at a past date is today's stock less every movement since: the records that
 // moved stock after the day as well as the adjustments.
 TEST_F(MesFiscal, InventarioNumaDataPassada)
