@@ -351,10 +351,12 @@ double lerFaixa(const fs::path& base, std::int32_t empresa, int tabela, std::int
     return segundos(t0);
 }
 
+// The programs' client keeps its connection to the server from request to request: so does this one.
 struct Cliente {
     httplib::Client http;
     explicit Cliente(Loja& l) : http(l.servidor->host(), l.servidor->port())
     {
+        http.set_keep_alive(true);
         http.set_read_timeout(std::chrono::minutes(5));
         http.set_basic_auth(l.demo.companyDatabase, l.demo.token);
     }
