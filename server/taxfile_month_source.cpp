@@ -383,17 +383,15 @@ public:
     {
         const std::size_t threads = std::min(readingThreads(), batches_.size());
         window_ = 2 * std::max<std::size_t>(threads, 1);
-        for (std::size_t t = 0; t < threads; ++t)
-            threads_.emplace_back([this] { work(); });
-    }
-    ~IssuedAhead()
-    {
-        {
-            std::lock_guard g(mutex_);
-            stop_ = true;
+        try {
+            for (std::size_t t = 0; t < threads; ++t)
+                threads_.emplace_back([this] { work(); });
+        } catch (...) {
+            stopAll();   // those started end before the failure to start another is said
+            throw;
         }
-        changed_.notify_all();
     }
+    ~IssuedAhead() { stopAll(); }
     IssuedAhead(const IssuedAhead&) = delete;
     IssuedAhead& operator=(const IssuedAhead&) = delete;
 
@@ -417,6 +415,15 @@ public:
     }
 
 private:
+    void stopAll()
+    {
+        {
+            std::lock_guard g(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+    }
+
     void work()
     {
         for (;;) {
