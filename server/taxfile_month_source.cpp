@@ -273,6 +273,16 @@ constexpr const char* kKeyMonthIndex = "chave_mes";
 constexpr const char* kXmlKindIndex = "tipo";
 constexpr const char* kVoidingAnswer = "Retorno_Inutilizacao";
 std::string keyMonthSql() { return "substr(" + memberSql("chave") + ", 3, 4)"; }
+// The year and month a whole access key (44 digits) says, and "~" (after every month) for an
+// invoice without one: the rows made before a month that may be of it are those whose text here
+// is not of an earlier month.
+constexpr const char* kWholeKeyMonthIndex = "chave_inteira_mes";
+std::string wholeKeyMonthSql()
+{
+    const std::string key = "coalesce(" + memberSql("chave") + ", '')";
+    return "CASE WHEN length(" + key + ") = 44 AND " + key + " NOT GLOB '*[^0-9]*' THEN substr(" + key +
+           ", 3, 4) ELSE '~' END";
+}
 
 // The period's first day moved back: an invoice row made before the month may be issued in it.
 std::string daysBefore(const std::string& day, int days)
@@ -533,6 +543,7 @@ private:
 void StoreMonthSource::indexStore(Server& server)
 {
     server.records().indexTableExpression(dictionaryTable("notafiscal"), kKeyMonthIndex, keyMonthSql());
+    server.records().indexTableExpression(dictionaryTable("notafiscal"), kWholeKeyMonthIndex, wholeKeyMonthSql());
     server.records().indexTableExpression(dictionaryTable("repositorioxml"), kXmlKindIndex, memberSql("tipo"));
 }
 
@@ -718,7 +729,13 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         SqlFragment{"(" + date + " >= ? OR NOT (length(" + key + ") = 44 AND " + key + " NOT GLOB '*[^0-9]*' AND " +
                         keyMonth + " < ?))",
                     {start, firstMonth}}};
-    if (auto indexed = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, afterEnd))
+    // Through the indexes, before any row's data is read: the rows made from the month's first day
+    // on, and of those made in the days before it, the ones whose key says no earlier month.
+    const RecordStore::IndexedExpression byDate{kPeriodIndex, date}, byKey{kWholeKeyMonthIndex, wholeKeyMonthSql()};
+    if (auto indexed = server.records().indexedRangesCondition(
+            company, table, {{{byDate, start, afterEnd}}, {{byDate, from, start}, {byKey, firstMonth, std::nullopt}}}))
+        period.push_back(std::move(*indexed));
+    else if (auto indexed = server.records().indexedRangeCondition(company, table, {byDate}, from, afterEnd))
         period.push_back(std::move(*indexed));
 
     std::vector<Json> rows = parsedRows(server.records(), company, table, std::move(period));

@@ -421,6 +421,37 @@ std::optional<SqlFragment> RecordStore::indexedRangeCondition(std::int32_t compa
     return c;
 }
 
+std::optional<SqlFragment> RecordStore::indexedRangesCondition(std::int32_t company, const TableInfo& table,
+                                                               const std::vector<std::vector<IndexedRange>>& anyOf,
+                                                               const std::string& key)
+{
+    if (anyOf.empty())
+        return std::nullopt;
+    for (const auto& all : anyOf) {
+        if (all.empty())
+            return std::nullopt;
+        for (const IndexedRange& r : all)
+            if ((!r.from && !r.to) || !hasExpressionIndexes(table, {r.index}))
+                return std::nullopt;
+    }
+    // Each list's references as one compound of its own, kept apart from the others' by its own
+    // SELECT: a compound's operators are taken from left to right.
+    SqlFragment c{key + " IN (", {}};
+    for (const auto& all : anyOf) {
+        c.sql += &all == &anyOf.front() ? "SELECT ref FROM (" : " UNION SELECT ref FROM (";
+        for (const IndexedRange& r : all) {
+            if (&r != &all.front())
+                c.sql += " INTERSECT ";
+            SqlFragment refs = indexedRefsWithin(company, table, r.index, r.from, r.to);
+            c.sql += refs.sql;
+            c.values.insert(c.values.end(), refs.values.begin(), refs.values.end());
+        }
+        c.sql += ")";
+    }
+    c.sql += ")";
+    return c;
+}
+
 std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company, const TableInfo& table,
                                                             const std::vector<IndexedExpression>& indexes,
                                                             const std::optional<std::string>& from,

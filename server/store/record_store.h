@@ -147,6 +147,16 @@ public:
                                                      const std::optional<std::string>& from,
                                                      const std::optional<std::string>& to,
                                                      const std::string& key = "ref");
+    // As indexedRangeCondition, for rows that lie in any of `anyOf`: each a list of ranges of such
+    // indexes ([from, to] of each, a missing bound open) that a row lies within all of. Nothing when
+    // one of them is not an index of the table, a range has neither bound or a list is empty.
+    struct IndexedRange {
+        IndexedExpression index;
+        std::optional<std::string> from, to;
+    };
+    std::optional<SqlFragment> indexedRangesCondition(std::int32_t company, const TableInfo& table,
+                                                      const std::vector<std::vector<IndexedRange>>& anyOf,
+                                                      const std::string& key = "ref");
     // A condition on the record key (`key`, as in indexedRangeCondition) that every row of the
     // company within [from, to] of any of such indexes meets, for a read in key order (a list's
     // page, which stops at its last row): when those rows lie close together in key order (at

@@ -720,3 +720,52 @@ TEST_F(Records, ThePairIndexFindsTheRowsOfManyDocumentsOfOneKind)
     EXPECT_FALSE(server_->records().indexedMemberPairCondition(company, *findTable("produto"), "notaFiscal_Ref",
                                                                std::vector<std::int64_t>{11}, "tipo", "Retorno_NFE"));
 }
+
+// Rows in any of several lists of index ranges, each row within every range of its list: the rows
+// the plain tests of the same ranges keep, whatever the lists' number and bounds.
+TEST_F(Records, RowsWithinAllRangesOfAnyListAreTheRowsThePlainTestsKeep)
+{
+    const TableInfo& t = *findTable("repositorioxml");
+    const std::string kind = memberSql("tipo"), day = "substr(" + memberSql("dataCadastro") + ", 1, 10)";
+    server_->records().indexTableExpression(t, "teste_tipo", kind);
+    server_->records().indexTableExpression(t, "teste_dia", day);
+    const char* kinds[] = {"A", "B", "C"};
+    std::vector<std::pair<std::string, std::string>> rows;   // (kind, day) of each row, in key order
+    for (int i = 0; i < 30; ++i) {
+        rows.emplace_back(kinds[i % 3], "2024-03-" + std::string(i % 10 < 9 ? "0" : "") + std::to_string(1 + i % 10));
+        insert("repositorioxml", {{"tipo", rows.back().first}, {"dataCadastro", rows.back().second + "T10:00:00"}, {"xml", "<a/>"}});
+    }
+    using Range = RecordStore::IndexedRange;
+    const RecordStore::IndexedExpression byKind{"teste_tipo", kind}, byDay{"teste_dia", day};
+    const auto within = [](const std::string& v, const Range& r) { return (!r.from || v >= *r.from) && (!r.to || v <= *r.to); };
+    const std::vector<std::vector<std::vector<Range>>> cases = {
+        {{{byKind, "B", "B"}}},
+        {{{byKind, "B", "B"}, {byDay, "2024-03-03", "2024-03-06"}}},
+        {{{byDay, std::nullopt, "2024-03-02"}}, {{byKind, "C", std::nullopt}, {byDay, "2024-03-09", std::nullopt}}},
+        {{{byKind, "A", "A"}, {byDay, "2024-03-05", "2024-03-05"}}, {{byKind, "A", "A"}, {byDay, "2024-03-04", "2024-03-06"}}},
+        {{{byKind, "Z", std::nullopt}}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const auto c = server_->records().indexedRangesCondition(demo_.companyRef, t, cases[k]);
+        ASSERT_TRUE(c) << k;
+        std::vector<std::pair<std::string, std::string>> found, kept;
+        for (const auto& row : liveRows(server_->records(), demo_.companyRef, t, {*c}))
+            found.emplace_back(textNoCase(row, "tipo"), textNoCase(row, "dataCadastro").substr(0, 10));
+        for (const auto& [kindOf, dayOf] : rows) {
+            bool any = false;
+            for (const auto& all : cases[k]) {
+                bool each = true;
+                for (const Range& r : all)
+                    each = each && within(r.index.name == "teste_tipo" ? kindOf : dayOf, r);
+                any = any || each;
+            }
+            if (any)
+                kept.emplace_back(kindOf, dayOf);
+        }
+        EXPECT_EQ(found, kept) << k;
+    }
+    // A range without bounds, an empty list or an index the table lacks: no such condition.
+    for (const std::vector<std::vector<Range>>& refused : std::vector<std::vector<std::vector<Range>>>{
+             {{{byKind, std::nullopt, std::nullopt}}}, {{}}, {}, {{{{"sem_indice", kind}, "A", "A"}}}})
+        EXPECT_FALSE(server_->records().indexedRangesCondition(demo_.companyRef, t, refused));
+}
