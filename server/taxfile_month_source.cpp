@@ -729,12 +729,13 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         SqlFragment{"(" + date + " >= ? OR NOT (length(" + key + ") = 44 AND " + key + " NOT GLOB '*[^0-9]*' AND " +
                         keyMonth + " < ?))",
                     {start, firstMonth}}};
-    // Through the indexes, before any row's data is read: the rows made from the month's first day
-    // on, and of those made in the days before it, the ones whose key says no earlier month.
+    // Through the indexes alone, where they are there, no row's data read to choose: the rows made
+    // from the month's first day until that day, and of those made in the days before it, the
+    // ones whose key says no earlier month; together exactly the rows both tests above keep.
     const RecordStore::IndexedExpression byDate{kPeriodIndex, date}, byKey{kWholeKeyMonthIndex, wholeKeyMonthSql()};
     if (auto indexed = server.records().indexedRangesCondition(
-            company, table, {{{byDate, start, afterEnd}}, {{byDate, from, start}, {byKey, firstMonth, std::nullopt}}}))
-        period.push_back(std::move(*indexed));
+            company, table, {{{byDate, start, afterEnd, true}}, {{byDate, from, start}, {byKey, firstMonth, std::nullopt}}}))
+        period = {std::move(*indexed)};
     else if (auto indexed = server.records().indexedRangeCondition(company, table, {byDate}, from, afterEnd))
         period.push_back(std::move(*indexed));
 
@@ -759,6 +760,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
     onThreads(rows.size(), readingThreads(), [&](std::size_t i) { facts[i] = factsOf(rows[i]); });
 
     std::vector<Document> issued, imported;
+    issued.reserve(rows.size());   // a document moved whole is dozens of texts
     IssuedAhead ahead(server, company, rows, facts);
     IssuedAhead::Batch* batch = nullptr;
     for (std::size_t at = 0; at < rows.size(); ++at) {

@@ -386,7 +386,8 @@ std::string expressionIndexRefsSql(const TableInfo& table, const std::string& in
 // The references of the company's rows whose indexed expression lies within the bounds, read
 // from the index alone.
 SqlFragment indexedRefsWithin(std::int32_t company, const TableInfo& table, const RecordStore::IndexedExpression& index,
-                              const std::optional<std::string>& from, const std::optional<std::string>& to)
+                              const std::optional<std::string>& from, const std::optional<std::string>& to,
+                              bool toExcluded = false)
 {
     SqlFragment c{expressionIndexRefsSql(table, index.name), {std::int64_t{company}}};
     if (from) {
@@ -394,7 +395,7 @@ SqlFragment indexedRefsWithin(std::int32_t company, const TableInfo& table, cons
         c.values.emplace_back(*from);
     }
     if (to) {
-        c.sql += " AND " + index.expression + " <= ?";
+        c.sql += " AND " + index.expression + (toExcluded ? " < ?" : " <= ?");
         c.values.emplace_back(*to);
     }
     return c;
@@ -442,7 +443,7 @@ std::optional<SqlFragment> RecordStore::indexedRangesCondition(std::int32_t comp
         for (const IndexedRange& r : all) {
             if (&r != &all.front())
                 c.sql += " INTERSECT ";
-            SqlFragment refs = indexedRefsWithin(company, table, r.index, r.from, r.to);
+            SqlFragment refs = indexedRefsWithin(company, table, r.index, r.from, r.to, r.toExcluded);
             c.sql += refs.sql;
             c.values.insert(c.values.end(), refs.values.begin(), refs.values.end());
         }

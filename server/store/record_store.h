@@ -148,11 +148,13 @@ public:
                                                      const std::optional<std::string>& to,
                                                      const std::string& key = "ref");
     // As indexedRangeCondition, for rows that lie in any of `anyOf`: each a list of ranges of such
-    // indexes ([from, to] of each, a missing bound open) that a row lies within all of. Nothing when
-    // one of them is not an index of the table, a range has neither bound or a list is empty.
+    // indexes ([from, to] of each, or [from, to) where `toExcluded`; a missing bound open) that a
+    // row lies within all of. Nothing when one of them is not an index of the table, a range has
+    // neither bound or a list is empty.
     struct IndexedRange {
         IndexedExpression index;
         std::optional<std::string> from, to;
+        bool toExcluded = false;
     };
     std::optional<SqlFragment> indexedRangesCondition(std::int32_t company, const TableInfo& table,
                                                       const std::vector<std::vector<IndexedRange>>& anyOf,

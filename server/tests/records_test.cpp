@@ -737,13 +737,16 @@ TEST_F(Records, RowsWithinAllRangesOfAnyListAreTheRowsThePlainTestsKeep)
     }
     using Range = RecordStore::IndexedRange;
     const RecordStore::IndexedExpression byKind{"teste_tipo", kind}, byDay{"teste_dia", day};
-    const auto within = [](const std::string& v, const Range& r) { return (!r.from || v >= *r.from) && (!r.to || v <= *r.to); };
+    const auto within = [](const std::string& v, const Range& r) {
+        return (!r.from || v >= *r.from) && (!r.to || v < *r.to || (!r.toExcluded && v == *r.to));
+    };
     const std::vector<std::vector<std::vector<Range>>> cases = {
         {{{byKind, "B", "B"}}},
         {{{byKind, "B", "B"}, {byDay, "2024-03-03", "2024-03-06"}}},
         {{{byDay, std::nullopt, "2024-03-02"}}, {{byKind, "C", std::nullopt}, {byDay, "2024-03-09", std::nullopt}}},
         {{{byKind, "A", "A"}, {byDay, "2024-03-05", "2024-03-05"}}, {{byKind, "A", "A"}, {byDay, "2024-03-04", "2024-03-06"}}},
         {{{byKind, "Z", std::nullopt}}},
+        {{{byDay, "2024-03-02", "2024-03-05", true}}, {{byKind, "A", "B", true}, {byDay, "2024-03-09", "2024-03-10", true}}},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const auto c = server_->records().indexedRangesCondition(demo_.companyRef, t, cases[k]);
