@@ -512,15 +512,7 @@ private:
         // Of each row, its invoice and its text alone, without building the row's document.
         RowMembers members({"notaFiscal_Ref", "xml"});
         server_.records().readEach(company_, xmlTable, q, [&](std::string& text) {
-            Json taken = Json::object();
-            bool plain = members.read(text);
-            for (std::size_t m = 0; plain && m < 2; ++m)
-                if (const Json* v = members.get(m)) {
-                    plain = !v->is_structured();
-                    taken[m == 0 ? "notaFiscal_Ref" : "xml"] = *v;
-                }
-            if (!plain)
-                taken = qv::jsonValue(text);
+            const Json taken = members.taken(text);
             xml[integer(taken, "notaFiscal_Ref")] = textNoCase(taken, "xml");
         });
         return xml;

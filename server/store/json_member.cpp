@@ -1,5 +1,7 @@
 #include "json_member.h"
 
+#include "json_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -431,6 +433,25 @@ bool RowMembers::read(std::string_view text)
             });
         },
         close);
+}
+
+RowMembers::Json RowMembers::taken(std::string_view text)
+{
+    Json out = Json::object();
+    bool single = read(text);
+    for (std::size_t i = 0; single && i < slots_.size(); ++i)
+        if (const Json* v = get(i)) {
+            single = !v->is_structured();   // read as an empty list: the document has it
+            out[names_->names[i]] = *v;
+        }
+    if (single)
+        return out;
+    const Json doc = qv::jsonValue(text);
+    out = Json::object();
+    for (const std::string& m : names_->names)
+        if (const Json* v = memberNoCase(doc, m))
+            out[m] = *v;
+    return out;
 }
 
 RowText::RowText(std::vector<std::string> names)

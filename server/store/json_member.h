@@ -91,6 +91,10 @@ public:
     // The member's value under its name exactly as given (as nlohmann::json::find and value find
     // it); nullptr when the row has none so written.
     const Json* exact(std::size_t i) const { return slots_[i].found && slots_[i].exact ? &slots_[i].value : nullptr; }
+    // The members the row has, as an object under the names asked for, each as memberNoCase finds
+    // it in the row's document: read from the text alone, and from its document only where one of
+    // them holds an object or an array (or the text is no object).
+    Json taken(std::string_view text);
 
 private:
     struct Slot {

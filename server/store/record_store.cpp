@@ -1002,24 +1002,8 @@ std::map<std::int64_t, nlohmann::json> RecordStore::getMany(std::int32_t company
         SqliteStatement& st =
             prepared("SELECT ref, data FROM records WHERE company = ? AND table_id = ? AND ref IN (SELECT value FROM json_each(?))");
         st.bindAll(company, table.id, list);
-        while (st.step()) {
-            const std::string_view text = st.columnTextView(1);
-            nlohmann::json taken = nlohmann::json::object();
-            bool single = row.read(text);
-            for (std::size_t i = 0; single && i < members.size(); ++i)
-                if (const nlohmann::json* v = row.get(i)) {
-                    single = !v->is_structured();   // read as an empty list: the document has it
-                    taken[members[i]] = *v;
-                }
-            if (!single) {
-                const nlohmann::json doc = nlohmann::json::parse(text);
-                taken = nlohmann::json::object();
-                for (const std::string& m : members)
-                    if (const nlohmann::json* v = memberNoCase(doc, m))
-                        taken[m] = *v;
-            }
-            found.emplace(st.columnInt64(0), std::move(taken));
-        }
+        while (st.step())
+            found.emplace(st.columnInt64(0), row.taken(st.columnTextView(1)));
         return std::move(found);
     });
 }
