@@ -408,18 +408,10 @@ std::optional<SqlFragment> RecordStore::indexedRangeCondition(std::int32_t compa
                                                               const std::optional<std::string>& from,
                                                               const std::optional<std::string>& to, const std::string& key)
 {
-    if ((!from && !to) || !hasExpressionIndexes(table, indexes))
-        return std::nullopt;
-    SqlFragment c{key + " IN (", {}};
-    for (const IndexedExpression& i : indexes) {
-        if (&i != &indexes.front())
-            c.sql += " UNION ";
-        SqlFragment refs = indexedRefsWithin(company, table, i, from, to);
-        c.sql += refs.sql;
-        c.values.insert(c.values.end(), refs.values.begin(), refs.values.end());
-    }
-    c.sql += ")";
-    return c;
+    std::vector<std::vector<IndexedRange>> anyOf;
+    for (const IndexedExpression& i : indexes)
+        anyOf.push_back({IndexedRange{i, from, to}});
+    return indexedRangesCondition(company, table, anyOf, key);
 }
 
 std::optional<SqlFragment> RecordStore::indexedRangesCondition(std::int32_t company, const TableInfo& table,
@@ -435,11 +427,15 @@ std::optional<SqlFragment> RecordStore::indexedRangesCondition(std::int32_t comp
             if ((!r.from && !r.to) || !hasExpressionIndexes(table, {r.index}))
                 return std::nullopt;
     }
-    // Each list's references as one compound of its own, kept apart from the others' by its own
-    // SELECT: a compound's operators are taken from left to right.
+    // The lists' references joined; a list of several ranges as one compound of its own, kept
+    // apart from the others' by its own SELECT: a compound's operators are taken from left to right.
     SqlFragment c{key + " IN (", {}};
     for (const auto& all : anyOf) {
-        c.sql += &all == &anyOf.front() ? "SELECT ref FROM (" : " UNION SELECT ref FROM (";
+        if (&all != &anyOf.front())
+            c.sql += " UNION ";
+        const bool several = all.size() > 1;
+        if (several)
+            c.sql += "SELECT ref FROM (";
         for (const IndexedRange& r : all) {
             if (&r != &all.front())
                 c.sql += " INTERSECT ";
@@ -447,7 +443,8 @@ std::optional<SqlFragment> RecordStore::indexedRangesCondition(std::int32_t comp
             c.sql += refs.sql;
             c.values.insert(c.values.end(), refs.values.begin(), refs.values.end());
         }
-        c.sql += ")";
+        if (several)
+            c.sql += ")";
     }
     c.sql += ")";
     return c;
