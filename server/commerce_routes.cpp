@@ -173,7 +173,8 @@ std::vector<Json> documentRows(RequestContext& ctx, const TableInfo& t, std::int
 const TableInfo& installments() { return requiredTable("registro"); }
 const TableInfo& invoices() { return requiredTable("notafiscal"); }
 
-Reply readInvoices(RequestContext& ctx)
+// The invoice reads' filter as the invoices' table names it.
+Pairs invoiceFilter(RequestContext& ctx)
 {
     Pairs filter;
     for (auto [k, v] : ctx.filter(0)) {
@@ -185,7 +186,34 @@ Reply readInvoices(RequestContext& ctx)
         }
         filter.emplace_back(k, v);
     }
-    return ctx.server.readRecords(ctx, invoices(), filter);
+    return filter;
+}
+
+Reply readInvoices(RequestContext& ctx)
+{
+    return ctx.server.readRecords(ctx, invoices(), invoiceFilter(ctx));
+}
+
+// The references of the invoices the same filter finds, one row each ({"referencia": n}), in
+// their order: what the list of a period's invoices is read for (the export reads each invoice
+// by its reference afterwards). The rows themselves are not read.
+Reply readInvoiceReferences(RequestContext& ctx)
+{
+    std::vector<std::int64_t> refs;
+    if (std::optional<Reply> refused = ctx.server.readRecordRefs(ctx, invoices(), invoiceFilter(ctx), refs))
+        return std::move(*refused);
+    if (refs.empty())
+        return Reply::noRecords();
+    Reply r;
+    r.body.reserve(refs.size() * 24 + 2);
+    r.body += '[';
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        r.body += i ? ",{\"referencia\":" : "{\"referencia\":";
+        r.body += std::to_string(refs[i]);
+        r.body += '}';
+    }
+    r.body += ']';
+    return r;
 }
 
 // DELETE RegistroNotaFiscal/<invoice>/<company>/<user>: the invoice header, as a job; the
@@ -707,7 +735,7 @@ void registerCommerceRoutes(Server& server)
     server.addRoute("GET", "RegistroCentroCusto", Callers::form("Registro", Right::Consult), readCostCentreShares);
     server.addRoute("GET", "RegistroNotaFiscal", Callers::form("Registro", Right::Consult), readInvoices);
     // The invoices of a period ("datai=...&dataf=...", optionally "modelo=").
-    server.addRoute("GET", "RegistroNotaFiscalReferencia", Callers::form("Registro", Right::Consult), readInvoices);
+    server.addRoute("GET", "RegistroNotaFiscalReferencia", Callers::form("Registro", Right::Consult), readInvoiceReferences);
     server.addRoute("DELETE", "RegistroNotaFiscal", Callers::form("Registro", Right::Remove), deleteInvoice);
     server.addRoute("GET", "Orcamento", Callers::form("Orcamento", Right::Consult), [](RequestContext& ctx) { return readHeads(ctx, requiredTable("Orcamento")); });
     server.addRoute("GET", "OrdemCompra", Callers::form("OrdemCompra", Right::Consult), [](RequestContext& ctx) { return readHeads(ctx, requiredTable("OrdemCompra")); });

@@ -1768,11 +1768,20 @@ std::optional<Reply> Server::readRecordRowsEach(RequestContext& ctx, const Table
     return readRecordRowsThrough(ctx, table, filter, rows, &row, extraConditions, {}, false);
 }
 
+std::optional<Reply> Server::readRecordRefs(RequestContext& ctx, const TableInfo& table,
+                                            const std::vector<std::pair<std::string, std::string>>& filter,
+                                            std::vector<std::int64_t>& refs)
+{
+    std::vector<std::string> rows;
+    return readRecordRowsThrough(ctx, table, filter, rows, nullptr, {}, {}, false, &refs);
+}
+
 std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const TableInfo& table,
                                                    const std::vector<std::pair<std::string, std::string>>& filter,
                                                    std::vector<std::string>& rows, const std::function<void(std::string&)>* each,
                                                    const std::vector<SqlFragment>& extraConditions,
-                                                   const std::vector<std::string>& defaultOrder, bool descending)
+                                                   const std::vector<std::string>& defaultOrder, bool descending,
+                                                   std::vector<std::int64_t>* refs)
 {
     ReadQuery q;
     q.conditions = extraConditions;
@@ -1941,6 +1950,10 @@ std::optional<Reply> Server::readRecordRowsThrough(RequestContext& ctx, const Ta
             return Reply::readError("bloqueioregistro exige id");
         if (!locks_.lock(ctx.principal.company, table.name, *lockId, ctx.principal.user, 0))
             return Reply::text("Sendo alterado por outro usuário.", 409);
+    }
+    if (refs) {
+        *refs = records_->readRefs(ctx.principal.company, table, q);
+        return std::nullopt;
     }
     // A listing never carries secrets: only the read of the record itself (its "id"), which the
     // screen that edits it makes, does. The users' read answers the caller's own row with its

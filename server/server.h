@@ -461,16 +461,23 @@ public:
                                             const std::vector<std::pair<std::string, std::string>>& filter,
                                             const std::function<void(std::string&)>& row,
                                             const std::vector<SqlFragment>& extraConditions = {});
+    // The same read giving only the rows' references, in the same order, without reading the
+    // rows themselves: a refusal comes back as its reply.
+    std::optional<Reply> readRecordRefs(RequestContext& ctx, const TableInfo& table,
+                                        const std::vector<std::pair<std::string, std::string>>& filter,
+                                        std::vector<std::int64_t>& refs);
     Reply writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly);
     Reply deleteRecord(RequestContext& ctx, const TableInfo& table);
 
 private:
-    // readRecordRows and readRecordRowsEach: the rows go to `rows`, or, given `each`, to it.
+    // readRecordRows, readRecordRowsEach and readRecordRefs: the rows go to `rows`, or, given
+    // `each`, to it; given `refs`, only their references go there.
     std::optional<Reply> readRecordRowsThrough(RequestContext& ctx, const TableInfo& table,
                                                const std::vector<std::pair<std::string, std::string>>& filter,
                                                std::vector<std::string>& rows, const std::function<void(std::string&)>* each,
                                                const std::vector<SqlFragment>& extraConditions,
-                                               const std::vector<std::string>& defaultOrder, bool descending);
+                                               const std::vector<std::string>& defaultOrder, bool descending,
+                                               std::vector<std::int64_t>* refs = nullptr);
     struct Route {
         RouteHandler handler;
         RouteOptions options;

@@ -845,9 +845,26 @@ std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo
 void RecordStore::readEach(std::int32_t company, const TableInfo& table, const ReadQuery& q,
                            const std::function<void(std::string&)>& row)
 {
+    std::string text;
+    readColumn(company, table, q, "data", [&](SqliteStatement& st) {
+        text.assign(st.columnTextView(0));
+        row(text);
+    });
+}
+
+std::vector<std::int64_t> RecordStore::readRefs(std::int32_t company, const TableInfo& table, const ReadQuery& q)
+{
+    std::vector<std::int64_t> refs;
+    readColumn(company, table, q, "ref", [&](SqliteStatement& st) { refs.push_back(st.columnInt64(0)); });
+    return refs;
+}
+
+void RecordStore::readColumn(std::int32_t company, const TableInfo& table, const ReadQuery& q, const char* column,
+                             const std::function<void(SqliteStatement&)>& row)
+{
     // The table named as a literal, as the partial indexes are written: bound, it would make
     // SQLite test those indexes against each binding and prepare the read again at every use.
-    std::string sql = "SELECT data FROM records WHERE company = ? AND table_id = " + std::to_string(table.id);
+    std::string sql = std::string("SELECT ") + column + " FROM records WHERE company = ? AND table_id = " + std::to_string(table.id);
     std::vector<SqlValue> values{std::int64_t{company}};
     if (q.id) {
         sql += " AND ref = ?";
@@ -896,11 +913,8 @@ void RecordStore::readEach(std::int32_t company, const TableInfo& table, const R
             }
         } reset{st};
         bindValues(st, values, 1);
-        std::string text;
-        while (st.step()) {
-            text.assign(st.columnTextView(0));
-            row(text);
-        }
+        while (st.step())
+            row(st);
     };
     if (lockOwner_.load() == std::this_thread::get_id()) {
         Lock lock(*this);

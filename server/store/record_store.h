@@ -71,6 +71,8 @@ public:
     // a large table never holds its rows all at once.
     void readEach(std::int32_t company, const TableInfo& table, const ReadQuery& query,
                   const std::function<void(std::string&)>& row);
+    // The references of the same rows, in the same order, without reading their data.
+    std::vector<std::int64_t> readRefs(std::int32_t company, const TableInfo& table, const ReadQuery& query);
     std::optional<nlohmann::json> get(std::int32_t company, const TableInfo& table, std::int64_t ref);
     // Of each of the references (those not stored are left out), read together: the members named
     // that its row has, each under the name asked and found as memberNoCase finds it in the row
@@ -383,6 +385,10 @@ private:
         return result;
     }
 
+    // readEach and readRefs: the column (`data` or `ref`) of each matching row, as the step of
+    // the read's statement gives it.
+    void readColumn(std::int32_t company, const TableInfo& table, const ReadQuery& query, const char* column,
+                    const std::function<void(SqliteStatement&)>& row);
     nlohmann::json canonical(const TableInfo& table, const nlohmann::json& record) const;
     nlohmann::json canonical(const TableInfo& table, nlohmann::json&& record) const;
     std::int64_t insertCanonical(const Author& author, const TableInfo& table, nlohmann::json data);

@@ -350,7 +350,14 @@ TEST_F(Records, APeriodsInvoicesOfOneModelAreTheRowsBothTestsKeep)
                 if (i.ref != deleted && i.moment >= p.from && i.moment <= p.to && i.model.find(model) != std::string::npos)
                     expected.push_back(i.ref);
             const std::string filter = "excluido=false&" + p.period + "modelo=" + enc(model) + "&";
-            EXPECT_EQ(refs(get("RegistroNotaFiscalReferencia/" + filter)), expected) << filter;
+            // The list of references answers each row by its reference alone; the invoices' read
+            // finds the same rows, whole.
+            const Answer listed = get("RegistroNotaFiscalReferencia/" + filter);
+            EXPECT_EQ(refs(listed), expected) << filter;
+            const nlohmann::json rows = listed.json();
+            for (const auto& row : rows.is_array() ? rows : nlohmann::json::array())
+                EXPECT_EQ(row.size(), 1u) << row.dump();
+            EXPECT_EQ(refs(get("RegistroNotaFiscal/" + filter)), expected) << filter;
             std::vector<std::int64_t> paged;
             for (int page = 1;; ++page) {
                 const std::vector<std::int64_t> rows = refs(get("RegistroNotaFiscalReferencia/" + filter +
