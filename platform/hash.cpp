@@ -8,11 +8,23 @@
 
 namespace qv {
 
+namespace {
+
+// Each algorithm looked up once: given by its old name at each use, the library looks up its
+// implementation again every time (a digest per request is made of each caller's token).
+const EVP_MD* algorithmOf(HashAlgorithm algorithm)
+{
+    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return algorithm == HashAlgorithm::Md5 ? md5 : algorithm == HashAlgorithm::Sha1 ? sha1 : sha256;
+}
+
+} // namespace
+
 std::string digest(HashAlgorithm algorithm, std::string_view bytes)
 {
-    const EVP_MD* md = algorithm == HashAlgorithm::Md5    ? EVP_md5()
-                       : algorithm == HashAlgorithm::Sha1 ? EVP_sha1()
-                                                          : EVP_sha256();
+    const EVP_MD* md = algorithmOf(algorithm);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
