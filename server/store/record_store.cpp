@@ -1009,10 +1009,13 @@ std::map<std::int64_t, nlohmann::json> RecordStore::getMany(std::int32_t company
     // The references as one JSON list: one text of the read, whatever their number.
     const std::string list = nlohmann::json(refs).dump();
     RowMembers row(members);
+    // The table named as a literal, as in every read of rows (readColumn): bound, the read was
+    // prepared again at each use.
+    const std::string sql = "SELECT ref, data FROM records WHERE company = ? AND table_id = " + std::to_string(table.id) +
+                            " AND ref IN (SELECT value FROM json_each(?))";
     return readPrepared([&](Prepared& prepared) {
-        SqliteStatement& st =
-            prepared("SELECT ref, data FROM records WHERE company = ? AND table_id = ? AND ref IN (SELECT value FROM json_each(?))");
-        st.bindAll(company, table.id, list);
+        SqliteStatement& st = prepared(sql);
+        st.bindAll(company, list);
         while (st.step())
             found.emplace(st.columnInt64(0), row.taken(st.columnTextView(1)));
         return std::move(found);
