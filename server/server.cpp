@@ -1163,12 +1163,15 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
         p.serviceAccount = true;
         return p;
     }
-    auto entry = settings_->userForToken(user, password);
+    if (password.empty())
+        return std::nullopt;
+    std::string digest = sha256Hex(password);
+    auto entry = settings_->userForTokenDigest(user, digest);
     if (!entry)
         return std::nullopt;
     // A deleted user's tokens end with it (an inactive one is refused in handle(), which lets it
     // read its own row only, so that the login can say why it may not enter).
-    std::optional<nlohmann::json> row = userByLogin(*records_, entry->company, entry->email);
+    std::shared_ptr<const nlohmann::json> row = loginUserRow(entry->company, entry->email);
     if (!row)
         return std::nullopt;
     p.company = entry->company;
@@ -1176,9 +1179,37 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
     p.user = static_cast<std::int32_t>(integer(*row, "referencia"));
     p.userName = entry->name;
     p.userEmail = entry->email;
-    p.tokenSha256 = sha256Hex(password);
-    p.userRow = std::make_shared<const nlohmann::json>(std::move(*row));
+    p.tokenSha256 = std::move(digest);
+    p.userRow = std::move(row);
     return p;
+}
+
+std::shared_ptr<const nlohmann::json> Server::loginUserRow(std::int32_t company, const std::string& login) const
+{
+    // Taken before the read: a write that lands while the row is read moves it on, and the row
+    // kept under this value is not given again.
+    const std::uint64_t changes = records_->changes();
+    const std::pair<std::int32_t, std::string> key{company, login};
+    {
+        std::lock_guard g(loginUserRows_.mutex);
+        if (loginUserRows_.changes == changes) {
+            auto it = loginUserRows_.rows.find(key);
+            if (it != loginUserRows_.rows.end())
+                return it->second;
+        }
+    }
+    std::optional<nlohmann::json> row = userByLogin(*records_, company, login);
+    if (!row)
+        return nullptr;
+    auto shared = std::make_shared<const nlohmann::json>(std::move(*row));
+    std::lock_guard g(loginUserRows_.mutex);
+    if (changes > loginUserRows_.changes) {
+        loginUserRows_.rows.clear();
+        loginUserRows_.changes = changes;
+    }
+    if (changes == loginUserRows_.changes)
+        loginUserRows_.rows[key] = shared;
+    return shared;
 }
 
 Reply Server::downloadReply(const std::string& name) const

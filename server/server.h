@@ -496,6 +496,9 @@ private:
     std::optional<nlohmann::json> activeUser(std::int32_t company, const std::string& login) const;
     // The principal's active user record: the one read when it was authenticated, or the store's.
     std::shared_ptr<const nlohmann::json> activeUser(const Principal& principal) const;
+    // The user's live row of the company, as userByLogin reads it, kept for the next requests
+    // until the store takes its next turn (RecordStore::changes).
+    std::shared_ptr<const nlohmann::json> loginUserRow(std::int32_t company, const std::string& login) const;
     bool sleepFor(std::chrono::milliseconds delay);
     void registerBuiltinRoutes();
     // The own-company row and the administrator's user record of a new company: the record's key.
@@ -512,6 +515,13 @@ private:
     int port_ = 0;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<RecordStore> records_;
+    // The rows loginUserRow read while the store's turns stood at `changes`.
+    struct LoginUserRows {
+        std::mutex mutex;
+        std::uint64_t changes = 0;
+        std::map<std::pair<std::int32_t, std::string>, std::shared_ptr<const nlohmann::json>> rows;
+    };
+    mutable LoginUserRows loginUserRows_;
     ProcessTable processes_;
     LockTable locks_;
     std::unique_ptr<httplib::Server> http_;

@@ -238,8 +238,12 @@ std::optional<UserEntry> Settings::userForToken(const std::string& database, con
 {
     if (token.empty())
         return std::nullopt;
+    return userForTokenDigest(database, sha256Hex(token));
+}
+
+std::optional<UserEntry> Settings::userForTokenDigest(const std::string& database, const std::string& digest)
+{
     // Read by key from the token store, without this object's lock.
-    const std::string digest = sha256Hex(token);
     const std::optional<TokenStore::Lease> lease = tokens_->find(digest);
     if (!lease)
         return std::nullopt;

@@ -89,6 +89,8 @@ public:
     // The user whose live token this is, when the token belongs to the company named `database`;
     // the use is counted (the token's time starts again).
     std::optional<UserEntry> userForToken(const std::string& database, const std::string& token);
+    // The same, given the token's digest (sha256Hex of it) where the caller has made it already.
+    std::optional<UserEntry> userForTokenDigest(const std::string& database, const std::string& digest);
     // A new token of the user (saved as its digest); empty when there is no such user.
     std::string issueToken(std::int32_t userRef);
     // Ends one token, by its digest (a logout). An end is in the token file when this returns

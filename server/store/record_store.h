@@ -265,6 +265,11 @@ public:
     // committed so far (for tests of the grouped commits).
     int threadsWaitingForLock() const { return lockWaiters_.load(); }
     std::uint64_t groupsCommitted() const { return groupsCommitted_.load(); }
+    // Counts the turns taken on the store's connection: it moves on whenever a thread lets go of
+    // the store's lock, and so after every write, commit and use of withDatabase. A row read
+    // while it held one value may have changed once it holds another; with the same value, no
+    // write can have changed it since that value was taken (taken before the read began).
+    std::uint64_t changes() const { return changes_.load(std::memory_order_acquire); }
 
     // Throws RefusedValue when a member of the (canonical) row is out of range: amounts (money
     // members, and numbers that are neither quantities nor weights) within kMaxRecordAmount,
@@ -300,6 +305,8 @@ private:
         ~Lock()
         {
             if (--store_.lockDepth_ == 0) {
+                // Whatever the turn wrote or committed is in by now.
+                store_.changes_.fetch_add(1, std::memory_order_release);
                 store_.lockOwner_.store(std::thread::id());
                 store_.turns_.release();
             }
@@ -461,6 +468,7 @@ private:
     int batchDepth_ = 0;
     std::atomic<int> lockWaiters_{0};        // threads waiting for the lock they do not hold
     std::atomic<std::uint64_t> groupsCommitted_{0};
+    std::atomic<std::uint64_t> changes_{0};
     std::shared_ptr<Group> group_;           // under the lock: the open group of writes, if any
     std::mutex groupMutex_;
     std::condition_variable groupEnded_;

@@ -362,6 +362,37 @@ TEST_F(DireitosDasRotas, ARightsRowGrantsWhatItSaysAndADeletedOrInactiveUserLose
     (void)login;
 }
 
+// The login check reads the caller's row once and keeps it for the next requests only until the
+// store is written: a change of the row by any way in (a write of the store, the connection used
+// directly, as the step that renumbers users does) reaches the very next request.
+TEST_F(DireitosDasRotas, AUserRowChangedInTheStoreByAnyWayReachesTheNextRequest)
+{
+    const Credentials clerk = server_->addUser(demo_.companyRef, "caixa2@demo.local", "Caixa Dois");
+    const std::int64_t clerkRow = userRow(demo_.companyRef, clerk.userEmail);
+    const TableInfo& usuario = *findTable("usuario");
+    const auto statusIs = [&](const char* status) {
+        server_->records().withDatabase([&](SqliteDatabase& db) {
+            auto st = db.prepare("UPDATE records SET data = json_set(data, '$.status', ?) WHERE company = ? AND table_id = ? AND ref = ?");
+            st.bindAll(std::string(status), demo_.companyRef, usuario.id, clerkRow);
+            st.execute();
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(as(clerk, "GET", "Adm", "getDateServer").status, 200);
+        ASSERT_EQ(as(clerk, "GET", "Adm", "getDateServer").status, 200);   // now read from what was kept
+        statusIs("Inativo");
+        EXPECT_EQ(as(clerk, "GET", "Adm", "getDateServer").status, 401);
+        statusIs("Ativo");
+        EXPECT_EQ(as(clerk, "GET", "Adm", "getDateServer").status, 200);
+    }
+    // A write through the store: deleted, the user is refused at once.
+    Author admin;
+    admin.company = demo_.companyRef;
+    ASSERT_TRUE(server_->records().markDeleted(admin, usuario, clerkRow));
+    EXPECT_EQ(as(clerk, "GET", "Adm", "getDateServer").status, 401);
+}
+
 // The month's tax files are the requesting user's: its job's state and its file reach neither a
 // clerk without the right, nor another clerk holding it, nor another company, and no longer the
 // requester once its right is taken away.
