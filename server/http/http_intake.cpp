@@ -36,18 +36,18 @@ WorkerPool::WorkerPool(std::size_t count)
 
 WorkerPool::~WorkerPool() { shutdown(); }
 
-void WorkerPool::enqueue(std::function<void()> task)
+bool WorkerPool::enqueue(std::function<void()> task)
 {
     std::unique_lock g(mutex_);
     if (stopping_ && idle_.empty() && running_ == 0) {
         // No worker is left to take it: it runs here (on a connection being shut, it ends at once).
         g.unlock();
         task();
-        return;
+        return false;
     }
     if (idle_.empty()) {
         queued_.push_back(std::move(task));
-        return;
+        return true;
     }
     Worker* w = idle_.back();
     idle_.pop_back();
@@ -55,6 +55,7 @@ void WorkerPool::enqueue(std::function<void()> task)
     ++running_;
     g.unlock();
     w->wake.notify_one();
+    return false;
 }
 
 void WorkerPool::shutdown()
@@ -73,6 +74,14 @@ std::size_t WorkerPool::idle() const
 {
     std::lock_guard g(mutex_);
     return idle_.size();
+}
+
+std::size_t WorkerPool::size() const { return workers_.size(); }
+
+std::size_t WorkerPool::queued() const
+{
+    std::lock_guard g(mutex_);
+    return queued_.size();
 }
 
 void WorkerPool::run(Worker& w)
@@ -111,6 +120,9 @@ constexpr std::size_t kWholeRequestBytes = 256 * 1024;
 // How long a worker waits on a socket for the rest of a large body, or to send (the guard cuts a
 // connection that stalls for its deadline first).
 constexpr int kSocketWaitMs = 5000;
+// How long a worker that has answered waits on the connection for the caller's next request
+// (waitForNext) before handing it to the watch.
+constexpr int kLingerMs = 1;
 
 // The accepting thread hands each socket to the intake at once.
 class HandOver : public httplib::TaskQueue {
@@ -340,7 +352,8 @@ IntakeServer::IntakeServer(std::size_t workers, ConnectionGuard* guard, IntakeLi
     new_task_queue = [] { return new HandOver; };
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (epoll_ < 0 || wake_ < 0) throw std::runtime_error("Não foi possível preparar a espera de conexões");
+    lingerWake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (epoll_ < 0 || wake_ < 0 || lingerWake_ < 0) throw std::runtime_error("Não foi possível preparar a espera de conexões");
     epoll_event e{};
     e.events = EPOLLIN;
     e.data.fd = wake_;
@@ -353,6 +366,7 @@ IntakeServer::~IntakeServer()
     stopIntake();
     if (epoll_ >= 0) ::close(epoll_);
     if (wake_ >= 0) ::close(wake_);
+    if (lingerWake_ >= 0) ::close(lingerWake_);
 }
 
 void IntakeServer::requestHeld()
@@ -377,6 +391,7 @@ void IntakeServer::stopIntake()
     }
     const std::uint64_t one = 1;
     (void)!::write(wake_, &one, sizeof one);
+    (void)!::write(lingerWake_, &one, sizeof one);
     if (watcher_.joinable()) watcher_.join();
     for (auto& [fd, c] : waiting) close(c);
     if (pool_) pool_->shutdown();
@@ -459,14 +474,23 @@ bool IntakeServer::closeLongestIdle(const std::string& address)
 {
     std::shared_ptr<Connection> oldest;
     {
-        std::lock_guard g(mutex_);
+        std::unique_lock g(mutex_);
+        const auto of = [&](const Connection& c) { return address.empty() || c.address == address; };
         auto best = waiting_.end();
-        for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
-            const Connection& c = *it->second;
-            if (c.draining || !c.buffer.empty() || (!address.empty() && c.address != address)) continue;
-            if (best == waiting_.end() || c.idleSince < best->second->idleSince) best = it;
+        for (;;) {
+            for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+                const Connection& c = *it->second;
+                if (c.draining || !c.buffer.empty() || !of(c)) continue;
+                if (best == waiting_.end() || c.idleSince < best->second->idleSince) best = it;
+            }
+            if (best != waiting_.end()) break;
+            // One whose worker waits a moment for its next request (waitForNext) is idle too:
+            // once the wait is over it waits here, or it is in hand.
+            auto lingering = std::find_if(lingering_.begin(), lingering_.end(), [&](const auto& l) { return of(*l.second); });
+            if (lingering == lingering_.end() || stopping_) return false;
+            const std::uint64_t id = lingering->first;
+            lingered_.wait(g, [&] { return stopping_ || lingering_.find(id) == lingering_.end(); });
         }
-        if (best == waiting_.end()) return false;
         oldest = best->second;
         waiting_.erase(best);
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, oldest->fd, nullptr);
@@ -539,10 +563,24 @@ void IntakeServer::dispatch(std::shared_ptr<Connection> c)
     // Queued for a worker: not a slow request (the server holds it until its answer is out, unless
     // the worker reads more of its body from the caller).
     if (guard_) guard_->held(c->id);
-    pool_->enqueue([this, c] { serve(c); });
+    if (pool_->enqueue([this, c] { serve(c); })) {
+        // Every worker is busy: those waiting on their connections for a next request stop
+        // waiting and take what is queued.
+        std::lock_guard g(mutex_);
+        if (!lingering_.empty()) {
+            const std::uint64_t one = 1;
+            (void)!::write(lingerWake_, &one, sizeof one);
+        }
+    }
 }
 
 void IntakeServer::serve(std::shared_ptr<Connection> c)
+{
+    while (c && serveOne(c))
+        ;
+}
+
+bool IntakeServer::serveOne(std::shared_ptr<Connection>& c)
 {
     bool closed = false;
     bool served = false;
@@ -571,7 +609,7 @@ void IntakeServer::serve(std::shared_ptr<Connection> c)
     }
     if (!served || closed) {
         close(c);
-        return;
+        return false;
     }
     if (guard_) guard_->answered(c->id, c->buffer.size(), headWhole(c->buffer));
     // The next request may already be here whole (sent right behind the last), or past the limit.
@@ -579,10 +617,118 @@ void IntakeServer::serve(std::shared_ptr<Connection> c)
         refuseHead(c, refusal);
     if (!c->draining && requestReady(c->buffer) != Ready::No) {
         dispatch(std::move(c));
-        return;
+        return false;
     }
+    return waitForNext(c);
+}
+
+bool IntakeServer::waitForNext(std::shared_ptr<Connection>& c)
+{
+    // A caller that sends its requests one after another sends the next within a moment of
+    // reading the answer: while most workers are free, this one waits that moment on the
+    // connection and serves what comes whole, without handing the connection to the watch and
+    // back. Anything else goes on as the watch would take it. Under load (half of the workers
+    // busy or more) no worker waits so: each answer's connection goes back to the watch at once,
+    // and the workers go round all the callers.
+    bool wait = false;
+    if (c->buffer.empty() && !c->draining) {
+        std::lock_guard g(mutex_);
+        wait = !stopping_ && pool_->idle() > lingering_.size() + pool_->size() / 2;
+        if (wait) lingering_[c->id] = c;
+    }
+    if (!wait) {
+        watchAgain(std::move(c));
+        return false;
+    }
+    // The wait also ends once other callers' requests are queued for a worker (dispatch) or the
+    // intake stops.
+    pollfd p[2] = {{c->fd, POLLIN | POLLRDHUP, 0}, {lingerWake_, POLLIN, 0}};
+    int ready;
+    do ready = ::poll(p, 2, kLingerMs);
+    while (ready < 0 && errno == EINTR);
+    bool ended = false;
+    const std::size_t came = ready > 0 && p[0].revents != 0 ? take(*c, ended) : 0;
+    if (guard_ && came > 0) guard_->received(c->id, came, headWhole(c->buffer));
+    // Served here unless other callers' requests wait for a worker meanwhile: it then takes its
+    // place behind them.
+    bool here = false;
+    if (!ended && !oversizedHead(c->buffer) && requestReady(c->buffer) == Ready::Whole) {
+        std::lock_guard g(mutex_);
+        here = !stopping_ && pool_->queued() == 0;
+        if (here) serving_.insert(c->fd);
+    }
+    const std::uint64_t id = c->id;
+    if (here) {
+        if (guard_) guard_->held(c->id);
+    } else {
+        // The connection has its next place before the wait is over (closeLongestIdle waits for it).
+        afterTake(c, ended);
+    }
+    {
+        std::lock_guard g(mutex_);
+        lingering_.erase(id);
+        if (lingering_.empty()) {
+            // The last to stop waiting takes the call back, so that the next waits wait.
+            std::uint64_t calls = 0;
+            (void)!::read(lingerWake_, &calls, sizeof calls);
+        }
+    }
+    lingered_.notify_all();
+    if (!here) c.reset();
+    return here;
+}
+
+void IntakeServer::afterTake(std::shared_ptr<Connection> c, bool ended)
+{
+    const int fd = c->fd;
+    if (c->draining) {
+        c->buffer.clear();
+        if (!ended) {
+            admit(std::move(c));
+            return;
+        }
+    } else if (const int refusal = oversizedHead(c->buffer)) {
+        refuseHead(c, refusal);
+        if (!ended) {
+            admit(std::move(c));
+            return;
+        }
+    }
+    if (ended && c->buffer.empty()) {
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+        close(c);
+    } else if (requestReady(c->buffer) != Ready::No || ended) {
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+        dispatch(std::move(c));   // a request cut short is refused by the worker
+    } else {
+        // Part of a request is in: let the caller send the rest now.
+        watchAgain(std::move(c));
+    }
+}
+
+void IntakeServer::watchAgain(std::shared_ptr<Connection> c)
+{
     if (!c->buffer.empty()) acknowledgeAtOnce(c->fd);
     admit(std::move(c));
+}
+
+std::size_t IntakeServer::take(Connection& c, bool& ended)
+{
+    char chunk[16384];
+    std::size_t came = 0;
+    ended = false;
+    while (c.buffer.size() < kWholeRequestBytes) {
+        const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            c.buffer.append(chunk, static_cast<std::size_t>(got));
+            came += static_cast<std::size_t>(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    return came;
 }
 
 void IntakeServer::close(const std::shared_ptr<Connection>& c)
@@ -647,46 +793,11 @@ void IntakeServer::watch()
             // Take what has come (never more than a whole request's worth before a worker takes
             // over); the caller closing, or the guard cutting it, ends the connection.
             bool ended = false;
-            char chunk[16384];
-            std::size_t came = 0;
-            while (c->buffer.size() < kWholeRequestBytes) {
-                const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
-                if (got > 0) {
-                    c->buffer.append(chunk, static_cast<std::size_t>(got));
-                    came += static_cast<std::size_t>(got);
-                    continue;
-                }
-                if (got < 0 && errno == EINTR) continue;
-                ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-                break;
-            }
+            const std::size_t came = take(*c, ended);
             // What a refused connection sends counts as a head that never ends: the guard cuts it
             // at its deadline.
             if (guard_ && came > 0) guard_->received(c->id, came, !c->draining && headWhole(c->buffer));
-            if (c->draining) {
-                c->buffer.clear();
-                if (!ended) {
-                    admit(std::move(c));
-                    continue;
-                }
-            } else if (const int refusal = oversizedHead(c->buffer)) {
-                refuseHead(c, refusal);
-                if (!ended) {
-                    admit(std::move(c));
-                    continue;
-                }
-            }
-            if (ended && c->buffer.empty()) {
-                ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-                close(c);
-            } else if (requestReady(c->buffer) != Ready::No || ended) {
-                ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-                dispatch(std::move(c));   // a request cut short is refused by the worker
-            } else {
-                // Part of a request is in: let the caller send the rest now.
-                if (!c->buffer.empty()) acknowledgeAtOnce(fd);
-                admit(std::move(c));
-            }
+            afterTake(std::move(c), ended);
         }
     }
 }

@@ -1,6 +1,8 @@
 // The server's HTTP front: connections wait in one watching thread until a whole request has come
 // in (its headers and the body they announce, or a large body's first part), and only then take a
-// worker, which serves that one request and hands the connection back. A client that opens a
+// worker, which serves that one request and hands the connection back (while most workers are
+// free, it first waits a moment on the connection, and serves the caller's next request itself
+// when it comes whole in that moment). A client that opens a
 // connection and sends nothing, or half a request, holds no worker: however many of them there
 // are, a normal request is served at once. The connection guard still cuts the ones that take too
 // long (it shuts their socket, and the watcher closes it); the intake tells it of every connection
@@ -48,13 +50,16 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Runs the task on an idle worker, or on the first to finish; once the pool has stopped and
-    // every worker has left, on the caller's thread.
-    void enqueue(std::function<void()> task);
+    // Runs the task on an idle worker, or on the first to finish (true: it waits in the queue for
+    // one); once the pool has stopped and every worker has left, on the caller's thread.
+    bool enqueue(std::function<void()> task);
     // Lets the workers finish what they hold and what is queued, then waits for them.
     void shutdown();
     // Workers waiting for a task (for tests that wait for the pool to settle).
     std::size_t idle() const;
+    // Tasks waiting for a worker, and the workers there are.
+    std::size_t queued() const;
+    std::size_t size() const;
 
 private:
     struct Worker {
@@ -146,6 +151,21 @@ private:
     void admit(std::shared_ptr<Connection> c);
     void dispatch(std::shared_ptr<Connection> c);
     void serve(std::shared_ptr<Connection> c);
+    // Serves one request of the connection; true when the next one is here whole and the worker
+    // goes on with it (waitForNext), false when the connection was handed on.
+    bool serveOne(std::shared_ptr<Connection>& c);
+    // After an answer, with nothing of a next request come: waits a moment on the connection for
+    // it while another worker is free (true: it came whole and is this worker's), else hands the
+    // connection to the watch.
+    bool waitForNext(std::shared_ptr<Connection>& c);
+    // Reads what has come on the connection, up to a whole request's worth; `ended` when the
+    // caller closed or the connection failed. Gives the bytes read.
+    static std::size_t take(Connection& c, bool& ended);
+    // Where a connection goes once what came was taken (the watch's and waitForNext's way): to a
+    // worker when a request is ready (or the connection ended with part of one), closed when it
+    // ended with nothing, back to the watch otherwise; a head past the limit refused first.
+    void afterTake(std::shared_ptr<Connection> c, bool ended);
+    void watchAgain(std::shared_ptr<Connection> c);
     void watch();
     void close(const std::shared_ptr<Connection>& c);
     // Makes room for a new connection: closes the one that has waited longest for its next
@@ -168,8 +188,13 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     int epoll_ = -1;
     int wake_ = -1;
+    int lingerWake_ = -1;   // readable while lingering workers are called off their connections
     mutable std::mutex mutex_;
     std::map<int, std::shared_ptr<Connection>> waiting_;   // by descriptor
+    // Waiting on their workers for their callers' next requests (waitForNext), by connection;
+    // lingered_ is told whenever one's wait ends.
+    std::map<std::uint64_t, std::shared_ptr<Connection>> lingering_;
+    std::condition_variable lingered_;
     std::set<int> serving_;
     std::map<std::string, std::size_t> bodyReaders_;        // workers reading bodies, by user
     std::map<std::string, std::size_t> companyReaders_;     // the same by company
