@@ -416,7 +416,8 @@ bool IntakeServer::process_and_close_socket(socket_t sock)
     accepted_.fetch_add(1);
     // Past the most connections at once, an idle one makes room (the newest is a caller's that
     // works); with none idle, the newest is told so and closed, before it holds anything.
-    if (maxConnections_ > 0 && open_.load() >= maxConnections_ && !closeLongestIdle({})) {
+    // (A place freed meanwhile, by a connection that ended while the room was sought, is taken.)
+    if (maxConnections_ > 0 && open_.load() >= maxConnections_ && !closeLongestIdle({}) && open_.load() >= maxConnections_) {
         refused_.fetch_add(1);
         refuseConnection(sock, "Servidor com o máximo de conexões abertas (" + std::to_string(maxConnections_) +
                                    "): aguarde alguns segundos e tente de novo");
@@ -437,7 +438,7 @@ bool IntakeServer::process_and_close_socket(socket_t sock)
             g.unlock();
             const bool room = closeLongestIdle(c->address);
             g.lock();
-            if (room) continue;
+            if (room || byAddress_[c->address] < connectionsPerAddress_) continue;
             g.unlock();
             refused_.fetch_add(1);
             refusedForAddress_.fetch_add(1);
@@ -485,7 +486,8 @@ bool IntakeServer::closeLongestIdle(const std::string& address)
             }
             if (best != waiting_.end()) break;
             // One whose worker waits a moment for its next request (waitForNext) is idle too:
-            // once the wait is over it waits here, or it is in hand.
+            // once the wait is over it waits here, is in hand, or has ended (its place is free,
+            // which the caller finds).
             auto lingering = std::find_if(lingering_.begin(), lingering_.end(), [&](const auto& l) { return of(*l.second); });
             if (lingering == lingering_.end() || stopping_) return false;
             const std::uint64_t id = lingering->first;

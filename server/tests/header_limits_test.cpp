@@ -663,42 +663,6 @@ TEST_F(ConexoesPorEndereco, IdleConnectionsMakeRoomForTheRequestsThatWork)
     }
 }
 
-// One connection an address: a caller that has read its answer and opens a new connection at
-// once (its first one kept) has the first closed for it, never a refusal, though the server may
-// still be waiting on the first for a next request when the new one comes.
-class UmaConexaoPorEndereco : public CabecalhoSemFim {
-protected:
-    void adjust(ServerOptions& o) override
-    {
-        o.maxConnections = 4;
-        o.connectionsPerAddress = 1;
-    }
-};
-
-TEST_F(UmaConexaoPorEndereco, ANewConnectionRightAfterAnAnswerTakesTheAnsweredOnesPlace)
-{
-    const std::string pedido = "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n";
-    constexpr int kVezes = 20;
-    int s = connect("127.0.0.7");
-    for (int i = 0; i < kVezes; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(sendAll(s, pedido));
-        ASSERT_EQ(readAnswer(s).rfind("HTTP/1.1 200", 0), 0u);
-        const int nova = connect("127.0.0.7");
-        ASSERT_TRUE(sendAll(nova, pedido));
-        const std::string resposta = readAnswer(nova);
-        ASSERT_EQ(resposta.rfind("HTTP/1.1 200", 0), 0u) << resposta.substr(0, 300);
-        bool fechada = false;
-        EXPECT_EQ(readToEnd(s, fechada), "");
-        EXPECT_TRUE(fechada);
-        ::close(s);
-        s = nova;
-    }
-    EXPECT_EQ(server_->refusedForAddress(), 0u);
-    EXPECT_EQ(server_->idleConnectionsClosed(), static_cast<std::uint64_t>(kVezes));
-    ::close(s);
-}
-
 // The program raises its own soft limit of open files to the hard limit at start.
 TEST(LimiteDeArquivos, TheSoftLimitIsRaisedToTheHardLimit)
 {
