@@ -155,8 +155,8 @@ private:
     // goes on with it (waitForNext), false when the connection was handed on.
     bool serveOne(std::shared_ptr<Connection>& c);
     // After an answer, with nothing of a next request come: waits a moment on the connection for
-    // it while another worker is free (true: it came whole and is this worker's), else hands the
-    // connection to the watch.
+    // it while most workers are free (true: it came whole and is this worker's), else hands the
+    // connection on as the watch would.
     bool waitForNext(std::shared_ptr<Connection>& c);
     // Reads what has come on the connection, up to a whole request's worth; `ended` when the
     // caller closed or the connection failed. Gives the bytes read.
