@@ -15,7 +15,8 @@
 //   - the SPED Fiscal, the EFD-Contribuições and the Sintegra of the last month, each from the
 //     request that starts its job until the file is made and read back.
 // Each against its floor in the same run: the bare SQL read of the same rows (by their keys from a
-// second connection to the same file). Counters: "ms", "piso_ms", "ratio_vs_piso"; the last row
+// second connection to the same file). Each is asked five times, each time followed by its floor;
+// counters: "ms" and "piso_ms", the median of each, and "ratio_vs_piso", theirs; the last row
 // ("BM_Crescimento") gives, for each, the time with twelve months over the time with one
 // ("cresce_<name>": near 1 for what shows one month or a customer's rows, near 12 only for what
 // reads the year). In the quick form (bench_rapido.h) the shop is a few hundred rows.
@@ -314,6 +315,15 @@ double segundos(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The middle of a run's times (the mean of the two middle ones when they are even): one slow or
+// quick pass, of the task or of its floor, does not move it.
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 // The references of an answer's rows (a JSON list of objects, or "Sem registros!").
 std::vector<std::int64_t> referencias(const std::string& corpo)
 {
@@ -389,29 +399,29 @@ void Medir(benchmark::State& state, const char* nome,
     const int meses = static_cast<int>(state.range(0));
     Loja& l = loja(meses);
     Cliente cli(l);
-    double total = 0, base = 0;
+    std::vector<double> vezes, pisos;
     std::string corpo;
     for (auto _ : state) {
         std::string erro;
         const auto t0 = std::chrono::steady_clock::now();
         auto r = pedido(l, cli, erro);
-        total += segundos(t0);
+        vezes.push_back(segundos(t0));
         if (!r) {
             state.SkipWithError(erro.c_str());
             return;
         }
         corpo = std::move(*r);
         state.PauseTiming();
-        base += piso(l, corpo);
+        pisos.push_back(piso(l, corpo));
         state.ResumeTiming();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ms"] = 1000 * total / n;
-    state.counters["piso_ms"] = 1000 * base / n;
-    state.counters["ratio_vs_piso"] = total / base;
+    const double ms = 1000 * mediana(vezes), pisoMs = 1000 * mediana(pisos);
+    state.counters["ms"] = ms;
+    state.counters["piso_ms"] = pisoMs;
+    state.counters["ratio_vs_piso"] = ms / pisoMs;
     state.counters["KB"] = static_cast<double>(corpo.size()) / 1e3;
     state.counters["carga_s"] = l.segundosCarga;
-    tempos()[nome][meses] = 1000 * total / n;
+    tempos()[nome][meses] = ms;
     tempos()["carga"][meses] = 1000 * l.segundosCarga;
 }
 void Medir(benchmark::State& state, const char* nome, const std::string& caminho,
@@ -533,7 +543,7 @@ void BM_ExportarXmlMes(benchmark::State& state)
 // the job's state asked until it names the file, and the file read back in its segments. Its floor: the bare read
 // of the month's invoices and their stored XML, plus writing the file's bytes to a file of its own.
 // Besides "ms" and its floor: the file's size ("KB") and the process's peak memory over the run
-// ("pico_MB", the kernel's peak started again before it).
+// ("pico_MB", the kernel's peak started again before each pass; the highest of them).
 void ArquivoFiscal(benchmark::State& state, const char* nome, const std::string& rota, const std::string& chaves = {})
 {
     double pico = 0;
@@ -588,7 +598,7 @@ void ArquivoFiscal(benchmark::State& state, const char* nome, const std::string&
                        std::to_string(tamanho) + " bytes)";
                 return std::nullopt;
             }
-            pico = PicoMemoriaMB();
+            pico = std::max(pico, PicoMemoriaMB());
             return bytes;
         },
         [](Loja& l, const std::string& arquivo) {
@@ -630,16 +640,16 @@ void BM_Crescimento(benchmark::State& state)
 }
 
 #define QV_MEDIDAS(meses)                                                                                              \
-    BENCHMARK(BM_ListaRegistros)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));                             \
-    BENCHMARK(BM_ListaNotas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));                                 \
-    BENCHMARK(BM_BuscaCliente)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(3));                               \
-    BENCHMARK(BM_InicioSomas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                                \
-    BENCHMARK(BM_PrimeiraCargaProdutos)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                      \
-    BENCHMARK(BM_RelatorioVendas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                            \
-    BENCHMARK(BM_ExportarXmlMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                             \
-    BENCHMARK(BM_SpedFiscalMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));                   \
-    BENCHMARK(BM_EfdContribuicoesMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1));             \
-    BENCHMARK(BM_SintegraMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(1))
+    BENCHMARK(BM_ListaRegistros)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));                             \
+    BENCHMARK(BM_ListaNotas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));                                 \
+    BENCHMARK(BM_BuscaCliente)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));                               \
+    BENCHMARK(BM_InicioSomas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));                                \
+    BENCHMARK(BM_PrimeiraCargaProdutos)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));                      \
+    BENCHMARK(BM_RelatorioVendas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));                            \
+    BENCHMARK(BM_ExportarXmlMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));                             \
+    BENCHMARK(BM_SpedFiscalMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));                   \
+    BENCHMARK(BM_EfdContribuicoesMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));             \
+    BENCHMARK(BM_SintegraMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5))
 
 QV_MEDIDAS(1);
 QV_MEDIDAS(12);
