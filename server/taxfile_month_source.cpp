@@ -10,6 +10,7 @@
 #include <tuple>
 #include <condition_variable>
 #include <functional>
+#include <iterator>
 #include <mutex>
 
 #include "datetime.h"
@@ -355,12 +356,21 @@ void onThreads(std::size_t n, std::size_t threads, const std::function<void(std:
 }
 
 // The invoice rows a read finds, their texts parsed into documents on a few threads.
-std::vector<Json> parsedRows(RecordStore& store, std::int32_t company, const TableInfo& table, std::vector<SqlFragment> conditions)
+// The live rows of the reads in turn (each its conditions), parsed on a few threads.
+std::vector<Json> parsedRows(RecordStore& store, std::int32_t company, const TableInfo& table,
+                             std::vector<std::vector<SqlFragment>> reads)
 {
-    ReadQuery q;
-    q.deleted = false;
-    q.conditions = std::move(conditions);
-    std::vector<std::string> texts = store.read(company, table, q);
+    std::vector<std::string> texts;
+    for (std::vector<SqlFragment>& conditions : reads) {
+        ReadQuery q;
+        q.deleted = false;
+        q.conditions = std::move(conditions);
+        std::vector<std::string> these = store.read(company, table, q);
+        if (texts.empty())
+            texts = std::move(these);
+        else
+            texts.insert(texts.end(), std::make_move_iterator(these.begin()), std::make_move_iterator(these.end()));
+    }
     std::vector<Json> rows(texts.size());
     onThreads(texts.size(), readingThreads(), [&](std::size_t i) {
         rows[i] = qv::jsonValue(texts[i]);
@@ -723,30 +733,59 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
                     {start, firstMonth}}};
     // Through the indexes alone, where they are there, no row's data read to choose: the rows made
     // from the month's first day until that day, and of those made in the days before it, the
-    // ones whose key says no earlier month; together exactly the rows both tests above keep.
+    // ones whose key says no earlier month; together exactly the rows both tests above keep. Their
+    // keys are gathered first: rows made as their days came lie in a run of keys or a few, and
+    // each run is read as the rows lie (the store's own order), not one look-up a row.
+    RecordStore& store = server.records();
+    constexpr std::size_t kMostRuns = 64;
     const RecordStore::IndexedExpression byDate{kPeriodIndex, date}, byKey{kWholeKeyMonthIndex, wholeKeyMonthSql()};
-    if (auto indexed = server.records().indexedRangesCondition(
-            company, table, {{{byDate, start, afterEnd, true}}, {{byDate, from, start}, {byKey, firstMonth, std::nullopt}}}))
-        period = {std::move(*indexed)};
-    else if (auto indexed = server.records().indexedRangeCondition(company, table, {byDate}, from, afterEnd))
-        period.push_back(std::move(*indexed));
-
-    std::vector<Json> rows = parsedRows(server.records(), company, table, std::move(period));
+    const std::vector<std::vector<RecordStore::IndexedRange>> periodRanges{{{byDate, start, afterEnd, true}},
+                                                                          {{byDate, from, start}, {byKey, firstMonth, std::nullopt}}};
+    std::vector<std::vector<SqlFragment>> periodReads;
+    if (auto refs = store.indexedRefs(company, table, periodRanges)) {
+        if (auto runs = refRuns(*refs, kMostRuns))
+            for (SqlFragment& run : *runs)
+                periodReads.push_back({std::move(run)});
+        else if (auto indexed = store.indexedRangesCondition(company, table, periodRanges))
+            periodReads.push_back({std::move(*indexed)});
+    } else {
+        if (auto indexed = store.indexedRangeCondition(company, table, {byDate}, from, afterEnd))
+            period.push_back(std::move(*indexed));
+        periodReads.push_back(std::move(period));
+    }
+    std::vector<Json> rows = parsedRows(store, company, table, std::move(periodReads));
     // A document issued in the month from a row made longer before: its access key says the
     // year and month of its emission (its characters 3 to 6, "yymm").
     // Through the invoices' index of that year and month, so that the rows of other months are
     // never read.
-    std::vector<SqlFragment> older{
-        SqlFragment{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?", {from, firstMonth, lastMonth}}};
-    if (auto indexed = server.records().indexedRangeCondition(company, table, {{kKeyMonthIndex, keyMonth}}, firstMonth, lastMonth))
-        older.push_back(std::move(*indexed));
+    std::vector<std::vector<SqlFragment>> olderReads;
+    const SqlFragment olderTest{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?", {from, firstMonth, lastMonth}};
+    const RecordStore::IndexedExpression byKeyMonth{kKeyMonthIndex, keyMonth};
     // The month's own rows, which the period's read has, left out by the index of their date alone,
-    // before their data is read.
-    if (auto recent = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, from, std::nullopt))
-        older.push_back(SqlFragment{"NOT " + recent->sql, std::move(recent->values)});
-    for (Json& nf : liveRows(server.records(), company, table, std::move(older)))
-        if (lower(nf, "status") != "importada")
-            rows.push_back(std::move(nf));
+    // before their data is read: most months then have none to read.
+    const auto ofMonth = store.indexedRefs(company, table, {{{byKeyMonth, firstMonth, lastMonth}}});
+    const auto recent = store.indexedRefs(company, table, {{{byDate, from, std::nullopt}}});
+    std::optional<std::vector<SqlFragment>> olderRuns;
+    if (ofMonth && recent) {
+        std::vector<std::int64_t> refs;
+        std::set_difference(ofMonth->begin(), ofMonth->end(), recent->begin(), recent->end(), std::back_inserter(refs));
+        olderRuns = refRuns(refs, kMostRuns);
+    }
+    if (olderRuns) {
+        for (SqlFragment& run : *olderRuns)
+            olderReads.push_back({olderTest, std::move(run)});
+    } else {
+        std::vector<SqlFragment> older{olderTest};
+        if (auto indexed = store.indexedRangeCondition(company, table, {byKeyMonth}, firstMonth, lastMonth))
+            older.push_back(std::move(*indexed));
+        if (auto indexed = store.indexedRangeCondition(company, table, {byDate}, from, std::nullopt))
+            older.push_back(SqlFragment{"NOT " + indexed->sql, std::move(indexed->values)});
+        olderReads.push_back(std::move(older));
+    }
+    for (std::vector<SqlFragment>& older : olderReads)
+        for (Json& nf : liveRows(store, company, table, std::move(older)))
+            if (lower(nf, "status") != "importada")
+                rows.push_back(std::move(nf));
 
     std::vector<RowFacts> facts(rows.size());
     onThreads(rows.size(), readingThreads(), [&](std::size_t i) { facts[i] = factsOf(rows[i]); });

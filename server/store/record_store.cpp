@@ -12,6 +12,7 @@
 #include <cmath>
 #include <ctime>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -418,15 +419,8 @@ std::optional<SqlFragment> RecordStore::indexedRangesCondition(std::int32_t comp
                                                                const std::vector<std::vector<IndexedRange>>& anyOf,
                                                                const std::string& key)
 {
-    if (anyOf.empty())
+    if (!rangesIndexed(table, anyOf))
         return std::nullopt;
-    for (const auto& all : anyOf) {
-        if (all.empty())
-            return std::nullopt;
-        for (const IndexedRange& r : all)
-            if ((!r.from && !r.to) || !hasExpressionIndexes(table, {r.index}))
-                return std::nullopt;
-    }
     // The lists' references joined; a list of several ranges as one compound of its own, kept
     // apart from the others' by its own SELECT: a compound's operators are taken from left to right.
     SqlFragment c{key + " IN (", {}};
@@ -448,6 +442,59 @@ std::optional<SqlFragment> RecordStore::indexedRangesCondition(std::int32_t comp
     }
     c.sql += ")";
     return c;
+}
+
+bool RecordStore::rangesIndexed(const TableInfo& table, const std::vector<std::vector<IndexedRange>>& anyOf)
+{
+    if (anyOf.empty())
+        return false;
+    for (const auto& all : anyOf) {
+        if (all.empty())
+            return false;
+        for (const IndexedRange& r : all)
+            if ((!r.from && !r.to) || !hasExpressionIndexes(table, {r.index}))
+                return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<std::int64_t>> RecordStore::indexedRefs(std::int32_t company, const TableInfo& table,
+                                                                 const std::vector<std::vector<IndexedRange>>& anyOf)
+{
+    if (!rangesIndexed(table, anyOf))
+        return std::nullopt;
+    // Each range's keys as its index gives them (in the order of the expression), put in key order;
+    // a list's ranges met together, the lists joined. SQLite would gather each compound in a
+    // temporary tree of its own.
+    return readPrepared([&](Prepared& prepared) {
+        std::vector<std::int64_t> joined;
+        for (const auto& all : anyOf) {
+            std::vector<std::int64_t> within;
+            for (const IndexedRange& r : all) {
+                const SqlFragment refs = indexedRefsWithin(company, table, r.index, r.from, r.to, r.toExcluded);
+                SqliteStatement& st = prepared(refs.sql);
+                bindValues(st, refs.values, 1);
+                std::vector<std::int64_t> these;
+                while (st.step())
+                    these.push_back(st.columnInt64(0));
+                std::sort(these.begin(), these.end());
+                if (&r == &all.front()) {
+                    within = std::move(these);
+                } else {
+                    std::vector<std::int64_t> both;
+                    std::set_intersection(within.begin(), within.end(), these.begin(), these.end(), std::back_inserter(both));
+                    within = std::move(both);
+                }
+                if (within.empty())
+                    break;
+            }
+            std::vector<std::int64_t> either;
+            either.reserve(joined.size() + within.size());
+            std::set_union(joined.begin(), joined.end(), within.begin(), within.end(), std::back_inserter(either));
+            joined = std::move(either);
+        }
+        return joined;
+    });
 }
 
 std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company, const TableInfo& table,

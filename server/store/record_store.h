@@ -161,6 +161,12 @@ public:
     std::optional<SqlFragment> indexedRangesCondition(std::int32_t company, const TableInfo& table,
                                                       const std::vector<std::vector<IndexedRange>>& anyOf,
                                                       const std::string& key = "ref");
+    // The keys of the company's rows (live and deleted) that lie in any of `anyOf`, as
+    // indexedRangesCondition takes them, read from the indexes alone and joined here: in key
+    // order, each once. A read that takes them as a few runs of keys (refRuns) then reads its rows
+    // as the keys lie, not one look-up a row. Nothing where indexedRangesCondition gives nothing.
+    std::optional<std::vector<std::int64_t>> indexedRefs(std::int32_t company, const TableInfo& table,
+                                                         const std::vector<std::vector<IndexedRange>>& anyOf);
     // A condition on the record key (`key`, as in indexedRangeCondition) that every row of the
     // company within [from, to] of any of such indexes meets, for a read in key order (a list's
     // page, which stops at its last row): when those rows lie close together in key order (at
@@ -402,6 +408,8 @@ private:
     std::int64_t nextRef(std::int32_t company, std::int32_t tableId);
     // Each of the indexes is the table's index of that expression (indexTableExpression).
     bool hasExpressionIndexes(const TableInfo& table, const std::vector<IndexedExpression>& indexes);
+    // Every list has ranges, each with a bound, of indexes the table has.
+    bool rangesIndexed(const TableInfo& table, const std::vector<std::vector<IndexedRange>>& anyOf);
     // Reads the live row, lets `change` edit its JSON, stamps ultimaAlteracao, writes it back
     // (as deleted when asked) and logs it, all in one transaction; false when no live row.
     bool rewriteLive(const Author& author, const TableInfo& table, std::int64_t ref, const char* action, bool deleted,

@@ -104,6 +104,19 @@ SqlFragment refIn(const std::vector<std::int64_t>& refs)
     return f;
 }
 
+std::optional<std::vector<SqlFragment>> refRuns(const std::vector<std::int64_t>& refs, std::size_t mostRuns)
+{
+    std::vector<SqlFragment> runs;
+    for (std::size_t i = 0; i < refs.size();) {
+        std::size_t j = i;
+        while (j + 1 < refs.size() && refs[j + 1] == refs[j] + 1) ++j;
+        if (runs.size() == mostRuns) return std::nullopt;
+        runs.push_back(SqlFragment{"ref BETWEEN ? AND ?", {refs[i], refs[j]}});
+        i = j + 1;
+    }
+    return runs;
+}
+
 SqlFragment equalsInteger(const std::string& memberName, std::int64_t value)
 {
     return SqlFragment{memberSql(memberName) + " = ?", {value}};

@@ -773,9 +773,46 @@ TEST_F(Records, RowsWithinAllRangesOfAnyListAreTheRowsThePlainTestsKeep)
                 kept.emplace_back(kindOf, dayOf);
         }
         EXPECT_EQ(found, kept) << k;
+        // The same rows from their keys gathered from the indexes, read run by run of keys.
+        const auto refs = server_->records().indexedRefs(demo_.companyRef, t, cases[k]);
+        ASSERT_TRUE(refs) << k;
+        EXPECT_TRUE(std::is_sorted(refs->begin(), refs->end()) && std::adjacent_find(refs->begin(), refs->end()) == refs->end()) << k;
+        const auto runs = refRuns(*refs, refs->size());
+        ASSERT_TRUE(runs) << k;
+        std::vector<std::pair<std::string, std::string>> byRuns;
+        for (const SqlFragment& run : *runs)
+            for (const auto& row : liveRows(server_->records(), demo_.companyRef, t, {run}))
+                byRuns.emplace_back(textNoCase(row, "tipo"), textNoCase(row, "dataCadastro").substr(0, 10));
+        EXPECT_EQ(byRuns, kept) << k;
     }
     // A range without bounds, an empty list or an index the table lacks: no such condition.
     for (const std::vector<std::vector<Range>>& refused : std::vector<std::vector<std::vector<Range>>>{
-             {{{byKind, std::nullopt, std::nullopt}}}, {{}}, {}, {{{{"sem_indice", kind}, "A", "A"}}}})
+             {{{byKind, std::nullopt, std::nullopt}}}, {{}}, {}, {{{{"sem_indice", kind}, "A", "A"}}}}) {
         EXPECT_FALSE(server_->records().indexedRangesCondition(demo_.companyRef, t, refused));
+        EXPECT_FALSE(server_->records().indexedRefs(demo_.companyRef, t, refused));
+    }
+}
+
+// Keys in order as runs of consecutive keys: each run's first and last, none for no keys, and
+// nothing past the most runs asked for.
+TEST(RefRuns, EachRunOfConsecutiveKeysIsOneRange)
+{
+    const auto bounds = [](const std::vector<std::int64_t>& refs, std::size_t most) -> std::optional<std::vector<std::int64_t>> {
+        const auto runs = refRuns(refs, most);
+        if (!runs)
+            return std::nullopt;
+        std::vector<std::int64_t> out;
+        for (const SqlFragment& run : *runs) {
+            EXPECT_EQ(run.sql, "ref BETWEEN ? AND ?");
+            for (const SqlValue& v : run.values)
+                out.push_back(std::get<std::int64_t>(v));
+        }
+        return out;
+    };
+    EXPECT_EQ(bounds({}, 1), std::vector<std::int64_t>{});
+    EXPECT_EQ(bounds({7}, 1), (std::vector<std::int64_t>{7, 7}));
+    EXPECT_EQ(bounds({1, 2, 3, 4}, 1), (std::vector<std::int64_t>{1, 4}));
+    EXPECT_EQ(bounds({1, 2, 4, 5, 9}, 3), (std::vector<std::int64_t>{1, 2, 4, 5, 9, 9}));
+    EXPECT_EQ(bounds({1, 2, 4, 5, 9}, 2), std::nullopt);
+    EXPECT_EQ(bounds({-3, -2, 0}, 2), (std::vector<std::int64_t>{-3, -2, 0, 0}));
 }
