@@ -2,6 +2,7 @@
 // checked against the official record layout (code, field count, decimals, place in the record
 // tree) and the figures against the ones worked by hand from the guide's rules.
 #include "server_fixture.h"
+#include "commerce_routes.h"
 
 #include "efd_layout_check.h"
 #include "schema_check.h"
@@ -34,6 +35,9 @@ protected:
         if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "shared fixtures not found";
         ServerTest::SetUp();
         clock_ = qv::encodeDateTime(2024, 3, 10, 10, 0, 0, 0);
+        // The records' routes as the server has them, with the invoices' index of their date
+        // that the month's reads go through.
+        registerCommerceRoutes(*server_);
         FiscalOptions o;
         o.clock = [this] { return clock_; };
         o.schemaFolder = kSchemas;
@@ -1132,6 +1136,19 @@ TEST_F(MesFiscal, MesDeMuitasNotas)
     EXPECT_EQ(refusalOf(request).substr(0, named(records[280]).size()), named(records[280]));
     ASSERT_TRUE(server_->records().update(admin, xmlTable, late.first, {{"xml", late.second}}));
     EXPECT_EQ(recordsOf(fileOf(request), "C100").size(), std::size_t(kSales));
+}
+
+// The month's invoices made between rows of a later month, one by one: more runs of keys than
+// the month's read takes as ranges. Every one of the month's is declared, none of the others.
+TEST_F(MesFiscal, NotasDoMesEntreNotasDeOutroMes)
+{
+    constexpr int kEach = 70;
+    for (int i = 0; i < kEach; ++i) {
+        sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+        sale("55", {}, {{{"valorTotal", 27.96}}}, {{"dataCadastro", "2024-05-15T09:00:00.000"}});
+    }
+    EXPECT_EQ(recordsOf(fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"), "C100").size(), std::size_t(kEach));
+    EXPECT_EQ(recordsOf(fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&"), "C100").size(), std::size_t(kEach));
 }
 
 // The inventory at a past date is today's stock less every movement since: the records that
