@@ -355,8 +355,8 @@ void onThreads(std::size_t n, std::size_t threads, const std::function<void(std:
         std::rethrow_exception(failed);
 }
 
-// The invoice rows a read finds, their texts parsed into documents on a few threads.
-// The live rows of the reads in turn (each its conditions), parsed on a few threads.
+// The live invoice rows the reads find in turn (each read its conditions), their texts parsed on a
+// few threads.
 std::vector<Json> parsedRows(RecordStore& store, std::int32_t company, const TableInfo& table,
                              std::vector<std::vector<SqlFragment>> reads)
 {
