@@ -1317,9 +1317,14 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
 
         auto principal = authenticate(req);
         if (principal && !principal->serviceAccount && !activeUser(*principal)) {
-            // An inactive user: nothing but the read of the users, which answers its own row only.
+            // An inactive user: nothing but the read of the users, which answers its own row only,
+            // and the availability ping. The ping says whether the server answers, not what the
+            // caller may do: refused, it would send the point of sale to its local copy, where
+            // the user is still active, and the login would never hear it may not enter.
             const std::string name = qv::toLowerAscii(percentDecode(routePath.substr(0, routePath.find('/'))));
-            if (req.method != "GET" || name != "usuario")
+            const bool ownRow = req.method == "GET" && name == "usuario";
+            const bool ping = req.method == "POST" && name == "pingoffline";
+            if (!ownRow && !ping)
                 principal.reset();
         }
         if (!principal) {

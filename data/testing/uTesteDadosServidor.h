@@ -19,6 +19,7 @@
 #include "uFilaSincronizacao.h"
 #include "uIdentidadePrograma.h"
 #include "uInstalarBaseLocal.h"
+#include "limite_espera.h"
 #include "uServidorStatus.h"
 #include "uTesteServidorLocal.h"
 
@@ -72,7 +73,7 @@ protected:
         DefinirBaseLocal(base_.get());
         // The main window's queue of background mirror reads.
         DefinirJanelaSincronizacao(&fila_);
-        DefinirParametrosPing(1, 10, 1000);
+        DefinirParametrosPing(1, 10, qv::teste::kLimiteEsperaMs);   // a loaded machine answers late, not never
         LimparCachePing();
         baseInstalada_ = true;
     }

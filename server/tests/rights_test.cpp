@@ -353,6 +353,10 @@ TEST_F(DireitosDasRotas, ARightsRowGrantsWhatItSaysAndADeletedOrInactiveUserLose
     ASSERT_EQ(own.status, 200) << own.body;
     ASSERT_EQ(own.json().size(), 1u);
     EXPECT_EQ(own.json()[0].at("status"), "Inativo");
+    // The availability ping still answers: the server is up, and the login learns from the row
+    // why the user may not enter (a refused ping would send the point of sale to its local copy).
+    const Answer ping = as(clerk, "POST", "Rel", "PingOffline?databasecliente=" + std::to_string(demo_.companyRef), "{}");
+    EXPECT_EQ(ping.status, 200) << ping.body;
     ASSERT_EQ(post("Usuario", {{"referencia", clerkRow}, {"status", "Ativo"}}).status, 200);
     EXPECT_EQ(as(clerk, "GET", "Adm", "banco/").status, 200);
     // Deleted, its token ends with it.

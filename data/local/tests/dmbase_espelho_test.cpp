@@ -39,7 +39,7 @@ protected:
         InstalarBaseLocal();
         DefinirBaseLocal(base_.get());
         DefinirJanelaSincronizacao(&fila_);
-        DefinirParametrosPing(1, 10, 1000);
+        DefinirParametrosPing(1, 10, qv::teste::kLimiteEsperaMs);   // a loaded machine answers late, not never
         LimparCachePing();
     }
     void TearDown() override

@@ -173,6 +173,9 @@ TEST_F(CaixoraInicio, OCnpjDigitadoEmMinhaEmpresaNaoMudaQuemEntra)
         a.company = demo_.companyRef;
         ASSERT_TRUE(servidor_->records().update(a, *qv::server::findTable("usuario"), demo_.userRef, {{"status", "Inativo"}}));
         gravador_->Limpar();
+        // The server is asked again whether it answers, as it is once the last answer is a second
+        // old: the user's read still goes to the server, not to the local copy.
+        LimparCachePing();
         frmPrincipal->cbxCnpjCpfChange();
         ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
         QApplication::processEvents();

@@ -107,7 +107,7 @@ protected:
         config_ = ConfigServidorDe(*servidor_);
         TFuncoesApoio::DefinirEnderecosTesteInternet({config_.EnderecoAdm});
         TFuncoesApoio::DefinirTestarEndereco([this](const std::string&) { return online_; });
-        DefinirParametrosPing(1, 10, 1000);
+        DefinirParametrosPing(1, 10, qv::teste::kLimiteEsperaMs);   // a loaded machine answers late, not never
         LimparCachePing();
         ReiniciarTerminoAplicacao();
         anteriorTermino_ = DefinirTerminoAplicacao([] {});
@@ -161,7 +161,7 @@ protected:
         // The local base as the program installs it: the login opens the company's base.
         InstalarBaseLocal();
         DefinirJanelaSincronizacao(&fila_);
-        DefinirParametrosPing(1, 10, 1000);
+        DefinirParametrosPing(1, 10, qv::teste::kLimiteEsperaMs);   // a loaded machine answers late, not never
         LimparCachePing();
         baseInstalada_ = true;
         TFuncoesApoio::DefinirEnderecosTesteInternet({"http://sonda.teste/"});

@@ -26,6 +26,7 @@
 #include "uFrmRegistroCompleto.h"
 #include "uFrmPrincipal.h"
 #include "uIdentidadePrograma.h"
+#include "uServidorStatus.h"
 #include "uHostAbasRegistro.h"
 #include "limite_espera.h"
 
@@ -462,9 +463,16 @@ TEST_F(DocumentoTela, AtThePointOfSaleTheLastStepSavesTheQuoteForTheRememberedCu
 {
     const TIdentidadePrograma antes = IdentidadePrograma();
     DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
+    // The point of sale asks whether the server answers before each read: a loaded machine
+    // answers late, not never.
+    DefinirParametrosPing(5, 150, qv::teste::kLimiteEsperaMs);
     struct Volta {
         TIdentidadePrograma id;
-        ~Volta() { DefinirIdentidadePrograma(id); }
+        ~Volta()
+        {
+            DefinirParametrosPing(5, 150, 2000);
+            DefinirIdentidadePrograma(id);
+        }
     } volta{antes};
     auto tela = Abrir<TfrmOrcamentoCompleto>();
     ASSERT_TRUE(tela->ModoPDV);

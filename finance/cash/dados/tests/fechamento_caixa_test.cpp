@@ -9,6 +9,7 @@
 #include "uIdentidadePrograma.h"
 #include "uInstalarBaseLocal.h"
 #include "uServidorFinanceiroTeste.h"
+#include "limite_espera.h"
 #include "uServidorStatus.h"
 #include "row_access.h"
 
@@ -42,7 +43,7 @@ struct BaseLocal {
     {
         DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
         InstalarBaseLocal();
-        DefinirParametrosPing(1, 10, 1000);
+        DefinirParametrosPing(1, 10, qv::teste::kLimiteEsperaMs);   // a loaded machine answers late, not never
     }
     ~BaseLocal()
     {
