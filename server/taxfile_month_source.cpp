@@ -735,19 +735,17 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
     // from the month's first day until that day, and of those made in the days before it, the
     // ones whose key says no earlier month; together exactly the rows both tests above keep. Their
     // keys are gathered first: rows made as their days came lie in a run of keys or a few, and
-    // each run is read as the rows lie (the store's own order), not one look-up a row.
+    // each long run is read as the rows lie (the store's own order), not one look-up a row; the
+    // keys between such runs (a month's rows made among a later month's) are looked up in lists.
     RecordStore& store = server.records();
-    constexpr std::size_t kMostRuns = 64;
+    constexpr std::size_t kShortestRun = 32, kMostInList = 500;
     const RecordStore::IndexedExpression byDate{kPeriodIndex, date}, byKey{kWholeKeyMonthIndex, wholeKeyMonthSql()};
     const std::vector<std::vector<RecordStore::IndexedRange>> periodRanges{{{byDate, start, afterEnd, true}},
                                                                           {{byDate, from, start}, {byKey, firstMonth, std::nullopt}}};
     std::vector<std::vector<SqlFragment>> periodReads;
     if (auto refs = store.indexedRefs(company, table, periodRanges)) {
-        if (auto runs = refRuns(*refs, kMostRuns))
-            for (SqlFragment& run : *runs)
-                periodReads.push_back({std::move(run)});
-        else if (auto indexed = store.indexedRangesCondition(company, table, periodRanges))
-            periodReads.push_back({std::move(*indexed)});
+        for (SqlFragment& read : refReads(*refs, kShortestRun, kMostInList))
+            periodReads.push_back({std::move(read)});
     } else {
         if (auto indexed = store.indexedRangeCondition(company, table, {byDate}, from, afterEnd))
             period.push_back(std::move(*indexed));
@@ -765,15 +763,11 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
     // before their data is read: most months then have none to read.
     const auto ofMonth = store.indexedRefs(company, table, {{{byKeyMonth, firstMonth, lastMonth}}});
     const auto recent = store.indexedRefs(company, table, {{{byDate, from, std::nullopt}}});
-    std::optional<std::vector<SqlFragment>> olderRuns;
     if (ofMonth && recent) {
         std::vector<std::int64_t> refs;
         std::set_difference(ofMonth->begin(), ofMonth->end(), recent->begin(), recent->end(), std::back_inserter(refs));
-        olderRuns = refRuns(refs, kMostRuns);
-    }
-    if (olderRuns) {
-        for (SqlFragment& run : *olderRuns)
-            olderReads.push_back({olderTest, std::move(run)});
+        for (SqlFragment& read : refReads(refs, kShortestRun, kMostInList))
+            olderReads.push_back({olderTest, std::move(read)});
     } else {
         std::vector<SqlFragment> older{olderTest};
         if (auto indexed = store.indexedRangeCondition(company, table, {byKeyMonth}, firstMonth, lastMonth))

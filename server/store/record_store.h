@@ -163,8 +163,8 @@ public:
                                                       const std::string& key = "ref");
     // The keys of the company's rows (live and deleted) that lie in any of `anyOf`, as
     // indexedRangesCondition takes them, read from the indexes alone and joined here: in key
-    // order, each once. A read that takes them as a few runs of keys (refRuns) then reads its rows
-    // as the keys lie, not one look-up a row. Nothing where indexedRangesCondition gives nothing.
+    // order, each once. A read that takes them as runs of keys (refReads) then reads its rows as
+    // the keys lie, not one look-up a row. Nothing where indexedRangesCondition gives nothing.
     std::optional<std::vector<std::int64_t>> indexedRefs(std::int32_t company, const TableInfo& table,
                                                          const std::vector<std::vector<IndexedRange>>& anyOf);
     // A condition on the record key (`key`, as in indexedRangeCondition) that every row of the

@@ -1,5 +1,6 @@
 #include "row_access.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "json_text.h"
@@ -104,17 +105,31 @@ SqlFragment refIn(const std::vector<std::int64_t>& refs)
     return f;
 }
 
-std::optional<std::vector<SqlFragment>> refRuns(const std::vector<std::int64_t>& refs, std::size_t mostRuns)
+std::vector<SqlFragment> refReads(const std::vector<std::int64_t>& refs, std::size_t shortestRun, std::size_t mostInList)
 {
-    std::vector<SqlFragment> runs;
+    std::vector<SqlFragment> reads;
+    std::vector<std::int64_t> list;
+    const auto flush = [&] {
+        if (list.empty()) return;
+        reads.push_back(refIn(list));
+        list.clear();
+    };
     for (std::size_t i = 0; i < refs.size();) {
         std::size_t j = i;
         while (j + 1 < refs.size() && refs[j + 1] == refs[j] + 1) ++j;
-        if (runs.size() == mostRuns) return std::nullopt;
-        runs.push_back(SqlFragment{"ref BETWEEN ? AND ?", {refs[i], refs[j]}});
+        if (j - i + 1 >= std::max<std::size_t>(shortestRun, 1)) {
+            flush();
+            reads.push_back(SqlFragment{"ref BETWEEN ? AND ?", {refs[i], refs[j]}});
+        } else {
+            for (std::size_t k = i; k <= j; ++k) {
+                list.push_back(refs[k]);
+                if (list.size() >= std::max<std::size_t>(mostInList, 1)) flush();
+            }
+        }
         i = j + 1;
     }
-    return runs;
+    flush();
+    return reads;
 }
 
 SqlFragment equalsInteger(const std::string& memberName, std::int64_t value)

@@ -53,11 +53,12 @@ inline constexpr const char* kPeriodIndex = "periodo";
 std::string numberSql(const std::string& memberName);
 // The rows whose reference is one of `refs` (none when it is empty).
 SqlFragment refIn(const std::vector<std::int64_t>& refs);
-// References in order, each once, as the runs of consecutive references they make, one condition
-// a run ("ref BETWEEN ? AND ?"): a read of one run walks its rows as they lie, where SQLite would
-// test every row of the table against several runs joined by OR. None when there are no
-// references; nothing when they make more than `mostRuns` runs.
-std::optional<std::vector<SqlFragment>> refRuns(const std::vector<std::int64_t>& refs, std::size_t mostRuns);
+// References in order, each once, as reads that together take exactly them, in their order: a run
+// of at least `shortestRun` consecutive references is one range ("ref BETWEEN ? AND ?"), which
+// walks its rows as they lie; the references between such runs go in lists ("ref IN (...)") of
+// at most `mostInList`, each a look-up a row. Runs joined by OR in one read would have SQLite
+// test every row of the table instead. None when there are no references.
+std::vector<SqlFragment> refReads(const std::vector<std::int64_t>& refs, std::size_t shortestRun, std::size_t mostInList);
 
 // The live rows of a table of a company that meet the conditions, in key order.
 std::vector<nlohmann::json> liveRows(RecordStore& store, std::int32_t company, const TableInfo& table,

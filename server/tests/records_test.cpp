@@ -773,17 +773,18 @@ TEST_F(Records, RowsWithinAllRangesOfAnyListAreTheRowsThePlainTestsKeep)
                 kept.emplace_back(kindOf, dayOf);
         }
         EXPECT_EQ(found, kept) << k;
-        // The same rows from their keys gathered from the indexes, read run by run of keys.
+        // The same rows from their keys gathered from the indexes, read in turn as ranges and
+        // lists of keys, whatever part of them goes as which.
         const auto refs = server_->records().indexedRefs(demo_.companyRef, t, cases[k]);
         ASSERT_TRUE(refs) << k;
         EXPECT_TRUE(std::is_sorted(refs->begin(), refs->end()) && std::adjacent_find(refs->begin(), refs->end()) == refs->end()) << k;
-        const auto runs = refRuns(*refs, refs->size());
-        ASSERT_TRUE(runs) << k;
-        std::vector<std::pair<std::string, std::string>> byRuns;
-        for (const SqlFragment& run : *runs)
-            for (const auto& row : liveRows(server_->records(), demo_.companyRef, t, {run}))
-                byRuns.emplace_back(textNoCase(row, "tipo"), textNoCase(row, "dataCadastro").substr(0, 10));
-        EXPECT_EQ(byRuns, kept) << k;
+        for (const auto& [shortestRun, mostInList] : {std::pair<std::size_t, std::size_t>{1, 1}, {2, 2}, {3, 500}, {100, 1}}) {
+            std::vector<std::pair<std::string, std::string>> byReads;
+            for (const SqlFragment& read : refReads(*refs, shortestRun, mostInList))
+                for (const auto& row : liveRows(server_->records(), demo_.companyRef, t, {read}))
+                    byReads.emplace_back(textNoCase(row, "tipo"), textNoCase(row, "dataCadastro").substr(0, 10));
+            EXPECT_EQ(byReads, kept) << k << " " << shortestRun << " " << mostInList;
+        }
     }
     // A range without bounds, an empty list or an index the table lacks: no such condition.
     for (const std::vector<std::vector<Range>>& refused : std::vector<std::vector<std::vector<Range>>>{
@@ -793,26 +794,43 @@ TEST_F(Records, RowsWithinAllRangesOfAnyListAreTheRowsThePlainTestsKeep)
     }
 }
 
-// Keys in order as runs of consecutive keys: each run's first and last, none for no keys, and
-// nothing past the most runs asked for.
-TEST(RefRuns, EachRunOfConsecutiveKeysIsOneRange)
+// Keys in order as reads: each run long enough as its first and last, the keys between such runs
+// in lists of the most asked for, all in key order; none for no keys.
+TEST(RefReads, LongRunsAreRangesAndTheKeysBetweenThemListsInOrder)
 {
-    const auto bounds = [](const std::vector<std::int64_t>& refs, std::size_t most) -> std::optional<std::vector<std::int64_t>> {
-        const auto runs = refRuns(refs, most);
-        if (!runs)
-            return std::nullopt;
-        std::vector<std::int64_t> out;
-        for (const SqlFragment& run : *runs) {
-            EXPECT_EQ(run.sql, "ref BETWEEN ? AND ?");
-            for (const SqlValue& v : run.values)
-                out.push_back(std::get<std::int64_t>(v));
+    const auto described = [](const std::vector<std::int64_t>& refs, std::size_t shortestRun, std::size_t mostInList) {
+        std::string out;
+        for (const SqlFragment& read : refReads(refs, shortestRun, mostInList)) {
+            std::string values;
+            for (const SqlValue& v : read.values) {
+                if (!values.empty())
+                    values += ',';
+                values += std::to_string(std::get<std::int64_t>(v));
+            }
+            if (read.sql == "ref BETWEEN ? AND ?")
+                out += "[" + values + "]";
+            else if (read.sql.rfind("ref IN (", 0) == 0)
+                out += "(" + values + ")";
+            else
+                out += "?" + read.sql;
         }
         return out;
     };
-    EXPECT_EQ(bounds({}, 1), std::vector<std::int64_t>{});
-    EXPECT_EQ(bounds({7}, 1), (std::vector<std::int64_t>{7, 7}));
-    EXPECT_EQ(bounds({1, 2, 3, 4}, 1), (std::vector<std::int64_t>{1, 4}));
-    EXPECT_EQ(bounds({1, 2, 4, 5, 9}, 3), (std::vector<std::int64_t>{1, 2, 4, 5, 9, 9}));
-    EXPECT_EQ(bounds({1, 2, 4, 5, 9}, 2), std::nullopt);
-    EXPECT_EQ(bounds({-3, -2, 0}, 2), (std::vector<std::int64_t>{-3, -2, 0, 0}));
+    const struct {
+        std::vector<std::int64_t> refs;
+        std::size_t shortestRun, mostInList;
+        std::string reads;
+    } cases[] = {
+        {{}, 2, 10, ""},
+        {{7}, 1, 10, "[7,7]"},
+        {{7}, 2, 10, "(7)"},
+        {{1, 2, 3, 4}, 2, 10, "[1,4]"},
+        {{1, 2, 4, 5, 9}, 2, 10, "[1,2][4,5](9)"},
+        {{1, 3, 5, 6, 7, 9, 11}, 3, 10, "(1,3)[5,7](9,11)"},
+        {{1, 3, 5, 7, 9}, 3, 2, "(1,3)(5,7)(9)"},
+        {{-3, -2, 0, 10, 11, 12}, 3, 10, "(-3,-2,0)[10,12]"},
+        {{1, 2, 10, 11, 12, 20}, 3, 1, "(1)(2)[10,12](20)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(described(c.refs, c.shortestRun, c.mostInList), c.reads) << c.reads;
 }
