@@ -1138,8 +1138,9 @@ TEST_F(MesFiscal, MesDeMuitasNotas)
     EXPECT_EQ(recordsOf(fileOf(request), "C100").size(), std::size_t(kSales));
 }
 
-// The month's invoices made between rows of a later month, one by one: more runs of keys than
-// the month's read takes as ranges. Every one of the month's is declared, none of the others.
+// The month's invoices made between rows of a later month, one by one: no run of keys long enough
+// to be read as a range, every key looked up. Every one of the month's is declared, none of the
+// others.
 TEST_F(MesFiscal, NotasDoMesEntreNotasDeOutroMes)
 {
     constexpr int kEach = 70;
