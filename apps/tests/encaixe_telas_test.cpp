@@ -107,12 +107,22 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
     RegistrarTelasRetaguarda();
     iniciarAteLogin();
     entrarComoDemo();
-    frmPrincipal->showNormal();
-    QApplication::processEvents();   // the window's restored size comes first
-    // as the program's maximized window stands: its frame within the display (the offscreen
-    // display draws a frame of a few pixels around the window)
-    const QMargins moldura = frmPrincipal->windowHandle()->frameMargins();
-    frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(moldura));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        frmPrincipal->showNormal();
+        QApplication::processEvents();   // the window's restored size comes first
+        // as the program's maximized window stands: its frame within the display (the offscreen
+        // display draws a frame of a few pixels around the window)
+        const QMargins moldura = frmPrincipal->windowHandle()->frameMargins();
+        frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(moldura));
+    } else {
+        // Under a window manager the window stays maximized as the login shows it; the manager
+        // answers in its own time, so what is waited for is the frame it gives.
+        frmPrincipal->showMaximized();
+        ASSERT_TRUE(EsperarAte([] {
+            return frmPrincipal->isMaximized() &&
+                   QGuiApplication::primaryScreen()->availableGeometry().contains(frmPrincipal->frameGeometry());
+        }, qv::teste::kLimiteEsperaMs));
+    }
     int abertas = 0;
     std::map<std::string, std::string> formularios;   // form name: the menu entry that asked for it
     // The quote and the purchase order are worked tab by tab (customer or supplier, products,
@@ -127,7 +137,11 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
             << botao.toStdString() << " " << mensagens();
         // the first page of a list is read after the screen opens
         EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs);
-        ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frmPrincipal->frameGeometry()));
+        {
+            const QRect d = QGuiApplication::primaryScreen()->availableGeometry(), f = frmPrincipal->frameGeometry();
+            ASSERT_TRUE(d.contains(f)) << "frame " << f.x() << "," << f.y() << " " << f.width() << "x" << f.height()
+                                       << " outside the display's " << d.width() << "x" << d.height();
+        }
         Conferir(botao.toStdString(), frmPrincipal);
         ++abertas;
         // the form the screen asks its rights under: one the users screen can give and take away
