@@ -760,9 +760,11 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
     const SqlFragment olderTest{date + " < ? AND " + keyMonth + " >= ? AND " + keyMonth + " <= ?", {from, firstMonth, lastMonth}};
     const RecordStore::IndexedExpression byKeyMonth{kKeyMonthIndex, keyMonth};
     // The month's own rows, which the period's read has, left out by the index of their date alone,
-    // before their data is read: most months then have none to read.
+    // before their data is read: most months then have none to read. Only the period's days are
+    // gathered for that, not every row made since (a month long past would gather the rest of the
+    // year): a row of the month's key made after them is left to the test above.
     const auto ofMonth = store.indexedRefs(company, table, {{{byKeyMonth, firstMonth, lastMonth}}});
-    const auto recent = store.indexedRefs(company, table, {{{byDate, from, std::nullopt}}});
+    const auto recent = store.indexedRefs(company, table, {{{byDate, from, afterEnd, true}}});
     if (ofMonth && recent) {
         std::vector<std::int64_t> refs;
         std::set_difference(ofMonth->begin(), ofMonth->end(), recent->begin(), recent->end(), std::back_inserter(refs));
