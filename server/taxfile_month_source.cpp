@@ -85,19 +85,6 @@ Document fromXml(const Json& nf, std::string xml, bool needsCode = true)
     return d;
 }
 
-// The IPI situation of an entry from the supplier's exit code (an entry takes 00 to 49): the same
-// treatment on the way in (51 zero rate -> 01, 52 exempt -> 02, 53 -> 03, 54 -> 04, 55 -> 05); the
-// taxed exit (50) and any other (99) are "other entries" (49), the shop taking no IPI credit.
-// An entry code is kept.
-std::string entryIpiSituation(const std::string& supplier)
-{
-    if (supplier.size() != 2 || supplier < "50")
-        return supplier;
-    if (supplier >= "51" && supplier <= "55")
-        return std::string("0") + supplier[1];
-    return "49";
-}
-
 // The rate of an amount kept with its base alone: the contributions' usual rates (0,65 %, 1,65 %,
 // 3 %, 7,6 %) when the base at that rate gives the amount, otherwise the amount over the base
 // to two decimals; nothing without a base.
@@ -130,7 +117,7 @@ std::string unregisteredItemCode(const Item& it)
 
 // A supplier's NF-e from the rows the import stored: the invoice header, its item rows and the
 // supplier's registration.
-Document fromImport(Server& server, std::int32_t company, const Json& nf)
+Document fromImport(Server& server, std::int32_t company, const Json& nf, bool industrial)
 {
     Document d;
     d.invoice = integer(nf, "referencia");
@@ -212,10 +199,10 @@ Document fromImport(Server& server, std::int32_t company, const Json& nf)
         it.pST = moneyOf(row, "icms_St");
         it.vST = moneyOf(row, "valor_Icms_St");
         it.vFCPST = moneyOf(row, "valor_Fcp_St");
-        it.cstIpi = entryIpiSituation(fiscal::digitsOnly(textNoCase(row, "cst_Ipi")));
         it.vBCIPI = moneyOf(row, "baseCalculo_Ipi");
         it.pIPI = moneyOf(row, "ipi");
         it.vIPI = moneyOf(row, "valor_Ipi");
+        it.cstIpi = entryIpiSituation(fiscal::digitsOnly(textNoCase(row, "cst_Ipi")), it.cfop, it.vIPI, industrial);
         // The import keeps the PIS and COFINS of an entry as amounts, with their common base.
         it.cstPis = fiscal::digitsOnly(textNoCase(row, "cst_Pis"));
         it.cstCofins = fiscal::digitsOnly(textNoCase(row, "cst_Cofins"));
@@ -786,6 +773,8 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
     std::vector<RowFacts> facts(rows.size());
     onThreads(rows.size(), readingThreads(), [&](std::size_t i) { facts[i] = factsOf(rows[i]); });
 
+    // An industrial establishment (or one equated to it) takes the IPI credit of its purchases.
+    const bool industrial = fiscalActivity(*this) == "0";
     std::vector<Document> issued, imported;
     issued.reserve(rows.size());   // a document moved whole is dozens of texts
     IssuedAhead ahead(server, company, rows, facts);
@@ -801,7 +790,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
         if (status == "importada") {
             const std::string entry = textNoCase(nf, "dataCadastro").substr(0, 10);
             if (entry >= start && entry <= end)
-                imported.push_back(fromImport(server, company, nf));
+                imported.push_back(fromImport(server, company, nf, industrial));
             continue;
         }
         if (status == "contingencia") {

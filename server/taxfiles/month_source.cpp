@@ -1,5 +1,6 @@
 #include "month_source.h"
 
+#include <set>
 #include <tuple>
 
 #include "text.h"
@@ -49,6 +50,24 @@ std::string icmsSituation(const std::string& stated)
                                                           {"500", "60"}, {"900", "90"}};
     const auto it = table.find(stated.substr(1));
     return it == table.end() ? stated : stated.substr(0, 1) + it->second;
+}
+
+std::string entryIpiSituation(const std::string& supplier, const std::string& cfop, Currency vIPI, bool industrial)
+{
+    if (supplier.size() != 2 || supplier < "50")
+        return supplier;
+    if (supplier >= "51" && supplier <= "55")
+        return std::string("0") + supplier[1];
+    // Purchases for production (x.101, x.111, x.116, x.120, x.122, x.401) and for resale
+    // (x.102, x.113, x.117, x.118, x.121, x.403): the inputs and goods whose IPI the
+    // establishment's own exits will be charged with.
+    static const std::set<std::string> forProductionOrResale{"101", "102", "111", "113", "116", "117",
+                                                             "118", "120", "121", "122", "401", "403"};
+    const std::string kind = cfop.size() == 4 ? cfop.substr(1) : std::string();
+    if (supplier == "50" && industrial && vIPI > Currency() && (cfop[0] == '1' || cfop[0] == '2' || cfop[0] == '3') &&
+        forProductionOrResale.count(kind))
+        return "00";
+    return "49";
 }
 
 std::vector<Analytic> analyticOf(const Document& d)

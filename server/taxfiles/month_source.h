@@ -211,5 +211,13 @@ std::string contributionsActivity(MonthSource& source);
 // The three-digit ICMS situation of an item's origin and code; a Simples Nacional note's origin
 // and CSOSN (four digits) by the situation of the same treatment.
 std::string icmsSituation(const std::string& stated);
+// The IPI situation of an entry (00 to 49) from the supplier's exit code, the entry's CFOP and its
+// IPI, for the establishment that enters it (`industrial`: activity 0, an industry or one equated
+// to it). An entry code is kept; the supplier's untaxed exits enter with the same treatment (51
+// zero rate -> 01, 52 exempt -> 02, 53 -> 03, 54 -> 04, 55 -> 05). The supplier's taxed exit (50)
+// bought with its IPI by an industrial establishment for its production or for resale enters
+// with the credit recovered (00); any other entry (a shop that is not industrial, goods for use,
+// consumption or fixed assets, the other exits, 99) is another entry (49), without credit.
+std::string entryIpiSituation(const std::string& supplier, const std::string& cfop, Currency vIPI, bool industrial);
 
 } // namespace qv::server::taxfiles

@@ -18,6 +18,7 @@
 #include "FscNFe.h"
 #include "efd_balances.h"
 #include "fiscal_routes.h"
+#include "month_source.h"
 #include "process_table.h"
 #include "taxfile_routes.h"
 #include "text.h"
@@ -855,6 +856,92 @@ TEST_F(MesFiscal, IndustrialComIpi)
     const std::string other = fileOf("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31");
     EXPECT_TRUE(recordsOf(other, "E500").empty()) << other;
     EXPECT_TRUE(recordsOf(other, "E520").empty()) << other;
+}
+
+// An industry's purchase for its production with the supplier's IPI, as the import keeps it (the
+// supplier's exit situation 50 with its base and amount), enters with the credit recovered (00);
+// its purchase for its own use does not (49). The first month starts from 12,30 of IPI typed.
+TEST_F(MesFiscal, IndustriaCreditaOIpiDaCompraParaProducao)
+{
+    using V = std::vector<std::string>;
+    setting("SPED_FISCAL_IND_ATIV", "0 - Industrial");
+    setting("SPED_PRIMEIRO_MES", "09/2024");
+    setting("SPED_SALDO_IPI_ANTERIOR", "12,30");
+    // September: 100 x 10,00 of raw material (1.101) with 10 % of IPI (100,00), and 50,00 of
+    // material for use (1.556) with 10 % (5,00).
+    const Json ipi{{"cst_Ipi", "50"}, {"ipi", 10.0}};
+    Json production{{"operacao", "1.101"}, {"quantidade", 100}, {"quantidade_Nota_Fiscal", 100}, {"valorTotal", 1000.0},
+                    {"baseCalculo_Icms", 1000.0}, {"valor_Icms", 180.0}, {"valor_Base_PIS_COFINS", 1000.0},
+                    {"baseCalculo_Ipi", 1000.0}, {"valor_Ipi", 100.0}};
+    production.update(ipi);
+    purchase("2024-09-05", 1234, production);
+    Json use{{"operacao", "1.556"}, {"quantidade", 5}, {"quantidade_Nota_Fiscal", 5}, {"valorTotal", 50.0}, {"baseCalculo_Icms", 50.0},
+             {"valor_Icms", 9.0}, {"valor_Base_PIS_COFINS", 50.0}, {"baseCalculo_Ipi", 50.0}, {"valor_Ipi", 5.0}};
+    use.update(ipi);
+    purchase("2024-09-06", 1235, use);
+    // A sale of 2 x 100,00 with 10 % of IPI (20,00).
+    auto sold = [&](int month, int units) {
+        clock_ = qv::encodeDateTime(2024, month, 10, 13, 0, 0, 0);
+        const double total = 100.0 * units;
+        Json item{{"quantidade", units}, {"valorUnitario", 100.0}, {"valorTotal", total}, {"baseCalculo_Icms", total},
+                  {"valor_Icms", total * 0.18}, {"valor_Base_PIS_COFINS", total}, {"baseCalculo_Ipi", total},
+                  {"valor_Ipi", total / 10}};
+        item.update(ipi);
+        const std::string stamp = qv::formatDateTime("yyyy-mm-dd", clock_) + "T10:00:00.000";
+        sale("55", item, {{{"valorTotal", total * 1.1}}}, {{"dataCadastro", stamp}});
+    };
+    sold(9, 2);
+    const std::string september = fileOf("GerarSpedFiscal/datai=2024-09-01&dataf=2024-09-30");
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(september), counted);
+    // C170 of the raw material: CST_IPI 00, base 1.000,00, rate 10, IPI 100,00 (fields 20, 22-24).
+    const auto c170 = recordsOf(september, "C170");
+    ASSERT_EQ(c170.size(), 2u) << september;
+    EXPECT_EQ(V({c170[0][10], c170[0][19], c170[0][21], c170[0][22], c170[0][23]}), V({"1101", "00", "1000,00", "10,00", "100,00"}));
+    EXPECT_EQ(V({c170[1][10], c170[1][19]}), V({"1556", "49"}));
+    // E510 by CFOP and situation: the entries' accounting values 1.100,00 and 55,00 (only the
+    // first with base and IPI), the sale's 220,00 with 200,00 and 20,00.
+    EXPECT_EQ(recordsOf(september, "E510"), (std::vector<V>{{"E510", "1101", "00", "1100,00", "1000,00", "100,00"},
+                                                            {"E510", "1556", "49", "55,00", "0,00", "0,00"},
+                                                            {"E510", "5102", "50", "220,00", "200,00", "20,00"}}))
+        << september;
+    // E520: 12,30 brought, 20,00 debited, 100,00 credited: 12,30 + 100,00 - 20,00 = 92,30 carried.
+    EXPECT_EQ(recordsOf(september, "E520"), (std::vector<V>{{"E520", "12,30", "20,00", "100,00", "0,00", "0,00", "92,30", "0,00"}}))
+        << september;
+    // October: a sale of 3 x 100,00 (30,00 of IPI) against September's 92,30: 62,30 carried.
+    sold(10, 3);
+    const std::string october = fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31");
+    EXPECT_EQ(recordsOf(october, "E520"), (std::vector<V>{{"E520", "92,30", "30,00", "0,00", "0,00", "0,00", "62,30", "0,00"}}))
+        << october;
+}
+
+// The IPI situation an entry takes, by the supplier's exit situation, the entry's CFOP, its IPI
+// and whether the establishment is industrial.
+TEST(SituacaoDoIpiNaEntrada, PeloEstabelecimentoEPelaOperacao)
+{
+    const Currency ipi = Currency::parse("100"), none;
+    struct Caso {
+        const char *supplier, *cfop;
+        Currency vIPI;
+        bool industrial;
+        const char* entry;
+    } casos[] = {
+        {"50", "1101", ipi, true, "00"},    // for production
+        {"50", "2102", ipi, true, "00"},    // for resale, from another state
+        {"50", "1401", ipi, true, "00"},    // for production, with ST
+        {"50", "1101", ipi, false, "49"},   // a shop that is not industrial
+        {"50", "1556", ipi, true, "49"},    // use and consumption
+        {"50", "1551", ipi, true, "49"},    // fixed assets
+        {"50", "1101", none, true, "49"},   // no IPI on the note
+        {"99", "1101", ipi, true, "49"},    // the supplier's other exit
+        {"52", "1101", none, true, "02"},   // exempt stays exempt
+        {"55", "1102", none, false, "05"},  // suspended
+        {"00", "1101", ipi, false, "00"},   // an entry code is kept
+        {"", "1101", none, true, ""},       // no IPI group
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(taxfiles::entryIpiSituation(c.supplier, c.cfop, c.vIPI, c.industrial), c.entry)
+            << c.supplier << " " << c.cfop << " " << c.industrial;
 }
 
 // A month with an ST sale and its return, ST to another state and a complementary note.
