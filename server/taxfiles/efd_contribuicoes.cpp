@@ -560,9 +560,13 @@ void nfceAnalytic(TFscSPEDPisCofins& sped, const Month& m, Sums& sums, const Doc
     }
 }
 
-// A sale returned, declared with the situation of the sale it undoes: in the cumulative regime
-// an entry without credit (98) whose base comes off the taxed sales' (M215); in the
-// non-cumulative one the credit of a sale returned (50, nature 12).
+// A sale returned, declared with the situation of the sale it undoes: in the non-cumulative
+// regime the credit of a sale returned (50, nature 12). In the cumulative one it is no revenue
+// (Lei 9.718/98, art. 3º, § 2º, I): its base comes off the taxed sales' (M215), whatever the
+// situation the return's note gives it (a taxed one is declared as an entry without credit, 98;
+// another, such as 70, as the note says). The base is the one the note states, or else the goods
+// it gives back less their ICMS, as the sales' base is; at the rate it states, or else the
+// regime's basic one.
 void returnedSale(TRegistroC170& r, const Month& m, Sums& sums, const Document& d, const Item& it, const std::string& where)
 {
     Item entry = it;
@@ -570,15 +574,22 @@ void returnedSale(TRegistroC170& r, const Month& m, Sums& sums, const Document& 
         entry.cstPis = entry.cstCofins = "50";
         credit(sums, m, entry, where);
     } else {
+        const Currency goods = it.vProd + it.vFrete + it.vSeg + it.vOutro - it.vDesc - it.vICMS;
+        bool taxed = false;
         for (auto [cst, rate, base, tax] : {std::tuple{&entry.cstPis, entry.pPis, entry.vBCPis, &sums.pis},
                                             std::tuple{&entry.cstCofins, entry.pCofins, entry.vBCCofins, &sums.cofins}}) {
-            if (!taxedSituation(*cst))
-                continue;
-            tax->returns[{contributionCode(rate, tax->basicNc, tax->basicCum, m.incidence), rate.raw()}].push_back(
-                {base, std::to_string(d.number), dayOf(d.issued)});
-            *cst = "98";
+            const Currency off = base > Currency() ? base : goods;
+            const Currency at = taxedSituation(*cst) && rate > Currency() ? rate : tax->basicCum;
+            if (off > Currency())
+                tax->returns[{contributionCode(at, tax->basicNc, tax->basicCum, m.incidence), at.raw()}].push_back(
+                    {off, std::to_string(d.number), dayOf(d.issued)});
+            if (taxedSituation(*cst)) {
+                *cst = "98";
+                taxed = true;
+            }
         }
-        entry.vBCPis = entry.vPis = entry.pPis = entry.vBCCofins = entry.vCofins = entry.pCofins = Currency();
+        if (taxed)
+            entry.vBCPis = entry.vPis = entry.pPis = entry.vBCCofins = entry.vCofins = entry.pCofins = Currency();
     }
     declareContributions(r, entry, where);
 }
@@ -606,7 +617,7 @@ void itemRecord(TFscSPEDPisCofins& sped, const Month& m, Sums& sums, const Docum
     r->VL_BC_IPI = it.vBCIPI;
     r->ALIQ_IPI = it.pIPI;
     r->VL_IPI = it.vIPI;
-    if (!d.exit && saleReturnCfop(it.cfop) && (taxedSituation(it.cstPis) || taxedSituation(it.cstCofins))) {
+    if (!d.exit && saleReturnCfop(it.cfop) && (m.cumulative || taxedSituation(it.cstPis) || taxedSituation(it.cstCofins))) {
         returnedSale(*r, m, sums, d, it, where);
         return;
     }

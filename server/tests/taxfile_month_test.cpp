@@ -1059,6 +1059,46 @@ TEST_F(MesFiscal, DevolucaoNoRegimeCumulativo)
     EXPECT_TRUE(recordsOf(text, "M100").empty());
 }
 
+// The cumulative regime, the sales' base less their ICMS: a sale returned through a note whose
+// rule gives the entry no credit (70, no base) still comes off the base, by the goods it gives
+// back less their ICMS.
+TEST_F(MesFiscal, DevolucaoSemCreditoSaiDaBaseCumulativa)
+{
+    using V = std::vector<std::string>;
+    setting("SPED_COD_INC_TRIB", "2 - Escrituração de operações com incidência exclusivamente no regime cumulativo");
+    setting("SPED_IND_REG_CUM", "9 - Regime de Competência - Escrituração detalhada");
+    // 24,95 (ICMS 4,49, base 20,46) and 401,54 (ICMS 72,28, base 329,26): 349,72 of base.
+    auto item = [](double total, double icms) {
+        return Json{{"quantidade", 1}, {"valorUnitario", total}, {"valorTotal", total}, {"baseCalculo_Icms", total},
+                    {"valor_Icms", icms}, {"pis", 0.65}, {"cofins", 3.0}, {"valor_Base_PIS_COFINS", total - icms}};
+    };
+    const std::int64_t returned = sale("55", item(24.95, 4.49), {{{"valorTotal", 24.95}}}, {});
+    sale("55", item(401.54, 72.28), {{{"valorTotal", 401.54}}}, {});
+    Json back = item(24.95, 4.49);
+    back.update({{"operacao", "1.202"}, {"cst_Pis", "70"}, {"pis", 0}, {"cst_Cofins", "70"}, {"cofins", 0}, {"valor_Base_PIS_COFINS", 0}});
+    const std::int64_t entry = sale("55", back, {}, {{"cfop_Desc", "1.202 - Devolução de venda"}, {"finalidade", "4 - Devolução"},
+                                                     {"devolucao_Ref", invoiceOf(returned).value("referencia", 0LL)}});
+    const std::string text = fileOf("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
+    // The return's C170 as its note says: 70, nothing of base or amount.
+    const auto c170 = recordsOf(text, "C170");
+    ASSERT_EQ(c170.size(), 3u) << text;
+    EXPECT_EQ(V({c170[2][10], c170[2][24], c170[2][30]}), V({"1202", "70", "70"})) << text;
+    // 349,72 less 24,95 - 4,49 = 20,46 returned: 329,26; PIS 329,26 x 0,65 % = 2,140 -> 2,14 and
+    // COFINS 329,26 x 3 % = 9,878 -> 9,88 (not 2,27 and 10,49 of the whole base).
+    EXPECT_EQ(recordsOf(text, "M210"), (std::vector<V>{{"M210", "51", "349,72", "349,72", "0,00", "20,46", "329,26", "0,6500",
+                                                         "", "", "2,14", "0,00", "0,00", "", "", "2,14"}}))
+        << text;
+    EXPECT_EQ(recordsOf(text, "M610"), (std::vector<V>{{"M610", "51", "349,72", "349,72", "0,00", "20,46", "329,26", "3,0000",
+                                                         "", "", "9,88", "0,00", "0,00", "", "", "9,88"}}))
+        << text;
+    const std::string number = std::to_string(invoiceOf(entry).value("numero", 0));
+    EXPECT_EQ(recordsOf(text, "M215"),
+              (std::vector<V>{{"M215", "0", "20,46", "02", number, "Devolu\xE7\xE3o de venda", "10032024", "", "11222333000181", ""}}));
+    EXPECT_EQ(recordsOf(text, "M615").size(), 1u) << text;
+    EXPECT_EQ(recordsOf(text, "M205"), (std::vector<V>{{"M205", "12", "810902", "2,14"}}));
+    EXPECT_EQ(recordsOf(text, "M605"), (std::vector<V>{{"M605", "12", "217201", "9,88"}}));
+}
+
 // A supplier's note with the poverty fund and IPI, an NFC-e of two alike items and an export.
 TEST_F(MesFiscal, CompraComFcpIpiENfceDeDoisItens)
 {
