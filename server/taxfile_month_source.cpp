@@ -279,6 +279,30 @@ std::string daysBefore(const std::string& day, int days)
     return t ? qv::formatDateTime("yyyy-mm-dd", *t - days) : day;
 }
 
+// The day a document without its stored XML was issued, as near as its row tells it: the row's
+// day ("yyyy-mm-dd", in the server's zone) when its access key (44 digits) says that month, or
+// else the day of the key's month (the month of its emission, in its issuer's zone) nearest to
+// the row's: the key's last day for a row made after that month, its first for one made before.
+std::string issuedDayOf(const Json& nf)
+{
+    const std::string rowDay = textNoCase(nf, "dataCadastro").substr(0, 10);
+    const std::string key = fiscal::digitsOnly(textNoCase(nf, "chave"));
+    if (key.size() != 44 || rowDay.size() != 10)
+        return rowDay;
+    const std::string month = "20" + key.substr(2, 2) + "-" + key.substr(4, 2);
+    if (key.substr(4, 2) < "01" || key.substr(4, 2) > "12" || rowDay.substr(0, 7) == month)
+        return rowDay;
+    if (rowDay.substr(0, 7) < month)
+        return month + "-01";
+    int y = std::atoi(month.substr(0, 4).c_str()), m = std::atoi(month.substr(5, 2).c_str()) + 1;
+    if (m > 12) {
+        m = 1;
+        ++y;
+    }
+    const std::string next = std::to_string(y) + (m < 10 ? "-0" : "-") + std::to_string(m) + "-01";
+    return daysBefore(next, 1);
+}
+
 // What the month's reading asks of each invoice row, looked up in its data once.
 struct RowFacts {
     int model = 0;
@@ -794,7 +818,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
             continue;
         }
         if (status == "contingencia") {
-            const std::string day = textNoCase(nf, "dataCadastro").substr(0, 10);
+            const std::string day = issuedDayOf(nf);
             if (day >= start && day <= end)
                 throw Refusal(named(nf) + " foi emitida em contingência e ainda não foi autorizada: transmita-a antes "
                                           "de gerar o arquivo.");
@@ -809,7 +833,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
             std::rethrow_exception(batch->failed[inBatch]);
         if (status == "cancelada") {
             // A cancelled document is declared by its key (and, where a file asks, its
-            // participant); its emission date, when the XML is not there, is the row's day.
+            // participant); its emission date, when the XML is not there, is its key's month's.
             Document d;
             if (hasXml)
                 d = std::move(*batch->read[inBatch]);
@@ -820,7 +844,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
             d.key = fiscal::digitsOnly(textNoCase(nf, "chave"));
             d.cancelled = true;
             if (!hasXml)
-                d.issued = textNoCase(nf, "dataCadastro").substr(0, 10);
+                d.issued = issuedDayOf(nf);
             if (d.issued < start || d.issued > end)
                 continue;
             if (d.key.size() != 44)
@@ -829,7 +853,7 @@ std::vector<Document> StoreMonthSource::documents(const std::string& start, cons
             continue;
         }
         if (!hasXml) {
-            const std::string day = textNoCase(nf, "dataCadastro").substr(0, 10);
+            const std::string day = issuedDayOf(nf);
             if (day < start || day > end)
                 continue;
             throw Refusal(named(nf) + " está emitida mas o XML autorizado dela não está guardado no servidor: consulte "

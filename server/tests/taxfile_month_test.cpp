@@ -17,6 +17,7 @@
 #include "base64.h"
 #include "FscNFe.h"
 #include "efd_balances.h"
+#include "fiscal_documents.h"
 #include "fiscal_routes.h"
 #include "month_source.h"
 #include "process_table.h"
@@ -61,7 +62,7 @@ protected:
     // A sale of one item (the item's members changed by `item`) with its installments and the
     // invoice header changed by `header`, made on 10/03/2024; issued, answers the record.
     std::int64_t sale(const std::string& model, const Json& item, const std::vector<Json>& installments, const Json& header,
-                      const std::vector<Json>& moreItems = {})
+                      const std::vector<Json>& moreItems = {}, const std::string& expected = "Nota Fiscal enviada com sucesso")
     {
         const std::int64_t record = ++lastRecord_;
         for (std::size_t n = 0; n < moreItems.size(); ++n) {   // the items after the first, whole
@@ -91,7 +92,7 @@ protected:
         insert("notafiscal", nf);
         const std::string answer =
             rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef)).json().get<std::string>();
-        EXPECT_EQ(answer, "Nota Fiscal enviada com sucesso") << model << " " << header.dump();
+        EXPECT_EQ(answer, expected) << model << " " << header.dump();
         return record;
     }
     Json invoiceOf(std::int64_t record) { return get("notafiscal/registro_Ref=" + std::to_string(record)).json().back(); }
@@ -714,6 +715,48 @@ TEST_F(MesFiscal, VendaNoFimDoUltimoDiaComOServidorAFrente)
     EXPECT_EQ(recordsOf(october, "E110").at(0).at(1), "0,00") << october;
     const std::string sintegraOctober = fileOf("GerarSintegra/datai=2024-10-01&dataf=2024-10-31&registro=;50;&");
     EXPECT_EQ(sintegraOctober.find("\r\n50"), std::string::npos) << sintegraOctober;
+}
+
+// At the same moment (23:30 of 30 September in São Paulo, 02:30 of 1 October by the server's
+// clock) an NF-e left in contingency, the authority not answering, and a sale whose authorised
+// XML was lost afterwards: each is September's by its own access key, and stops September's files,
+// not October's.
+TEST_F(MesFiscal, NotasDoFimDoMesPelaPropriaDataComOServidorAFrente)
+{
+    clock_ = qv::encodeDateTime(2024, 10, 1, 2, 30, 0, 0);   // the instant, in UTC
+    const Json item{{"quantidade", 1}, {"valorUnitario", 100.0}, {"valorTotal", 100.0}, {"baseCalculo_Icms", 100.0},
+                    {"valor_Icms", 18.0}, {"valor_Base_PIS_COFINS", 100.0}};
+    const Json rowMade{{"dataCadastro", "2024-10-01T02:30:00.000"}};
+    server_->setFiscalSimulation(demo_.companyRef, {FiscalSimulation::Mode::NoAnswer, 0, "", ""});
+    const std::int64_t waiting = sale("55", item, {{{"valorTotal", 100.0}}}, rowMade, {}, fiscal::officialReason(108));
+    server_->setFiscalSimulation(demo_.companyRef, {FiscalSimulation::Mode::Authorise, 0, "", ""});
+    ASSERT_EQ(invoiceOf(waiting).value("status", ""), "Contingencia");
+    const std::string waitingKey = qv::digitsOnly(invoiceOf(waiting).value("chave", std::string()));
+    ASSERT_EQ(waitingKey.substr(2, 4), "2409");
+    const std::string number = std::to_string(invoiceOf(waiting).value("numero", 0));
+    const std::string contingency = "ERRO A NF-e " + number + " (série 1) foi emitida em contingência e ainda não foi "
+                                    "autorizada: transmita-a antes de gerar o arquivo.";
+    for (const char* request : {"GerarSpedFiscal/datai=2024-09-01&dataf=2024-09-30", "GerarSpedPisCofins/datai=2024-09-01&dataf=2024-09-30&",
+                                "GerarSintegra/datai=2024-09-01&dataf=2024-09-30&registro=;50;&"})
+        EXPECT_EQ(refusalOf(request), contingency) << request;
+    EXPECT_TRUE(recordsOf(fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31"), "C100").empty());
+    // Its row taken out of the way (an invoice rejected), the sale whose XML is gone.
+    Author admin;
+    admin.company = demo_.companyRef;
+    admin.user = demo_.userRef;
+    ASSERT_TRUE(server_->records().update(admin, *findTable("notafiscal"), invoiceOf(waiting).value("referencia", 0LL),
+                                          {{"status", "Rejeitada"}}));
+    const std::int64_t lost = sale("55", item, {{{"valorTotal", 100.0}}}, rowMade);
+    const Json stored = get("RepositorioXML/codnotafiscal=" + std::to_string(invoiceOf(lost).value("referencia", 0LL)) +
+                            "&tipo=Retorno_NFE&")
+                            .json()
+                            .back();
+    ASSERT_TRUE(server_->records().markDeleted(admin, *findTable("repositorioxml"), stored.value("referencia", 0LL)));
+    EXPECT_EQ(refusalOf("GerarSpedFiscal/datai=2024-09-01&dataf=2024-09-30"),
+              "ERRO A NF-e " + std::to_string(invoiceOf(lost).value("numero", 0)) +
+                  " (série 1) está emitida mas o XML autorizado dela não está guardado no servidor: consulte a nota (ou "
+                  "emita-a de novo) antes de gerar o arquivo.");
+    EXPECT_TRUE(recordsOf(fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31"), "C100").empty());
 }
 
 // The balances read back from a file's block E: the period it closes, the ICMS credit and, per
