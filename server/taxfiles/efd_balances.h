@@ -24,14 +24,22 @@ struct CarriedBalances {
         Currency difal, fcp;
     };
     std::map<std::string, Difal> difal;   // by state
+    bool ipiSettled = false;   // the file settles the IPI (E520)
 };
 
 // The balances a file's text carries, read by the SPED Fiscal records' readers generated from the
-// layout (fiscal_taxfiles, efd_icms_ipi_gerado.h), or none when the text is no SPED Fiscal of the
-// period ending on `lastDay` ("ddmmyyyy"): it does not open with a 0000 line of that period, or
-// a line of its block E cannot be read (an amount that is none, has more decimals than its
-// field's or is below zero, a balance missing).
-std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const std::string& lastDay);
+// layout (fiscal_taxfiles, efd_icms_ipi_gerado.h), or none when the text is no whole SPED Fiscal
+// of the period ending on `lastDay` ("ddmmyyyy"): it does not open with a 0000 line of that
+// period, it has no E110 or does not end with its 9999 (a file cut short), or a line of its block E
+// cannot be read (an amount that is none, has more decimals than its field's or is below zero, a
+// balance missing). `opening`, when given, gets what the file started from (E110 field 10, E210
+// field 03, E310 fields 03 and 13, E520 field 02).
+std::optional<CarriedBalances> carriedBalancesOf(const std::string& text, const std::string& lastDay,
+                                                 CarriedBalances* opening = nullptr);
+
+// Whether a file that started from `began` started from what the previous month's file now
+// carries (the IPI when the file settles it).
+bool sameStart(const CarriedBalances& began, const CarriedBalances& carried);
 
 // What the latest file of the month before a month says: no such file (`file` empty), a file
 // that cannot be read (`file` named, no `value`), or what the file carries.
@@ -39,6 +47,7 @@ template <class T>
 struct PreviousFile {
     std::string file;   // the name of the latest file of that month
     std::optional<T> value;
+    std::optional<T> opening;   // what that file started from, when it is read
 };
 
 // The balances of the latest SPED Fiscal made in `folder` (the company's own files, named
@@ -69,10 +78,17 @@ struct CarriedCredits {
 
 // The credits an EFD-Contribuições text leaves to the next month (its 1100 and 1500 rows with a
 // final balance, SLD_CRED_FIM), read by the file's reader of fiscal_taxfiles (TFscSpedPCImportar),
-// or none when the text is no such file of the period ending on `lastDay` ("ddmmyyyy"): it does
-// not open with a 0000 line of that period, or a credit-control row cannot be read or does not
-// add up.
-std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const std::string& lastDay);
+// or none when the text is no whole such file of the period ending on `lastDay` ("ddmmyyyy"): it
+// does not open with a 0000 line of that period, it has no block 1 (1001) or does not end with its
+// 9999 (a file cut short), or a credit-control row cannot be read or does not add up. `opening`,
+// when given, gets the credits of earlier months the file started from, as the month before left
+// them.
+std::optional<CarriedCredits> carriedCreditsOf(const std::string& text, const std::string& lastDay,
+                                               CarriedCredits* opening = nullptr);
+
+// Whether a file that started from the credits `began` started from what the previous month's
+// file now leaves, credit by credit.
+bool sameStart(const CarriedCredits& began, const CarriedCredits& carried);
 
 // The credits left by the latest EFD-Contribuições made in `folder` (files named `<prefix>...`) for
 // the period ending on the day before `start` ("yyyy-mm-dd"), as previousBalances finds it.

@@ -182,12 +182,25 @@ std::string describe(const std::vector<CarriedCredit>& credits, const char* name
 
 // What a month starts from, by the rule every file of balances shares: the previous file read
 // back, or the first month's typed figures, or a refusal naming the month to make first.
-template <class T, class Typed, class Describe>
+template <class T, class Earlier, class Typed, class Describe>
 T opening(MonthSource& source, const std::string& start, const PreviousFile<T>& previous, const char* fileName,
-          Typed typed, Describe describeTyped)
+          Earlier previousOf, Typed typed, Describe describeTyped)
 {
     const std::string before = monthBefore(start), month = monthOf(start);
+    const std::string first = qv::trim(source.setting("SPED_PRIMEIRO_MES"));
     if (previous.value) {
+        // The previous file must have started from what its own month before now carries: a
+        // file made before an earlier month was made again carries balances that are no more.
+        // The first month's file started from the balances typed, not from a file.
+        const std::string beforeStart = before.substr(3, 4) + "-" + before.substr(0, 2) + "-01";
+        if (previous.opening && first != before) {
+            const PreviousFile<T> earlier = previousOf(beforeStart);
+            if (earlier.value && !sameStart(*previous.opening, *earlier.value))
+                throw Refusal("O " + std::string(fileName) + " de " + before + " guardado no servidor (arquivo " + previous.file +
+                              ") começou de saldos de " + monthBefore(beforeStart) +
+                              " que mudaram depois (esse mês foi gerado de novo): gere de novo o " + fileName + " de " + before +
+                              " e depois o de " + month + ".");
+        }
         source.tell("Saldos de " + month + " vindos do " + fileName + " de " + before + " (arquivo " + previous.file + ").");
         return *previous.value;
     }
@@ -196,7 +209,6 @@ T opening(MonthSource& source, const std::string& start, const PreviousFile<T>& 
                       ") não se lê: gere de novo o " + fileName + " de " + before + " e depois o de " + month + ".");
     // The first month whose files are made here: the one the screen names, or one with no
     // document before it.
-    const std::string first = qv::trim(source.setting("SPED_PRIMEIRO_MES"));
     if (first != month && source.documentsBefore(start))
         throw Refusal("O " + std::string(fileName) + " de " + before + " ainda não foi gerado neste servidor e o de " + month +
                       " começa dos saldos que ele transporta: gere primeiro o " + fileName + " de " + before +
@@ -214,6 +226,7 @@ CarriedBalances openingBalances(MonthSource& source, const std::string& start)
 {
     return opening(
         source, start, source.previousBalances(start), "Sped Fiscal",
+        [&](const std::string& earlier) { return source.previousBalances(earlier); },
         [&] {
             return typedBalances(source.setting("SPED_SALDO_CREDOR_ANTERIOR"), source.setting("SPED_SALDO_ST_ANTERIOR"),
                                  source.setting("SPED_SALDO_DIFAL_ANTERIOR"), source.setting("SPED_SALDO_IPI_ANTERIOR"));
@@ -225,6 +238,7 @@ CarriedCredits openingCredits(MonthSource& source, const std::string& start)
 {
     return opening(
         source, start, source.previousCredits(start), "EFD-Contribuições",
+        [&](const std::string& earlier) { return source.previousCredits(earlier); },
         [&] { return typedCredits(source.setting("SPED_CREDITO_PIS_ANTERIOR"), source.setting("SPED_CREDITO_COFINS_ANTERIOR")); },
         [](const CarriedCredits& c) {
             std::string t = describe(c.pis, "PIS");

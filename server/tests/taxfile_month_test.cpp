@@ -659,13 +659,42 @@ TEST_F(MesFiscal, MesesSemArquivoAnteriorEPrimeiroMes)
     EXPECT_EQ(told(), "Primeiro mês da empresa neste sistema (10/2024): saldos informados na tela (ICMS 47,82; ST SP 1,00; "
                       "DIFAL RJ 4,40 e FCP 1,10). O arquivo já gerado de 11/2024 começou dos saldos que este mês tinha antes: "
                       "gere esse mês de novo, em ordem, a partir do seguinte a este.");
-    fileOf("GerarSpedFiscal/datai=2024-12-01&dataf=2024-12-31");
+    // December made next would start from November's old file, made from October's balances
+    // before October was made again: refused, naming November to make again first.
+    const std::string stale = refusalOf("GerarSpedFiscal/datai=2024-12-01&dataf=2024-12-31");
+    EXPECT_EQ(stale.rfind("ERRO O Sped Fiscal de 11/2024 guardado no servidor (arquivo SIMULADO_SpedFiscal_20241101_", 0), 0u)
+        << stale;
+    EXPECT_NE(stale.find(") começou de saldos de 10/2024 que mudaram depois (esse mês foi gerado de novo): gere de novo o Sped "
+                         "Fiscal de 11/2024 e depois o de 12/2024."),
+              std::string::npos)
+        << stale;
+    // November made again starts from October's 83,82; December then from November's.
+    EXPECT_EQ(recordsOf(fileOf("GerarSpedFiscal/datai=2024-11-01&dataf=2024-11-30"), "E110").at(0).at(13), "83,82");
+    EXPECT_EQ(recordsOf(fileOf("GerarSpedFiscal/datai=2024-12-01&dataf=2024-12-31"), "E110").at(0).at(9), "83,82");
     fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31");
     EXPECT_NE(told().find("Os arquivos já gerados de 11/2024 e 12/2024 começaram dos saldos que este mês tinha antes"),
               std::string::npos) << told();
+    // October made again with the same balances: November's file still starts from them.
+    EXPECT_EQ(recordsOf(fileOf("GerarSpedFiscal/datai=2024-12-01&dataf=2024-12-31"), "E110").at(0).at(9), "83,82");
     // A later month made is not named by an earlier one's file of another kind.
     fileOf("GerarSpedPisCofins/datai=2024-10-01&dataf=2024-10-31&");
     EXPECT_EQ(told().find("já gerado"), std::string::npos) << told();
+    // The same with the credits: November's EFD-Contribuições made from October's, October's made
+    // again after a third purchase (1,65 of PIS and 7,60 of COFINS more): December is refused,
+    // naming November.
+    fileOf("GerarSpedPisCofins/datai=2024-11-01&dataf=2024-11-30&");
+    purchase("2024-10-25", 1236);
+    fileOf("GerarSpedPisCofins/datai=2024-10-01&dataf=2024-10-31&");
+    const std::string staleCredits = refusalOf("GerarSpedPisCofins/datai=2024-12-01&dataf=2024-12-31&");
+    EXPECT_EQ(staleCredits.rfind("ERRO O EFD-Contribuições de 11/2024 guardado no servidor (arquivo SIMULADO_SpedPisCofins_", 0), 0u)
+        << staleCredits;
+    EXPECT_NE(staleCredits.find("gere de novo o EFD-Contribuições de 11/2024 e depois o de 12/2024."), std::string::npos)
+        << staleCredits;
+    fileOf("GerarSpedPisCofins/datai=2024-11-01&dataf=2024-11-30&");
+    const auto december1100 = recordsOf(fileOf("GerarSpedPisCofins/datai=2024-12-01&dataf=2024-12-31&"), "1100");
+    // 0,50 typed of September and 1,65 x 3 of October, carried.
+    ASSERT_EQ(december1100.size(), 2u);
+    EXPECT_EQ(december1100[1].at(17), "4,95");
 
     // October's latest file spoilt: November is refused, naming it.
     namespace fs = std::filesystem;
@@ -715,6 +744,47 @@ TEST_F(MesFiscal, VendaNoFimDoUltimoDiaComOServidorAFrente)
     EXPECT_EQ(recordsOf(october, "E110").at(0).at(1), "0,00") << october;
     const std::string sintegraOctober = fileOf("GerarSintegra/datai=2024-10-01&dataf=2024-10-31&registro=;50;&");
     EXPECT_EQ(sintegraOctober.find("\r\n50"), std::string::npos) << sintegraOctober;
+}
+
+// A previous month's file cut short is refused by its name, as one that cannot be read: a SPED
+// Fiscal that ends before block E (no E110, no 9999), an EFD-Contribuições that ends before block
+// 1 where its credits are controlled. One with a UTF-8 byte-order mark is read.
+TEST_F(MesFiscal, ArquivoAnteriorCortadoOuComMarca)
+{
+    namespace fs = std::filesystem;
+    setting("SPED_PRIMEIRO_MES", "10/2024");
+    setting("SPED_SALDO_CREDOR_ANTERIOR", "33,33");
+    purchase("2024-10-05", 1234);   // 18,00 of ICMS, 1,65 of PIS and 7,60 of COFINS of credit
+    const std::string fiscal = fileOf("GerarSpedFiscal/datai=2024-10-01&dataf=2024-10-31");
+    const std::string contributions = fileOf("GerarSpedPisCofins/datai=2024-10-01&dataf=2024-10-31&");
+    ASSERT_EQ(recordsOf(fiscal, "E110").at(0).at(13), "51,33");
+    ASSERT_EQ(recordsOf(contributions, "1100").size(), 1u) << contributions;
+    const fs::path folder = server_->dataDir() / "arquivos_fiscais" / std::to_string(demo_.companyRef);
+    int later = 0;
+    // A file of October written after the made one, as the latest of the month.
+    auto written = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        fs::last_write_time(folder / name, fs::file_time_type::clock::now() + std::chrono::hours(++later));
+    };
+    written("SIMULADO_SpedFiscal_2024-10-01_cortado.txt", fiscal.substr(0, fiscal.find("|E001|")));
+    EXPECT_EQ(refusalOf("GerarSpedFiscal/datai=2024-11-01&dataf=2024-11-30"),
+              "ERRO O Sped Fiscal de 10/2024 guardado no servidor (arquivo SIMULADO_SpedFiscal_2024-10-01_cortado.txt) não se lê: "
+              "gere de novo o Sped Fiscal de 10/2024 e depois o de 11/2024.");
+    written("SIMULADO_SpedFiscal_2024-10-01_sem9999.txt", fiscal.substr(0, fiscal.find("|9999|")));
+    EXPECT_NE(refusalOf("GerarSpedFiscal/datai=2024-11-01&dataf=2024-11-30").find("(arquivo SIMULADO_SpedFiscal_2024-10-01_sem9999.txt) não se lê"),
+              std::string::npos);
+    written("SIMULADO_SpedPisCofins_2024-10-01_cortado.txt", contributions.substr(0, contributions.find("|1001|")));
+    EXPECT_EQ(refusalOf("GerarSpedPisCofins/datai=2024-11-01&dataf=2024-11-30&"),
+              "ERRO O EFD-Contribuições de 10/2024 guardado no servidor (arquivo SIMULADO_SpedPisCofins_2024-10-01_cortado.txt) não "
+              "se lê: gere de novo o EFD-Contribuições de 10/2024 e depois o de 11/2024.");
+    written("SIMULADO_SpedFiscal_2024-10-01_marca.txt", "\xEF\xBB\xBF" + fiscal);
+    written("SIMULADO_SpedPisCofins_2024-10-01_marca.txt", "\xEF\xBB\xBF" + contributions);
+    EXPECT_EQ(recordsOf(fileOf("GerarSpedFiscal/datai=2024-11-01&dataf=2024-11-30"), "E110").at(0).at(9), "51,33");
+    EXPECT_EQ(told(), "Saldos de 11/2024 vindos do Sped Fiscal de 10/2024 (arquivo SIMULADO_SpedFiscal_2024-10-01_marca.txt).");
+    const auto november = recordsOf(fileOf("GerarSpedPisCofins/datai=2024-11-01&dataf=2024-11-30&"), "1100");
+    EXPECT_EQ(told(), "Saldos de 11/2024 vindos do EFD-Contribuições de 10/2024 (arquivo SIMULADO_SpedPisCofins_2024-10-01_marca.txt).");
+    ASSERT_EQ(november.size(), 1u);
+    EXPECT_EQ(november[0].at(17), "1,65");
 }
 
 // At the same moment (23:30 of 30 September in São Paulo, 02:30 of 1 October by the server's
@@ -771,26 +841,41 @@ TEST(SaldosDoArquivo, LidosDoBlocoE)
                              "|E300|RJ|01022024|29022024|\r\n"
                              "|E310|0|4,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|4,40|0,00|1,10|0,00|0,00|0,00|0,00|0,00|0,00|"
                              "0,00|1,10|0,00|\r\n";
-    const auto b = taxfiles::carriedBalancesOf(file, "29022024");
+    const std::string end = "|E990|8|\r\n|9999|10|\r\n";
+    const auto b = taxfiles::carriedBalancesOf(file + end, "29022024");
     ASSERT_TRUE(b.has_value());
     EXPECT_EQ(b->icms, Currency::parse("18"));
     EXPECT_EQ(b->st, (std::map<std::string, Currency>{{"SP", Currency::parse("5.03")}}));
     ASSERT_EQ(b->difal.count("RJ"), 1u);
     EXPECT_EQ(b->difal.at("RJ").difal, Currency::parse("4.40"));
     EXPECT_EQ(b->difal.at("RJ").fcp, Currency::parse("1.10"));
-    EXPECT_FALSE(taxfiles::carriedBalancesOf(file, "31012024").has_value());   // another period
-    std::string bad = file;
+    EXPECT_FALSE(taxfiles::carriedBalancesOf(file + end, "31012024").has_value());   // another period
+    std::string bad = file + end;
     bad.replace(bad.find("|18,00|0,00|\r\n|E200"), 7, "|18.00|");
     EXPECT_FALSE(taxfiles::carriedBalancesOf(bad, "29022024").has_value());
     EXPECT_FALSE(taxfiles::carriedBalancesOf("|E110|0,00|\r\n", "29022024").has_value());   // no 0000 first
+    // A file cut short: without its closing line, or ending before block E; with a signature
+    // after its 9999, or without its block E's closing line, it is whole.
+    EXPECT_FALSE(taxfiles::carriedBalancesOf(file, "29022024").has_value());
+    EXPECT_FALSE(taxfiles::carriedBalancesOf(file.substr(0, file.find("|E110|")) + end, "29022024").has_value());
+    EXPECT_TRUE(taxfiles::carriedBalancesOf(file + end + "SBRCAAEPDR0\r\n|E520|ilegível|\r\n", "29022024").has_value());
+    EXPECT_TRUE(taxfiles::carriedBalancesOf(file + "|9999|9|\r\n", "29022024").has_value());
+    // What the file started from: E110 field 10, E210 field 03, E310 fields 03 and 13.
+    taxfiles::CarriedBalances began;
+    ASSERT_TRUE(taxfiles::carriedBalancesOf(file + end, "29022024", &began).has_value());
+    EXPECT_EQ(began.icms, Currency());
+    EXPECT_TRUE(began.st.empty());
+    ASSERT_EQ(began.difal.count("RJ"), 1u);
+    EXPECT_EQ(began.difal.at("RJ").difal, Currency::parse("4.40"));
+    EXPECT_EQ(began.difal.at("RJ").fcp, Currency::parse("1.10"));
     // The IPI credit carried is E520's field 07 (VL_SC_IPI); a balance below zero, or one with a
     // digit past the layout's two decimals, is none.
-    const auto ipi = taxfiles::carriedBalancesOf(file + "|E520|0,00|0,00|5,00|0,00|0,00|5,00|0,00|\r\n", "29022024");
+    const auto ipi = taxfiles::carriedBalancesOf(file + "|E520|0,00|0,00|5,00|0,00|0,00|5,00|0,00|\r\n" + end, "29022024");
     ASSERT_TRUE(ipi.has_value());
     EXPECT_EQ(ipi->ipi, Currency::parse("5"));
     for (const char* odd : {"|E520|0,00|0,00|5,00|0,00|0,00|-5,00|0,00|\r\n", "|E520|0,00|0,00|5,00|0,00|0,00|5,001|0,00|\r\n",
                             "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|\r\n"})   // no field 14
-        EXPECT_FALSE(taxfiles::carriedBalancesOf(file + odd, "29022024").has_value()) << odd;
+        EXPECT_FALSE(taxfiles::carriedBalancesOf(file + odd + end, "29022024").has_value()) << odd;
 }
 
 // The credits an EFD-Contribuições leaves to the next month, read from its 1100/1500 rows: only
@@ -798,11 +883,14 @@ TEST(SaldosDoArquivo, LidosDoBlocoE)
 // (a credit transferred, field 16) or a file of another period gives none.
 TEST(SaldosDoArquivo, CreditosDoBloco1)
 {
-    const std::string file = "|0000|006|0|||01032024|31032024|Loja|11222333000181|SP|3550308||00|2|\r\n"
-                             "|1100|022024|01||101|5,00|0,00|5,00|1,00|0,00|0,00|4,00|4,00|0,00|0,00|0,00|0,00|0,00|\r\n"
+    const std::string head = "|0000|006|0|||01032024|31032024|Loja|11222333000181|SP|3550308||00|2|\r\n";
+    const std::string rows = "|1100|022024|01||101|5,00|0,00|5,00|1,00|0,00|0,00|4,00|4,00|0,00|0,00|0,00|0,00|0,00|\r\n"
                              "|1100|032024|01||201|0,96|0,00|0,96|0,00|0,00|0,00|0,96|0,69|0,00|0,00|0,00|0,00|0,27|\r\n"
                              "|1500|022024|01||101|9,00|0,00|9,00|2,00|1,00|0,00|6,00|3,00|0,00|0,00|0,00|0,00|3,00|\r\n";
-    const auto c = taxfiles::carriedCreditsOf(file, "31032024");
+    const std::string block1 = "|1001|0|\r\n" + rows + "|1990|5|\r\n", end = "|9990|2|\r\n|9999|8|\r\n";
+    const std::string file = head + block1 + end;
+    taxfiles::CarriedCredits began;
+    const auto c = taxfiles::carriedCreditsOf(file, "31032024", &began);
     ASSERT_TRUE(c.has_value());
     ASSERT_EQ(c->pis.size(), 1u);   // 101 of February was used up
     EXPECT_EQ(c->pis[0].period, "032024");
@@ -813,10 +901,24 @@ TEST(SaldosDoArquivo, CreditosDoBloco1)
     EXPECT_EQ(c->cofins[0].discounted, Currency::parse("5"));   // 2,00 before February and 3,00 in it
     EXPECT_EQ(c->cofins[0].refunded, Currency::parse("1"));
     EXPECT_EQ(c->cofins[0].available, Currency::parse("3"));
+    // What the file started from: February's credits as February's file left them (the used
+    // before and available fields), not March's own.
+    ASSERT_EQ(began.pis.size(), 1u);
+    EXPECT_EQ(began.pis[0].period, "022024");
+    EXPECT_EQ(began.pis[0].discounted, Currency::parse("1"));
+    EXPECT_EQ(began.pis[0].available, Currency::parse("4"));
+    ASSERT_EQ(began.cofins.size(), 1u);
+    EXPECT_EQ(began.cofins[0].available, Currency::parse("6"));
     EXPECT_FALSE(taxfiles::carriedCreditsOf(file, "29022024").has_value());
     std::string moved = file;
     moved.replace(moved.find("|0,00|0,00|0,27|"), 16, "|0,10|0,00|0,17|");
     EXPECT_FALSE(taxfiles::carriedCreditsOf(moved, "31032024").has_value());
+    // Cut short before block 1, or before its closing line: unreadable. With a UTF-8 byte-order
+    // mark, or a signature after the 9999, it is read.
+    EXPECT_FALSE(taxfiles::carriedCreditsOf(head + end, "31032024").has_value());
+    EXPECT_FALSE(taxfiles::carriedCreditsOf(head + block1, "31032024").has_value());
+    EXPECT_TRUE(taxfiles::carriedCreditsOf("\xEF\xBB\xBF" + file, "31032024").has_value());
+    EXPECT_TRUE(taxfiles::carriedCreditsOf(file + "SBRCAAEPDR0\r\n|1100|ilegível|\r\n", "31032024").has_value());
 }
 
 // A sale to a consumer of RJ with DIFAL and its return in the same month: the return's NF-e

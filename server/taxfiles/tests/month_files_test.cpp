@@ -44,11 +44,11 @@ public:
     bool earlier = false;   // documents before the month
     PreviousFile<CarriedBalances> previousBalances(const std::string&) override
     {
-        return {before || unreadable ? "SIMULADO_SpedFiscal_anterior.txt" : "", before};
+        return {before || unreadable ? "SIMULADO_SpedFiscal_anterior.txt" : "", before, std::nullopt};
     }
     PreviousFile<CarriedCredits> previousCredits(const std::string&) override
     {
-        return {credits || unreadable ? "SIMULADO_SpedPisCofins_anterior.txt" : "", credits};
+        return {credits || unreadable ? "SIMULADO_SpedPisCofins_anterior.txt" : "", credits, std::nullopt};
     }
     bool documentsBefore(const std::string&) override { return earlier; }
     std::string setting(const std::string& key) override
