@@ -1,6 +1,9 @@
 #include "opening_balances.h"
 
+#include <set>
+
 #include "datetime.h"
+#include "efd_txt.h"
 #include "decimal.h"
 #include "month_source.h"
 #include "number_format.h"
@@ -27,19 +30,44 @@ std::string monthBefore(const std::string& start)
 
 std::string reais(Currency v) { return qv::formatNumber(v.toLongDouble(), 2); }
 
-[[noreturn]] void refuseTyped(const std::string& field, const std::string& text, const char* example)
+[[noreturn]] void refuseTyped(const std::string& field, const std::string& text, const char* example, const std::string& why = {})
 {
-    throw Refusal("O texto \"" + text + "\" de \"" + field + "\" não se lê: escreva-o como " + example +
-                  " (ou deixe-o vazio) e gere o arquivo de novo.");
+    throw Refusal("O texto \"" + text + "\" de \"" + field + "\" não se lê" + (why.empty() ? "" : " (" + why + ")") +
+                  ": escreva-o como " + example + " (ou deixe-o vazio) e gere o arquivo de novo.");
 }
 
-// An amount typed ("1.234,56"); empty is none.
-std::optional<Currency> typedMoney(const std::string& text)
+// An amount typed as money: digits, grouped by thousands with "." or not, and at most two
+// decimals after ","; empty is none. No sign, exponent or third decimal.
+std::optional<Currency> typedMoney(const std::string& typed)
 {
-    const auto v = qv::parseTypedNumber(qv::trim(text));
-    if (!v || *v < 0 || *v > 900000000000000.0L)
+    const std::string text = qv::trim(typed);
+    const std::size_t comma = text.find(',');
+    const std::string whole = text.substr(0, comma), cents = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+    auto digits = [](const std::string& t) { return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos; };
+    if (whole.empty() || (comma != std::string::npos && (!digits(cents) || cents.size() > 2)))
         return std::nullopt;
-    return qv::roundCents(Currency::fromLongDouble(*v));
+    std::string plain;
+    if (whole.find('.') == std::string::npos) {
+        if (!digits(whole))
+            return std::nullopt;
+        plain = whole;
+    } else {   // groups of three after the first of one to three digits
+        for (std::size_t p = 0, group = 0;; ++group) {
+            const std::size_t q = std::min(whole.find('.', p), whole.size());
+            const std::string part = whole.substr(p, q - p);
+            if (!digits(part) || (group == 0 ? part.size() > 3 : part.size() != 3))
+                return std::nullopt;
+            plain += part;
+            if (q == whole.size())
+                break;
+            p = q + 1;
+        }
+    }
+    std::int64_t raw = 0;
+    if (qv::readAmount(plain + (cents.empty() ? "" : "," + cents), ',', raw) != qv::AmountRead::Ok ||
+        raw > Currency::parse("900000000000000").raw())
+        return std::nullopt;
+    return Currency::fromRaw(raw);
 }
 
 // The parts of a typed list, split at ";", blanks around each taken off and empty parts left out.
@@ -57,27 +85,41 @@ std::vector<std::string> partsOf(const std::string& text)
     return out;
 }
 
-bool isState(const std::string& uf)
-{
-    return uf.size() == 2 && uf[0] >= 'A' && uf[0] <= 'Z' && uf[1] >= 'A' && uf[1] <= 'Z';
-}
+// A state of the country (not "EX", abroad).
+bool isState(const std::string& uf) { return uf != "EX" && efd::ChecarUF(uf); }
 
-// "UF=<value>" parts: the state and the text after "=".
+// "UF=<value>" parts: the state and the text after "="; each state once.
 template <class Read>
 void perState(const std::string& text, const char* field, const char* example, Read read)
 {
+    std::set<std::string> seen;
     for (const std::string& part : partsOf(text)) {
         const std::size_t eq = part.find('=');
         const std::string uf = qv::toUpperAscii(qv::trim(part.substr(0, eq)));
-        if (eq == std::string::npos || !isState(uf) || !read(uf, qv::trim(part.substr(eq + 1))))
+        if (eq == std::string::npos)
+            refuseTyped(field, part, example);
+        if (!isState(uf))
+            refuseTyped(field, part, example, "\"" + uf + "\" não é uma UF");
+        if (!seen.insert(uf).second)
+            refuseTyped(field, part, example, "a UF " + uf + " já foi informada antes");
+        if (!read(uf, qv::trim(part.substr(eq + 1))))
             refuseTyped(field, part, example);
     }
 }
 
-std::vector<CarriedCredit> creditsOf(const std::string& text, const char* field)
+// A type of credit of the guide's table: of revenue taxed in the home market (1xx), not taxed
+// there (2xx) and of exports (3xx), each 01 to 09 or 99.
+bool creditType(int type)
+{
+    const int group = type / 100, kind = type % 100;
+    return group >= 1 && group <= 3 && ((kind >= 1 && kind <= 9) || kind == 99);
+}
+
+std::vector<CarriedCredit> creditsOf(const std::string& text, const char* field, const std::string& fileMonth)
 {
     static const char* example = "tipo mês/ano valor, separados por \";\" (por exemplo 101 09/2024 1,65; 201 08/2024 0,50)";
     std::vector<CarriedCredit> out;
+    std::set<std::pair<int, std::string>> seen;
     for (const std::string& part : partsOf(text)) {
         std::vector<std::string> words;
         for (std::size_t p = 0; p < part.size();) {
@@ -88,16 +130,27 @@ std::vector<CarriedCredit> creditsOf(const std::string& text, const char* field)
         }
         if (words.size() != 3)
             refuseTyped(field, part, example);
-        const int type = qv::parseInt32(words[0]).value_or(0);
         const std::string& month = words[1];
-        const std::optional<Currency> value = typedMoney(words[2]);
         const bool monthOk = month.size() == 7 && month[2] == '/' && qv::digitsOnly(month).size() == 6 &&
                              month.substr(0, 2) >= "01" && month.substr(0, 2) <= "12";
-        if (type < 101 || type > 999 || !monthOk || !value)
+        const auto type = qv::digitsOnly(words[0]) == words[0] ? qv::parseInt32(words[0]) : std::nullopt;
+        if (!type || !monthOk)
             refuseTyped(field, part, example);
+        if (!creditType(*type))
+            refuseTyped(field, part, example,
+                        "o tipo de crédito " + words[0] + " não é da tabela do guia: 101 a 109, 199, 201 a 209, 299, 301 a 309 ou 399");
+        // "yyyymm" to compare: a credit brought from before is of a month before the file's.
+        const std::string when = month.substr(3, 4) + month.substr(0, 2);
+        if (!fileMonth.empty() && when >= fileMonth.substr(3, 4) + fileMonth.substr(0, 2))
+            refuseTyped(field, part, example, "o mês " + month + " não é anterior ao do arquivo, " + fileMonth);
+        if (!seen.insert({*type, when}).second)
+            refuseTyped(field, part, example, "o crédito " + words[0] + " de " + month + " já foi informado antes");
+        const std::optional<Currency> value = typedMoney(words[2]);
+        if (!value)
+            refuseTyped(field, part, example, "valor em reais com até duas casas decimais, como 1.234,56");
         CarriedCredit c;
         c.period = month.substr(0, 2) + month.substr(3, 4);
-        c.code = type;
+        c.code = *type;
         c.worked = c.available = *value;
         if (c.available > Currency())
             out.push_back(std::move(c));
@@ -146,11 +199,12 @@ CarriedBalances typedBalances(const std::string& icms, const std::string& st, co
     return b;
 }
 
-CarriedCredits typedCredits(const std::string& pis, const std::string& cofins)
+CarriedCredits typedCredits(const std::string& pis, const std::string& cofins, const std::string& start)
 {
+    const std::string fileMonth = start.size() >= 7 ? monthOf(start) : std::string();
     CarriedCredits c;
-    c.pis = creditsOf(pis, "Créditos de PIS anteriores");
-    c.cofins = creditsOf(cofins, "Créditos de COFINS anteriores");
+    c.pis = creditsOf(pis, "Créditos de PIS anteriores", fileMonth);
+    c.cofins = creditsOf(cofins, "Créditos de COFINS anteriores", fileMonth);
     return c;
 }
 
@@ -239,7 +293,9 @@ CarriedCredits openingCredits(MonthSource& source, const std::string& start)
     return opening(
         source, start, source.previousCredits(start), "EFD-Contribuições",
         [&](const std::string& earlier) { return source.previousCredits(earlier); },
-        [&] { return typedCredits(source.setting("SPED_CREDITO_PIS_ANTERIOR"), source.setting("SPED_CREDITO_COFINS_ANTERIOR")); },
+        [&] {
+            return typedCredits(source.setting("SPED_CREDITO_PIS_ANTERIOR"), source.setting("SPED_CREDITO_COFINS_ANTERIOR"), start);
+        },
         [](const CarriedCredits& c) {
             std::string t = describe(c.pis, "PIS");
             const std::string cofins = describe(c.cofins, "COFINS");

@@ -26,9 +26,13 @@ CarriedBalances openingBalances(MonthSource& source, const std::string& start);
 CarriedCredits openingCredits(MonthSource& source, const std::string& start);
 
 // The typed balances of the first month, read from the settings' texts; a text that is not as
-// shown above is refused, naming the field and what to write.
+// shown above is refused, naming the field, the part of it and what to write: an amount not
+// written as money (digits, thousands grouped by ".", at most two decimals after ","), a state
+// that is none, a state or a credit (type and month) typed twice, a credit type outside the
+// guide's table, or a credit's month not before the month of the file starting at `start`
+// ("yyyy-mm-dd"; no such test without it).
 CarriedBalances typedBalances(const std::string& icms, const std::string& st, const std::string& difal,
                               const std::string& ipi = {});
-CarriedCredits typedCredits(const std::string& pis, const std::string& cofins);
+CarriedCredits typedCredits(const std::string& pis, const std::string& cofins, const std::string& start = {});
 
 } // namespace qv::server::taxfiles

@@ -258,6 +258,75 @@ TEST(MesDaFonte, CreditosDigitadosDoPrimeiroMes)
         EXPECT_THROW(typedCredits(bad, ""), Refusal) << bad;
 }
 
+// Typed balance lines of a first month (October 2024) the file cannot take, each refused naming
+// its line and what is wrong with it; and those it takes, to the cent.
+TEST(MesDaFonte, LinhasDeSaldosDigitados)
+{
+    const std::string st = "Saldo credor de ST anterior", difal = "Saldo credor de DIFAL/FCP anterior",
+                      pis = "Créditos de PIS anteriores", icms = "Saldo credor anterior";
+    const std::string stForm = "UF=valor, separados por \";\" (por exemplo SP=1,00; RJ=2,50)",
+                      difalForm = "UF=DIFAL/FCP, separados por \";\" (por exemplo RJ=4,40/1,10)",
+                      creditForm = "tipo mês/ano valor, separados por \";\" (por exemplo 101 09/2024 1,65; 201 08/2024 0,50)";
+    auto refused = [](const std::string& field, const std::string& line, const std::string& form, const std::string& why) {
+        return "O texto \"" + line + "\" de \"" + field + "\" não se lê" + (why.empty() ? "" : " (" + why + ")") +
+               ": escreva-o como " + form + " (ou deixe-o vazio) e gere o arquivo de novo.";
+    };
+    auto notMoney = [&](const std::string& text) {
+        return "O valor \"" + text + "\" de \"" + icms + "\" não é um valor em reais: corrija-o (por exemplo 1.234,56) e gere o "
+               "arquivo de novo.";
+    };
+    struct Case {
+        const char* what;
+        std::string icms, st, difal, pis, refusal;
+    } cases[] = {
+        {"UF que não é UF", "", "SP=1,00; XX=1,00", "", "", refused(st, "XX=1,00", stForm, "\"XX\" não é uma UF")},
+        {"exterior não é UF", "", "", "EX=1,00/0,00", "", refused(difal, "EX=1,00/0,00", difalForm, "\"EX\" não é uma UF")},
+        {"UF repetida", "", "SP=1,00; sp=2,00", "", "", refused(st, "sp=2,00", stForm, "a UF SP já foi informada antes")},
+        {"DIFAL repetido", "", "", "RJ=1,00/0,10; RJ=1,00/0,10", "",
+         refused(difal, "RJ=1,00/0,10", difalForm, "a UF RJ já foi informada antes")},
+        {"tipo fora da tabela", "", "", "", "999 09/2024 1,00",
+         refused(pis, "999 09/2024 1,00", creditForm,
+                 "o tipo de crédito 999 não é da tabela do guia: 101 a 109, 199, 201 a 209, 299, 301 a 309 ou 399")},
+        {"tipo 110", "", "", "", "110 09/2024 1,00",
+         refused(pis, "110 09/2024 1,00", creditForm,
+                 "o tipo de crédito 110 não é da tabela do guia: 101 a 109, 199, 201 a 209, 299, 301 a 309 ou 399")},
+        {"mês depois do arquivo", "", "", "", "101 09/2099 1,00",
+         refused(pis, "101 09/2099 1,00", creditForm, "o mês 09/2099 não é anterior ao do arquivo, 10/2024")},
+        {"mês do próprio arquivo", "", "", "", "101 10/2024 1,00",
+         refused(pis, "101 10/2024 1,00", creditForm, "o mês 10/2024 não é anterior ao do arquivo, 10/2024")},
+        {"crédito repetido", "", "", "", "101 09/2024 1,00; 201 09/2024 1,00; 101 09/2024 1,00",
+         refused(pis, "101 09/2024 1,00", creditForm, "o crédito 101 de 09/2024 já foi informado antes")},
+        {"três casas no crédito", "", "", "", "101 09/2024 0,015",
+         refused(pis, "101 09/2024 0,015", creditForm, "valor em reais com até duas casas decimais, como 1.234,56")},
+        {"três casas na ST", "", "SP=0,015", "", "", refused(st, "SP=0,015", stForm, "")},
+        {"três casas no ICMS", "0,015", "", "", "", notMoney("0,015")},
+        {"expoente", "1e3", "", "", "", notMoney("1e3")},
+        {"sinal", "-5,00", "", "", "", notMoney("-5,00")},
+        {"milhar mal agrupado", "1.23,00", "", "", "", notMoney("1.23,00")},
+        {"ponto decimal", "12.5", "", "", "", notMoney("12.5")},
+        {"aceitos", "1.234.567,8", "SP=1; rj=2,50", "RJ=4,40/1,10; MG=0/0,05", "101 09/2024 1,65; 101 08/2024 0,50; 301 09/2024 2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const CarriedBalances b = typedBalances(c.icms, c.st, c.difal);
+            const CarriedCredits k = typedCredits(c.pis, "", "2024-10-01");
+            EXPECT_EQ(c.refusal, "") << "not refused";
+            if (!c.refusal.empty())
+                continue;
+            EXPECT_EQ(b.icms, money("1234567.80"));
+            EXPECT_EQ(b.st, (std::map<std::string, Currency>{{"RJ", money("2.50")}, {"SP", money("1.00")}}));
+            ASSERT_EQ(b.difal.size(), 2u);
+            EXPECT_EQ(b.difal.at("MG").fcp, money("0.05"));
+            ASSERT_EQ(k.pis.size(), 3u);
+            EXPECT_EQ(k.pis[2].code, 301);
+            EXPECT_EQ(k.pis[2].available, money("2.00"));
+        } catch (const Refusal& r) {
+            EXPECT_EQ(std::string(r.what()), c.refusal);
+        }
+    }
+}
+
 TEST(MesDaFonte, SintegraEContribuicoesDaMesmaFonte)
 {
     FakeMonth m = shop();
