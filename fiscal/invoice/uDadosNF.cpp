@@ -261,13 +261,16 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     if (nf.IsIncluirDespesaIcms && it.ICMS > 0) b = MoedaDe(V) + Ex;
     if (saidaConsumidorFinal && b > Currency()) b = qv::roundCents(b + MoedaDe(it.Valor_IPI));
     const qv::Decimal reduzidaPropria = qv::Decimal::of(b) * Kx;
-    // The own operation's base with the freight the buyer pays, to the cent: the ICMS that the
-    // ST deducts is taken on it, also for a seller whose own base leaves the freight out.
+    // The own operation's base with the freight the buyer pays, to the cent: the freight is part
+    // of the ICMS base (LC 87/96 art. 13 §1º II b), so the reduction of the base cuts it too
+    // (1.000,00 + 50,00 at 33,33 % off: 1.050,00 x 0,6667 = 700,04). The ICMS that the ST
+    // deducts is taken on it, also for a seller whose own base leaves the freight out.
     const Currency baseOperacaoPropria = reduzidaPropria.sign() > 0
-        ? (reduzidaPropria + Exato(it.Rateamento_Frete)).cents() : Currency();
+        ? ((qv::Decimal::of(b) + Exato(it.Rateamento_Frete)) * Kx).cents() : Currency();
     if (importacao) {
-        // The base "por dentro": (freight + (V [+ E] + PIS + COFINS) x K) / (1 - ICMS%), the
-        // quotient rounded once, on the exact values.
+        // The base "por dentro": (freight + V [+ E] + PIS + COFINS) x K / (1 - ICMS%), the
+        // quotient rounded once, on the exact values; the reduction cuts the whole base, the
+        // freight in it.
         const qv::Decimal basePisCofins = Exato(it.Valor_Base_PIS_COFINS);
         const qv::Decimal Px = basePisCofins * Exato(it.PIS).percent() + basePisCofins * Exato(it.COFINS).percent();
         const double P = it.Valor_Base_PIS_COFINS * it.PIS / 100.0
@@ -278,12 +281,13 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         const qv::Decimal fatorx = qv::Decimal::ofInteger(1) - Exato(it.ICMS).percent();
         it.Valor_Base_PIS_COFINS = P / fator * K;
         const qv::Decimal reduzida = bx * Kx;
+        const qv::Decimal reduzidaComFrete = (bx + Exato(it.Rateamento_Frete)) * Kx;
         // A rate of 100 % or more leaves no base (the division has no meaning).
         if (fatorx.sign() > 0 && bx.sign() > 0)
             inicioST = qv::Decimal::of((bx + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).cents());
         if (c.ConsumidorNormal && c.BasesDeVenda) inicioST = inicioST + Exato(it.Valor_IPI);
         if (fatorx.sign() > 0 && reduzida.sign() > 0) {
-            it.Valor_Base_ICMS = (reduzida + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).toDouble();
+            it.Valor_Base_ICMS = reduzidaComFrete.dividedBy(fatorx, 2).toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
             w.BaseICMSSomada += it.Valor_Base_ICMS;
         } else {

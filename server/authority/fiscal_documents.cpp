@@ -562,8 +562,12 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
         } else if (group == "ICMS30") {
             substitution();
         } else if (group == "ICMS51") {
-            if (positive(amount("baseCalculo_Icms")))
+            // The FCP of a deferred item is owed on its base as the invoice computed it, beside
+            // the ICMS (vBCFCP, pFCP, vFCP after vICMS).
+            if (positive(amount("baseCalculo_Icms"))) {
                 deferred();
+                ownFcp(true);
+            }
         } else if (group == "ICMS60") {
             retained();
         } else if (group == "ICMS70") {
@@ -930,19 +934,19 @@ namespace {
 
 // The item's tax bases were computed before the header's discount, freight and expenses were
 // shared out to it: its shares now enter them as the tax engine puts them in. The ICMS base
-// loses the discount (as far as the base reduction keeps it) and gains the freight, and its ICMS
-// follows; the PIS/COFINS base gains freight and expenses and loses the discount, and also the
+// loses the discount and gains the freight, each as far as the base reduction keeps it, and its
+// ICMS follows; the PIS/COFINS base gains freight and expenses and loses the discount, and also the
 // added ICMS when the stored base shows the ICMS taken out of it.
 void addSharesToBases(Json& item, Currency discount, Currency freight, Currency expenses, Currency insurance)
 {
     const Currency oldBase = moneyOf(item, "baseCalculo_Icms"), oldIcms = moneyOf(item, "valor_Icms");
     Currency icms = oldIcms;
     if (positive(oldBase)) {
-        // As the invoice computes it: the goods with the insurance and other charges the buyer
-        // pays, kept by the base's reduction, and the freight whole.
+        // As the invoice computes it: the goods with the freight, insurance and other charges the
+        // buyer pays, all kept by the base's reduction (the freight is part of the base).
         const double reduction = number(item, "reducaoBase");
         const Currency kept = Currency(100) - (std::isfinite(reduction) ? Currency::fromDouble(reduction) : Currency());
-        const Currency base = oldBase + freight + qv::percentOf(expenses + insurance - discount, kept);
+        const Currency base = oldBase + qv::percentOf(freight + expenses + insurance - discount, kept);
         const double rate = number(item, "icms");
         icms = std::isfinite(rate) ? qv::percentOf(base, rate) : oldIcms;
         item["baseCalculo_Icms"] = base.toDouble();

@@ -1252,6 +1252,23 @@ TEST_F(FiscalRulesTest, HeaderFreightAndDiscountEnterTheTaxBases)
              {"vBC", "303.00"}, {"vICMS", "54.54"}, {"vPIS", "8.33"}, {"vCOFINS", "38.38"},
              {"vFrete", "10.00"}, {"vDesc", "5.00"}, {"vNF", "505.00"}})
         EXPECT_EQ(firstText(totals, tag), value) << tag;
+
+    // A reduced base (CST 20, 33,33 % off at 18 %): the freight is part of the ICMS base (LC 87/96
+    // art. 13 §1º II b) and the reduction cuts it as it cuts the goods: 666,70 + 50,00 x 0,6667 =
+    // 666,70 + 33,335 -> 700,04 (1.050,00 x 0,6667 = 700,035), ICMS 126,0072 -> 126,01; not 716,70
+    // and 129,01.
+    const std::int64_t reduced = recordWith(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 1000.0}, {"valorTotal", 1000.0}, {"cst_Icms", "020"}, {"reducaoBase", 33.33},
+         {"baseCalculo_Icms", 666.70}, {"valor_Icms", 120.01}, {"valor_Base_PIS_COFINS", 1000.0}},
+        {{{"valorTotal", 1050.0}, {"frete", 50.0}}});
+    ASSERT_EQ(issue(reduced), "Nota Fiscal enviada com sucesso");
+    const std::string reducedProc = xmlOf(reduced, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(reducedProc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(reducedProc.find("<pRedBC>33.3300</pRedBC><vBC>700.04</vBC><pICMS>18.0000</pICMS><vICMS>126.01</vICMS>"),
+              std::string::npos)
+        << reducedProc;
+    EXPECT_EQ(firstText(reducedProc.substr(reducedProc.find("<ICMSTot>")), "vNF"), "1050.00");
 }
 
 // The authority adds up what the items carry and refuses a document whose totals they do not
@@ -1351,6 +1368,13 @@ TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
           {"baseCalculo_Icms", 1000.0}, {"valor_Icms", 120.01}, {"diferimento", 33.33}, {"valor_Base_PIS_COFINS", 1000.0}},
          "<ICMS51><orig>0</orig><CST>51</CST><modBC>3</modBC><vBC>1000.00</vBC><pICMS>18.0000</pICMS>"
          "<vICMSOp>180.00</vICMSOp><pDif>33.3300</pDif><vICMSDif>59.99</vICMSDif><vICMS>120.01</vICMS></ICMS51>"},
+        // With its FCP 2 % (NT 2016.002, the FCP group of ICMS51 after vICMS): on the base
+        // 1.000,00, 20,00, also in the total vFCP.
+        {"diferimento CST 51 com FCP", false,
+         {{"quantidade", 10}, {"valorUnitario", 100.0}, {"valorTotal", 1000.0}, {"cst_Icms", "051"},
+          {"baseCalculo_Icms", 1000.0}, {"valor_Icms", 120.01}, {"diferimento", 33.33}, {"fcp", 2},
+          {"baseCalculo_Fcp", 1000.0}, {"valor_Fcp", 20.0}, {"valor_Base_PIS_COFINS", 1000.0}},
+         "<vICMS>120.01</vICMS><vBCFCP>1000.00</vBCFCP><pFCP>2.0000</pFCP><vFCP>20.00</vFCP></ICMS51>"},
         // CST 60: the product carries the ST retained before per unit (base 14,00 at 18 % = 2,52
         // less the substitute's own 1,20: 1,32); the item states them for its 10 units (layout,
         // vBCSTRet / vICMSSubstituto / vICMSSTRet of the item): 140,00, 12,00, 13,20.
@@ -1405,6 +1429,9 @@ TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
         EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
         if (c.item.contains("fCP_ST_Ret")) {
             EXPECT_EQ(firstText(proc.substr(proc.find("<ICMSTot>")), "vFCPSTRet"), "0.84");
+        }
+        if (c.item.contains("valor_Fcp")) {
+            EXPECT_EQ(firstText(proc.substr(proc.find("<ICMSTot>")), "vFCP"), "20.00");
         }
     }
 }
