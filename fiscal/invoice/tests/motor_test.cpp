@@ -656,6 +656,66 @@ TEST(MotorProduto, DevolucaoRepeteOsImpostosDaVenda)
     EXPECT_FALSE(DevolucaoDeVenda("5.202"));
 }
 
+// Goods bought with the ST retained by a Simples Nacional supplier (CSOSN 202: 24 units, ST base
+// 168,00, ST 8,64; the product holds 7,00 and 0,36 a unit) and sent back to it: the return
+// repeats the supplier's ST for the quantity returned and charges it back (4 x 5,00 = 20,00 with
+// 4 x 7,00 = 28,00 of base and 4 x 0,36 = 1,44 of ST: 21,44). The resale of the same goods
+// (5.405) states none: the retained ST is the product's figures, not a tax of the sale.
+TEST(MotorProduto, DevolucaoAoFornecedorRepeteAStDaCompra)
+{
+    struct Caso {
+        const char* nome;
+        const char* cfop;
+        bool devolucao;   // the record is a return
+        double qtd, fcpStPorUnidade;
+        double baseSt, st, baseFcpSt, fcpSt, total;
+    };
+    const Caso casos[] = {
+        {"5.411 de um registro de devolucao", "5.411", true, 4, 0, 28, 1.44, 0, 0, 21.44},
+        {"5.202 pelo CFOP", "5.202", false, 4, 0, 28, 1.44, 0, 0, 21.44},
+        {"6.411 de outro estado", "6.411", true, 4, 0, 28, 1.44, 0, 0, 21.44},
+        // 3 units: 21,00 and 1,08; the FCP-ST retained (0,14 a unit on 7,00): 21,00 and 0,42.
+        {"com FCP-ST retido", "5.411", true, 3, 0.14, 21, 1.08, 21, 0.42, 16.50},
+        {"revenda 5.405", "5.405", false, 4, 0, 0, 0, 0, 0, 20},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto nf = NotaSaida();
+        nf.Simples_Nacional_Emitente = "Sim";
+        nf.Operacao = c.cfop;
+        nf.Is_NF_Devolucao = c.devolucao;
+        auto it = Item(c.qtd, 5);
+        it.Operacao = c.cfop;
+        it.CST = "0500";
+        it.Valor_Base_ICMS_ST_Obs = 7;
+        it.ICMS_ST_Obs = 0.36;
+        it.Aliquota_ICMS_ST_Obs = 18;
+        it.ICMS_Obs = 0.9;
+        if (c.fcpStPorUnidade > 0) {
+            it.Valor_Base_FCP_ST_Obs = 7;
+            it.Aliq_FCP_ST_Obs = 2;
+            it.FCP_ST_Obs = c.fcpStPorUnidade;
+        }
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf));
+        const auto& r = nf.Itens[0];
+        EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS_ST, c.baseSt);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS_ST, c.st);
+        EXPECT_DOUBLE_EQ(r.Valor_Base_FCP_ST, c.baseFcpSt);
+        EXPECT_DOUBLE_EQ(r.Valor_FCP_ST, c.fcpSt);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS_ST, c.baseSt);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS_ST, c.st);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_NF, c.total);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS, 0);
+    }
+    EXPECT_TRUE(DevolucaoDeCompra("5.411 - Devolucao de compra"));
+    EXPECT_TRUE(DevolucaoDeCompra("6202"));
+    EXPECT_TRUE(DevolucaoDeCompra("7.201"));
+    EXPECT_FALSE(DevolucaoDeCompra("5.405"));
+    EXPECT_FALSE(DevolucaoDeCompra("1.202"));
+    EXPECT_FALSE(DevolucaoDeCompra("7.102"));
+}
+
 TEST(MotorProduto, FcpStDescontaOFcpProprioENuncaFicaNegativo)
 {
     auto nf = NotaSaida();
