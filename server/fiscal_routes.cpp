@@ -655,22 +655,40 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
 
         // An invoice made from another (a complement, an NF-e for an NFC-e sale, the return of
         // the goods of a sale) names it by its access key; only an authorised invoice can be
-        // referred to.
+        // referred to: one of the shop's, or a supplier's note imported with its key and its
+        // authorisation protocol, whose goods a return sends back.
         std::vector<std::string> referencedKeys;
         std::string returnedSale;   // the authorised document of the sale whose goods return
+        std::map<std::string, double> purchasedQuantities;   // a returned purchase's, by product
         for (const char* link : {"complemento_Ref", "devolucao_Ref"}) {
             const std::int64_t referenced = integer(nf, link);
             if (referenced <= 0)
                 continue;
             auto other = row(company, "notafiscal", referenced);
-            const std::string key = other ? textNoCase(*other, "chave") : std::string();
-            if (!other || !statusIs(*other, "Emitida") || key.size() != 44 || fiscal::digitsOnly(key) != key)
+            const bool returnLink = std::string(link) == "devolucao_Ref";
+            const bool purchase = other && returnLink && statusIs(*other, "Importada") &&
+                                  !trimmed(textNoCase(*other, "protocolo")).empty();
+            // An imported key may keep the "NFe" in front of its digits that the document's Id has.
+            std::string key = other ? textNoCase(*other, "chave") : std::string();
+            if (purchase && key.rfind("NFe", 0) == 0)
+                key = key.substr(3);
+            if (!other || !(statusIs(*other, "Emitida") || purchase) || key.size() != 44 || fiscal::digitsOnly(key) != key)
                 throw Rejection(999, "Rejeição: NF-e referenciada não autorizada: " + std::to_string(referenced));
             if (std::find(referencedKeys.begin(), referencedKeys.end(), key) == referencedKeys.end())
                 referencedKeys.push_back(key);
-            if (std::string(link) == "devolucao_Ref")
+            if (purchase) {
+                // The supplier's document is not kept, its items are: the quantities bought of
+                // each of the shop's products, the share a return's item is of them.
+                for (const Json& bought :
+                     rows(company, "registro_item", {equalsInteger("registro_Ref", integer(*other, "registro_Ref"))})) {
+                    const double quantity = qv::server::number(bought, "quantidade");
+                    if (!statusIs(bought, "Excluido") && !statusIs(bought, "Cancelado") && quantity > 0)
+                        purchasedQuantities[std::to_string(integer(bought, "produto_Ref"))] += quantity;
+                }
+            } else if (returnLink) {
                 if (auto sold = latestXml(company, referenced, "Retorno_NFE"))
                     returnedSale = textNoCase(*sold, "xml");
+            }
         }
 
         fiscal::apportionHeaderAmounts(items, installments);
@@ -689,6 +707,8 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.referencedKeys = std::move(referencedKeys);
         if (!returnedSale.empty())
             in.soldQuantities = fiscal::quantitiesByProduct(returnedSale);
+        else if (!purchasedQuantities.empty())
+            in.soldQuantities = std::move(purchasedQuantities);
         fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.document, "nfe_v4.00.xsd");
         fiscal::checkTotals(out.document.root());

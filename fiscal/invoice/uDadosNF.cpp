@@ -61,6 +61,8 @@ struct Contexto {
     // bases and amounts of the sale it returns (the IPI in the ST base and in a final consumer's
     // ICMS base, the seller's regime deciding the freight).
     bool BasesDeVenda = false;
+    // An exit note that returns purchased goods to their supplier.
+    bool DevolucaoDeCompra = false;
     bool SimplesEmitente = false;
     bool SimplesDestinatario = false;
     bool Servico = false;
@@ -261,13 +263,16 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     if (nf.IsIncluirDespesaIcms && it.ICMS > 0) b = MoedaDe(V) + Ex;
     if (saidaConsumidorFinal && b > Currency()) b = qv::roundCents(b + MoedaDe(it.Valor_IPI));
     const qv::Decimal reduzidaPropria = qv::Decimal::of(b) * Kx;
-    // The own operation's base with the freight the buyer pays, to the cent: the ICMS that the
-    // ST deducts is taken on it, also for a seller whose own base leaves the freight out.
+    // The own operation's base with the freight the buyer pays, to the cent: the freight is part
+    // of the ICMS base (LC 87/96 art. 13 §1º II b), so the reduction of the base cuts it too
+    // (1.000,00 + 50,00 at 33,33 % off: 1.050,00 x 0,6667 = 700,04). The ICMS that the ST
+    // deducts is taken on it, also for a seller whose own base leaves the freight out.
     const Currency baseOperacaoPropria = reduzidaPropria.sign() > 0
-        ? (reduzidaPropria + Exato(it.Rateamento_Frete)).cents() : Currency();
+        ? ((qv::Decimal::of(b) + Exato(it.Rateamento_Frete)) * Kx).cents() : Currency();
     if (importacao) {
-        // The base "por dentro": (freight + (V [+ E] + PIS + COFINS) x K) / (1 - ICMS%), the
-        // quotient rounded once, on the exact values.
+        // The base "por dentro": (freight + V [+ E] + PIS + COFINS) x K / (1 - ICMS%), the
+        // quotient rounded once, on the exact values; the reduction cuts the whole base, the
+        // freight in it.
         const qv::Decimal basePisCofins = Exato(it.Valor_Base_PIS_COFINS);
         const qv::Decimal Px = basePisCofins * Exato(it.PIS).percent() + basePisCofins * Exato(it.COFINS).percent();
         const double P = it.Valor_Base_PIS_COFINS * it.PIS / 100.0
@@ -278,12 +283,13 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         const qv::Decimal fatorx = qv::Decimal::ofInteger(1) - Exato(it.ICMS).percent();
         it.Valor_Base_PIS_COFINS = P / fator * K;
         const qv::Decimal reduzida = bx * Kx;
+        const qv::Decimal reduzidaComFrete = (bx + Exato(it.Rateamento_Frete)) * Kx;
         // A rate of 100 % or more leaves no base (the division has no meaning).
         if (fatorx.sign() > 0 && bx.sign() > 0)
             inicioST = qv::Decimal::of((bx + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).cents());
         if (c.ConsumidorNormal && c.BasesDeVenda) inicioST = inicioST + Exato(it.Valor_IPI);
         if (fatorx.sign() > 0 && reduzida.sign() > 0) {
-            it.Valor_Base_ICMS = (reduzida + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).toDouble();
+            it.Valor_Base_ICMS = reduzidaComFrete.dividedBy(fatorx, 2).toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
             w.BaseICMSSomada += it.Valor_Base_ICMS;
         } else {
@@ -381,6 +387,21 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST) - icmsProprio;
         LiquidarST(it, s);
         BlocoFCPST(it, s);
+    } else if (c.DevolucaoDeCompra && it.Valor_Base_ICMS_ST_Obs > 0) {
+        // Goods whose ST the supplier retained, going back to it: the return repeats the
+        // supplier's ST for the quantity returned, from the purchase's figures per unit that the
+        // product holds (24 bought with 168,00 of base and 8,64 of ST, 4 returned: 28,00 and
+        // 1,44), stated as ST and charged back in the note's total; its FCP-ST likewise.
+        it.Valor_Base_ICMS_ST = Arredondar2Produto(it.Quantidade, it.Valor_Base_ICMS_ST_Obs);
+        s.BaseICMSST += it.Valor_Base_ICMS_ST;
+        it.Valor_ICMS_ST = Arredondar2Produto(it.Quantidade, it.ICMS_ST_Obs);
+        LiquidarST(it, s);
+        if (it.FCP_ST_Obs > 0) {
+            it.Valor_Base_FCP_ST = Arredondar2Produto(it.Quantidade, it.Valor_Base_FCP_ST_Obs);
+            s.BaseFCPST += it.Valor_Base_FCP_ST;
+            it.Valor_FCP_ST = Arredondar2Produto(it.Quantidade, it.FCP_ST_Obs);
+            s.FCPST += it.Valor_FCP_ST;
+        }
     }
 }
 
@@ -451,6 +472,34 @@ void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Conte
 
 } // namespace
 
+namespace {
+
+// The four digits of a CFOP text ("5.411 - ..." or "5411").
+std::string DigitosCfop(const std::string& cfop)
+{
+    std::string d;
+    for (char ch : cfop) {
+        if (ch >= '0' && ch <= '9') d += ch;
+        else if (ch != '.') break;
+        if (d.size() == 4) break;
+    }
+    return d;
+}
+
+} // namespace
+
+bool DevolucaoDeCompra(const std::string& cfop)
+{
+    static const char* const kDevolucoes[] = {"201", "202", "208", "209", "210", "410", "411", "412", "413", "503", "553", "556"};
+    const std::string d = DigitosCfop(cfop);
+    if (d.size() != 4) return false;
+    if (d[0] == '7') return d == "7201" || d == "7202" || d == "7210" || d == "7211";
+    if (d[0] != '5' && d[0] != '6') return false;
+    for (const char* k : kDevolucoes)
+        if (d.compare(1, 3, k) == 0) return true;
+    return false;
+}
+
 bool DevolucaoDeVenda(const std::string& cfop)
 {
     static const char* const kDevolucoes[] = {"1201", "1202", "1203", "1204", "1410", "1411", "2201", "2202",
@@ -487,6 +536,7 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
         const char op = Primeiro(nf.Operacao);
         c.Saida = !(op == '1' || op == '2' || op == '3');
         c.BasesDeVenda = c.Saida || (nf.Is_NF_Devolucao || DevolucaoDeVenda(nf.Operacao));
+        c.DevolucaoDeCompra = c.Saida && (nf.Is_NF_Devolucao || DevolucaoDeCompra(nf.Operacao));
         c.SimplesEmitente = Maiusculas(nf.Simples_Nacional_Emitente) == "SIM";
         c.SimplesDestinatario = Maiusculas(nf.Simples_Nacional_Destinatario) == "SIM";
         c.Servico = ModeloNF == "SE";

@@ -35,6 +35,10 @@ bool IncluirDespesaNaBaseIcms(const std::string& TextoCfop);
 // The CFOP (text, "1.202 - ..." or digits) is the entry of goods a customer returns from a sale.
 bool DevolucaoDeVenda(const std::string& Cfop);
 
+// The CFOP (text or digits) is the exit of purchased goods going back to their supplier (5.201,
+// 5.202, 5.410, 5.411 and the like, from another state 6.xxx, abroad 7.201/7.202/7.210/7.211).
+bool DevolucaoDeCompra(const std::string& Cfop);
+
 // The margin of an interstate sale with ST from the published (original) one, as the ST
 // agreements prescribe: [(1 + MVA) x (1 - interstate rate) / (1 - internal rate)] - 1, in
 // percent to two places. A margin of zero, or an internal rate not above the interstate one (or

@@ -391,7 +391,7 @@ const char* reliefMotivesOf(const std::string& group)
 // less what the item charges (CST 20, 70 and 90), each rounded once.
 // The motive goes as motDesICMS; the rule says whether the amount comes off the document's
 // total (indDeduzDeson). A motive the group does not admit is refused, naming those it does.
-void writeRelief(XmlWriter& w, const Json& item, const std::string& group, const std::string& code,
+void writeRelief(XmlWriter& w, const Json& item, const std::string& group, const std::string& code, bool simples,
                  Currency reliefBase, Tax& tax)
 {
     // The code in front of the motive's name ("7 - SUFRAMA"), without leading zeros.
@@ -403,7 +403,7 @@ void writeRelief(XmlWriter& w, const Json& item, const std::string& group, const
     const std::string admitted = reliefMotivesOf(group);
     const std::string asList = " " + admitted + ",";
     if (admitted.empty() || asList.find(" " + motive + ",") == std::string::npos)
-        throw Rejection(999, "Rejeição: o motivo de desoneração do ICMS " + motive + " não cabe no CST " + code +
+        throw Rejection(999, "Rejeição: o motivo de desoneração do ICMS " + motive + " não cabe no " + (simples ? "CSOSN " : "CST ") + code +
                                  (admitted.empty() ? std::string(", que não tem desoneração")
                                                    : " (motivos aceitos: " + admitted + ")") +
                                  ". Corrija o motivo de desoneração do estado na regra de tributação do item");
@@ -460,12 +460,19 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
             w.leaf("pMVAST", decimals(mva, 4));
         if (std::isfinite(stReduction) && stReduction > 0)
             w.leaf("pRedBCST", decimals(stReduction, 4));
-        w.leaf("vBCST", money(stBase)).leaf("pICMSST", rate("icms_St")).leaf("vICMSST", money(st));
+        // Goods whose ST was retained before and go back to their supplier state it at the rate
+        // it was retained at, as the item carries it.
+        const double stRate = number(item, "icms_St");
+        const char* rateMember = std::isfinite(stRate) && stRate > 0 ? "icms_St" : "aliq_ST_Ret";
+        w.leaf("vBCST", money(stBase)).leaf("pICMSST", rate(rateMember)).leaf("vICMSST", money(st));
         tax.vBCST += cents(stBase);
         tax.vST += cents(st);
         const Currency fcpSt = amount("valor_Fcp_St");
         if (positive(fcpSt)) {
-            w.leaf("vBCFCPST", money(amount("baseCalculo_Fcp_St"))).leaf("pFCPST", rate("fcp_St")).leaf("vFCPST", money(fcpSt));
+            const double fcpRate = number(item, "fcp_St");
+            w.leaf("vBCFCPST", money(amount("baseCalculo_Fcp_St")))
+                .leaf("pFCPST", rate(std::isfinite(fcpRate) && fcpRate > 0 ? "fcp_St" : "aliq_FCP_ST_Ret"))
+                .leaf("vFCPST", money(fcpSt));
             tax.vFCPST += cents(fcpSt);
         }
     };
@@ -510,9 +517,17 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
         tax.vICMS += cents(value);
     };
     const std::string orig = std::to_string(origin);
+    // A return that states ST (goods whose ST the supplier retained going back to it, the ST
+    // repeated for the quantity returned) is no resale of them: its group is the one of the
+    // other operations, which carries the ST (CSOSN 900, CST 90).
+    const bool returnedSt = returned && positive(amount("valor_Icms_St"));
     w.open("ICMS");
     if (simples) {
-        const std::string group = code == "102" || code == "103" || code == "300" || code == "400" ? "ICMSSN102"
+        // A Simples Nacional seller's return is none of the codes of its sales that give a
+        // credit (101, 201): the CSOSN table of the manual puts it in 900, "outros".
+        const bool other = returned && (code == "101" || code == "201" || (code == "500" && returnedSt));
+        const std::string group = other                                                           ? "ICMSSN900"
+                                  : code == "102" || code == "103" || code == "300" || code == "400" ? "ICMSSN102"
                                   : code == "101"                                                 ? "ICMSSN101"
                                   : code == "201"                                                 ? "ICMSSN201"
                                   : code == "202" || code == "203"                                ? "ICMSSN202"
@@ -532,11 +547,13 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
         } else if (group == "ICMSSN900") {
             if (positive(amount("baseCalculo_Icms")))
                 own(false);
+            if (positive(amount("valor_Icms_St")))
+                substitution();
             // The credit is optional in this group: stated when the rule gives a rate of it.
             if (!returned && positive(moneyOf(item, "aliqAproveitamento")))
                 writeSimplesCredit(w, item, creditBase, returned, tax);
         }
-        writeRelief(w, item, group, csosn, reliefBase, tax);
+        writeRelief(w, item, group, csosn, true, reliefBase, tax);
         w.close();
     } else {
         const std::string group = code == "00"                                ? "ICMS00"
@@ -545,7 +562,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
                                   : code == "30"                              ? "ICMS30"
                                   : code == "40" || code == "41" || code == "50" ? "ICMS40"
                                   : code == "51"                              ? "ICMS51"
-                                  : code == "60"                              ? "ICMS60"
+                                  : code == "60" && !returnedSt               ? "ICMS60"
                                   : code == "70"                              ? "ICMS70"
                                                                               : "ICMS90";
         w.open(group).leaf("orig", orig).leaf("CST", group == "ICMS90" ? "90" : code);
@@ -562,8 +579,12 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
         } else if (group == "ICMS30") {
             substitution();
         } else if (group == "ICMS51") {
-            if (positive(amount("baseCalculo_Icms")))
+            // The FCP of a deferred item is owed on its base as the invoice computed it, beside
+            // the ICMS (vBCFCP, pFCP, vFCP after vICMS).
+            if (positive(amount("baseCalculo_Icms"))) {
                 deferred();
+                ownFcp(true);
+            }
         } else if (group == "ICMS60") {
             retained();
         } else if (group == "ICMS70") {
@@ -578,7 +599,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Currency operationValue,
             if (positive(amount("valor_Icms_St")))
                 substitution();
         }
-        writeRelief(w, item, group, code, reliefBase, tax);
+        writeRelief(w, item, group, code, false, reliefBase, tax);
         w.close();
     }
     w.close();
@@ -930,19 +951,19 @@ namespace {
 
 // The item's tax bases were computed before the header's discount, freight and expenses were
 // shared out to it: its shares now enter them as the tax engine puts them in. The ICMS base
-// loses the discount (as far as the base reduction keeps it) and gains the freight, and its ICMS
-// follows; the PIS/COFINS base gains freight and expenses and loses the discount, and also the
+// loses the discount and gains the freight, each as far as the base reduction keeps it, and its
+// ICMS follows; the PIS/COFINS base gains freight and expenses and loses the discount, and also the
 // added ICMS when the stored base shows the ICMS taken out of it.
 void addSharesToBases(Json& item, Currency discount, Currency freight, Currency expenses, Currency insurance)
 {
     const Currency oldBase = moneyOf(item, "baseCalculo_Icms"), oldIcms = moneyOf(item, "valor_Icms");
     Currency icms = oldIcms;
     if (positive(oldBase)) {
-        // As the invoice computes it: the goods with the insurance and other charges the buyer
-        // pays, kept by the base's reduction, and the freight whole.
+        // As the invoice computes it: the goods with the freight, insurance and other charges the
+        // buyer pays, all kept by the base's reduction (the freight is part of the base).
         const double reduction = number(item, "reducaoBase");
         const Currency kept = Currency(100) - (std::isfinite(reduction) ? Currency::fromDouble(reduction) : Currency());
-        const Currency base = oldBase + freight + qv::percentOf(expenses + insurance - discount, kept);
+        const Currency base = oldBase + qv::percentOf(freight + expenses + insurance - discount, kept);
         const double rate = number(item, "icms");
         icms = std::isfinite(rate) ? qv::percentOf(base, rate) : oldIcms;
         item["baseCalculo_Icms"] = base.toDouble();

@@ -479,6 +479,16 @@ TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
     ASSERT_EQ(issue(nfe), "Nota Fiscal enviada com sucesso");
     ASSERT_EQ(issue(nfce), "Nota Fiscal enviada com sucesso");
     const Json first = invoiceOf(nfe), sale = invoiceOf(nfce), waiting = invoiceOf(pending);
+    // A supplier's notes as the purchase import stores them: its key (with the "NFe" of the
+    // document's Id) and its authorisation protocol; one without a protocol.
+    const std::string supplierKey = "35261258716523000119550010000000301000000305";
+    auto imported = [&](const std::string& protocol) {
+        const std::int64_t record = ++lastRecord_;
+        insert("notafiscal", {{"registro_Ref", record}, {"modelo", "55"}, {"numero", 30}, {"status", "Importada"},
+                              {"chave", "NFe" + supplierKey}, {"protocolo", protocol}, {"tipoRegistro", "D"}});
+        return invoiceOf(record).value("referencia", 0LL);
+    };
+    const std::int64_t purchase = imported("135260000000301"), unauthorised = imported("");
 
     struct Case {
         std::int64_t referenced;
@@ -491,7 +501,12 @@ TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
                           {waiting.value("referencia", 0LL), ""},
                           {987654, ""},
                           {first.value("referencia", 0LL), first.value("chave", ""), "devolucao_Ref", "4 - Devolução"},
-                          {waiting.value("referencia", 0LL), "", "devolucao_Ref", "4 - Devolução"}};
+                          {waiting.value("referencia", 0LL), "", "devolucao_Ref", "4 - Devolução"},
+                          // Goods going back to their supplier name its note by its key.
+                          {purchase, supplierKey, "devolucao_Ref", "4 - Devolução"},
+                          {unauthorised, "", "devolucao_Ref", "4 - Devolução"},
+                          // A supplier's note is no document of the shop's to complement.
+                          {purchase, "", "complemento_Ref", "2 - Complementar"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.referenced) + " " + c.link);
         const std::int64_t record = makeRecord("55");
@@ -1252,6 +1267,23 @@ TEST_F(FiscalRulesTest, HeaderFreightAndDiscountEnterTheTaxBases)
              {"vBC", "303.00"}, {"vICMS", "54.54"}, {"vPIS", "8.33"}, {"vCOFINS", "38.38"},
              {"vFrete", "10.00"}, {"vDesc", "5.00"}, {"vNF", "505.00"}})
         EXPECT_EQ(firstText(totals, tag), value) << tag;
+
+    // A reduced base (CST 20, 33,33 % off at 18 %): the freight is part of the ICMS base (LC 87/96
+    // art. 13 §1º II b) and the reduction cuts it as it cuts the goods: 666,70 + 50,00 x 0,6667 =
+    // 666,70 + 33,335 -> 700,04 (1.050,00 x 0,6667 = 700,035), ICMS 126,0072 -> 126,01; not 716,70
+    // and 129,01.
+    const std::int64_t reduced = recordWith(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 1000.0}, {"valorTotal", 1000.0}, {"cst_Icms", "020"}, {"reducaoBase", 33.33},
+         {"baseCalculo_Icms", 666.70}, {"valor_Icms", 120.01}, {"valor_Base_PIS_COFINS", 1000.0}},
+        {{{"valorTotal", 1050.0}, {"frete", 50.0}}});
+    ASSERT_EQ(issue(reduced), "Nota Fiscal enviada com sucesso");
+    const std::string reducedProc = xmlOf(reduced, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(reducedProc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(reducedProc.find("<pRedBC>33.3300</pRedBC><vBC>700.04</vBC><pICMS>18.0000</pICMS><vICMS>126.01</vICMS>"),
+              std::string::npos)
+        << reducedProc;
+    EXPECT_EQ(firstText(reducedProc.substr(reducedProc.find("<ICMSTot>")), "vNF"), "1050.00");
 }
 
 // The authority adds up what the items carry and refuses a document whose totals they do not
@@ -1351,6 +1383,13 @@ TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
           {"baseCalculo_Icms", 1000.0}, {"valor_Icms", 120.01}, {"diferimento", 33.33}, {"valor_Base_PIS_COFINS", 1000.0}},
          "<ICMS51><orig>0</orig><CST>51</CST><modBC>3</modBC><vBC>1000.00</vBC><pICMS>18.0000</pICMS>"
          "<vICMSOp>180.00</vICMSOp><pDif>33.3300</pDif><vICMSDif>59.99</vICMSDif><vICMS>120.01</vICMS></ICMS51>"},
+        // With its FCP 2 % (NT 2016.002, the FCP group of ICMS51 after vICMS): on the base
+        // 1.000,00, 20,00, also in the total vFCP.
+        {"diferimento CST 51 com FCP", false,
+         {{"quantidade", 10}, {"valorUnitario", 100.0}, {"valorTotal", 1000.0}, {"cst_Icms", "051"},
+          {"baseCalculo_Icms", 1000.0}, {"valor_Icms", 120.01}, {"diferimento", 33.33}, {"fcp", 2},
+          {"baseCalculo_Fcp", 1000.0}, {"valor_Fcp", 20.0}, {"valor_Base_PIS_COFINS", 1000.0}},
+         "<vICMS>120.01</vICMS><vBCFCP>1000.00</vBCFCP><pFCP>2.0000</pFCP><vFCP>20.00</vFCP></ICMS51>"},
         // CST 60: the product carries the ST retained before per unit (base 14,00 at 18 % = 2,52
         // less the substitute's own 1,20: 1,32); the item states them for its 10 units (layout,
         // vBCSTRet / vICMSSubstituto / vICMSSTRet of the item): 140,00, 12,00, 13,20.
@@ -1405,6 +1444,9 @@ TEST_F(FiscalRulesTest, DeferralRetainedStAndTheStBaseMethodAreWritten)
         EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
         if (c.item.contains("fCP_ST_Ret")) {
             EXPECT_EQ(firstText(proc.substr(proc.find("<ICMSTot>")), "vFCPSTRet"), "0.84");
+        }
+        if (c.item.contains("valor_Fcp")) {
+            EXPECT_EQ(firstText(proc.substr(proc.find("<ICMSTot>")), "vFCP"), "20.00");
         }
     }
 }
@@ -1545,6 +1587,20 @@ TEST_F(FiscalRulesTest, TheIcmsReliefIsStatedInTheItemAndTheTotal)
         << answer;
     EXPECT_NE(answer.find("Corrija o motivo de desoneração do estado na regra de tributação"), std::string::npos) << answer;
     EXPECT_EQ(invoiceOf(record).value("numero", 0), 0);
+
+    // A Simples Nacional seller's item is refused naming its CSOSN, the code it carries (the
+    // layout's ICMSSN102 has no relief), not a CST.
+    Json own = get("minhaempresa/").json().at(0);
+    own.update({{"regime", "Simples Nacional"}});
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    const std::int64_t simples = recordWith("55", with({{"cst_Icms", "0102"}, {"icms", 0}, {"baseCalculo_Icms", 0},
+                                                        {"valor_Icms", 0}, {"motivoDesoneracao", "9 - Outros"}}),
+                                            {{{"valorTotal", 1000.0}}});
+    const std::string refused = issue(simples);
+    EXPECT_NE(refused.find("motivo de desoneração do ICMS 9 não cabe no CSOSN 102, que não tem desoneração"),
+              std::string::npos)
+        << refused;
+    EXPECT_EQ(invoiceOf(simples).value("numero", 0), 0);
 }
 
 // A return of a sale's goods states no more tax than the sale it returns: the whole return or a
@@ -1671,6 +1727,62 @@ TEST_F(FiscalRulesTest, AReturnByAShopThatDoesNotChargeTheIpiStatesItAsReturned)
 
 // Amounts of half a cent are written rounded item by item, and the totals are the sums of what
 // the items say (never the rounding of the unrounded sum), so the authority takes them.
+// A Simples Nacional shop sends 4 of the 24 units it bought back to their supplier, whose note
+// (CSOSN 202: ST base 168,00, ST 8,64) it imported: the return (CFOP 5.411, finNFe 4) names the
+// supplier's note by its key and repeats its ST for the quantity returned, as the invoice put it
+// in the item (4 x 7,00 = 28,00 of base, 4 x 0,36 = 1,44 of ST, at the 18 % it was retained at),
+// in the group of the other operations (CSOSN 900) rather than as goods resold with the ST
+// retained (500): vST 1,44 and vNF 20,00 + 1,44 = 21,44. A normal shop's CST 60 goes as CST 90.
+TEST_F(FiscalRulesTest, APurchaseGoesBackToItsSupplierWithTheSuppliersSt)
+{
+    struct Case {
+        const char* name;
+        bool simples;
+        const char* cst;
+        const char* group;
+    };
+    const Case cases[] = {
+        {"Simples CSOSN 500", true, "0500",
+         "<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN><modBCST>6</modBCST><vBCST>28.00</vBCST><pICMSST>18.0000</pICMSST>"
+         "<vICMSST>1.44</vICMSST></ICMSSN900>"},
+        {"regime normal CST 60", false, "060",
+         "<ICMS90><orig>0</orig><CST>90</CST><modBCST>6</modBCST><vBCST>28.00</vBCST><pICMSST>18.0000</pICMSST>"
+         "<vICMSST>1.44</vICMSST></ICMS90>"},
+    };
+    const std::string supplierKey = "35261258716523000119550010000000301000000305";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json own = get("minhaempresa/").json().at(0);
+        own.update({{"regime", c.simples ? "Simples Nacional" : "Regime Normal"}});
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+        const std::int64_t bought = ++lastRecord_;
+        insert("notafiscal", {{"registro_Ref", bought}, {"modelo", "55"}, {"numero", 30}, {"status", "Importada"},
+                              {"chave", "NFe" + supplierKey}, {"protocolo", "135260000000301"}, {"tipoRegistro", "D"}});
+        insert("registro_item", {{"registro_Ref", bought}, {"itemSequencial", 1}, {"produto_Ref", 7}, {"quantidade", 24},
+                                 {"valorUnitario", 5.0}, {"valorTotal", 120.0}, {"operacao", "1.403"}});
+        const std::int64_t record = recordWith(
+            "55",
+            {{"quantidade", 4}, {"valorUnitario", 5.0}, {"valorTotal", 20.0}, {"operacao", "5.411"}, {"cst_Icms", c.cst},
+             {"icms", 0}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}, {"bC_ST_Ret", 7.0}, {"aliq_ST_Ret", 18},
+             {"iCMS_Substituto", 0.9}, {"iCMS_ST_Ret", 0.36}, {"baseCalculo_Icms_St", 28.0}, {"valor_Icms_St", 1.44},
+             {"cst_Pis", "49"}, {"cst_Cofins", "49"}, {"pis", 0}, {"cofins", 0}, {"valor_Base_PIS_COFINS", 0}},
+            {{{"valorTotal", 21.44}}});
+        changeInvoice(record, {{"finalidade", "4 - Devolução"}, {"cfop_Desc", "5.411 - Devolucao de compra com ST"},
+                               {"devolucao_Ref", invoiceOf(bought).value("referencia", 0LL)}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        EXPECT_NE(proc.find("<NFref><refNFe>" + supplierKey + "</refNFe></NFref>"), std::string::npos) << proc;
+        EXPECT_NE(proc.find("<tpNF>1</tpNF>"), std::string::npos) << proc;
+        EXPECT_NE(proc.find("<finNFe>4</finNFe>"), std::string::npos) << proc;
+        EXPECT_NE(proc.find(c.group), std::string::npos) << proc;
+        const std::string totals = proc.substr(proc.find("<ICMSTot>"));
+        for (const auto& [tag, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"vBCST", "28.00"}, {"vST", "1.44"}, {"vProd", "20.00"}, {"vNF", "21.44"}})
+            EXPECT_EQ(firstText(totals, tag), value) << tag;
+    }
+}
+
 TEST_F(FiscalRulesTest, TotalsAddTheItemsAmountsAsWritten)
 {
     const Json halfCents{{"baseCalculo_Icms", 13.985}, {"valor_Icms", 2.5173}};
@@ -1827,8 +1939,9 @@ TEST_F(FiscalRulesTest, ASimplesSellersCreditIsStatedInTheItemAndTheText)
     }
 
     // The customer's return of the first sale, an entry (CFOP 1.202, finNFe 4): the credit is the
-    // buyer's on its acquisitions (LC 123/2006 art. 23) and a return is none, so the group states a
-    // rate and a credit of zero and the note carries no sentence.
+    // buyer's on its acquisitions (LC 123/2006 art. 23) and a return is none; the manual's CSOSN
+    // table puts a return in 900 ("outros"), not in 101 (a sale giving a credit): no credit is
+    // stated and the note carries no sentence.
     Json item = itemOf(cases[0]);
     item["operacao"] = "1.202";
     const std::int64_t back = recordWith("55", item, {{{"valorTotal", item.at("valorTotal")}}});
@@ -1838,9 +1951,8 @@ TEST_F(FiscalRulesTest, ASimplesSellersCreditIsStatedInTheItemAndTheText)
     const std::string proc = xmlOf(back, "Retorno_NFE");
     EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
     EXPECT_NE(proc.find("<tpNF>0</tpNF>"), std::string::npos) << proc;
-    EXPECT_NE(proc.find("<CSOSN>101</CSOSN><pCredSN>0.0000</pCredSN><vCredICMSSN>0.00</vCredICMSSN></ICMSSN101>"),
-              std::string::npos)
-        << proc;
+    EXPECT_NE(proc.find("<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN></ICMSSN900>"), std::string::npos) << proc;
+    EXPECT_EQ(proc.find("ICMSSN101"), std::string::npos) << proc;
     EXPECT_EQ(proc.find("APROVEITAMENTO"), std::string::npos) << proc;
 }
 

@@ -1,5 +1,6 @@
 #include "uImportacaoXmlProduto.h"
 
+#include "decimal.h"
 #include "text.h"
 #include "uDadosNF.h"
 #include "uImportacaoXmlRegras.h"
@@ -12,6 +13,19 @@ namespace {
 Currency PorUnidade(Currency valor, Currency quantidade)
 {
     return Currency::fromLongDouble(valor.toLongDouble() / quantidade.toLongDouble());
+}
+
+// The ICMS the substitute owed on its own operation (what the layout calls vICMSSubstituto of
+// goods resold with the ST retained): the note's own ICMS where it states one (CST 10, 70); a
+// Simples Nacional supplier's CSOSN 201/202/203 states none, and its ST is the ST base at the ST
+// rate less that own ICMS, so the own ICMS is vBCST x pICMSST - vICMSST, to the cent (168,00 x
+// 18 % - 8,64 = 21,60). Never below zero.
+Currency IcmsProprioDoSubstituto(const nfe::TICMS& i)
+{
+    if (i.vICMS > Currency()) return i.vICMS;
+    const Currency proprio =
+        (qv::Decimal::of(i.vBCST) * qv::Decimal::of(i.pICMSST).percent() - qv::Decimal::of(i.vICMSST)).cents();
+    return proprio > Currency() ? proprio : Currency();
 }
 
 std::string Primeiros(const std::string& texto, std::size_t caracteres)
@@ -54,7 +68,7 @@ void PreencherValoresST(TClassProduto& p, const nfe::TDetCollectionItem& Item)
         p.BC_ST_Ret = PorUnidade(i.vBCST, q);
         p.Aliq_ST_Ret = i.pICMSST;
         p.ICMS_ST_Ret = PorUnidade(i.vICMSST, q);
-        p.ICMS_Substituto = PorUnidade(i.vICMS, q);
+        p.ICMS_Substituto = PorUnidade(IcmsProprioDoSubstituto(i), q);
         p.BC_FCP_ST_Ret = PorUnidade(i.vBCFCPST, q);
         p.Aliq_FCP_ST_Ret = i.pFCPST;
         p.FCP_ST_Ret = PorUnidade(i.vFCPST, q);

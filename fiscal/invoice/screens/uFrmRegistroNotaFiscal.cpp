@@ -1060,10 +1060,14 @@ void TfrmRegistroNotaFiscal::lblEmitirNFClick(QObject*)
         return;
     }
     // 6b. A return of goods names the note whose goods come back: the authority refuses a return
-    // without it.
+    // without it. A return that leaves the shop (a purchase going back to its supplier) names the
+    // supplier's note; one that comes in, the shop's sale.
     if (qv::trim(S(cbxFinalidade->currentText())).substr(0, 1) == "4" && InteiroCampo(&nf, "Devolucao_Ref") < 1) {
-        recusar({"Nota de devolução sem a nota devolvida: informe em \"Nota Fiscal Referenciada\" a nota fiscal da venda "
-                 "cujas mercadorias voltam e emita de novo."},
+        const bool aoFornecedor = qv::toUpperAscii(qv::trim(logica_->Estado.TipoRegistro)) == "C";
+        recusar({std::string("Nota de devolução sem a nota devolvida: informe em \"Nota Fiscal Referenciada\" ") +
+                     (aoFornecedor ? "a nota fiscal da compra cujas mercadorias voltam ao fornecedor"
+                                   : "a nota fiscal da venda cujas mercadorias voltam") +
+                     " e emita de novo."},
                 true, false);
         return;
     }

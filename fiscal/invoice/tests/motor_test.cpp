@@ -162,6 +162,64 @@ TEST(MotorProduto, ReducaoDeBaseDoIcms)
     }
 }
 
+// The freight the seller charges is part of the ICMS base (LC 87/96 art. 13 §1º II b), so a
+// reduction of the base cuts it as it cuts the goods: 1 x 1.000,00 + freight 50,00 at 33,33 % off
+// and 18 % is 1.050,00 x 0,6667 = 700,035 -> 700,04 and 126,0072 -> 126,01 for every code that
+// reduces the base (the freight added after the reduction gave 716,70 and 129,01).
+TEST(MotorProduto, FreteNaBaseReduzidaDoIcms)
+{
+    struct Caso {
+        const char* nome;
+        const char* cst;
+        const char* operacao;
+        double diferimento, fcp, mva, icmsSt, reducaoSt;
+        const char* motivo;
+        double base, icms, valorFcp, baseSt, icmsSt_, desonerado;
+    };
+    const Caso casos[] = {
+        {"CST 20", "020", "5.102", 0, 0, 0, 0, 0, "", 700.04, 126.01, 0, 0, 0, 0},
+        // CST 51: 126,01 x 33,33 % = 41,9991 -> 42,00 deferred, 84,01 due; FCP 2 % of 700,04 =
+        // 14,0008 -> 14,00.
+        {"CST 51 com FCP", "051", "5.102", 33.33, 2, 0, 0, 0, "", 700.04, 84.01, 14, 0, 0, 0},
+        // CST 70: the ST base from the whole operation, (1.050,00 + 40 %) = 1.470,00, its own
+        // reduction 33,33 %: 980,049 -> 980,05; 18 % = 176,409 -> 176,41 less the own 126,01 = 50,40.
+        {"CST 70", "070", "5.102", 0, 0, 40, 18, 33.33, "", 700.04, 126.01, 0, 980.05, 50.40, 0},
+        // A relief beside the reduction (motive 9): 1.050,00 x 18 % = 189,00 owed without it,
+        // less the 126,01 charged: 62,99.
+        {"CST 20 com desoneracao", "020", "5.102", 0, 0, 0, 0, 0, "9 - Outros", 700.04, 126.01, 0, 0, 0, 62.99},
+        // An import "por dentro": (1.000,00 + 50,00) x 0,6667 / 0,82 = 853,7012 -> 853,70; 18 % =
+        // 153,666 -> 153,67.
+        {"importacao", "020", "3.102", 0, 0, 0, 0, 0, "", 853.70, 153.67, 0, 0, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto nf = NotaSaida();
+        nf.Operacao = c.operacao;
+        auto it = Item(1, 1000);
+        it.Operacao = c.operacao;
+        it.CST = c.cst;
+        it.ICMS = 18;
+        it.Reducao_Base = 33.33;
+        it.Rateamento_Frete = 50;
+        it.Diferimento_ICMS = c.diferimento;
+        it.FCP = c.fcp;
+        it.MVA = c.mva;
+        it.ICMS_ST = c.icmsSt;
+        it.Reducao_Base_ST = c.reducaoSt;
+        it.Motivo_Desoneracao = c.motivo;
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf));
+        const auto& r = nf.Itens[0];
+        EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS, c.base);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS, c.base);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS, c.icms);
+        EXPECT_DOUBLE_EQ(r.Valor_FCP, c.valorFcp);
+        EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS_ST, c.baseSt);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS_ST, c.icmsSt_);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS_Desonerado, c.desonerado);
+    }
+}
+
 // The ICMS a state relieves (vICMSDeson) as the document states it, and the note's total, which
 // loses it when the rule says it is deducted (indDeduzDeson 1). Each row worked by hand from the
 // layout's rule for the group: the ICMS owed without the relief (the whole base at the rule's
@@ -596,6 +654,66 @@ TEST(MotorProduto, DevolucaoRepeteOsImpostosDaVenda)
     EXPECT_TRUE(DevolucaoDeVenda("2411"));
     EXPECT_FALSE(DevolucaoDeVenda("1.102"));
     EXPECT_FALSE(DevolucaoDeVenda("5.202"));
+}
+
+// Goods bought with the ST retained by a Simples Nacional supplier (CSOSN 202: 24 units, ST base
+// 168,00, ST 8,64; the product holds 7,00 and 0,36 a unit) and sent back to it: the return
+// repeats the supplier's ST for the quantity returned and charges it back (4 x 5,00 = 20,00 with
+// 4 x 7,00 = 28,00 of base and 4 x 0,36 = 1,44 of ST: 21,44). The resale of the same goods
+// (5.405) states none: the retained ST is the product's figures, not a tax of the sale.
+TEST(MotorProduto, DevolucaoAoFornecedorRepeteAStDaCompra)
+{
+    struct Caso {
+        const char* nome;
+        const char* cfop;
+        bool devolucao;   // the record is a return
+        double qtd, fcpStPorUnidade;
+        double baseSt, st, baseFcpSt, fcpSt, total;
+    };
+    const Caso casos[] = {
+        {"5.411 de um registro de devolucao", "5.411", true, 4, 0, 28, 1.44, 0, 0, 21.44},
+        {"5.202 pelo CFOP", "5.202", false, 4, 0, 28, 1.44, 0, 0, 21.44},
+        {"6.411 de outro estado", "6.411", true, 4, 0, 28, 1.44, 0, 0, 21.44},
+        // 3 units: 21,00 and 1,08; the FCP-ST retained (0,14 a unit on 7,00): 21,00 and 0,42.
+        {"com FCP-ST retido", "5.411", true, 3, 0.14, 21, 1.08, 21, 0.42, 16.50},
+        {"revenda 5.405", "5.405", false, 4, 0, 0, 0, 0, 0, 20},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto nf = NotaSaida();
+        nf.Simples_Nacional_Emitente = "Sim";
+        nf.Operacao = c.cfop;
+        nf.Is_NF_Devolucao = c.devolucao;
+        auto it = Item(c.qtd, 5);
+        it.Operacao = c.cfop;
+        it.CST = "0500";
+        it.Valor_Base_ICMS_ST_Obs = 7;
+        it.ICMS_ST_Obs = 0.36;
+        it.Aliquota_ICMS_ST_Obs = 18;
+        it.ICMS_Obs = 0.9;
+        if (c.fcpStPorUnidade > 0) {
+            it.Valor_Base_FCP_ST_Obs = 7;
+            it.Aliq_FCP_ST_Obs = 2;
+            it.FCP_ST_Obs = c.fcpStPorUnidade;
+        }
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf));
+        const auto& r = nf.Itens[0];
+        EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS_ST, c.baseSt);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS_ST, c.st);
+        EXPECT_DOUBLE_EQ(r.Valor_Base_FCP_ST, c.baseFcpSt);
+        EXPECT_DOUBLE_EQ(r.Valor_FCP_ST, c.fcpSt);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS_ST, c.baseSt);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS_ST, c.st);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_NF, c.total);
+        EXPECT_DOUBLE_EQ(r.Valor_ICMS, 0);
+    }
+    EXPECT_TRUE(DevolucaoDeCompra("5.411 - Devolucao de compra"));
+    EXPECT_TRUE(DevolucaoDeCompra("6202"));
+    EXPECT_TRUE(DevolucaoDeCompra("7.201"));
+    EXPECT_FALSE(DevolucaoDeCompra("5.405"));
+    EXPECT_FALSE(DevolucaoDeCompra("1.202"));
+    EXPECT_FALSE(DevolucaoDeCompra("7.102"));
 }
 
 TEST(MotorProduto, FcpStDescontaOFcpProprioENuncaFicaNegativo)

@@ -673,6 +673,28 @@ TEST(ImportacaoProduto, StPerUnitOfTheXmlQuantity)
     EXPECT_EQ(cobrado.ICMS_Substituto, C("3.6"));
     EXPECT_EQ(cobrado.ICMS_ST_Ret, C("0.4"));
     EXPECT_EQ(cobrado.Aliq_ST_Ret, C("18"));
+    // A Simples Nacional supplier's CSOSN 202 states the ST it charged but no own ICMS: the one
+    // the substitute owed on its own operation is the ST base at the ST rate less the ST (the
+    // layout's vICMSSubstituto): 168,00 x 18 % - 8,64 = 21,60 over 24 units, 0,90 a unit (not 0).
+    // One whose ST covers the whole of it owes nothing of its own (never below zero).
+    struct {
+        const char* vBCST;
+        const char* vICMSST;
+        const char* substituto;
+    } simples[] = {{"168", "8.64", "0.9"}, {"168", "30.24", "0"}, {"168", "31", "0"}};
+    for (const auto& c : simples) {
+        SCOPED_TRACE(c.vICMSST);
+        nfe::TDetCollectionItem item;
+        item.Prod.qCom = Currency(24);
+        item.Imposto.ICMS.vBCST = C(c.vBCST);
+        item.Imposto.ICMS.pICMSST = C("18");
+        item.Imposto.ICMS.vICMSST = C(c.vICMSST);
+        TClassProduto revenda;
+        PreencherValoresST(revenda, item);
+        EXPECT_EQ(revenda.BC_ST_Ret, C("7"));
+        EXPECT_EQ(revenda.Aliq_ST_Ret, C("18"));
+        EXPECT_EQ(revenda.ICMS_Substituto, C(c.substituto));
+    }
     // No ST leaves the product as it was.
     TClassProduto sem;
     sem.BC_ST_Ret = C("7");

@@ -288,6 +288,7 @@ TEST_F(RegistroNotaFiscalTela, EmitirNFRecusaComLinhasVermelhasOuAlertaELiberaOB
         const char* finalidade = "1 - Normal";
         const char* credito = "Nenhum";
         std::int32_t devolucao = 0;
+        const char* tipoRegistro = "D";   // "C": the record leaves the shop
         const char* cnpjCpf = "11.222.333/0001-81";
         const char* stRetida = "";   // canned answer of the server's check
         const char* reterIss = "Não";
@@ -315,6 +316,10 @@ TEST_F(RegistroNotaFiscalTela, EmitirNFRecusaComLinhasVermelhasOuAlertaELiberaOB
         {.nome = "devolucao sem nota devolvida", .modelo = "55", .finalidade = "4 - Devolução",
          .linhas = {"Nota de devolução sem a nota devolvida: informe em \"Nota Fiscal Referenciada\" a nota fiscal da "
                     "venda cujas mercadorias voltam e emita de novo."}},
+        // A purchase going back to its supplier names the supplier's note.
+        {.nome = "devolucao ao fornecedor sem a compra", .modelo = "55", .finalidade = "4 - Devolução", .tipoRegistro = "C",
+         .linhas = {"Nota de devolução sem a nota devolvida: informe em \"Nota Fiscal Referenciada\" a nota fiscal da "
+                    "compra cujas mercadorias voltam ao fornecedor e emita de novo."}},
         {.nome = "devolucao com nota devolvida", .modelo = "55", .finalidade = "4 - Devolução", .devolucao = 5},
         {.nome = "CPF 919", .modelo = "55", .serie = "919", .cnpjCpf = "123.456.789-09",
          .linhas = {"Para emissor com CPF só são permitidos números de série entre 920 e 959"}, .desabilita = true},
@@ -343,6 +348,7 @@ TEST_F(RegistroNotaFiscalTela, EmitirNFRecusaComLinhasVermelhasOuAlertaELiberaOB
         t.Zerar();
         mensagens_->Limpar();
         t.Logica().Estado.ModeloNF = c.modelo;
+        t.Logica().Estado.TipoRegistro = c.tipoRegistro;
         CampoNF("Numero", std::to_string(c.numero));
         CampoNF("Serie", c.serie);
         t.edtSerie->setText(QString::fromUtf8(c.serie));

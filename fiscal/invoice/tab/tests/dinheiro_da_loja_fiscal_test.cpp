@@ -30,6 +30,8 @@ struct ItemEsperado {
     const char* vIPI = nullptr;   // checked when given
     const char* vBCUFDest = nullptr;   // checked when given
     const char* vICMSDeson = nullptr;  // checked when given
+    const char* vFCP = nullptr;        // checked when given, with vBCFCP and the total vFCP
+    const char* vBCFCP = nullptr;
 };
 
 struct LinhaItem {
@@ -140,9 +142,22 @@ protected:
         Inserir("tributacao_Item", {{"tributacao_Ref", z}, {"estado", "AM"}, {"cst_Icms", "040"}, {"icms", 7},
                                     {"aliquota_Icms_Interna", 20}, {"motivoDesoneracao", "7 - SUFRAMA"},
                                     {"deduzDesoneracao", "Sim"}, {"status", "Ativo"}});
+        // A reduced base (CST 20, 33,33 % off at 18 %) and a deferral (CST 51, 33,33 % deferred
+        // at 18 %, FCP 2 %), both at home.
+        Json reduzida = pisCofins;
+        reduzida.update({{"descricao", "Base reduzida"}, {"cst_Icms", "020"}, {"icms", 18}, {"estado", "SP"}});
+        const std::int64_t red = Inserir("tributacao", reduzida);
+        Inserir("tributacao_Item", {{"tributacao_Ref", red}, {"estado", "SP"}, {"cst_Icms", "020"}, {"icms", 18},
+                                    {"reducaoBase", 33.33}, {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
+        Json diferida = pisCofins;
+        diferida.update({{"descricao", "Diferimento"}, {"cst_Icms", "051"}, {"icms", 18}, {"estado", "SP"}});
+        const std::int64_t dif = Inserir("tributacao", diferida);
+        Inserir("tributacao_Item", {{"tributacao_Ref", dif}, {"estado", "SP"}, {"cst_Icms", "051"}, {"icms", 18},
+                                    {"diferimento", 33.33}, {"fcp", 2}, {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
         for (const auto& [codigo, descricao, regra] : {std::tuple{201, "Cafeteira", r}, std::tuple{202, "Liquidificador", r},
                                                          std::tuple{203, "Pneu aro 14", s}, std::tuple{204, "Motor", ind},
-                                                         std::tuple{205, "Ventilador", d}, std::tuple{206, "Geladeira", z}}) {
+                                                         std::tuple{205, "Ventilador", d}, std::tuple{206, "Geladeira", z},
+                                                         std::tuple{207, "Fogao", red}, std::tuple{208, "Milho", dif}}) {
             Produto(codigo, descricao, regra, 1);
             Atualizar("produto", produtos_.at(codigo), {{"tributacaoIBS_Ref", 0}});
         }
@@ -292,6 +307,15 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         // the installments then carry (the PIS base of CST 49 is the first vBC: 0,00).
         {"Zona Franca com desoneracao deduzida", kRevendedorAM, {{206, 10, 100}}, "0", "0", "2", "6102",
          {{"0.00", "", "", "", "", "", "", nullptr, nullptr, "70.00"}}, "930.00"},
+        // CST 20, 1 x 1.000,00 with freight 50,00, 33,33 % off at 18 %: the freight is part of the
+        // base (LC 87/96 art. 13 §1º II b) and the reduction cuts it too, 1.050,00 x 0,6667 =
+        // 700,035 -> 700,04; 18 % = 126,0072 -> 126,01.
+        {"base reduzida com frete", kRevendedorSP, {{207, 1, 1000}}, "0", "50", "1", "5102",
+         {{"700.04", "126.01", "", "", "", "", "50.00"}}, "1050.00"},
+        // CST 51, 10 x 100,00 at 18 %, 33,33 % deferred: 180,00, 59,99 deferred, 120,01 due; the FCP
+        // 2 % of the base 1.000,00 = 20,00 in ICMS51 and in the total (NT 2016.002).
+        {"diferimento com FCP", kRevendedorSP, {{208, 10, 100}}, "0", "0", "1", "5102",
+         {{"1000.00", "120.01", "", "", "", "", "", nullptr, nullptr, nullptr, "20.00", "1000.00"}}, "1000.00"},
     };
     std::int64_t registro = 950;
     for (const Caso& c : casos) {
@@ -329,6 +353,12 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
             if (e.vICMSDeson) {
                 EXPECT_EQ(Tag(det, "vICMSDeson"), e.vICMSDeson);
                 EXPECT_EQ(Tag(det, "indDeduzDeson"), "1");
+            }
+            if (e.vFCP) {
+                EXPECT_EQ(Tag(det, "vBCFCP"), e.vBCFCP);
+                EXPECT_EQ(Tag(det, "pFCP"), "2.0000");
+                EXPECT_EQ(Tag(det, "vFCP"), e.vFCP);
+                EXPECT_EQ(Tag(xml.substr(xml.find("<ICMSTot>")), "vFCP"), e.vFCP);
             }
         }
         if (c.vNF) {
