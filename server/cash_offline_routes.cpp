@@ -9,6 +9,7 @@
 #include "finance_routes.h"
 #include "json_limits.h"
 #include "json_member.h"
+#include "number_format.h"
 #include "record_aggregate.h"
 #include "row_access.h"
 #include "server.h"
@@ -240,6 +241,13 @@ Reply synchroniseSession(RequestContext& ctx)
             requiredInteger(i, "ReferenciaLogin");
             requiredInteger(i, "ReferenciaLocalRegistro");
         }
+        // One packet keeps the store's writer a bounded time, as one document does.
+        if (const std::size_t rows = movements.size() + items.size(); rows > kMostDocumentRows)
+            throw PacketError("Fechamento de caixa com " + qv::formatNumber(static_cast<long double>(rows), 0) +
+                              " linhas (movimentos e vendas): o servidor recebe até " +
+                              qv::formatNumber(static_cast<long double>(kMostDocumentRows), 0) +
+                              " por envio. Nada dele foi gravado: feche este caixa e abra outro antes de mais" +
+                              " movimentos, e peça ao suporte que envie este em partes.");
 
         // A packet writes the calling cashier's sessions and movements only: each of a session's
         // packets is sent under the login of the session's user.

@@ -113,6 +113,7 @@ void RecordStore::Turns::acquire(std::atomic<int>& waiters)
     std::unique_lock g(mutex_);
     if (!held_ && callers_.empty()) {
         held_ = true;
+        holder_ = currentCaller;
         return;
     }
     Waiter me;
@@ -132,8 +133,16 @@ void RecordStore::Turns::release()
         held_ = false;
         return;
     }
+    // The caller that has just had its turn goes behind the others waiting, though more of its
+    // own came before them: it takes no second turn in a row while another caller waits.
+    if (callers_.size() > 1)
+        if (auto had = std::find(callers_.begin(), callers_.end(), holder_); had != callers_.end()) {
+            callers_.erase(had);
+            callers_.push_back(holder_);
+        }
     // The next caller in turn gets it (still held); it goes to the back while more of its own wait.
     const std::uint64_t caller = callers_.front();
+    holder_ = caller;
     callers_.pop_front();
     auto it = waiting_.find(caller);
     Waiter* next = it->second.front();
@@ -785,6 +794,7 @@ RecordStore::RecordStore(const std::filesystem::path& file) : file_(file), db_(o
     db_.execute("CREATE TABLE IF NOT EXISTS log_images ("
                 " company INTEGER NOT NULL, log_ref INTEGER NOT NULL, image TEXT NOT NULL,"
                 " PRIMARY KEY (company, log_ref))");
+    keepCashSums();
 }
 
 nlohmann::json RecordStore::canonical(const TableInfo& table, const nlohmann::json& record) const
@@ -1092,10 +1102,36 @@ bool linesNeverNegative(const std::string& table)
 
 std::string quantityText() { return "999.999.999,999"; }
 
+// The most one user's cash movements add up to, in the money's units.
+constexpr std::int64_t kCashLimit = std::int64_t(kMaxRecordAmount) * Currency::kScale;
+
+// A cash movement's part of its user's sum: its amount without sign, in the money's units; each
+// value is within the range already (the members' own check), and a stored one beyond it counts
+// as the whole range.
+std::int64_t cashTerm(double amount)
+{
+    const double d = std::fabs(amount);
+    if (!(d <= kMaxRecordAmount)) return std::isnan(d) ? 0 : kCashLimit;
+    return Currency::fromDouble(d).raw();
+}
+
+// Whether a row whose user member is `m` counts in the sum of `owner`: its member is that number,
+// as SQL compares the member's value with a whole number (a text of digits is not).
+bool inCashSumOf(const nlohmann::json* m, std::int64_t owner)
+{
+    if (!m) return false;
+    if (m->is_number_unsigned()) return owner >= 0 && m->get<std::uint64_t>() == static_cast<std::uint64_t>(owner);
+    if (m->is_number_integer()) return m->get<std::int64_t>() == owner;
+    if (m->is_number_float()) return m->get<double>() == static_cast<double>(owner);
+    return false;
+}
+
 
 // A cash movement keeps the sums of its cashier's sessions within the range of an amount: the
 // live movements of one user, supplies and withdrawals alike, add up to 900.000.000.000.000,00 at
-// most (a session adds up some of them), so the one that would pass it is refused.
+// most (a session adds up some of them), so the one that would pass it is refused. The sums of the
+// users are kept as the movements change (keepCashSums), so that a packet of thousands of
+// movements does not read all of its cashier's movements again for each of them.
 void checkCashMovements(RecordStore& store, std::int32_t company, const TableInfo& table, const nlohmann::json& row,
                         const nlohmann::json* stored)
 {
@@ -1106,29 +1142,113 @@ void checkCashMovements(RecordStore& store, std::int32_t company, const TableInf
         const nlohmann::json* m = memberNoCase(row, f.member);
         return m || !stored ? m : memberNoCase(*stored, f.member);
     };
-    constexpr std::int64_t limit = std::int64_t(kMaxRecordAmount) * Currency::kScale;
-    // Each value within the range already (the members' own check); a stored one beyond it counts
-    // as the whole range.
-    const auto raw = [](const nlohmann::json* m) -> std::int64_t {
-        const double d = std::fabs(numberValue(m));
-        return d > kMaxRecordAmount ? limit : Currency::fromDouble(d).raw();
-    };
-    std::int64_t total = raw(current(*value));
-    const std::int64_t self = stored ? integer(*stored, "referencia") : 0;
+    const std::int64_t term = cashTerm(numberValue(current(*value)));
     const std::int64_t owner = integerValue(current(*user));
-    for (const nlohmann::json& m : liveRows(store, company, table, {equalsInteger(user->member, owner)})) {
-        if (self && integer(m, "referencia") == self) continue;
-        const std::int64_t term = raw(memberNoCase(m, value->member));
-        if (term > limit - total)
-            throw RefusedValue("Campo \"" + value->member + "\" de " + table.name + ": com este movimento os suprimentos e " +
-                               "sangrias do usuário " + std::to_string(owner) +
-                               " somariam mais que 900.000.000.000.000,00, o que o fechamento de caixa não soma: corrija o " +
-                               "valor e envie de novo");
-        total += term;
-    }
+    __int128 others = store.cashSum(company, owner);
+    // The row changed is in its user's sum as it stands: counted once, as it will be.
+    if (stored && inCashSumOf(memberNoCase(*stored, user->member), owner))
+        others -= cashTerm(numberValue(memberNoCase(*stored, value->member)));
+    if (others + term > kCashLimit)
+        throw RefusedValue("Campo \"" + value->member + "\" de " + table.name + ": com este movimento os suprimentos e " +
+                           "sangrias do usuário " + std::to_string(owner) +
+                           " somariam mais que 900.000.000.000.000,00, o que o fechamento de caixa não soma: corrija o " +
+                           "valor e envie de novo");
 }
 
 } // namespace
+
+namespace {
+
+// qv_cash_term(type, value): cashTerm of a member's value as json_type and json_extract give it
+// (a number, or a text read as numberValue reads one; anything else counts nothing).
+void cashTermSql(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const unsigned char* kind = sqlite3_value_text(args[0]);
+    const std::string_view type = kind ? reinterpret_cast<const char*>(kind) : "";
+    double amount = 0;
+    if (type == "integer" || type == "real")
+        amount = sqlite3_value_double(args[1]);
+    else if (type == "text") {
+        const unsigned char* text = sqlite3_value_text(args[1]);
+        if (auto d = parseDecimal(text ? reinterpret_cast<const char*>(text) : "")) amount = *d;
+    }
+    sqlite3_result_int64(context, cashTerm(amount));
+}
+
+// The two halves a term is added in (each sum of halves stays far within 64 bits).
+constexpr const char* kHigh = " >> 32";
+constexpr const char* kLow = " & 4294967295";
+
+} // namespace
+
+void RecordStore::keepCashSums()
+{
+    const TableInfo* cash = findTable("Registro_Caixa");
+    const FieldInfo* value = cash ? cash->field("Valor") : nullptr;
+    const FieldInfo* user = cash ? cash->field("Usuario_Ref") : nullptr;
+    if (!value || !user) return;
+    const int rc = sqlite3_create_function_v2(db_.handle(), "qv_cash_term", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              &cashTermSql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw SqliteError(std::string("função das somas do caixa: ") + sqlite3_errmsg(db_.handle()), rc);
+    // The user column takes no affinity, so that it compares with the member's value as the
+    // movements' reads compare it with a whole number.
+    db_.execute("CREATE TEMP TABLE IF NOT EXISTS cash_sums (company INTEGER NOT NULL, user NOT NULL,"
+                " high INTEGER NOT NULL, low INTEGER NOT NULL, PRIMARY KEY (company, user))");
+    const std::string id = std::to_string(cash->id);
+    const auto term = [&](const char* row) {
+        return "qv_cash_term(json_type(" + std::string(row) + ".data, '$." + value->member + "'), json_extract(" + row +
+               ".data, '$." + value->member + "'))";
+    };
+    const auto change = [&](const char* row, const char* sign) {
+        return "UPDATE cash_sums SET high = high " + std::string(sign) + " (" + term(row) + kHigh + "), low = low " + sign +
+               " (" + term(row) + kLow + ") WHERE " + row + ".table_id = " + id + " AND " + row +
+               ".deleted = 0 AND company = " + row + ".company AND user = json_extract(" + row + ".data, '$." +
+               user->member + "');";
+    };
+    const std::string triggers[] = {
+        "CREATE TEMP TRIGGER IF NOT EXISTS cash_sums_insert AFTER INSERT ON main.records WHEN NEW.table_id = " + id +
+            " BEGIN " + change("NEW", "+") + " END",
+        "CREATE TEMP TRIGGER IF NOT EXISTS cash_sums_delete AFTER DELETE ON main.records WHEN OLD.table_id = " + id +
+            " BEGIN " + change("OLD", "-") + " END",
+        "CREATE TEMP TRIGGER IF NOT EXISTS cash_sums_update AFTER UPDATE ON main.records WHEN OLD.table_id = " + id +
+            " OR NEW.table_id = " + id + " BEGIN " + change("OLD", "-") + " " + change("NEW", "+") + " END",
+    };
+    for (const std::string& t : triggers)
+        db_.execute(t.c_str());
+}
+
+__int128 RecordStore::cashSum(std::int32_t company, std::int64_t user)
+{
+    const TableInfo* cash = findTable("Registro_Caixa");
+    const FieldInfo* value = cash ? cash->field("Valor") : nullptr;
+    const FieldInfo* owner = cash ? cash->field("Usuario_Ref") : nullptr;
+    if (!value || !owner) return 0;
+    Lock lock(*this);
+    auto& kept = statement("SELECT high, low FROM cash_sums WHERE company = ? AND user = ?");
+    kept.bindAll(company, user);
+    if (!kept.step()) {
+        kept.reset();
+        // Read once: the user's live movements, then kept by the triggers.
+        const std::string path = "'$." + value->member + "'";
+        const std::string sql = "SELECT coalesce(sum(t" + std::string(kHigh) + "), 0), coalesce(sum(t" + kLow +
+                                "), 0) FROM (SELECT qv_cash_term(json_type(data, " + path + "), json_extract(data, " + path +
+                                ")) AS t FROM records WHERE company = ? AND table_id = " + std::to_string(cash->id) +
+                                " AND deleted = 0 AND " + memberSql(owner->member) + " = ?)";
+        auto read = db_.prepare(sql);
+        read.bindAll(company, user);
+        read.step();
+        const std::int64_t high = read.columnInt64(0), low = read.columnInt64(1);
+        read.reset();
+        auto& add = statement("INSERT INTO cash_sums (company, user, high, low) VALUES (?, ?, ?, ?)");
+        add.bindAll(company, user, high, low);
+        add.execute();
+        return (static_cast<__int128>(high) << 32) + low;
+    }
+    const __int128 sum = (static_cast<__int128>(kept.columnInt64(0)) << 32) + kept.columnInt64(1);
+    kept.reset();
+    return sum;
+}
 
 void RecordStore::checkValues(std::int32_t company, const TableInfo& table, const nlohmann::json& row,
                               const nlohmann::json* stored)

@@ -284,6 +284,11 @@ public:
     // list and kits, nor on a sale's, purchase's or return's lines (a transfer's line may be
     // negative: a production enters its product so).
     void checkValues(std::int32_t company, const TableInfo& table, const nlohmann::json& row, const nlohmann::json* stored);
+    // The sum of one user's live cash movements ("Registro_Caixa"), each amount without its sign,
+    // in the money's units, as of what this thread's write sees. Kept by the store as the rows
+    // change, whoever writes them on its connection: the first ask of a user reads its movements
+    // once, the later ones read one row.
+    __int128 cashSum(std::int32_t company, std::int64_t user);
 
 private:
     // The store's lock on its one connection, which every write takes. While a thread holds it
@@ -405,6 +410,10 @@ private:
     nlohmann::json canonical(const TableInfo& table, const nlohmann::json& record) const;
     nlohmann::json canonical(const TableInfo& table, nlohmann::json&& record) const;
     std::int64_t insertCanonical(const Author& author, const TableInfo& table, nlohmann::json data);
+    // Sets up the users' cash sums on the connection (cashSum): a table of the connection's own
+    // and the triggers that change it with each row of the movements written, so that it is kept
+    // (and undone) in the same transactions as the rows.
+    void keepCashSums();
     std::int64_t nextRef(std::int32_t company, std::int32_t tableId);
     // Each of the indexes is the table's index of that expression (indexTableExpression).
     bool hasExpressionIndexes(const TableInfo& table, const std::vector<IndexedExpression>& indexes);
@@ -462,6 +471,7 @@ private:
         bool held_ = false;
         std::map<std::uint64_t, std::deque<Waiter*>> waiting_;   // caller -> its threads, in order
         std::deque<std::uint64_t> callers_;                       // whose turn comes next
+        std::uint64_t holder_ = 0;                                // whose turn it is while held
     };
     Turns turns_;
     std::atomic<std::chrono::steady_clock::duration> groupWait_{std::chrono::milliseconds(30)};

@@ -652,10 +652,8 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
     // sums can be made: the movement that would pass it is refused, online and in a packet, and
     // the listing of the sessions goes on answering.
     const std::string huge = "899999999999999";
-    EXPECT_EQ(call("PUT", "Adm", "RegistroCaixa/1/" + admin,
-                   R"({"descricao":"Suprimento","valor":)" + huge + R"(,"caixa_NFCe":"2","usuario_Ref":)" + admin + "}")
-                  .status,
-              200);
+    const std::int64_t hugeRef = insert("RegistroCaixa/1/" + admin, Json::parse(R"({"descricao":"Suprimento","valor":)" + huge +
+                                                                              R"(,"caixa_NFCe":"2","usuario_Ref":)" + admin + "}"));
     for (const bool offline : {false, true}) {
         SCOPED_TRACE(offline ? "in a packet" : "online");
         Json packed = Json::parse(packet("0"));
@@ -670,6 +668,32 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
                                     400);
         EXPECT_NE(why.find("somariam mais que 900.000.000.000.000,00"), std::string::npos) << why;
     }
+    // The sums follow the movements as they change: a movement moved to another user counts for
+    // that user, and once it is deleted the same amount is taken again. A packet refused half-way
+    // (its second movement passes the sum) counts none of it.
+    const Credentials clerk = server_->addUser(demo_.companyRef, "caixa2@x", "Caixa 2");
+    const std::string clerkRef = std::to_string(clerk.userRef);
+    ASSERT_EQ(call("POST", "Adm", "Registro_Caixa", R"({"referencia":)" + std::to_string(hugeRef) + R"(,"usuario_Ref":)" + clerkRef + "}")
+                  .status,
+              200);
+    auto movementsPacket = [&](int localRef, const std::vector<double>& amounts) {
+        Json p = Json::parse(packet("0"));
+        p["referenciaLocal"] = localRef;
+        Json list = Json::array();
+        for (double amount : amounts)
+            list.push_back({{"ReferenciaLocal", 1000000100 + localRef * 10 + static_cast<int>(list.size())},
+                            {"Descricao", "Suprimento"}, {"Valor", amount}, {"Caixa_NFCe", "05"}, {"Usuario_Ref", demo_.userRef}});
+        p["movimentosJson"] = list.dump();
+        return p.dump();
+    };
+    EXPECT_EQ(call("POST", "Adm", route, movementsPacket(5, {2.0})).status, 200) << "the moved movement still counted for its first user";
+    const std::string clerkMove = R"({"descricao":"Suprimento","valor":2,"caixa_NFCe":"2","usuario_Ref":)" + clerkRef + "}";
+    EXPECT_NE(expectRefused(demo_, "PUT", "RegistroCaixa/1/" + admin, clerkMove, 400).find("do usuário " + clerkRef), std::string::npos);
+    ASSERT_EQ(call("DELETE", "Adm", "Registro_Caixa/" + std::to_string(hugeRef)).status, 200);
+    EXPECT_EQ(call("PUT", "Adm", "RegistroCaixa/1/" + admin, clerkMove).status, 200) << "the deleted movement still counted";
+    expectRefused(demo_, "POST", route, movementsPacket(6, {100000000000000.0, std::stod(huge)}), 400);
+    EXPECT_EQ(call("POST", "Adm", route, movementsPacket(7, {899999999999997.0})).status, 200)
+        << "the refused packet's first movement still counted";
     Answer sums = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
     EXPECT_EQ(sums.status, 200) << sums.body.substr(0, 300);
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cash_offline_routes.h"
 #include "commerce_routes.h"
 #include "record_aggregate.h"
 
@@ -186,6 +187,79 @@ TEST_F(WriterTurns, ACompanysSaveTakesItsTurnBeforeAnotherCompanysQueuedSales)
     });
     EXPECT_GT(product, 0);
     EXPECT_LE(salesBefore, 2) << "the other company's save waited for the queued sales";
+}
+
+// A cashier's offline packet of the most movements a packet may hold is stored whole, one more is
+// refused naming the bound. While the cashier's earlier request has the writer, its packet and
+// then another company's save wait for it: the other company's save is written first, since the
+// cashier has just had its turn, and the packet after it.
+TEST_F(WriterTurns, ACashiersPacketOfTheMostMovementsWaitsItsTurnBehindAnotherCompanysSave)
+{
+    registerCashOfflineRoutes(*server_);
+    const Credentials other = server_->addCompany("Outra", "outra@x");
+    RecordStore& store = server_->records();
+    const std::string route = "SincronizarFechamentoCaixaOffline/" + std::to_string(demo_.companyRef);
+    auto packet = [&](int localRef, std::size_t movements) {
+        nlohmann::json list = nlohmann::json::array();
+        for (std::size_t i = 0; i < movements; ++i)
+            list.push_back({{"ReferenciaLocal", 1000000001 + localRef * 10000 + static_cast<int>(i)},
+                            {"Descricao", i % 2 ? "Sangria" : "Suprimento"}, {"Valor", i % 2 ? -0.01 : 0.01},
+                            {"Caixa_NFCe", "01"}, {"Usuario_Ref", demo_.userRef},
+                            {"DataCadastro", "2026-03-10T10:00:00.000-03:00"}});
+        return nlohmann::json{{"refCliente", demo_.companyRef}, {"referenciaLocal", localRef}, {"referenciaServidor", 0},
+                              {"usuarioRef", demo_.userRef}, {"numeroCaixa", "01"}, {"numeroMaquina", "PDV-1"},
+                              {"aberto", "S"}, {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"},
+                              {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"}, {"status", "Ativo"},
+                              {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"itensJson", "[]"},
+                              {"movimentosJson", list.dump()}}
+            .dump();
+    };
+    const TableInfo& cash = *findTable("Registro_Caixa");
+    auto movementsStored = [&] {
+        return store.withDatabase([&](SqliteDatabase& db) {
+            auto st = db.prepare("SELECT COUNT(*) FROM records WHERE company = ? AND table_id = ?");
+            st.bindAll(demo_.companyRef, cash.id);
+            st.step();
+            return st.columnInt64(0);
+        });
+    };
+    Answer beyond = call("POST", "Adm", route, packet(1, kMostDocumentRows + 1));
+    EXPECT_EQ(beyond.status, 400) << beyond.text();
+    EXPECT_NE(beyond.text().find("5.001 linhas"), std::string::npos) << beyond.text();
+    EXPECT_NE(beyond.text().find("até 5.000 por envio"), std::string::npos) << beyond.text();
+    EXPECT_EQ(movementsStored(), 0) << "the refused packet left movements behind";
+
+    std::future<Answer> cashier, save;
+    {
+        const RecordStore::CallerTurn turn(demo_.companyRef, demo_.userRef);
+        store.withDatabase([&](SqliteDatabase&) {
+            cashier = std::async(std::launch::async, [&] { return call("POST", "Adm", route, packet(2, kMostDocumentRows)); });
+            waitForWaiters(store, 1);
+            save = std::async(std::launch::async, [&] {
+                return call("PUT", "Adm", "produto", nlohmann::json{{"descricao", "Parafuso"}, {"status", "Ativo"}}.dump(),
+                            other.companyDatabase, other.token);
+            });
+            waitForWaiters(store, 2);
+            return 0;
+        });
+    }
+    const Answer packetAnswer = cashier.get();
+    ASSERT_EQ(packetAnswer.status, 200) << packetAnswer.text().substr(0, 300);
+    const Answer saveAnswer = save.get();
+    ASSERT_EQ(saveAnswer.status, 200) << saveAnswer.text();
+    EXPECT_EQ(movementsStored(), static_cast<std::int64_t>(kMostDocumentRows));
+    // The order the rows were written in (the store's row numbers grow with each insert).
+    const auto [product, firstMovement] = store.withDatabase([&](SqliteDatabase& db) {
+        auto first = [&](std::int32_t company, std::int32_t table) {
+            auto st = db.prepare("SELECT MIN(rowid) FROM records WHERE company = ? AND table_id = ?");
+            st.bindAll(company, table);
+            st.step();
+            return st.columnInt64(0);
+        };
+        return std::pair(first(other.companyRef, findTable("produto")->id), first(demo_.companyRef, cash.id));
+    });
+    EXPECT_GT(product, 0);
+    EXPECT_LT(product, firstMovement) << "the other company's save waited for the cashier's second turn in a row";
 }
 
 } // namespace
