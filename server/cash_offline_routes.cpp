@@ -330,6 +330,8 @@ Reply synchroniseSession(RequestContext& ctx)
                     st.execute();
                 });
             }
+            if (open == "N")
+                keepSessionPayments(store, company, ref);
         });
         return Reply::json(Json{{"referencia", ref}});
     } catch (const OtherCashier& e) {
