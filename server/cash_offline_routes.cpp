@@ -338,6 +338,8 @@ Reply synchroniseSession(RequestContext& ctx)
                     st.execute();
                 });
             }
+            if (open == "N")
+                keepSessionPayments(store, company, ref);
         });
         return Reply::json(Json{{"referencia", ref}});
     } catch (const OtherCashier& e) {

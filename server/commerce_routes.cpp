@@ -115,6 +115,7 @@ Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSa
                 store.batch([&] {
                     linkSaleToOpenSession(store, author, ref, cashNumber);
                     settleAutomatically(store, author, ref);
+                    countSalePayments(store, author, ref);
                 });
         } else {
             store.batch([&] { ref = writeDocumentAggregate(store, author, std::move(aggregate), shape); });

@@ -534,6 +534,159 @@ std::optional<Reply> checkSessionPath(RequestContext& ctx, std::int64_t& user, s
     return std::nullopt;
 }
 
+
+// ---- the payments each session counted (the server's table cash_payments): a payment is counted
+// as it is made, in the session open for it then, and a closed session keeps what it counted.
+// A row names either its session (a payment executed while a drawer was open) or the sale whose
+// own payments it holds (settled as the sale was stored: the session that takes the sale counts
+// them, whichever it is and whenever the sale reaches the server).
+
+void ensurePaymentTable(SqliteDatabase& db)
+{
+    db.execute("CREATE TABLE IF NOT EXISTS cash_payments (id INTEGER PRIMARY KEY AUTOINCREMENT, company INTEGER NOT NULL,"
+               " session INTEGER NOT NULL, sale INTEGER NOT NULL, installment INTEGER NOT NULL, kind TEXT NOT NULL,"
+               " amount INTEGER NOT NULL, user INTEGER NOT NULL, till TEXT NOT NULL, moment TEXT NOT NULL,"
+               " kept INTEGER NOT NULL DEFAULT 0)");
+    db.execute("CREATE INDEX IF NOT EXISTS cash_payments_session ON cash_payments (company, session)");
+    db.execute("CREATE INDEX IF NOT EXISTS cash_payments_sale ON cash_payments (company, sale)");
+    db.execute("CREATE INDEX IF NOT EXISTS cash_payments_installment ON cash_payments (company, installment)");
+}
+
+// A whole-number member (the name this file's functions outside this namespace use).
+std::int64_t whole(const Json& row, const std::string& name) { return integer(row, name); }
+
+bool liveStatus(const Json& row)
+{
+    const std::string status = qv::toLowerAscii(qv::trim(textNoCase(row, "status")));
+    return status != "excluido" && status != "cancelado";
+}
+
+bool executedRow(const Json& row) { return qv::toLowerPt(qv::trim(textNoCase(row, "executado"))) == "sim"; }
+
+// The way money went when the installment was paid: "C" into the drawer (a sale's receivable, a
+// supplier's refund of a return), "D" out of it (a bill, the refund of a customer's return); none
+// for what moves goods and no money (transfers between the shop's places, losses).
+std::string moneyWay(const Json& row)
+{
+    const std::string model = qv::toUpperAscii(qv::trim(textNoCase(row, "modeloRegistro")));
+    if (model == "TR" || model == "PD")
+        return {};
+    const std::string kind = qv::toUpperAscii(qv::trim(textNoCase(row, "tipoRegistro")));
+    return kind == "C" || kind == "D" ? kind : std::string();
+}
+
+struct CountedPayment {
+    std::int64_t id = 0, installment = 0;
+    std::string kind;
+    Currency amount;
+    bool kept = false;
+};
+
+std::vector<CountedPayment> paymentsWhere(RecordStore& store, std::int32_t company, const char* column, std::int64_t value)
+{
+    return store.withDatabase([&](SqliteDatabase& db) {
+        ensurePaymentTable(db);
+        std::vector<CountedPayment> out;
+        auto st = db.prepare(std::string("SELECT id, installment, kind, amount, kept FROM cash_payments WHERE company = ? AND ") +
+                             column + " = ? ORDER BY id");
+        st.bindAll(static_cast<std::int64_t>(company), value);
+        while (st.step())
+            out.push_back({st.columnInt64(0), st.columnInt64(1), st.columnText(2), Currency::fromRaw(st.columnInt64(3)),
+                           st.columnInt64(4) != 0});
+        return out;
+    });
+}
+
+void insertPayment(RecordStore& store, const Author& author, std::int64_t session, std::int64_t sale, const Json& row,
+                   const std::string& kind, Currency amount, bool kept)
+{
+    store.withDatabase([&](SqliteDatabase& db) {
+        ensurePaymentTable(db);
+        auto st = db.prepare("INSERT INTO cash_payments (company, session, sale, installment, kind, amount, user, till, moment, kept)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        st.bindAll(static_cast<std::int64_t>(author.company), session, sale, integer(row, "referencia"), kind, amount.raw(),
+                   static_cast<std::int64_t>(author.user), cashNumber(textNoCase(row, "caixa_NFCe")), RecordStore::nowRecord(),
+                   kept ? 1 : 0);
+        st.execute();
+    });
+}
+
+// The session a sale is counted in (the newest live one that names it; 0: none).
+std::int64_t sessionOfSale(RecordStore& store, std::int32_t company, std::int64_t sale)
+{
+    const TableInfo& items = tableNamed("FechamentoCaixa_Itens");
+    std::int64_t found = 0;
+    for (const Json& link : liveRowsWith(store, company, items, dictionaryMember(items, "Cpr_Ref"), sale))
+        found = std::max(found, integer(link, "fechamentoCaixa_Ref"));
+    return found;
+}
+
+bool sessionIsOpen(RecordStore& store, std::int32_t company, std::int64_t session)
+{
+    if (session <= 0)
+        return false;
+    const auto row = store.get(company, tableNamed("FechamentoCaixa"), session);
+    return row && liveStatus(*row) && qv::toUpperAscii(qv::trim(textNoCase(*row, "aberto"))) == "S";
+}
+
+// The takings of each session, by way ("C" in, "D" out): the payments it counted and those of the
+// sales it takes. While a session is open a payment counts as long as it stands (the installment
+// live and executed: a payment undone, a sale deleted, leave it); once closed, as it was counted.
+std::map<std::int64_t, std::map<std::string, Currency>> sessionTakings(RecordStore& store, std::int32_t company,
+                                                                       const std::vector<Json>& sessions)
+{
+    struct Row {
+        std::int64_t session, sale, installment;
+        std::string kind;
+        Currency amount;
+    };
+    std::vector<Row> rows = store.withDatabase([&](SqliteDatabase& db) {
+        ensurePaymentTable(db);
+        std::vector<Row> out;
+        auto st = db.prepare("SELECT session, sale, installment, kind, amount FROM cash_payments WHERE company = ?");
+        st.bindAll(static_cast<std::int64_t>(company));
+        while (st.step())
+            out.push_back({st.columnInt64(0), st.columnInt64(1), st.columnInt64(2), st.columnText(3),
+                           Currency::fromRaw(st.columnInt64(4))});
+        return out;
+    });
+    std::map<std::int64_t, bool> open;
+    for (const Json& s : sessions)
+        open[integer(s, "referencia")] = qv::toUpperAscii(qv::trim(textNoCase(s, "aberto"))) == "S";
+    std::map<std::int64_t, std::int64_t> saleSession;   // sale -> the session that takes it
+    for (const Json& item : liveRows(store, company, tableNamed("FechamentoCaixa_Itens"), {})) {
+        std::int64_t& s = saleSession[integer(item, "cpr_Ref")];
+        s = std::max(s, integer(item, "fechamentoCaixa_Ref"));
+    }
+    std::set<std::int64_t> standing;   // installments live and executed now (read when an open session needs them)
+    bool standingRead = false;
+    std::map<std::int64_t, std::map<std::string, Currency>> out;
+    for (const Row& r : rows) {
+        std::int64_t session = r.session;
+        if (session <= 0) {
+            auto s = saleSession.find(r.sale);
+            if (s == saleSession.end())
+                continue;
+            session = s->second;
+        }
+        auto o = open.find(session);
+        if (o == open.end())
+            continue;
+        if (o->second) {
+            if (!standingRead) {
+                for (const Json& i : liveRows(store, company, tableNamed("registro"), {}))
+                    if (liveStatus(i) && executedRow(i))
+                        standing.insert(integer(i, "referencia"));
+                standingRead = true;
+            }
+            if (!standing.count(r.installment))
+                continue;
+        }
+        out[session][r.kind] += r.amount;
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<Currency> changeFundOf(const nlohmann::json& value)
@@ -610,6 +763,7 @@ Reply closeCash(RequestContext& ctx)
     if (!ctx.server.records().update(ctx.author(), tableNamed("FechamentoCaixa"), ref,
                                      Json{{"aberto", "N"}, {"dataHoraFechamento", RecordStore::nowRecord()}}))
         return Reply::error(400, "Nenhum caixa aberto para o usuário e o número de caixa");
+    keepSessionPayments(ctx.server.records(), ctx.principal.company, ref);
     return Reply::text("{id:" + std::to_string(ref) + "}");
 }
 
@@ -635,38 +789,6 @@ Reply findCash(RequestContext& ctx)
         if (user && *user != ctx.principal.user) return refusedRight(Callers::form("Registro", Right::Consult));
         user = ctx.principal.user;
     }
-    // The takings of each session: its items' sales (the installments of a sale, which an item
-    // names by its first installment), by kind. Only money that moved counts: an installment
-    // not executed (a bill saved while the drawer was open, a return's amount still owed, a sale
-    // on credit) left no money in the drawer and took none out.
-    struct Sale {
-        std::string kind;
-        Currency total;
-    };
-    std::map<std::int64_t, Sale> sales;
-    for (const Json& r : liveRows(ctx, "registro")) {
-        const std::string status = qv::toLowerAscii(qv::trim(textNoCase(r, "status")));
-        if (status == "excluido" || status == "cancelado")
-            continue;
-        if (qv::toLowerPt(qv::trim(textNoCase(r, "executado"))) != "sim")
-            continue;
-        std::int64_t first = integer(r, "parcela_Ref");
-        if (first <= 0)
-            first = integer(r, "referencia");
-        Sale& sale = sales[first];
-        if (sale.kind.empty())
-            sale.kind = qv::trim(textNoCase(r, "tipoRegistro"));
-        sale.total += money(r, "valor");
-    }
-    std::map<std::int64_t, std::map<std::string, Currency>> byKind;
-    std::set<std::pair<std::int64_t, std::int64_t>> counted;
-    for (const Json& item : liveRows(ctx, "FechamentoCaixa_Itens")) {
-        const std::int64_t session = integer(item, "fechamentoCaixa_Ref"), sale = integer(item, "cpr_Ref");
-        auto found = sales.find(sale);
-        if (found == sales.end() || !counted.insert({session, sale}).second)
-            continue;
-        byKind[session][found->second.kind] += found->second.total;
-    }
     std::vector<CashMovement> movements;
     for (const Json& m : liveRows(ctx, "Registro_Caixa"))
         movements.push_back({integer(m, "usuario_Ref"), textNoCase(m, "caixa_NFCe"), moment(m, "dataCadastro"), money(m, "valor")});
@@ -682,6 +804,9 @@ Reply findCash(RequestContext& ctx)
     }
     std::sort(sessions.begin(), sessions.end(),
               [](const Json& a, const Json& b) { return integer(a, "referencia") > integer(b, "referencia"); });
+    // The takings of each session: the payments it counted as they were made (see
+    // countPaymentInOpenSession), by the way the money went.
+    const auto byKind = sessionTakings(ctx.server.records(), ctx.principal.company, sessions);
     Json out = Json::array();
     for (Json& s : sessions) {
         const auto [supplies, withdrawals] = sessionMovements(s, movements);
@@ -817,6 +942,122 @@ Reply executeCardInstallment(RequestContext& ctx)
 }
 
 } // namespace
+
+void countPaymentInOpenSession(RecordStore& store, const Author& author, const nlohmann::json& installment, Currency paid)
+{
+    const std::string kind = moneyWay(installment);
+    if (kind.empty() || paid <= Currency())
+        return;
+    // The drawer the payment was made at: the user's open session of the installment's till, else
+    // of no number (the back office's), else the user's newest open one.
+    const std::string till = cashNumber(textNoCase(installment, "caixa_NFCe"));
+    std::int64_t session = till.empty() ? 0 : openSessionRef(store, author.company, author.user, till);
+    if (session <= 0)
+        session = openSessionRef(store, author.company, author.user, "");
+    if (session <= 0)
+        for (const Json& row : liveRows(store, author.company, tableNamed("FechamentoCaixa"), {}))
+            if (qv::toUpperAscii(qv::trim(textNoCase(row, "aberto"))) == "S" && whole(row, "usuario_Ref") == author.user)
+                session = std::max(session, whole(row, "referencia"));
+    if (session > 0)
+        insertPayment(store, author, session, 0, installment, kind, paid, false);
+}
+
+void countSalePayments(RecordStore& store, const Author& author, std::int64_t sale)
+{
+    if (sale <= 0 || !paymentsWhere(store, author.company, "sale", sale).empty())
+        return;
+    const bool closed = [&] {
+        const std::int64_t session = sessionOfSale(store, author.company, sale);
+        return session > 0 && !sessionIsOpen(store, author.company, session);
+    }();
+    for (const Json& row : liveRowsWith(store, author.company, tableNamed("registro"), "parcela_Ref", sale)) {
+        if (!liveStatus(row) || !executedRow(row) || whole(row, "transferencia_Ref") > 0)
+            continue;
+        const std::string kind = moneyWay(row);
+        // What the sale took for it: the total it recorded (its discount spread over the parts
+        // paid), else its value.
+        Currency paid = money(row, "valorTotal");
+        if (paid <= Currency())
+            paid = money(row, "valor");
+        if (!kind.empty() && paid > Currency())
+            insertPayment(store, author, 0, sale, row, kind, paid, closed);
+    }
+}
+
+void forgetUndonePayment(RecordStore& store, std::int32_t company, std::int64_t installment)
+{
+    struct Entry {
+        std::int64_t id, session, sale;
+    };
+    std::vector<Entry> entries = store.withDatabase([&](SqliteDatabase& db) {
+        ensurePaymentTable(db);
+        std::vector<Entry> out;
+        auto st = db.prepare("SELECT id, session, sale FROM cash_payments WHERE company = ? AND installment = ? AND kept = 0");
+        st.bindAll(static_cast<std::int64_t>(company), installment);
+        while (st.step())
+            out.push_back({st.columnInt64(0), st.columnInt64(1), st.columnInt64(2)});
+        return out;
+    });
+    for (const Entry& e : entries) {
+        const std::int64_t session = e.session > 0 ? e.session : sessionOfSale(store, company, e.sale);
+        if (session > 0 && !sessionIsOpen(store, company, session))
+            continue;   // a closed session keeps what it counted
+        store.withDatabase([&](SqliteDatabase& db) {
+            auto st = db.prepare("DELETE FROM cash_payments WHERE id = ?");
+            st.bindAll(e.id);
+            st.execute();
+        });
+    }
+}
+
+void keepSessionPayments(RecordStore& store, std::int32_t company, std::int64_t session)
+{
+    std::vector<CountedPayment> counted = paymentsWhere(store, company, "session", session);
+    const TableInfo& items = tableNamed("FechamentoCaixa_Itens");
+    for (const Json& link : liveRowsWith(store, company, items, dictionaryMember(items, "FechamentoCaixa_Ref"), session))
+        for (CountedPayment& p : paymentsWhere(store, company, "sale", whole(link, "cpr_Ref")))
+            counted.push_back(std::move(p));
+    const TableInfo& installments = tableNamed("registro");
+    store.withDatabase([&](SqliteDatabase& db) {
+        auto drop = db.prepare("DELETE FROM cash_payments WHERE id = ?");
+        auto keep = db.prepare("UPDATE cash_payments SET kept = 1 WHERE id = ?");
+        for (const CountedPayment& p : counted) {
+            if (p.kept)
+                continue;
+            const auto row = store.get(company, installments, p.installment);
+            auto& st = row && liveStatus(*row) && executedRow(*row) ? keep : drop;
+            st.reset();
+            st.bindAll(p.id);
+            st.execute();
+        }
+    });
+}
+
+void countEarlierSessionSales(RecordStore& store, const std::vector<std::int32_t>& companies)
+{
+    const bool done = store.withDatabase([&](SqliteDatabase& db) {
+        db.execute("CREATE TABLE IF NOT EXISTS server_steps (name TEXT PRIMARY KEY)");
+        ensurePaymentTable(db);
+        auto st = db.prepare("SELECT 1 FROM server_steps WHERE name = 'pagamentos_do_caixa'");
+        return st.step();
+    });
+    if (done)
+        return;
+    // Sessions kept before each payment was counted as it was made: their sales' payments as they
+    // stand now (kept as counted where the session is closed).
+    store.batch([&] {
+        for (std::int32_t company : companies) {
+            Author author;
+            author.company = company;
+            std::set<std::int64_t> sales;
+            for (const Json& item : liveRows(store, company, tableNamed("FechamentoCaixa_Itens"), {}))
+                sales.insert(whole(item, "cpr_Ref"));
+            for (std::int64_t sale : sales)
+                countSalePayments(store, author, sale);
+        }
+        store.withDatabase([&](SqliteDatabase& db) { db.execute("INSERT OR IGNORE INTO server_steps (name) VALUES ('pagamentos_do_caixa')"); });
+    });
+}
 
 void linkSaleToSessionOpenAt(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber,
                              const std::string& when)

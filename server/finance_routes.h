@@ -15,9 +15,10 @@
 //                                        or answers the one already open (its amount kept)
 //   POST FechamentoCaixaFecharCaixa/<user>/<company>/<number|XXX>  closes it (400 when none is open)
 //   GET  FechamentoCaixaBuscarCaixa/usuario=U[&aberto=S][&numerocaixa=N]   the sessions, newest
-//                                        first, one row per kind of their takings ("tipoRegistro",
-//                                        "totalTipo": the sales of the session's items, every
-//                                        installment, by kind); "suprimento" and "sangria" add the
+//                                        first, one row per way of their takings ("tipoRegistro"
+//                                        "C" received, "D" paid; "totalTipo": the payments the
+//                                        session counted, see countPaymentInOpenSession and
+//                                        countSalePayments below); "suprimento" and "sangria" add the
 //                                        cash movements ("Registro_Caixa", positive: supply,
 //                                        negative: withdrawal) of the session's user and cash
 //                                        number made while it was open
@@ -31,6 +32,8 @@
 //                                        new; links between lines to such references are resolved
 //                                        within the save); checked whole before anything is written
 #pragma once
+
+#include <vector>
 
 #include "currency.h"
 #include "server.h"
@@ -55,5 +58,24 @@ void linkSaleToOpenSession(RecordStore& store, const Author& author, std::int64_
 // session still takes a sale made while it was open.
 void linkSaleToSessionOpenAt(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber,
                              const std::string& when);
+
+// The payments a cash session counts, each counted as it is made (the till, the user, the moment)
+// and kept as counted once the session is closed:
+// - an installment paid through the settlement (its amount `paid`) is counted in the payer's
+//   session open then: of the installment's till, else of no number (the back office's), else the
+//   payer's newest open one; none open, in no session. Transfers and losses move no money and
+//   are not counted; a gathering of installments (an account closing) pays nothing.
+void countPaymentInOpenSession(RecordStore& store, const Author& author, const nlohmann::json& installment, Currency paid);
+// - the payments a sale carried settled as it was stored are counted in the session that takes the
+//   sale (linkSaleTo...), whichever that is and whenever the sale reaches the server.
+void countSalePayments(RecordStore& store, const Author& author, std::int64_t sale);
+// An execution undone: its payment leaves the session that counted it while that session is open.
+void forgetUndonePayment(RecordStore& store, std::int32_t company, std::int64_t installment);
+// A session closing: what it counts now is kept as it is (a payment undone or a sale deleted while
+// it was open no longer counts; what is undone afterwards no longer changes it).
+void keepSessionPayments(RecordStore& store, std::int32_t company, std::int64_t session);
+// Once, at the first start that counts payments so: the sales of the sessions kept before, counted
+// as their payments stand then.
+void countEarlierSessionSales(RecordStore& store, const std::vector<std::int32_t>& companies);
 
 } // namespace qv::server

@@ -58,8 +58,10 @@ Reply importRecord(RequestContext& ctx)
             if (!r.repeated)
                 linkSaleToSessionOpenAt(ctx.server.records(), ctx.author(), r.ref, cashNumber, madeAt);
             resolvePendingCashLinks(ctx.server.records(), ctx.author(), r.ref);
-            if (!r.repeated)
+            if (!r.repeated) {
                 settleAutomatically(ctx.server.records(), ctx.author(), r.ref);
+                countSalePayments(ctx.server.records(), ctx.author(), r.ref);
+            }
         });
         return Reply::text("{id:" + std::to_string(r.ref) + "}");
     } catch (const AggregateError& e) {
@@ -192,8 +194,10 @@ Reply importNFCe(RequestContext& ctx)
             }
             const AggregateResult stored = storeRecordAggregate(store, author, aggregate, saleKey);
             ref = stored.ref;
-            if (!stored.repeated)
+            if (!stored.repeated) {
                 settleAutomatically(store, author, ref);
+                countSalePayments(store, author, ref);
+            }
             const TableInfo& invoices = *findTableById(11);
             std::int64_t invoice = 0;
             for (const nlohmann::json& row :

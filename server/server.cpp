@@ -1,4 +1,5 @@
 #include "server.h"
+#include "finance_routes.h"
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -275,6 +276,12 @@ Server::Server(ServerOptions options) : options_(std::move(options))
                 settings_->keepUserReference("Empresa_" + std::to_string(c.ref), seedCompany(*creds, c.name));
     }
     renumberStoredUsers();
+    {
+        std::vector<std::int32_t> companies;
+        for (const CompanyEntry& c : settings_->companies())
+            companies.push_back(c.ref);
+        countEarlierSessionSales(*records_, companies);
+    }
     registerCoreRoutes(*this);
     declareTableCallers(*this);
 }

@@ -8,6 +8,7 @@
 #include "currency.h"
 #include "datetime.h"
 #include "decimal.h"
+#include "finance_routes.h"
 #include "json_member.h"
 #include "number_format.h"
 #include "record_aggregate.h"
@@ -282,6 +283,7 @@ void recoverRow(RecordStore& store, const Author& author, const Json& row)
     const TableInfo& mov = requiredTable("BancoMovimento");
     for (const Json& mv : liveRows(store, author.company, mov, {equalsInteger("registro_Ref", ref)}))
         store.markDeleted(author, mov, integer(mv, "referencia"));
+    forgetUndonePayment(store, author.company, ref);
 }
 
 // POST ExecucaoPagamento: executes (Executado "Sim") or recovers ("Não").
@@ -319,6 +321,7 @@ Reply execute(RequestContext& ctx)
                 if (cents(paid) > due)
                     throw Refusal("Valor de pagamento maior que total do registro");
                 executeRow(store, author, row, body, cents(paid), due);
+                countPaymentInOpenSession(store, author, row, cents(paid));
                 return;
             }
             // Several installments: the amount pays them in the order ticked; the one where it runs
@@ -341,6 +344,7 @@ Reply execute(RequestContext& ctx)
                 const Currency rowDue = cents(wholeOwed(row));
                 const Currency part = left < rowDue ? left : rowDue;
                 executeRow(store, author, row, body, part, rowDue);
+                countPaymentInOpenSession(store, author, row, part);
                 left -= part;
             }
         });

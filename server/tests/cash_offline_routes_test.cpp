@@ -3,6 +3,7 @@
 // and the NFC-e issued offline imported once per access key.
 #include "server_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -406,6 +407,126 @@ TEST_F(CashOfflineRoutes, AnNFCeIsImportedOncePerKeyAndItsLastNumberIsKnown)
     pkg["Modelo"] = "55";
     EXPECT_NE(post(route, pkg).text().find("modelo"), std::string::npos);
     EXPECT_EQ(rows("notafiscal"), 1u);
+}
+
+// Each payment is counted in the session open where and when it was made: a receivable and a
+// return's refund settled through the execution while the drawer is open are its takings; a
+// slip of a sale of a closed session paid in a later one is the later one's; a gathering of two
+// slips into one bill moves no money; what a session counted stays as it was when it closed,
+// and a payment undone while its session is open leaves it.
+TEST_F(CashOfflineRoutes, EachPaymentCountsInTheSessionOpenWhereAndWhenItWasMade)
+{
+    const std::string user = std::to_string(demo_.userRef), company = std::to_string(demo_.companyRef);
+    Author a;
+    a.company = demo_.companyRef;
+    a.user = demo_.userRef;
+    const std::int64_t dinheiro = server_->records().insert(
+        a, *findTable("tipodocumento"),
+        {{"descricao", "Dinheiro"}, {"forma_Pgto_NFe", "01"}, {"creditoDebito", "Ambos"}, {"status", "Ativo"}});
+    const std::int64_t boleto = server_->records().insert(
+        a, *findTable("tipodocumento"), {{"descricao", "Boleto"}, {"forma_Pgto_NFe", "15"}, {"creditoDebito", "Ambos"}, {"status", "Ativo"}});
+    const std::int64_t cliente = server_->records().insert(a, *findTable("empresa"), {{"razaoSocial", "MARIA"}, {"status", "Ativo"}});
+    // A record saved as the records screen saves it (a sale made "VENDA" is settled in the forms
+    // paid at the counter as it is saved); its installments' references.
+    auto registro = [&](const std::string& key, const char* tipo, const char* modelo, const char* origem,
+                        std::vector<std::pair<double, std::int64_t>> parcelas) {
+        nlohmann::json r = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
+        r["listaClassregistro"] = nlohmann::json::array();
+        int n = 0;
+        for (const auto& [valor, forma] : parcelas)
+            r["listaClassregistro"].push_back(
+                {{"referencia", 0}, {"numeroParcela", ++n}, {"valor", valor}, {"valorOriginal", valor}, {"valorTotal", valor},
+                 {"tipoRegistro", tipo}, {"modeloRegistro", modelo}, {"origem", origem}, {"caixa_NFCe", ""},
+                 {"empresa_Ref", cliente}, {"tipoDocumento_Ref", forma}, {"tipoDocumento_Desc", forma == dinheiro ? "Dinheiro" : "Boleto"},
+                 {"executado", "Não"}, {"vencimento", "2027-01-20T00:00:00.000Z"}, {"status", "Ativo"}});
+        Answer ans = put("RegistroCompleto", r);
+        EXPECT_EQ(ans.status, 200) << ans.text();
+        std::vector<std::int64_t> refs;
+        for (const auto& row : get("registro/excluido=false&").json())
+            if (row.value("tipoRegistro", "") == tipo && row.value("modeloRegistro", "") == modelo)
+                refs.push_back(row["referencia"].get<std::int64_t>());
+        std::sort(refs.begin(), refs.end());
+        return std::vector<std::int64_t>(refs.end() - static_cast<long>(parcelas.size()), refs.end());
+    };
+    auto pagar = [&](std::int64_t parcela, double valor) {
+        Answer ans = post("ExecucaoPagamento", {{"referencia", parcela}, {"executado", "Sim"}, {"valor", valor}, {"juros", 0.0},
+                                                {"desconto", 0.0}, {"valorTotal", valor}, {"tipoDocumento_Ref", dinheiro},
+                                                {"tipoDocumento_Desc", "Dinheiro"}});
+        EXPECT_EQ(ans.status, 200) << ans.text();
+    };
+    auto recuperar = [&](std::int64_t parcela) {
+        Answer ans = post("ExecucaoPagamento", {{"referencia", parcela}, {"executado", "Não"}});
+        EXPECT_EQ(ans.status, 200) << ans.text();
+    };
+    // Received and paid of each session, by its reference.
+    auto caixas = [&] {
+        std::map<std::int64_t, std::pair<Currency, Currency>> out;
+        for (const auto& s : get("FechamentoCaixaBuscarCaixa/usuario=" + user).json()) {
+            auto& [recebido, pago] = out[s["referencia"].get<std::int64_t>()];
+            const Currency valor = Currency::fromDouble(s["totalTipo"].get<double>());
+            if (s["tipoRegistro"] == "C") recebido += valor;
+            if (s["tipoRegistro"] == "D") pago += valor;
+        }
+        return out;
+    };
+    // The reference of an answer "{id:<n>}".
+    auto id = [](const std::string& text) {
+        const auto at = text.find("id:");
+        return at == std::string::npos ? std::int64_t{0} : std::atoll(text.c_str() + at + 3);
+    };
+    auto abrir = [&] {
+        Answer ans = put("FechamentoCaixaAbrirCaixa/" + user + "/" + company + "/XXX", nlohmann::json{{"valorAbertura", 100.0}});
+        EXPECT_EQ(ans.status, 200) << ans.text();
+        return id(ans.text());
+    };
+    auto fechar = [&] { EXPECT_EQ(post("FechamentoCaixaFecharCaixa/" + user + "/" + company + "/XXX", nlohmann::json::object()).status, 200); };
+
+    // Saved before any drawer was open: a sale on a slip, a customer's return owed in cash.
+    const auto receber = registro("venda-antes", "C", "IT", "DESKTOP", {{49.90, dinheiro}});
+    const auto devolucao = registro("devolucao", "D", "DV", "DESKTOP", {{24.95, dinheiro}});
+    const std::int64_t primeiro = abrir();
+    pagar(receber[0], 49.90);
+    pagar(devolucao[0], 24.95);
+    EXPECT_EQ(caixas()[primeiro], std::make_pair(Currency::parse("49.90"), Currency::parse("24.95")));
+    // A sale of 60,00 in cash and 40,00 on a slip, two more on slips.
+    const auto venda = registro("venda-mista", "C", "IT", "VENDA", {{60.00, dinheiro}, {40.00, boleto}});
+    const auto outra = registro("venda-prazo-1", "C", "IT", "VENDA", {{25.00, boleto}});
+    const auto terceira = registro("venda-prazo-2", "C", "IT", "VENDA", {{40.00, boleto}});
+    // A payment undone while the drawer is open leaves it; paid again, it counts once.
+    recuperar(receber[0]);
+    EXPECT_EQ(caixas()[primeiro], std::make_pair(Currency::parse("60.00"), Currency::parse("24.95")));
+    pagar(receber[0], 49.90);
+    const auto fechado = std::make_pair(Currency::parse("109.90"), Currency::parse("24.95"));
+    EXPECT_EQ(caixas()[primeiro], fechado);
+    fechar();
+    EXPECT_EQ(caixas()[primeiro], fechado);
+
+    // The next session: the slip paid in cash is its; the other two gathered into one bill move
+    // nothing; undoing a payment of the closed session changes neither.
+    const std::int64_t segundo = abrir();
+    ASSERT_GT(primeiro, 0);
+    ASSERT_NE(segundo, primeiro);
+    pagar(venda[1], 40.00);
+    nlohmann::json juntar = {{"vencimento", "2027-02-10T00:00:00.000Z"}, {"tipoDocumento_Ref", boleto}, {"valorTotal", 65.0},
+                             {"listaClassExecucaoPagamentoItem",
+                              {{"ownsObjects", true}, {"listHelper", {{{"registro_Ref", outra[0]}}, {{"registro_Ref", terceira[0]}}}}}}};
+    Answer junta = post("FechamentoConta", juntar);
+    ASSERT_EQ(junta.status, 200) << junta.text();
+    recuperar(receber[0]);
+    auto agora = caixas();
+    EXPECT_EQ(agora[primeiro], fechado);
+    EXPECT_EQ(agora[segundo], std::make_pair(Currency::parse("40.00"), Currency()));
+    // The gathered bill paid in cash is money in the drawer.
+    const std::int64_t conta = id(junta.text());
+    ASSERT_GT(conta, 0) << junta.text();
+    pagar(conta, 65.00);
+    fechar();
+    agora = caixas();
+    EXPECT_EQ(agora[primeiro], fechado);
+    EXPECT_EQ(agora[segundo], std::make_pair(Currency::parse("105.00"), Currency()));
+    // Paid again with no drawer open, it is in no session.
+    pagar(receber[0], 49.90);
+    EXPECT_EQ(caixas(), agora);
 }
 
 } // namespace
