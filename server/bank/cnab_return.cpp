@@ -441,6 +441,13 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
     const bool bancoDoBrasil = expected.bank == "001";
     // Santander's own layout places the beneficiary and the title's fields apart from FEBRABAN's.
     const bool santander = expected.bank == "033";
+    // Of the banks on FEBRABAN's header, only these write the beneficiary's code in a return's
+    // 33-52: Banco do Brasil its convênio, Bradesco "Código do Convênio no Banco", Banrisul
+    // "Código do Beneficiário (número fornecido pelo Banco)". Sicoob's returns come "com as
+    // posições em branco", Sicredi's header says "Brancos" ("não utiliza este campo"), Itaú's
+    // 33-52 are blanks and Unicred's a "Filler": those files, and those of banks without a manual
+    // here, are known by the agency and account they carry.
+    const bool headerNamesBeneficiary = bancoDoBrasil || expected.bank == "237" || expected.bank == "041";
 
     std::vector<CnabTitle> titles;
     titles.reserve(lines.size() / 2);
@@ -488,7 +495,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 break;
             }
             expectSame(field(l, 59, 70), account, n, "conta");
-            if (!expected.beneficiary.empty()) {
+            if (!expected.beneficiary.empty() && headerNamesBeneficiary) {
                 // Banco do Brasil names its convênio in 33-41, then the kind of collection, the
                 // carteira and its variation.
                 const std::string_view code = trimmed(bancoDoBrasil ? field(l, 33, 41) : field(l, 33, 52));

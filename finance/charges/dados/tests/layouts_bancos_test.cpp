@@ -31,7 +31,9 @@ struct Linha {
     const char* documento;            // the own company's CNPJ or CPF
     std::vector<Posicao> campos;
     // The return: Santander's own layout, or FEBRABAN's with the agency, account and code as the
-    // bank writes them (Caixa its code where the account goes); the nosso número as it names it.
+    // bank writes them (Caixa its code where the account goes; Sicoob, Sicredi and Itaú leave the
+    // header's 33-52 blank: Sicoob's return sheet "retorna com as posições em branco", Sicredi's
+    // header "Brancos", Itaú's "BRANCOS COMPLEMENTO DE REGISTRO"); the nosso número as it names it.
     bool retornoSantander;
     const char* agenciaRetorno;
     const char* contaRetorno;
@@ -136,6 +138,9 @@ const std::vector<Linha> kItau = {
       {'P', 18, 37, "00057 000000012345 8"}, {'P', 38, 57, "109000001014" + Brancos(8)}, {'P', 58, 62, "00000"},
       {'P', 73, 77, Brancos(5)}, {'P', 107, 109, "01N"}, {'P', 118, 118, "0"}, {'P', 224, 240, Zeros(16) + " "},
       {'Q', 34, 73, Texto("CLIENTE ACAO LTDA", 30) + Brancos(10)}},
+     false, "00057", "000000012345", "", "109000001014"},
+    {"Itaú CNAB 240 (040/030), carteira 109, account with a code in the bank", Itau({{"codigoNoBanco", "1234567"}}), kCnpj,
+     {{'H', 33, 52, Brancos(20)}},
      false, "00057", "000000012345", "", "109000001014"},
     {"Itaú CNAB 240 (040/030), carteira 112, nota promissória",
      Itau({{"carteira", "112"}, {"especieDocumento", "NP - Nota Promissória"}}), kCnpj,
@@ -248,14 +253,14 @@ const std::vector<Linha> kSicoob = {
       {'P', 224, 224, "0"},                                       // 38.3P "Código para Baixa/Devolução: "0""
       {'P', 225, 227, Brancos(3)},                                // 39.3P "Preencher com espaços em branco"
       {'P', 228, 229, "09"}},                                     // 40.3P "'09' = Real"
-     false, "03069", "000000056789", "123456", "000000010101014"},
+     false, "03069", "000000056789", "", "000000010101014"},
     {"Sicoob CNAB 240, interest, fine and discount", Sicoob({}), kCnpj,
      {{'P', 118, 118, "1"},                                       // 27.3P "'1' = Valor por Dia"
       {'P', 119, 126, "01032027"},                                // 28.3P "preencher com a Data de Vencimento do Título"
       {'P', 142, 165, "2" "28022027" "000000000000200"},          // 30.3P "'2' = Percentual Até a Data Informada"
       {'R', 66, 66, "2"},
       {'R', 67, 74, "01032027"}},                                 // 15.3R "Data da Multa: preencher com a Data de Vencimento do Título"
-     false, "03069", "000000056789", "123456", "000000010101014", kEncargos, "1234.56"},
+     false, "03069", "000000056789", "", "000000010101014", kEncargos, "1234.56"},
 };
 
 nlohmann::json Sicredi(nlohmann::json mais)
@@ -282,10 +287,10 @@ const std::vector<Linha> kSicredi = {
       {'P', 107, 108, "03"},
       {'P', 224, 224, "1"},                                       // 38.3P "Utilizar sempre domínio ‘1’ para esse campo"
       {'P', 225, 227, "060"}},                                    // 39.3P "Utilizar sempre, nesse campo, 60 dias"
-     false, "00710", "000000056789", "12345", "272001017"},
+     false, "00710", "000000056789", "", "272001017"},
     {"Sicredi CNAB 240, duplicata de serviço", Sicredi({{"especieDocumento", "DS"}}), kCnpj,
      {{'P', 107, 108, "05"}},
-     false, "00710", "000000056789", "12345", "272001017"},
+     false, "00710", "000000056789", "", "272001017"},
 };
 
 // Bradesco, "Layout CNAB 240 – Cobrança Bradesco" (BRADESCO_240_posicoes.txt): carteira code 1
