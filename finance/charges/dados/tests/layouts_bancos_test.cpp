@@ -428,8 +428,8 @@ TEST_F(LayoutsBancos, ACompanyCnpjThatFailsItsCheckStopsTheSlipAndTheFileInTheSa
     EXPECT_NE(textos().back().find(motivo), std::string::npos) << testing::PrintToString(textos());
 }
 
-// An Itaú 240 return read by Itaú's own table of movements: its 17 is a refused change and is not
-// offered to settle, its 08 (paid at the notary's) and 10 (written off because paid) are, and its
+// An Itaú 240 return read by Itaú's own table of movements: its 17 is a refused change, listed with
+// its motive from Itaú's table 2 and not offered to settle, its 08 (paid at the notary's) and 10 (written off because paid) are, and its
 // 32 (written off because protested) cancels the title in the system.
 TEST_F(LayoutsBancos, AnItauReturnIsReadByItausOwnMovementCodes)
 {
@@ -448,6 +448,7 @@ TEST_F(LayoutsBancos, AnItauReturnIsReadByItausOwnMovementCodes)
     for (const char* movimento : {"17", "08", "10", "32"}) {
         cnab_teste::Titulo t = cnab_teste::TituloPago(movimento, "109000001014", 15075);
         t.vencimento = "01032027";
+        if (std::string(movimento) == "17") t.motivos = "13";   // note 23, TABELA 2: "13 SEU NÚMERO COM O MESMO CONTEÚDO"
         ret.titulos.push_back(t);
     }
     const auto retorno = lugares.root() / "retorno.ret";
@@ -460,5 +461,7 @@ TEST_F(LayoutsBancos, AnItauReturnIsReadByItausOwnMovementCodes)
         EXPECT_EQ(t.field("registro_Ref").asInteger(), p);
         status.push_back(t.field("status").asString());
     }
-    EXPECT_EQ(status, (std::vector<std::string>{"Boleto a executar", "Boleto a executar", "Boleto cancelado"}));
+    EXPECT_EQ(status, (std::vector<std::string>{"Rejeitado pelo banco (ocorrência 17): 13 SEU NÚMERO COM O MESMO CONTEÚDO. "
+                                                "Corrija o boleto e envie-o em nova remessa.",
+                                                "Boleto a executar", "Boleto a executar", "Boleto cancelado"}));
 }
