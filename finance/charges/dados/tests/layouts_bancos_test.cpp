@@ -184,7 +184,9 @@ const std::vector<Linha> kCaixa = {
       {'P', 221, 223, "300"},                                     // C026 "'3' = Não Protestar"
       {'P', 224, 224, "1"},                                       // C026: with "3", "deverá ser preenchido o Código para Baixa / Devolução = '1'"
       {'P', 225, 227, "060"},                                     // C029 "Número de dias corridos após a data de vencimento"
-      {'P', 228, 229, "09"}},
+      {'P', 228, 229, "09"},
+      {'T', 47, 92, Zeros(46)},                                   // 08.5 to 11.5 "Preencher com zeros"
+      {'T', 93, 123, Brancos(31)}},                               // 12.5 "Filler 93 123 X(031) Preencher com espaços"
      false, "01234", "123456000000", "", "00014000000000000101"},
     {"Caixa SIGCB CNAB 240, protested after 10 days", Caixa({}), kCnpj,
      {{'P', 221, 223, "110"},                                     // C026 "'1' = Protestar"
@@ -259,7 +261,10 @@ const std::vector<Linha> kSicoob = {
       {'P', 119, 126, "01032027"},                                // 28.3P "preencher com a Data de Vencimento do Título"
       {'P', 142, 165, "2" "28022027" "000000000000200"},          // 30.3P "'2' = Percentual Até a Data Informada"
       {'R', 66, 66, "2"},
-      {'R', 67, 74, "01032027"}},                                 // 15.3R "Data da Multa: preencher com a Data de Vencimento do Título"
+      {'R', 67, 74, "01032027"},                                  // 15.3R "Data da Multa: preencher com a Data de Vencimento do Título"
+      {'R', 231, 231, "0"},                                       // 28.3R "Aviso para Débito Automático: "0""
+      {'T', 47, 115, Zeros(69)},                                  // 08.5 to 13.5, the other portfolios' totals, "Num"
+      {'T', 116, 123, Brancos(8)}},                               // 14.5 "N. do Aviso ... Preencher com espaços em branco"
      false, "03069", "000000056789", "", "000000010101014", kEncargos, "1234.56"},
 };
 
