@@ -321,6 +321,68 @@ Currency receivedLessFee(const CnabTitle& t)
     return t.payerPaid > Currency() ? t.payerPaid - t.fee : t.paid;
 }
 
+// A date of the file (yyyy-mm-dd...) as the shop reads it, dd/mm/yyyy.
+std::string dayMonthYear(const std::string& iso)
+{
+    if (iso.size() < 10)
+        return iso;
+    return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
+}
+
+// What a rejection says: the movement and each motive the bank gives, in its table's words (a
+// code its table lacks is shown as it came), and what the shop does about it.
+std::string rejectionStatus(bool layout400, const std::string& bank, const CnabTitle& t)
+{
+    std::string motives;
+    for (std::size_t i = 0; i + 1 < t.motives.size(); i += 2) {
+        const std::string_view code = std::string_view(t.motives).substr(i, 2);
+        if (code == "  " || code == "00")
+            continue;
+        const std::string_view text = cnabRejectionMotive(layout400, bank, t.movement, code);
+        if (!motives.empty())
+            motives += "; ";
+        motives.append(code);
+        motives += ' ';
+        if (text.empty())
+            motives += "(motivo fora da tabela do banco)";
+        else
+            motives.append(text);
+    }
+    return "Rejeitado pelo banco (ocorrência " + t.movement + ")" + (motives.empty() ? std::string(", sem motivo informado") : ": " + motives) +
+           ". Corrija o boleto e envie-o em nova remessa.";
+}
+
+// What a reversal says: the bank's words for it and the settlement it undoes, the liquidation of
+// this file's row or the installment's settlement in the system, for the shop to reopen.
+std::string reversalStatus(bool layout400, const std::string& bank, const CnabTitle& t, const Json* title,
+                           const std::optional<Json>& installment, const Json* earlierRow)
+{
+    std::string s = "Estorno pelo banco (ocorrência " + t.movement;
+    const std::string_view words = cnabReversal(layout400, bank, t.movement);
+    if (!words.empty()) {
+        s += ' ';
+        s.append(words);
+    }
+    s += ")";
+    if (t.paymentDate.size() >= 10)
+        s += " em " + dayMonthYear(t.paymentDate);
+    if (earlierRow) {
+        const Json& paidOn = (*earlierRow)["dataPagamento"];
+        return s + ": desfaz a liquidação da linha " + std::to_string(integer(*earlierRow, "linha")) + " deste arquivo" +
+               (paidOn.is_string() ? " (" + dayMonthYear(paidOn.get<std::string>()) + ")" : std::string()) +
+               ", que não deve ser executada.";
+    }
+    if (!title)
+        return s + ": boleto não existe no sistema.";
+    const bool executed = installment && qv::toLowerAscii(textNoCase(*installment, "executado")) == "sim";
+    if (!executed)
+        return s + ": a parcela " + std::to_string(integer(*title, "registro_Ref")) + " não está liquidada no sistema.";
+    const std::string paidOn = textNoCase(*installment, "pagamento");
+    return s + ": a liquidação da parcela " + std::to_string(integer(*title, "registro_Ref")) +
+           (paidOn.size() >= 10 ? " de " + dayMonthYear(paidOn) : std::string()) +
+           " foi desfeita pelo banco; reabra-a no sistema.";
+}
+
 // POST CarregarRetornoBoletoFSC/ + {referencia: the account, arquivo: the return file in Base64}:
 // one row per paid or written-off title of the file, with what executing it would do. A file
 // that is not the account's, or not a well-formed return, is refused naming its line and field.
@@ -403,29 +465,49 @@ Reply loadReturn(RequestContext& ctx)
         return it == composed.end() ? nullptr : it->second;
     };
     Json rows = Json::array();
+    // The rows of this file's liquidations by nosso número, so that a reversal later in the same
+    // file names the row it undoes and keeps it from being executed.
+    std::map<std::string, std::size_t> liquidatedRow;
     for (const CnabTitle& t : read) {
         const CnabMovement kind = layout400 ? cnab400Movement(expected.bank, t.movement) : cnab240Movement(expected.bank, t.movement);
         const bool paid = kind == CnabMovement::Liquidation;
-        // Details that name no title and codes outside the bank's table are listed, so that the
-        // user sees them; other movements (entry confirmed, instructions) settle nothing.
+        // Details that name no title, codes outside the bank's table, rejections and reversals
+        // are listed with what they say, so that the user sees them; other movements (entry
+        // confirmed, instructions accepted) settle nothing.
         std::string listed;
         if (t.ourNumber.empty())
             listed = "Registro sem título (ocorrência " + t.movement + ")";
         else if (kind == CnabMovement::Unknown)
             listed = "Ocorrência desconhecida: " + t.movement;
-        else if (!paid && kind != CnabMovement::WriteOff)
+        else if (kind == CnabMovement::Rejection)
+            listed = rejectionStatus(layout400, expected.bank, t);
+        else if (kind == CnabMovement::Information)
             continue;
-        const Json* title = listed.empty() ? findTitle(t.ourNumber) : nullptr;
+        const Json* title = t.ourNumber.empty() ? nullptr : findTitle(t.ourNumber);
         std::string status = "Boleto não existe no sistema";
         std::int64_t installment = 0;
+        std::optional<Json> installmentRow;
         if (title) {
             installment = integer(*title, "registro_Ref");
-            auto row = store.get(ctx.principal.company, installments(), installment);
-            const bool executed = row && qv::toLowerAscii(textNoCase(*row, "executado")) == "sim";
-            status = !paid ? "Boleto cancelado" : executed ? "Boleto já executado" : "Boleto a executar";
+            installmentRow = store.get(ctx.principal.company, installments(), installment);
+            const bool executed = installmentRow && qv::toLowerAscii(textNoCase(*installmentRow, "executado")) == "sim";
+            status = kind == CnabMovement::WriteOff ? "Boleto cancelado" : executed ? "Boleto já executado" : "Boleto a executar";
+        }
+        if (kind == CnabMovement::Reversal && !t.ourNumber.empty()) {
+            const auto earlier = liquidatedRow.find(t.ourNumber);
+            listed = reversalStatus(layout400, expected.bank, t, title, installmentRow,
+                                    earlier == liquidatedRow.end() ? nullptr : &rows[earlier->second]);
+            if (earlier != liquidatedRow.end()) {
+                Json& undone = rows[earlier->second];
+                undone["status"] = "Liquidação estornada neste arquivo (ocorrência " + t.movement + ", linha " +
+                                   std::to_string(t.line) + ")";
+                liquidatedRow.erase(earlier);
+            }
         }
         if (!listed.empty())
             status = listed;
+        if (paid && title)
+            liquidatedRow[t.ourNumber] = rows.size();
         rows.push_back(Json{{"referencia", static_cast<std::int64_t>(rows.size()) + 1},
                             {"nossoNumero", t.ourNumber},
                             {"empresa", title ? textNoCase(*title, "empresa_Razao") : std::string()},
@@ -438,7 +520,9 @@ Reply loadReturn(RequestContext& ctx)
                             {"taxa", t.fee.toDouble()},
                             {"valorRecebido", receivedLessFee(t).toDouble()},
                             {"dataPagamento", t.paymentDate.empty() ? Json() : Json(t.paymentDate + "T00:00:00.000")},
+                            {"dataCredito", t.creditDate.empty() ? Json() : Json(t.creditDate + "T00:00:00.000")},
                             {"dataVencimento", t.dueDate.empty() ? Json() : Json(t.dueDate + "T00:00:00.000")},
+                            {"linha", t.line},
                             {"status", status},
                             {"registro_Ref", installment}});
     }

@@ -701,8 +701,10 @@ std::string febrabanSegmentR(const Cnab240File& f, const Cnab240Title& x, int se
         put(rr, 200, std::string(16, '0'));
         put(rr, 217, std::string(12, '0'));
     }
-    // Itaú: ITAU_240_posicoes.txt, segment R, "ZEROS COMPLEMENTO DE REGISTRO 231 231 9(01)".
-    if (bank == "341")
+    // Itaú: ITAU_240_posicoes.txt, segment R, "ZEROS COMPLEMENTO DE REGISTRO 231 231 9(01)";
+    // Sicoob: SICOOB_240_remessa.txt, 28.3R "Ident. da Emissão do Aviso Déb. | Aviso para Débito
+    // Automático: "0"".
+    if (bank == "341" || bank == "756")
         rr[230] = '0';
     return rr;
 }
@@ -714,6 +716,13 @@ std::string febrabanLotTrailer(const Cnab240File& f, std::int64_t records, std::
     put(tl, 18, number(records, 6, "registros do lote"));
     put(tl, 24, number(titles, 6, "títulos do lote"));
     put(tl, 30, cents(total, 17, "total do lote"));
+    // The totals of the other portfolios, none here, as zeros where the bank's layout makes them
+    // numeric: Caixa's 47-92 (CEF_240_posicoes.txt, 08.5 to 11.5 "Preencher com zeros"), Sicoob's
+    // 47-115 (SICOOB_240_remessa.txt, 08.5 to 13.5, "Num"); the others leave them blank.
+    if (f.r.bank == "104")
+        put(tl, 47, std::string(92 - 47 + 1, '0'));
+    else if (f.r.bank == "756")
+        put(tl, 47, std::string(115 - 47 + 1, '0'));
     return tl;
 }
 

@@ -147,6 +147,18 @@ std::string_view digits(std::string_view l, int line, const char* name)
     return s;
 }
 
+// A movement code of two characters, as the banks' tables write them: digits or capital letters
+// (Banrisul's "AA", Santander's "A4"); whether the bank's table has it is asked apart.
+template <int From>
+std::string_view movementCode(std::string_view l, int line, const char* name)
+{
+    const std::string_view s = fixedField<From, From + 1>(l, line, name);
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
+            refuse(line, name, "não é um código (" + quoted(s) + ")");
+    return s;
+}
+
 // A field already checked to hold only digits (at most 9 of them), as a number.
 int number(std::string_view d)
 {
@@ -282,9 +294,10 @@ void expectSame(std::string_view got, const Expected& e, int line, const char* n
 
 namespace {
 
-// The movement codes of each bank's published table of return occurrences, by what they do.
+// The movement codes of each bank's published table of return occurrences, by what they do: two
+// characters each (digits, or letters where the bank's table has them), each followed by a blank.
 struct MovementTable {
-    std::string_view liquidation, writeOff, information;   // two-digit codes, each followed by a blank
+    std::string_view liquidation, writeOff, rejection, reversal, information;
 };
 
 bool inCodes(std::string_view codes, const std::string& m)
@@ -303,6 +316,10 @@ CnabMovement classify(const MovementTable& t, const std::string& m)
         return CnabMovement::Liquidation;
     if (inCodes(t.writeOff, m))
         return CnabMovement::WriteOff;
+    if (inCodes(t.rejection, m))
+        return CnabMovement::Rejection;
+    if (inCodes(t.reversal, m))
+        return CnabMovement::Reversal;
     if (inCodes(t.information, m))
         return CnabMovement::Information;
     return CnabMovement::Unknown;
@@ -311,17 +328,22 @@ CnabMovement classify(const MovementTable& t, const std::string& m)
 // Each bank's 240 table of the return's movement codes (segment T 16-17), by what the codes do.
 // A code the bank's table lacks is unknown, and the user is shown it.
 
-// FEBRABAN's, for the banks whose manuals take it as theirs (Santander, Sicoob, Sicredi, Banrisul,
-// BTG) and for those with no manual of their own.
+// FEBRABAN's, for the banks whose manuals take it as theirs (Sicoob, BTG) and for those with no
+// manual of their own.
 constexpr MovementTable kFebraban{
     // FEBRABAN_240_v10_06.txt, note C044 (line 6176): "'06' = Liquidação", "'17' = Liquidação Após
     // Baixa ou Liquidação Título Não Registrado".
     "06 17 ",
     // The same note: "'09' = Baixa", "'25' = Protestado e Baixado (Baixa por Ter Sido Protestado)".
     "09 25 ",
+    // The same note: "'03' = Entrada Rejeitada", "'26' = Instrução Rejeitada", "'30' = Alteração de
+    // Dados Rejeitada" (their motives: "descrição C047-A").
+    "03 26 30 ",
+    // The same note: "‘44’ = Título pago com cheque devolvido": the payment is taken back.
+    "44 ",
     // The same note: entries, instructions, tariffs, the payer's occurrences.
-    "02 03 04 05 07 08 11 12 13 14 15 19 20 23 24 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 "
-    "49 50 51 52 53 54 55 56 57 58 59 60 61 63 64 65 "};
+    "02 04 05 07 08 11 12 13 14 15 19 20 23 24 27 28 29 33 34 35 36 37 38 39 40 41 42 43 45 46 47 48 49 50 51 52 "
+    "53 54 55 56 57 58 59 60 61 63 64 65 "};
 
 // Banco do Brasil's list.
 constexpr MovementTable kBancoDoBrasil240{
@@ -330,8 +352,13 @@ constexpr MovementTable kBancoDoBrasil240{
     "06 17 ",
     // The same field: "09 – Baixa", "25 – Protestado e Baixado (Baixa por ter sido Protestado)".
     "09 25 ",
+    // The same field: "03 – Entrada Rejeitada", "26 – Instrução Rejeitada", "30 – Alteração de Dados
+    // Rejeitada".
+    "03 26 30 ",
+    // The same field: "44 – Título pago com cheque devolvido".
+    "44 ",
     // The same field: the other codes it lists.
-    "02 03 04 05 11 12 13 14 15 19 20 23 24 26 27 28 29 30 44 50 "};
+    "02 04 05 11 12 13 14 15 19 20 23 24 27 28 29 50 "};
 
 // Caixa's: no 17; 46 an on-line liquidation, 44 and 47 their reversals.
 constexpr MovementTable kCaixa240{
@@ -339,9 +366,14 @@ constexpr MovementTable kCaixa240{
     "06 46 ",
     // The same note: "'09' Baixa", "'25' Protestado e Baixado (Baixa por Ter Sido Protestado)".
     "09 25 ",
-    // The same note: "'44' Estorno de Baixa / Liquidação", "'47' Estorno de Liquidação On-line" and
-    // the entries, instructions, tariffs and payer's bank codes.
-    "01 02 03 04 05 07 08 12 13 14 19 20 23 24 26 27 28 30 35 36 37 38 39 40 41 44 45 47 51 52 53 61 62 "};
+    // The same note: "'03' Entrada Rejeitada", "'26' Instrução Rejeitada", "'30' Alteração de Dados
+    // Rejeitada", "'39' Manutenção de Pagador Rejeitada", "'40' Entrada de Título via Banco de
+    // Pagador Rejeitada", "'41' Manutenção de Banco de Pagador Rejeitada".
+    "03 26 30 39 40 41 ",
+    // The same note: "'44' Estorno de Baixa / Liquidação", "'47' Estorno de Liquidação On-line".
+    "44 47 ",
+    // The same note: the entries, instructions, tariffs and payer's bank codes.
+    "01 02 04 05 07 08 12 13 14 19 20 23 24 27 28 35 36 37 38 45 51 52 53 61 62 "};
 
 // Bradesco's: FEBRABAN's with its 73.
 constexpr MovementTable kBradesco240{
@@ -350,9 +382,14 @@ constexpr MovementTable kBradesco240{
     "06 17 ",
     // The same note: "'09' = Baixa", "'25' = Protestado e Baixado (Baixa por Ter Sido Protestado)".
     "09 25 ",
+    // The same note: "'03' = Entrada Rejeitada", "'26' = Instrução Rejeitada (utilizar serviço
+    // Negativação)", "'30' = Alteração de Dados Rejeitada".
+    "03 26 30 ",
+    // The same note: "‘44‟ = Título pago com cheque devolvido".
+    "44 ",
     // The same note, the others, with "'73' = Confirmação recebimento pedido de negativação".
-    "02 03 04 05 07 08 11 12 13 14 15 19 20 23 24 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 "
-    "49 50 51 52 53 54 73 "};
+    "02 04 05 07 08 11 12 13 14 15 19 20 23 24 27 28 29 33 34 35 36 37 38 39 40 41 42 43 45 46 47 48 49 50 51 52 "
+    "53 54 73 "};
 
 // Itaú's own: its 17 is a refused change, not a liquidation.
 constexpr MovementTable kItau240{
@@ -362,10 +399,69 @@ constexpr MovementTable kItau240{
     // The same note: "05 ALTERAÇÃO DE DADOS – BAIXA", "09 BAIXA SIMPLES", "32 BAIXA POR TER SIDO
     // PROTESTADO", "47 BAIXA COM TRANSFERÊNCIA PARA DESCONTO".
     "05 09 32 47 ",
-    // The same note: "17 ALTERAÇÃO/EXCLUSÃO DE DADOS REJEITADA", the entries, instructions, tariffs
-    // and costs.
-    "02 03 04 11 12 13 14 15 16 17 18 19 20 21 23 24 25 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
-    "48 51 52 53 54 55 56 57 60 61 62 63 74 75 77 78 79 80 82 83 85 86 87 88 89 90 91 92 93 94 "};
+    // The same note: "03 ENTRADA REJEITADA", "15 BAIXAS REJEITADAS", "16 INSTRUÇÕES REJEITADAS",
+    // "17 ALTERAÇÃO/EXCLUSÃO DE DADOS REJEITADA", "18 COBRANÇA CONTRATUAL – INSTRUÇÕES/ALTERAÇÕES
+    // REJEITADAS/PENDENTES", "60 ENTRADA REJEITADA CARNÊ", "74 INSTRUÇÃO DE NEGATIVAÇÃO EXPRESSA
+    // REJEITADA".
+    "03 15 16 17 18 60 74 ",
+    // No reversal in its table.
+    "",
+    // The same note: the entries, instructions, tariffs and costs.
+    "02 04 11 12 13 14 19 20 21 23 24 25 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 48 51 52 53 54 "
+    "55 56 57 61 62 63 75 77 78 79 80 82 83 85 86 87 88 89 90 91 92 93 94 "};
+
+// Santander's own list, with its 32, 91 to 94 and A4.
+constexpr MovementTable kSantander240{
+    // SANTANDER_240_posicoes.txt, note 41 "CODIGOS DE MOVIMENTO PARA RETORNO": "06 Liquidação", "17
+    // liquidação após baixa ou liquidação título não registrado".
+    "06 17 ",
+    // The same note: "09 Baixa", "25 protestado e baixado ( baixa por ter sido protestado)".
+    "09 25 ",
+    // The same note: "03 Entrada rejeitada", "26 instrução rejeitada", "30 alteração de dados
+    // rejeitada" ("relacionados com a nota 41-a"), "32 Código de IOF inválido".
+    "03 26 30 32 ",
+    // No reversal in its table.
+    "",
+    // The same note: the others, with "91 Confirmação de Alteração do Valor Mínimo ou Percentual
+    // Mínimo", "92 Confirmação de Alteração do Valor Máximo ou Percentual Máximo", "93 Baixa
+    // Operacional" (the paying bank's notice, before the liquidation), "94 Cancelamento de Baixa
+    // Operacional", "A4 Pagador DDA".
+    "02 04 05 11 12 13 14 19 20 23 24 27 28 29 51 52 53 61 91 92 93 94 A4 "};
+
+// Sicredi's own list, with its 36 and the negativação codes 78 to 85.
+constexpr MovementTable kSicredi240{
+    // SICREDI_240_posicoes_ago2019.txt, note C044: "'06' = Liquidação", "'17' = Liquidação após baixa
+    // ou liquidação título não registrado".
+    "06 17 ",
+    // The same note: "'09' = Baixa", "'25' = Protestado e baixado (baixa por ter sido protestado)".
+    "09 25 ",
+    // The same note: "'03' = Entrada rejeitada", "'26' = Instrução rejeitada", "'30' = Alteração de
+    // dados rejeitada", "'36' = Baixa rejeitada", "‘81’ = Entrada de negativação rejeitada", "‘83’ =
+    // Exclusão de Negativação rejeitada".
+    "03 26 30 36 81 83 ",
+    // No reversal in its table.
+    "",
+    // The same note: the others, with "‘78’ = Confirmação de recebimento de pedido de negativação",
+    // "‘79’", "‘80’ = Confirmação de entrada de negativação", "‘82’ = Confirmação de exclusão de
+    // negativação", "‘84’ = Exclusão de negativação por outros motivos", "‘85’ = Ocorrência
+    // informacional por outros motivos".
+    "02 07 08 12 13 14 19 20 23 24 27 28 51 52 78 79 80 82 84 85 "};
+
+// Banrisul's own list, with its letter codes.
+constexpr MovementTable kBanrisul240{
+    // BANRISUL_240_posicoes.txt, 07.3T "Cód. do Movimento": "06 – Liquidação", "17 – Liquidação após
+    // baixa ou liquidação título não registrado".
+    "06 17 ",
+    // The same field: "09 – Baixa", "25 – Protestado e baixado (baixa por ter sido protestado)".
+    "09 25 ",
+    // The same field: "03 – Entrada Rejeitada", "26 – Instrução Rejeitada", "30 – Alteração de Dados
+    // rejeitado".
+    "03 26 30 ",
+    // No reversal in its table.
+    "",
+    // The same field: the others, with "AA – Devolução, Liquidado Anteriormente (CCB)", "AB –
+    // Cobrança a Creditar (em trânsito)" and "AC – Situação do Título – Cartório".
+    "02 04 05 11 12 13 14 15 19 20 23 24 27 28 AA AB AC "};
 
 const MovementTable& movements240Of(const std::string& bank)
 {
@@ -377,23 +473,33 @@ const MovementTable& movements240Of(const std::string& bank)
         return kBradesco240;
     if (bank == "341")
         return kItau240;
+    if (bank == "033")
+        return kSantander240;
+    if (bank == "748")
+        return kSicredi240;
+    if (bank == "041")
+        return kBanrisul240;
     return kFebraban;
 }
 
-// Bradesco 400: 06 normal, 15 at the notary's, 17 after a write-off or not registered; 09 by the
-// bank, 10 on the agency's instruction.
+// Bradesco 400 (BRADESCO_400_posicoes.txt, "109 a 110 - Identificações de Ocorrência"): 06 normal,
+// 15 at the notary's, 17 after a write-off or not registered; 09 by the bank, 10 on the agency's
+// instruction; "03..Entrada Rejeitada", "24..Entrada rejeitada por CEP Irregular", "27..Baixa
+// Rejeitada", "30..Alteração de Outros Dados Rejeitados", "32..Instrução Rejeitada";
+// "22..Título Com Pagamento Cancelado" and "40 Estorno de pagamento" take the payment back.
 constexpr MovementTable kBradesco400{
-    "06 15 17 ", "09 10 ",
-    "02 03 11 12 13 14 16 18 19 20 21 22 23 24 25 27 28 29 30 31 32 33 34 35 36 37 40 55 68 69 73 74 "};
+    "06 15 17 ", "09 10 ", "03 24 27 30 32 ", "22 40 ",
+    "02 11 12 13 14 16 18 19 20 21 23 25 28 29 31 33 34 35 36 37 55 68 69 73 74 "};
 
-// Itaú 400: 06 normal, 07 partial, 08 at the notary's, 10 written off because paid, 59 credited
-// through SISPAG; 05 written off by a change of data, 09 simple, 32 protested, 47 moved to
-// discount, 72 credited through SISPAG without a title of its own.
+// Itaú 400 (ITAU_400_posicoes_jul2021.txt, note 17): 06 normal, 07 partial, 08 at the notary's, 10
+// written off because paid, 59 credited through SISPAG; 05 written off by a change of data, 09
+// simple, 32 protested, 47 moved to discount, 72 credited through SISPAG without a title of its
+// own; 03, 15, 16, 17, 18, 60 and 74 rejected ("NOTA 20 - TABELA 1" to 5 and 11); "69 CHEQUE
+// DEVOLVIDO" takes the payment back.
 constexpr MovementTable kItau400{
-    "06 07 08 10 59 ", "05 09 32 47 72 ",
-    "02 03 04 11 12 13 14 15 16 17 18 19 20 21 23 24 25 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 "
-    "46 48 51 52 53 54 55 56 57 60 61 62 63 64 65 69 71 73 74 75 76 77 78 79 80 82 83 85 86 87 88 89 90 91 92 "
-    "93 "};
+    "06 07 08 10 59 ", "05 09 32 47 72 ", "03 15 16 17 18 60 74 ", "69 ",
+    "02 04 11 12 13 14 19 20 21 23 24 25 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 48 51 52 53 54 "
+    "55 56 57 61 62 63 64 65 71 73 75 76 77 78 79 80 82 83 85 86 87 88 89 90 91 92 93 "};
 
 } // namespace
 
@@ -441,6 +547,13 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
     const bool bancoDoBrasil = expected.bank == "001";
     // Santander's own layout places the beneficiary and the title's fields apart from FEBRABAN's.
     const bool santander = expected.bank == "033";
+    // Of the banks on FEBRABAN's header, only these write the beneficiary's code in a return's
+    // 33-52: Banco do Brasil its convênio, Bradesco "Código do Convênio no Banco", Banrisul
+    // "Código do Beneficiário (número fornecido pelo Banco)". Sicoob's returns come "com as
+    // posições em branco", Sicredi's header says "Brancos" ("não utiliza este campo"), Itaú's
+    // 33-52 are blanks and Unicred's a "Filler": those files, and those of banks without a manual
+    // here, are known by the agency and account they carry.
+    const bool headerNamesBeneficiary = bancoDoBrasil || expected.bank == "237" || expected.bank == "041";
 
     std::vector<CnabTitle> titles;
     titles.reserve(lines.size() / 2);
@@ -488,7 +601,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 break;
             }
             expectSame(field(l, 59, 70), account, n, "conta");
-            if (!expected.beneficiary.empty()) {
+            if (!expected.beneficiary.empty() && headerNamesBeneficiary) {
                 // Banco do Brasil names its convênio in 33-41, then the kind of collection, the
                 // carteira and its variation.
                 const std::string_view code = trimmed(bancoDoBrasil ? field(l, 33, 41) : field(l, 33, 52));
@@ -517,7 +630,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             if (segment == 'T') {
                 if (pending)
                     refuse(n, "segmento", "segmento T sem o U do título anterior");
-                const std::string_view movement = digits<16, 17>(l, n, "código de movimento");
+                const std::string_view movement = movementCode<16>(l, n, "código de movimento");
                 if (santander) {
                     // Santander: agency (4) and digit, account (9) and digit at 18-32.
                     expectSame(field(l, 18, 21), agency, n, "agência");
@@ -543,6 +656,8 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 const IsoDate due = santander ? date<70>(l, n, "vencimento") : date<74>(l, n, "vencimento");
                 const Currency value = santander ? amount<78, 92>(l, n, "valor do título") : amount<82, 96>(l, n, "valor do título");
                 const Currency fee = santander ? amount<194, 208>(l, n, "tarifa") : amount<199, 213>(l, n, "tarifa");
+                // The motives of the occurrence, two characters each: 214-223, Santander's 209-218.
+                const std::string_view motives = trimmed(santander ? field(l, 209, 218) : field(l, 214, 223));
                 // A new title's texts are empty: appending to them is the cheaper call.
                 CnabTitle& t = titles.emplace_back();
                 t.line = n;
@@ -551,13 +666,14 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 t.dueDate.append(due.view());
                 t.value = value;
                 t.fee = fee;
+                t.motives.append(motives);
                 ++lotTitles;
                 addToSum(lotSum, t.value, n);
                 pending = &t;
             } else if (segment == 'U') {
                 if (!pending)
                     refuse(n, "segmento", "segmento U sem o T do título");
-                if (!same(digits<16, 17>(l, n, "código de movimento"), pending->movement))
+                if (!same(movementCode<16>(l, n, "código de movimento"), pending->movement))
                     refuse(n, "código de movimento", "diferente do segmento T");
                 pending->interest = amount<18, 32>(l, n, "juros/multa");
                 pending->discount = amount<33, 47>(l, n, "desconto");
@@ -566,7 +682,18 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 pending->payerPaid = amount<78, 92>(l, n, "valor pago");
                 pending->paid = amount<93, 107>(l, n, "valor líquido");
                 pending->paymentDate.append(date<138>(l, n, "data da ocorrência").view());
+                // The credit's date may be left blank (no credit: an entry, a rejection).
+                if (!trimmed(field(l, 146, 153)).empty())
+                    pending->creditDate.append(date<146>(l, n, "data do crédito").view());
                 pending = nullptr;
+            } else if (segment == 'Y') {
+                // An optional segment of the title just read (Santander's "SEGMENTO Y … OPCIONAL
+                // RETORNO", Caixa's Y-08, Bradesco's Y-50, FEBRABAN's Y of the payer's and
+                // sacador's data): nothing in it settles the title.
+                if (pending)
+                    refuse(n, "segmento", "segmento Y entre o T e o U do título");
+                if (lotTitles == 0)
+                    refuse(n, "segmento", "segmento Y sem título no lote");
             } else {
                 refuse(n, "segmento", std::string("desconhecido (\"") + segment + "\")");
             }
@@ -679,7 +806,7 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
             }
             if (t.ourNumber.empty())
                 refuse(n, "nosso número", "vazio");
-            t.movement = std::string(digits<109, 110>(l, n, "código de ocorrência"));
+            t.movement = std::string(movementCode<109>(l, n, "código de ocorrência"));
             t.paymentDate = shortDate<111>(l, n, "data da ocorrência");
             t.dueDate = shortDate<147>(l, n, "vencimento");
             t.value = amount<153, 165>(l, n, "valor do título");
@@ -696,6 +823,12 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
                 t.paid = amount<254, 266>(l, n, "valor pago");
             }
             t.interest = amount<267, 279>(l, n, "juros de mora");
+            // Bradesco's motives at 319-328 ("Para cada código de ocorrência ... até 5 (cinco)
+            // motivos"), Itaú's errors at 378-385 ("REGISTROS REJEITADOS OU ALEGAÇÃO DO
+            // PAGADOR"); the date of the credit at 296-301 in both.
+            t.motives = std::string(trimmed(bradesco ? field(l, 319, 328) : field(l, 378, 385)));
+            if (!trimmed(field(l, 296, 301)).empty())
+                t.creditDate = shortDate<296>(l, n, "data do crédito");
             if (t.movement == "02")
                 ++entries;
             else if (t.movement == "06")

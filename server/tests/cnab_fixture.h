@@ -28,6 +28,9 @@ struct Titulo {
     std::int64_t tarifaCentavos = 0;
     std::string vencimento = "10022027";
     std::string pagamento = "09022027";
+    std::string credito;          // the credit's date (U 146-153); empty: the occurrence's
+    std::string motivos;          // the motives of the occurrence, two characters each (T 214-223, Santander 209-218)
+    bool segmentoY = false;       // an optional segment Y after the title's U
 };
 
 // A title of the return paid (or written off, by the movement) for its whole value.
@@ -78,8 +81,20 @@ inline std::string SegmentoU(const std::string& banco, const Titulo& t, int seq)
     Por(U, 108, Num(0, 15));
     Por(U, 123, Num(0, 15));
     Por(U, 138, t.pagamento);
-    Por(U, 146, t.pagamento);
+    Por(U, 146, t.credito.empty() ? t.pagamento : t.credito);
     return U;
+}
+
+// An optional segment Y of a title (FEBRABAN's positions: 16-17 the movement, 18-19 the record's
+// kind, here "08", Caixa's Y-08 and Santander's optional one).
+inline std::string SegmentoY(const std::string& banco, const Titulo& t, int seq)
+{
+    std::string Y = Nova(banco, "0001", '3');
+    Por(Y, 9, Num(seq, 5));
+    Y[13] = 'Y';
+    Por(Y, 16, t.movimento);
+    Por(Y, 18, "08");
+    return Y;
 }
 
 // The lot's and the file's trailers after the lines `l` (file header, lot header, T and U of each
@@ -89,7 +104,7 @@ inline void Trailers(const Arquivo& a, std::vector<std::string>& l)
     std::int64_t soma = 0;
     for (const Titulo& t : a.titulos) soma += t.valorCentavos;
     std::string tl = Nova(a.banco, "0001", '5');
-    Por(tl, 18, Num(static_cast<std::int64_t>(2 + 2 * a.titulos.size()), 6));
+    Por(tl, 18, Num(static_cast<std::int64_t>(l.size()), 6));   // the lot's header, details and trailer
     Por(tl, 24, Num(a.totaisNoTrailer ? static_cast<std::int64_t>(a.titulos.size()) : 0, 6));
     Por(tl, 30, Num(a.totaisNoTrailer ? soma : 0, 17));
     l.push_back(tl);
@@ -139,8 +154,10 @@ inline std::vector<std::string> Linhas(const Arquivo& a)
         Por(T, 82, Num(t.valorCentavos, 15));
         Por(T, 97, a.banco);
         Por(T, 199, Num(t.tarifaCentavos, 15));
+        Por(T, 214, t.motivos);
         l.push_back(T);
         l.push_back(SegmentoU(a.banco, t, ++seq));
+        if (t.segmentoY) l.push_back(SegmentoY(a.banco, t, ++seq));
     }
     Trailers(a, l);
     return l;
@@ -200,9 +217,10 @@ inline std::vector<std::string> LinhasSantander(const Arquivo& a)
         Por(T, 144, "CLIENTE ACAO LTDA");
         Por(T, 184, a.conta + "0");
         Por(T, 194, Num(t.tarifaCentavos, 15));
-        Por(T, 209, "0000000000");
+        Por(T, 209, t.motivos.empty() ? std::string("0000000000") : t.motivos);
         l.push_back(T);
         l.push_back(SegmentoU("033", t, ++seq));
+        if (t.segmentoY) l.push_back(SegmentoY("033", t, ++seq));
     }
     Trailers(a, l);
     return l;

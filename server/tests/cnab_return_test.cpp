@@ -74,6 +74,79 @@ TEST(RetornoCnab240, AGoodFileIsReadExactly)
     EXPECT_EQ(readCnab240Return(lf, kConta).size(), 2u);
 }
 
+// What a bank writes beside a title is read as it writes it: letter movement codes (Banrisul's
+// "AC", an unknown "ZX" the title's, not the file's fault), the motives of a rejection (T 214-223,
+// Santander's 209-218), the credit's date (U 146-153, blank on a rejection) and the optional
+// segment Y after a title, which settles nothing.
+TEST(RetornoCnab240, LetterCodesMotivesCreditDatesAndSegmentYAreRead)
+{
+    Arquivo a;
+    a.banco = "041";
+    a.convenio = "12345";
+    Titulo pago = TituloPago("06", "101", 15075);
+    pago.credito = "11022027";
+    pago.segmentoY = true;
+    Titulo cartorio = TituloPago("AC", "102", 8000);
+    cartorio.motivos = "97";
+    Titulo rejeitado = TituloPago("03", "103", 5000);
+    rejeitado.motivos = "0816";
+    rejeitado.credito = "        ";
+    Titulo estranho = TituloPago("ZX", "104", 100);
+    estranho.segmentoY = true;
+    a.titulos = {pago, cartorio, rejeitado, estranho};
+    const CnabAccount banrisul{"041", "1234", "56789", "12345"};
+    std::vector<CnabTitle> lidos;
+    ASSERT_NO_THROW(lidos = readCnab240Return(Texto(Linhas(a)), banrisul));
+    ASSERT_EQ(lidos.size(), 4u);
+    EXPECT_EQ(lidos[0].creditDate, "2027-02-11");
+    EXPECT_EQ(lidos[0].paymentDate, "2027-02-09");
+    EXPECT_EQ(lidos[0].motives, "");
+    EXPECT_EQ(lidos[1].movement, "AC");
+    EXPECT_EQ(cnab240Movement("041", "AC"), CnabMovement::Information);
+    EXPECT_EQ(lidos[1].motives, "97");
+    EXPECT_EQ(lidos[2].line, 8);   // after the first title's T, U and Y and the second's T and U
+    EXPECT_EQ(lidos[2].motives, "0816");
+    EXPECT_EQ(lidos[2].creditDate, "");
+    EXPECT_EQ(cnab240Movement("041", lidos[2].movement), CnabMovement::Rejection);
+    EXPECT_EQ(lidos[3].movement, "ZX");
+    EXPECT_EQ(cnab240Movement("041", "ZX"), CnabMovement::Unknown);
+
+    // Santander's motives at 209-218, its segment Y ("SEGMENTO Y … OPCIONAL RETORNO").
+    Arquivo s;
+    s.banco = "033";
+    s.agencia = "1234";
+    s.conta = "000056789";
+    s.convenio = "1234567";
+    Titulo recusado = TituloPago("03", "1015", 15075);
+    recusado.motivos = "08A4";
+    recusado.segmentoY = true;
+    s.titulos = {recusado, TituloPago("06", "1023", 100)};
+    ASSERT_NO_THROW(lidos = readCnab240Return(Texto(LinhasSantander(s)), {"033", "1234", "56789", "1234567"}));
+    ASSERT_EQ(lidos.size(), 2u);
+    EXPECT_EQ(lidos[0].motives, "08A4");
+    EXPECT_EQ(lidos[1].ourNumber, "1023");
+
+    // Segment Y only after a title's U; a movement code of other characters is refused.
+    auto linhas = Linhas(a);
+    std::swap(linhas[3], linhas[4]);   // the first title's Y before its U
+    try {
+        readCnab240Return(Texto(linhas), banrisul);
+        ADD_FAILURE() << "segment Y between T and U accepted";
+    } catch (const CnabError& e) {
+        EXPECT_NE(std::string(e.what()).find("Linha 4, campo segmento: segmento Y entre o T e o U do título"), std::string::npos)
+            << e.what();
+    }
+    linhas = Linhas(a);
+    Por(linhas[2], 16, "a1");
+    try {
+        readCnab240Return(Texto(linhas), banrisul);
+        ADD_FAILURE() << "lower-case code accepted";
+    } catch (const CnabError& e) {
+        EXPECT_NE(std::string(e.what()).find("Linha 3, campo código de movimento: não é um código (\"a1\")"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(RetornoCnab240, CreditedAmountIsNetOfTheFee)
 {
     // Gross paid, fee, credited: the reader hands over what the bank credited, whatever the other
@@ -129,21 +202,53 @@ TEST(RetornoCnab, MovementsByEachBanksOwnTable)
         K tipo;
         const char* nota;   // the bank's wording
     } casos[] = {
-        // FEBRABAN's (its note C044), the table of Santander, Sicoob, Sicredi, Banrisul and BTG.
-        {"033", false, "06", K::Liquidation, "Liquidação"},
+        // FEBRABAN's (its note C044), the table of Sicoob and BTG.
         {"756", false, "17", K::Liquidation, "Liquidação Após Baixa ou Liquidação Título Não Registrado"},
-        {"748", false, "09", K::WriteOff, "Baixa"},
-        {"041", false, "25", K::WriteOff, "Protestado e Baixado"},
         {"208", false, "02", K::Information, "Entrada Confirmada"},
-        {"033", false, "28", K::Information, "Débito de Tarifas/Custas"},
+        {"756", false, "03", K::Rejection, "'03' = Entrada Rejeitada"},
+        {"756", false, "26", K::Rejection, "'26' = Instrução Rejeitada"},
+        {"208", false, "30", K::Rejection, "'30' = Alteração de Dados Rejeitada"},
+        {"756", false, "44", K::Reversal, "‘44’ = Título pago com cheque devolvido"},
         {"756", false, "10", K::Unknown, "(not in the table)"},
+        {"756", false, "AA", K::Unknown, "(Banrisul's, not FEBRABAN's)"},
+        // Santander's own (its note 41).
+        {"033", false, "06", K::Liquidation, "06 Liquidação"},
+        {"033", false, "28", K::Information, "28 debito de tarifas/custas"},
+        {"033", false, "03", K::Rejection, "03 Entrada rejeitada"},
+        {"033", false, "32", K::Rejection, "32 Código de IOF inválido"},
+        {"033", false, "91", K::Information, "91 Confirmação de Alteração do Valor Mínimo ou Percentual Mínimo"},
+        {"033", false, "92", K::Information, "92 Confirmação de Alteração do Valor Máximo ou Percentual Máximo"},
+        {"033", false, "93", K::Information, "93 Baixa Operacional"},
+        {"033", false, "94", K::Information, "94 Cancelamento de Baixa Operacional"},
+        {"033", false, "A4", K::Information, "A4 Pagador DDA"},
+        {"033", false, "44", K::Unknown, "(not in its note)"},
         {"033", false, "00", K::Unknown, "(not in the table)"},
         {"033", false, "6", K::Unknown, "(one digit)"},
+        // Sicredi's own (its note C044).
+        {"748", false, "09", K::WriteOff, "'09' = Baixa"},
+        {"748", false, "36", K::Rejection, "'36' = Baixa rejeitada"},
+        {"748", false, "78", K::Information, "‘78’ = Confirmação de recebimento de pedido de negativação"},
+        {"748", false, "80", K::Information, "‘80’ = Confirmação de entrada de negativação"},
+        {"748", false, "81", K::Rejection, "‘81’ = Entrada de negativação rejeitada"},
+        {"748", false, "83", K::Rejection, "‘83’ = Exclusão de Negativação rejeitada"},
+        {"748", false, "84", K::Information, "‘84’ = Exclusão de negativação por outros motivos"},
+        {"748", false, "85", K::Information, "‘85’ = Ocorrência informacional por outros motivos"},
+        {"748", false, "44", K::Unknown, "(not in its table)"},
+        // Banrisul's own (07.3T), with its letter codes.
+        {"041", false, "25", K::WriteOff, "25 – Protestado e baixado"},
+        {"041", false, "30", K::Rejection, "30 – Alteração de Dados rejeitado"},
+        {"041", false, "AA", K::Information, "AA – Devolução, Liquidado Anteriormente (CCB)"},
+        {"041", false, "AB", K::Information, "AB – Cobrança a Creditar (em trânsito)"},
+        {"041", false, "AC", K::Information, "AC – Situação do Título – Cartório"},
+        {"041", false, "AD", K::Unknown, "(not in its table)"},
         // Itaú's own (its note 22).
         {"341", false, "06", K::Liquidation, "LIQUIDAÇÃO NORMAL"},
         {"341", false, "08", K::Liquidation, "LIQUIDAÇÃO EM CARTÓRIO"},
         {"341", false, "10", K::Liquidation, "BAIXA POR TER SIDO LIQUIDADO"},
-        {"341", false, "17", K::Information, "ALTERAÇÃO/EXCLUSÃO DE DADOS REJEITADA"},
+        {"341", false, "17", K::Rejection, "ALTERAÇÃO/EXCLUSÃO DE DADOS REJEITADA"},
+        {"341", false, "03", K::Rejection, "ENTRADA REJEITADA (NOTA 23 - TABELA 1)"},
+        {"341", false, "15", K::Rejection, "BAIXAS REJEITADAS (NOTA 23 - TABELA 4)"},
+        {"341", false, "60", K::Rejection, "ENTRADA REJEITADA CARNÊ"},
         {"341", false, "05", K::WriteOff, "ALTERAÇÃO DE DADOS – BAIXA"},
         {"341", false, "09", K::WriteOff, "BAIXA SIMPLES"},
         {"341", false, "32", K::WriteOff, "BAIXA POR TER SIDO PROTESTADO"},
@@ -155,27 +260,41 @@ TEST(RetornoCnab, MovementsByEachBanksOwnTable)
         {"001", false, "17", K::Liquidation, "Liquidação Após Baixa"},
         {"001", false, "25", K::WriteOff, "Protestado e Baixado"},
         {"001", false, "50", K::Information, "Título pago com cheque pendente de compensação"},
+        {"001", false, "03", K::Rejection, "03 – Entrada Rejeitada"},
+        {"001", false, "44", K::Reversal, "44 – Título pago com cheque devolvido"},
         {"001", false, "46", K::Unknown, "(not in its list)"},
         // Caixa's (its note C044): no 17, 46 an on-line liquidation.
         {"104", false, "46", K::Liquidation, "Liquidação On-line"},
-        {"104", false, "47", K::Information, "Estorno de Liquidação On-line"},
-        {"104", false, "44", K::Information, "Estorno de Baixa / Liquidação"},
+        {"104", false, "47", K::Reversal, "Estorno de Liquidação On-line"},
+        {"104", false, "44", K::Reversal, "Estorno de Baixa / Liquidação"},
+        {"104", false, "39", K::Rejection, "Manutenção de Pagador Rejeitada"},
+        {"104", false, "26", K::Rejection, "Instrução Rejeitada"},
         {"104", false, "17", K::Unknown, "(not in its table)"},
         {"104", false, "09", K::WriteOff, "Baixa"},
         // Bradesco's 240 (its note C044).
         {"237", false, "17", K::Liquidation, "Liquidação Após Baixa"},
         {"237", false, "73", K::Information, "Confirmação recebimento pedido de negativação"},
         {"237", false, "25", K::WriteOff, "Protestado e Baixado"},
+        {"237", false, "26", K::Rejection, "'26' = Instrução Rejeitada (utilizar serviço Negativação)"},
+        {"237", false, "44", K::Reversal, "„44‟ = Título pago com cheque devolvido"},
         // Itaú's 400.
         {"341", true, "06", K::Liquidation, ""}, {"341", true, "07", K::Liquidation, ""}, {"341", true, "08", K::Liquidation, ""},
         {"341", true, "10", K::Liquidation, ""}, {"341", true, "59", K::Liquidation, ""}, {"341", true, "05", K::WriteOff, ""},
         {"341", true, "09", K::WriteOff, ""},    {"341", true, "32", K::WriteOff, ""},    {"341", true, "47", K::WriteOff, ""},
         {"341", true, "72", K::WriteOff, ""},    {"341", true, "02", K::Information, ""}, {"341", true, "28", K::Information, ""},
         {"341", true, "93", K::Information, ""}, {"341", true, "58", K::Unknown, ""},     {"341", true, "99", K::Unknown, ""},
+        {"341", true, "03", K::Rejection, "ENTRADA REJEITADA (NOTA 20 - TABELA 1)"},
+        {"341", true, "16", K::Rejection, "INSTRUÇÕES REJEITADAS (NOTA 20 - TABELA 3)"},
+        {"341", true, "69", K::Reversal, "CHEQUE DEVOLVIDO"},
         // Bradesco's 400.
         {"237", true, "06", K::Liquidation, ""}, {"237", true, "15", K::Liquidation, ""}, {"237", true, "17", K::Liquidation, ""},
         {"237", true, "09", K::WriteOff, ""},    {"237", true, "10", K::WriteOff, ""},    {"237", true, "16", K::Information, ""},
         {"237", true, "28", K::Information, ""}, {"237", true, "59", K::Unknown, ""},
+        {"237", true, "03", K::Rejection, "03..Entrada Rejeitada"},
+        {"237", true, "24", K::Rejection, "24..Entrada rejeitada por CEP Irregular"},
+        {"237", true, "32", K::Rejection, "32..Instrução Rejeitada"},
+        {"237", true, "22", K::Reversal, "22..Título Com Pagamento Cancelado"},
+        {"237", true, "40", K::Reversal, "40 Estorno de pagamento"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.banco) + (c.leiaute400 ? " 400 " : " 240 ") + c.codigo + " " + c.nota);
@@ -186,6 +305,78 @@ TEST(RetornoCnab, MovementsByEachBanksOwnTable)
         EXPECT_EQ(liquida, c.tipo == K::Liquidation);
         EXPECT_EQ(baixa, c.tipo == K::WriteOff);
     }
+}
+
+// Each bank's motives of a rejection as its own table of motives words them, the manual's line
+// beside each row: the same code means another thing at another bank, or under another movement
+// at Itaú, and a code the bank's table lacks has no words.
+TEST(RetornoCnab, RejectionMotivesInEachBanksWords)
+{
+    struct Caso {
+        const char* banco;
+        bool leiaute400;
+        const char* movimento;
+        const char* motivo;
+        const char* texto;   // the manual's words; empty: not in the bank's table
+    } casos[] = {
+        // FEBRABAN_240_v10_06.txt, C047-A: "'08' = Nosso Número Inválido", "‘A4’ = Pagador DDA".
+        {"756", false, "03", "08", "Nosso Número Inválido"},
+        {"208", false, "26", "A4", "Pagador DDA"},
+        {"756", false, "03", "ZZ", ""},
+        // BB_240_posicoes_ago2017.txt, C047: "Desconsiderar ... 52 - Unidade da Federação Inválida",
+        // "Considerar Código de rejeição Banco do Brasil: 52 - Registro de Título já liquidado Cart. 17".
+        {"001", false, "03", "52", "Registro de Título já liquidado Cart. 17"},
+        {"001", false, "03", "16", "Data de Vencimento Inválida"},
+        {"756", false, "03", "52", "Unidade da Federação Inválida"},
+        // CEF_240_posicoes.txt, C047-A: "AF Título não está com situação “Em Aberto”", "48 CEP Inválido".
+        {"104", false, "03", "AF", "Título não está com situação “Em Aberto”"},
+        {"104", false, "30", "48", "CEP Inválido"},
+        // BRADESCO_240_posicoes.txt, C047-A: "'86' = Seu Número Inválido".
+        {"237", false, "03", "86", "Seu Número Inválido"},
+        // BANRISUL_240_posicoes.txt, 5.1: "23 – Aceite inválido - verifica conteúdo válido".
+        {"041", false, "03", "23", "Aceite inválido"},
+        {"041", false, "03", "64", ""},
+        // SANTANDER_240_posicoes.txt, note 41-A: "08 nosso numero invalido", "Z7 Instrução exige segmento Y53".
+        {"033", false, "03", "08", "nosso numero invalido"},
+        {"033", false, "26", "Z7", "Instrução exige segmento Y53"},
+        // SICREDI_240_posicoes_ago2019.txt, C047-A "'16' = Data de vencimento inválida", C047-F
+        // "´S1´ – Rejeitado pela empresa de negativação parceira.".
+        {"748", false, "03", "16", "Data de vencimento inválida"},
+        {"748", false, "81", "S1", "Rejeitado pela empresa de negativação parceira."},
+        {"748", false, "03", "S1", ""},
+        // ITAU_240_posicoes.txt, note 23: TABELA 1 "14 NOSSO NÚMERO NOSSO NÚMERO JÁ REGISTRADO NO
+        // CADASTRO DO BANCO OU FORA DA FAIXA"; TABELA 2 "13 SEU NÚMERO COM O MESMO CONTEÚDO"; TABELA 3
+        // "22 TÍTULO BAIXADO OU LIQUIDADO"; TABELA 4 "05 SOLICITAÇÃO DE BAIXA PARA TÍTULO JÁ BAIXADO OU
+        // LIQUIDADO".
+        {"341", false, "03", "14", "NOSSO NÚMERO: NOSSO NÚMERO JÁ REGISTRADO NO CADASTRO DO BANCO OU FORA DA FAIXA"},
+        {"341", false, "17", "13", "SEU NÚMERO COM O MESMO CONTEÚDO"},
+        {"341", false, "16", "22", "TÍTULO BAIXADO OU LIQUIDADO"},
+        {"341", false, "15", "05", "SOLICITAÇÃO DE BAIXA PARA TÍTULO JÁ BAIXADO OU LIQUIDADO"},
+        {"341", false, "03", "13", "ESTADO/CEP: CEP INCOMPATÍVEL COM A SIGLA DO ESTADO"},
+        // BRADESCO_400_posicoes.txt, "Ocorrência = 03 - Entrada Rejeitada": "48..CEP Inválido";
+        // "Ocorrência = 27 - Baixa Rejeitada": "40..Título com ordem de protesto emitido".
+        {"237", true, "03", "48", "CEP Inválido"},
+        {"237", true, "27", "40", "Título com ordem de protesto emitido"},
+        {"237", true, "03", "40", ""},
+        // ITAU_400_posicoes_jul2021.txt, note 20, TABELA 1: "07 VALOR DO TÍTULO VALOR DO TÍTULO MAIOR
+        // QUE 10.000.000,00"; TABELA 3 "06 NOSSO NÚMERO IGUAL A ZEROS"; TABELA 4 "11 PAGO ATRAVÉS DE
+        // CRÉDITO EM C/C E NÃO BAIXADO".
+        {"341", true, "03", "07", "VALOR DO TÍTULO: VALOR DO TÍTULO MAIOR QUE 10.000.000,00"},
+        {"341", true, "16", "06", "NOSSO NÚMERO IGUAL A ZEROS"},
+        {"341", true, "15", "11", "PAGO ATRAVÉS DE CRÉDITO EM C/C E NÃO BAIXADO"},
+        {"341", true, "16", "ZZ", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.banco) + (c.leiaute400 ? " 400 " : " 240 ") + c.movimento + " " + c.motivo);
+        EXPECT_EQ(std::string(cnabRejectionMotive(c.leiaute400, c.banco, c.movimento, c.motivo)), c.texto);
+    }
+    // The reversals in the banks' words.
+    EXPECT_EQ(cnabReversal(false, "104", "47"), "Estorno de Liquidação On-line");
+    EXPECT_EQ(cnabReversal(false, "104", "44"), "Estorno de Baixa / Liquidação");
+    EXPECT_EQ(cnabReversal(false, "001", "44"), "Título pago com cheque devolvido");
+    EXPECT_EQ(cnabReversal(true, "237", "40"), "Estorno de pagamento");
+    EXPECT_EQ(cnabReversal(true, "341", "69"), "CHEQUE DEVOLVIDO");
+    EXPECT_EQ(cnabReversal(false, "104", "46"), "");
 }
 
 TEST(RetornoCnab240, MalformedOrForeignFilesAreRefusedNamingLineAndField)

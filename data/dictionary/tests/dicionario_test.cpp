@@ -59,11 +59,11 @@ TEST(Dicionario, TotaisDasTabelasECampos)
         (t.DefDbTabela <= 37 ? ate37 : t.DefDbTabela <= 110 ? ate110 : ate184) += n;
     }
     EXPECT_EQ(clientes, 127);
-    EXPECT_EQ(total, 2647);
+    EXPECT_EQ(total, 2648);   // with the return rows' credit date
     EXPECT_EQ(ate37, 1058);
-    EXPECT_EQ(ate110, 798);
+    EXPECT_EQ(ate110, 799);
     EXPECT_EQ(ate184, 791);
-    std::map<std::string, int> esperado{{"String", 1109}, {"Integer", 571}, {"Currency", 503}, {"DateTime", 279},
+    std::map<std::string, int> esperado{{"String", 1109}, {"Integer", 571}, {"Currency", 503}, {"DateTime", 280},
                                         {"Double", 94},   {"Boolean", 36},  {"Memo", 30},      {"CheckItem", 13},
                                         {"Blob", 11},     {"ImagemAuxiliar", 1}};
     EXPECT_EQ(porTipo, esperado);

@@ -838,6 +838,7 @@ void TFrmBoleto::CarregarListaRetorno()
                    dinheiroDe(t, "valorRecebido"), dinheiroDe(t, "taxa"), dinheiroDe(t, "juros"), dinheiroDe(t, "desconto"),
                    dinheiroDe(t, "valorOriginal"), texto(t, "status"), texto(t, "nossoNumero"), texto(t, "empresa"),
                    texto(t, "conta"), texto(t, "agencia"), texto(t, "banco"));
+        f->MostrarCredito(dataDe(t, "dataCredito"));
         lbRetorno->item(lbRetorno->count() - 1)->setSizeHint(f->sizeHint());
     }
 }

@@ -21,7 +21,8 @@ TFrmBoletoRetornoFrame::TFrmBoletoRetornoFrame(QWidget* parent) : TBoletoFrameBa
     edtTaxa = Campo("edtTaxa", "Taxa", 1, 1);
     edtValorRecebido = Campo("edtValorRecebido", "Valor Recebido", 1, 2);
     edtPagamento = Campo("edtPagamento", "Pagamento", 1, 3);
-    edtVencimento = Campo("edtVencimento", "Vencimento", 1, 4);
+    edtCredito = Campo("edtCredito", "Crédito", 1, 4);
+    edtVencimento = Campo("edtVencimento", "Vencimento", 1, 5);
 }
 
 bool TFrmBoletoRetornoFrame::AExecutar(const std::string& s)
@@ -77,12 +78,20 @@ void TFrmBoletoRetornoFrame::Iniciar(std::int32_t Referencia, std::int32_t Regis
         imgCheck->setEnabled(false);
         fValorRecebido = Currency();
     } else {
+        // What the bank said of a title the screen neither settles nor cancels (a rejection and its
+        // motives, a reversal and the settlement it undoes, a code outside the bank's table) is
+        // shown on the row.
         Pintar(cores_boleto::kVinho);
         NCheck();
         imgCheck->setEnabled(false);
+        lblMensagem->setWordWrap(true);
+        lblMensagem->setText(QStr(s));
+        lblMensagem->setVisible(!s.empty());
     }
     edtValorRecebido->setText(QStr(dinheiro(fValorRecebido)));
 }
+
+void TFrmBoletoRetornoFrame::MostrarCredito(TDateTime DataCredito) { edtCredito->setText(QStr(dataBR(DataCredito))); }
 
 std::string TFrmBoletoRetornoFrame::texto(const char* boleto, const char* pagamento) const
 {

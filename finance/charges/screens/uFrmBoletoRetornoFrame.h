@@ -15,7 +15,7 @@ public:
     explicit TFrmBoletoRetornoFrame(QWidget* parent = nullptr);
 
     QLabel *edtRegistro, *edtEmpresa, *edtNossoNumero, *edtValorOriginal, *edtDesconto, *edtJuros, *edtTaxa,
-        *edtValorRecebido, *edtPagamento, *edtVencimento;
+        *edtValorRecebido, *edtPagamento, *edtCredito, *edtVencimento;
     std::string FStatus;
     TDmBoleto* DmBoleto = nullptr;
 
@@ -23,6 +23,9 @@ public:
                  TDateTime DataPagamento, Currency ValorRecebido, Currency Taxa, Currency Juros, Currency Desconto,
                  Currency ValorOriginal, const std::string& Status, const std::string& NossoNumero,
                  const std::string& Empresa, const std::string& Conta, const std::string& Agencia, const std::string& Banco);
+    // The date the bank credits the amount, beside the occurrence's ("Pagamento"); blank when the
+    // return gives none.
+    void MostrarCredito(TDateTime DataCredito);
     const std::string& getStatus() const { return FStatus; }
     // What the frame shows (kept exactly, not read back from the text).
     Currency getValor() const { return fValorRecebido; }

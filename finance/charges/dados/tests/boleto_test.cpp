@@ -177,7 +177,8 @@ TEST_F(Boletos, AReturnFindsTitlesByTheBanksNumberAndListsWhatSettlesNothing)
     EXPECT_EQ(t.field("taxa").asCurrency(), Currency::parse("3.50"));
     EXPECT_EQ(t.field("registro_Ref").asInteger(), 0);
     t.next();
-    EXPECT_EQ(t.field("registro_Ref").asInteger(), 0);   // an unknown code settles nothing
+    // An unknown code is shown for the title it names (its status, above, is none that executes).
+    EXPECT_EQ(t.field("registro_Ref").asInteger(), b);
 }
 
 TEST_F(Boletos, ACaixaReturnFindsTitlesWithTheirDigitAndSettlesAtWhatThePayerPaid)

@@ -31,7 +31,9 @@ struct Linha {
     const char* documento;            // the own company's CNPJ or CPF
     std::vector<Posicao> campos;
     // The return: Santander's own layout, or FEBRABAN's with the agency, account and code as the
-    // bank writes them (Caixa its code where the account goes); the nosso número as it names it.
+    // bank writes them (Caixa its code where the account goes; Sicoob, Sicredi and Itaú leave the
+    // header's 33-52 blank: Sicoob's return sheet "retorna com as posições em branco", Sicredi's
+    // header "Brancos", Itaú's "BRANCOS COMPLEMENTO DE REGISTRO"); the nosso número as it names it.
     bool retornoSantander;
     const char* agenciaRetorno;
     const char* contaRetorno;
@@ -137,6 +139,9 @@ const std::vector<Linha> kItau = {
       {'P', 73, 77, Brancos(5)}, {'P', 107, 109, "01N"}, {'P', 118, 118, "0"}, {'P', 224, 240, Zeros(16) + " "},
       {'Q', 34, 73, Texto("CLIENTE ACAO LTDA", 30) + Brancos(10)}},
      false, "00057", "000000012345", "", "109000001014"},
+    {"Itaú CNAB 240 (040/030), carteira 109, account with a code in the bank", Itau({{"codigoNoBanco", "1234567"}}), kCnpj,
+     {{'H', 33, 52, Brancos(20)}},
+     false, "00057", "000000012345", "", "109000001014"},
     {"Itaú CNAB 240 (040/030), carteira 112, nota promissória",
      Itau({{"carteira", "112"}, {"especieDocumento", "NP - Nota Promissória"}}), kCnpj,
      {{'P', 38, 57, "112000001019" + Brancos(8)}, {'P', 107, 108, "02"}},
@@ -179,7 +184,9 @@ const std::vector<Linha> kCaixa = {
       {'P', 221, 223, "300"},                                     // C026 "'3' = Não Protestar"
       {'P', 224, 224, "1"},                                       // C026: with "3", "deverá ser preenchido o Código para Baixa / Devolução = '1'"
       {'P', 225, 227, "060"},                                     // C029 "Número de dias corridos após a data de vencimento"
-      {'P', 228, 229, "09"}},
+      {'P', 228, 229, "09"},
+      {'T', 47, 92, Zeros(46)},                                   // 08.5 to 11.5 "Preencher com zeros"
+      {'T', 93, 123, Brancos(31)}},                               // 12.5 "Filler 93 123 X(031) Preencher com espaços"
      false, "01234", "123456000000", "", "00014000000000000101"},
     {"Caixa SIGCB CNAB 240, protested after 10 days", Caixa({}), kCnpj,
      {{'P', 221, 223, "110"},                                     // C026 "'1' = Protestar"
@@ -248,14 +255,17 @@ const std::vector<Linha> kSicoob = {
       {'P', 224, 224, "0"},                                       // 38.3P "Código para Baixa/Devolução: "0""
       {'P', 225, 227, Brancos(3)},                                // 39.3P "Preencher com espaços em branco"
       {'P', 228, 229, "09"}},                                     // 40.3P "'09' = Real"
-     false, "03069", "000000056789", "123456", "000000010101014"},
+     false, "03069", "000000056789", "", "000000010101014"},
     {"Sicoob CNAB 240, interest, fine and discount", Sicoob({}), kCnpj,
      {{'P', 118, 118, "1"},                                       // 27.3P "'1' = Valor por Dia"
       {'P', 119, 126, "01032027"},                                // 28.3P "preencher com a Data de Vencimento do Título"
       {'P', 142, 165, "2" "28022027" "000000000000200"},          // 30.3P "'2' = Percentual Até a Data Informada"
       {'R', 66, 66, "2"},
-      {'R', 67, 74, "01032027"}},                                 // 15.3R "Data da Multa: preencher com a Data de Vencimento do Título"
-     false, "03069", "000000056789", "123456", "000000010101014", kEncargos, "1234.56"},
+      {'R', 67, 74, "01032027"},                                  // 15.3R "Data da Multa: preencher com a Data de Vencimento do Título"
+      {'R', 231, 231, "0"},                                       // 28.3R "Aviso para Débito Automático: "0""
+      {'T', 47, 115, Zeros(69)},                                  // 08.5 to 13.5, the other portfolios' totals, "Num"
+      {'T', 116, 123, Brancos(8)}},                               // 14.5 "N. do Aviso ... Preencher com espaços em branco"
+     false, "03069", "000000056789", "", "000000010101014", kEncargos, "1234.56"},
 };
 
 nlohmann::json Sicredi(nlohmann::json mais)
@@ -282,10 +292,10 @@ const std::vector<Linha> kSicredi = {
       {'P', 107, 108, "03"},
       {'P', 224, 224, "1"},                                       // 38.3P "Utilizar sempre domínio ‘1’ para esse campo"
       {'P', 225, 227, "060"}},                                    // 39.3P "Utilizar sempre, nesse campo, 60 dias"
-     false, "00710", "000000056789", "12345", "272001017"},
+     false, "00710", "000000056789", "", "272001017"},
     {"Sicredi CNAB 240, duplicata de serviço", Sicredi({{"especieDocumento", "DS"}}), kCnpj,
      {{'P', 107, 108, "05"}},
-     false, "00710", "000000056789", "12345", "272001017"},
+     false, "00710", "000000056789", "", "272001017"},
 };
 
 // Bradesco, "Layout CNAB 240 – Cobrança Bradesco" (BRADESCO_240_posicoes.txt): carteira code 1
@@ -423,8 +433,8 @@ TEST_F(LayoutsBancos, ACompanyCnpjThatFailsItsCheckStopsTheSlipAndTheFileInTheSa
     EXPECT_NE(textos().back().find(motivo), std::string::npos) << testing::PrintToString(textos());
 }
 
-// An Itaú 240 return read by Itaú's own table of movements: its 17 is a refused change and is not
-// offered to settle, its 08 (paid at the notary's) and 10 (written off because paid) are, and its
+// An Itaú 240 return read by Itaú's own table of movements: its 17 is a refused change, listed with
+// its motive from Itaú's table 2 and not offered to settle, its 08 (paid at the notary's) and 10 (written off because paid) are, and its
 // 32 (written off because protested) cancels the title in the system.
 TEST_F(LayoutsBancos, AnItauReturnIsReadByItausOwnMovementCodes)
 {
@@ -443,6 +453,7 @@ TEST_F(LayoutsBancos, AnItauReturnIsReadByItausOwnMovementCodes)
     for (const char* movimento : {"17", "08", "10", "32"}) {
         cnab_teste::Titulo t = cnab_teste::TituloPago(movimento, "109000001014", 15075);
         t.vencimento = "01032027";
+        if (std::string(movimento) == "17") t.motivos = "13";   // note 23, TABELA 2: "13 SEU NÚMERO COM O MESMO CONTEÚDO"
         ret.titulos.push_back(t);
     }
     const auto retorno = lugares.root() / "retorno.ret";
@@ -455,5 +466,7 @@ TEST_F(LayoutsBancos, AnItauReturnIsReadByItausOwnMovementCodes)
         EXPECT_EQ(t.field("registro_Ref").asInteger(), p);
         status.push_back(t.field("status").asString());
     }
-    EXPECT_EQ(status, (std::vector<std::string>{"Boleto a executar", "Boleto a executar", "Boleto cancelado"}));
+    EXPECT_EQ(status, (std::vector<std::string>{"Rejeitado pelo banco (ocorrência 17): 13 SEU NÚMERO COM O MESMO CONTEÚDO. "
+                                                "Corrija o boleto e envie-o em nova remessa.",
+                                                "Boleto a executar", "Boleto a executar", "Boleto cancelado"}));
 }

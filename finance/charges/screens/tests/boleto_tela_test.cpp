@@ -257,6 +257,59 @@ TEST_F(TelaBoleto, RemittanceAndReturnTabsGenerateTheFileAndSettleWhatTheBankPai
     }
 }
 
+// What the bank said beside a title shows on its row: the credit's date beside the payment's, a
+// rejection with its motive in the bank's words (not offered to execute), and, in a later return,
+// the reversal of a payment already settled, naming that settlement for the shop to reopen.
+TEST_F(TelaBoleto, TheReturnTabShowsCreditDatesRejectionsWithTheirMotiveAndReversals)
+{
+    const std::int32_t a = parcela("150.75"), b = parcela("80");
+    for (std::int32_t p : {a, b}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101, 102
+    cnab_teste::Arquivo arq;
+    cnab_teste::Titulo pago = cnab_teste::TituloPago("06", "101", 15075);
+    pago.credito = "11022027";
+    cnab_teste::Titulo recusado = cnab_teste::TituloPago("03", "102", 8000);
+    recusado.motivos = "16";   // FEBRABAN C047-A "'16' = Data de Vencimento Inválida"
+    arq.titulos = {pago, recusado};
+    const fs::path retorno = lugares.root() / "retorno.ret";
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(arq)));
+    TFrmBoleto::DefinirEscolherArquivoRetorno([&](QWidget*, const std::string&) { return retorno.string(); });
+    TFrmBoleto tela;
+    tela.Abrir(false);
+    tela.tbcPrincipal->setCurrentWidget(tela.tbiRetorno);
+    gravador->Limpar();
+    clicar(tela.btnCarregarArquivo);
+    ASSERT_EQ(tela.ListaBoletoRetornoFrame.size(), 2u) << testing::PrintToString(textos());
+    TFrmBoletoRetornoFrame* f = tela.ListaBoletoRetornoFrame[0].Frame;
+    EXPECT_EQ(Std(f->edtPagamento->text()), "09/02/2027");
+    EXPECT_EQ(Std(f->edtCredito->text()), "11/02/2027");
+    EXPECT_TRUE(f->lblMensagem->isHidden());
+    f = tela.ListaBoletoRetornoFrame[1].Frame;
+    EXPECT_EQ(f->getRegistroRef(), b);
+    EXPECT_EQ(f->Cor(), cores_boleto::kVinho);
+    EXPECT_FALSE(f->Check());
+    EXPECT_FALSE(f->lblMensagem->isHidden());
+    EXPECT_EQ(mensagem(f), "Rejeitado pelo banco (ocorrência 03): 16 Data de Vencimento Inválida. "
+                           "Corrija o boleto e envie-o em nova remessa.");
+    EXPECT_EQ(Std(tela.lblTotalExecutar->text()), "Total a executar: 150,75");
+    clicar(tela.btnExecutarRetorno);
+    EXPECT_EQ(registro(a)["executado"], "Sim");
+    EXPECT_NE(registro(b)["executado"], "Sim");
+
+    // A later return: the cheque that paid 101 came back.
+    cnab_teste::Titulo devolvido = cnab_teste::TituloPago("44", "101", 15075);
+    devolvido.pagamento = "15022027";
+    arq.titulos = {devolvido};
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(arq)));
+    clicar(tela.btnCarregarArquivo);
+    ASSERT_EQ(tela.ListaBoletoRetornoFrame.size(), 1u) << testing::PrintToString(textos());
+    f = tela.ListaBoletoRetornoFrame[0].Frame;
+    EXPECT_EQ(f->getRegistroRef(), a);
+    EXPECT_EQ(f->Cor(), cores_boleto::kVinho);
+    EXPECT_EQ(mensagem(f), "Estorno pelo banco (ocorrência 44 Título pago com cheque devolvido) em 15/02/2027: a liquidação "
+                           "da parcela " + std::to_string(a) + " de 09/02/2027 foi desfeita pelo banco; reabra-a no sistema.");
+    EXPECT_FALSE(tela.btnExecutarRetorno.rtg->isEnabled());
+}
+
 // A Bradesco 400 return gives at 254-266 the total the payer paid and the fee apart: the return
 // tab shows and settles the title at what was paid (1.250,00 with 11,30 of interest, a fee of
 // 1,50), not that total with the fee added once more.
