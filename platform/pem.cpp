@@ -132,7 +132,7 @@ bool semTexto(std::string_view text)
 
 } // namespace
 
-std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside)
+std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside, std::size_t mostBlocks)
 {
     if (text.size() > kMaxPemText) throw PemError("o arquivo passa de 1 MB, o que nenhum certificado ou chave tem");
     // The byte-order mark some editors put at the start of a text saved as UTF-8.
@@ -150,8 +150,8 @@ std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outsid
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         if (!aberto) {
             if (const auto r = rotulo(linha, kInicio)) {
-                if (blocos.size() == kMaxPemBlocks)
-                    throw PemError("o arquivo traz mais de " + std::to_string(kMaxPemBlocks) + " blocos");
+                if (blocos.size() == mostBlocks)
+                    throw PemError("o arquivo traz mais de " + std::to_string(mostBlocks) + " blocos");
                 aberto = PemBlock{std::string(*r), false, {}};
                 cabecalhos = true;
                 corpo.clear();

@@ -39,7 +39,10 @@ enum class PemOutsideText {
 // empty or too large text, no block, a block that does not end (a cut file), an end line of
 // another label, a body that is not base64 or is empty, more than kMaxPemBlocks blocks and refused
 // text outside them. Blanks around each line are passed over.
-std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside = PemOutsideText::Allowed);
+// `mostBlocks` raises the bound of blocks for a file made to hold many certificates (a bundle of
+// authorities).
+std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside = PemOutsideText::Allowed,
+                                    std::size_t mostBlocks = kMaxPemBlocks);
 
 // Null when `text` holds one certificate or a chain of certificates, each a whole X.509
 // certificate, and OpenSSL's own PEM reader (the TLS layer's) takes the same certificates from
