@@ -27,6 +27,7 @@
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uDmImportacaoXml.h"
+#include "uDocumentoImportacao.h"
 #include "uExibirMensagem.h"
 #include "uFrmImportacaoXml.h"
 #include "uNotaAssinadaTeste.h"
@@ -109,6 +110,9 @@ struct Ambiente {
                                                        {"tributacao_Ref", 1}, {"status", "Ativo"}});
             inserir("notafiscal_refprodcli", {{"empresa_Ref", fornecedor}, {"produto_Ref", p}, {"codProdutoNf", "P-" + std::to_string(i)}});
         }
+        // The shop installed the ICP-Brasil authorities' certificates (here the tests' own): the
+        // chain is checked and nothing is asked.
+        teste::InstalarAutoridadesTeste(TDocumentoImportacao::PastaAutoridades());
         for (int n : {50, 500}) {
             const auto caminho = lugares.root() / ("nfe_" + std::to_string(n) + ".xml");
             std::ofstream(caminho) << teste::NFeAutorizada(NFe(n));

@@ -117,10 +117,10 @@ std::optional<TVerificacaoAssinatura> ConferirValor(const std::string& certifica
     dados.ValidoAte = Segundos(X509_get0_notAfter(cert));
     dados.Emissor = NomeDoEmissor(cert);
     EVP_PKEY* chave = X509_get0_pubkey(cert);
-    // Issued by itself: its issuer is its subject and its own key verifies its signature, whatever
-    // its key usage says (a usage without certificate signing does not make it issued by another).
-    dados.AutoAssinado = chave && X509_NAME_cmp(X509_get_issuer_name(cert), X509_get_subject_name(cert)) == 0 &&
-                         X509_verify(cert, chave) == 1;
+    // Issued by itself: its own key verifies its signature, whatever issuer it names (a forger's
+    // certificate may name a real authority) and whatever its key usage says (a usage without
+    // certificate signing does not make it issued by another).
+    dados.AutoAssinado = chave && X509_verify(cert, chave) == 1;
     std::optional<TVerificacaoAssinatura> erro;
     if (!chave || EVP_PKEY_get_base_id(chave) != EVP_PKEY_RSA) {
         erro = Resultado(TSituacao::Invalida, "o certificado que acompanha a assinatura não traz uma chave RSA");
@@ -191,6 +191,14 @@ TVerificacaoAssinatura VerificarAssinaturaXML(const qv::XmlNode& grupo)
         qv::tryBase64Decode(assinatura.child("KeyInfo").child("X509Data").readText("X509Certificate"));
     if (!certificado || certificado->empty())
         return Resultado(TSituacao::Invalida, "a assinatura não traz o certificado de quem assinou", *digest);
+    // The other certificates beside the signer's: the chain it may carry.
+    std::vector<std::string> outros;
+    {
+        const std::vector<qv::XmlNode> todos = assinatura.child("KeyInfo").child("X509Data").children("X509Certificate");
+        for (std::size_t i = 1; i < todos.size() && i <= 16; ++i)
+            if (std::optional<std::string> der = qv::tryBase64Decode(todos[i].trimmedText()); der && !der->empty())
+                outros.push_back(std::move(*der));
+    }
 
     std::string canonicoGrupo, canonicoInfo;
     try {
@@ -202,6 +210,8 @@ TVerificacaoAssinatura VerificarAssinaturaXML(const qv::XmlNode& grupo)
     if (qv::digest(*hash, canonicoGrupo) != *digest)
         return Resultado(TSituacao::Alterada, "o conteúdo de <" + nomeGrupo + "> não é o que foi assinado", *digest);
     TVerificacaoAssinatura dados;
+    dados.Certificado = *certificado;
+    dados.OutrosCertificados = std::move(outros);
     if (std::optional<TVerificacaoAssinatura> erro = ConferirValor(*certificado, *valor, canonicoInfo, mdAssinatura, dados)) {
         erro->Digest = *digest;
         erro->CnpjCertificado = dados.CnpjCertificado;

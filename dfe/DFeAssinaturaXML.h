@@ -8,14 +8,15 @@
 // RSA with SHA-1 (the layout's) or SHA-256, digests SHA-1 or SHA-256; transforms only the
 // enveloped-signature one and canonicalization 1.0; an RSA key of 2048 bits or more, as every
 // ICP-Brasil certificate holds. Anything else is refused, not guessed at.
-// Whether the certificate belongs to a trusted chain is not judged here; what it says of its holder
-// and validity is handed back for the caller to judge.
+// Whether the certificate belongs to a trusted chain is not judged here (TAutoridadesCertificadoras
+// does); what it says of its holder and validity is handed back for the caller to judge.
 #pragma once
 
 #include <xml_reader.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dfe {
 
@@ -34,13 +35,16 @@ struct TVerificacaoAssinatura {
     // The signer's certificate, once it was read: the holder's CNPJ (the ICP-Brasil field of the
     // legal person's CNPJ in its alternative names, else the digits after the last ":" of its
     // common name "NAME:CNPJ"; empty when neither says one), whether it is issued by its own key
-    // (self-signed: its issuer is its subject and its own key verifies it, whatever its key usage),
-    // the name of the authority that issued it (its common name, else its whole name), and its
-    // validity in seconds since the epoch (UTC).
+    // (self-signed: its own key verifies it, whatever issuer it names and whatever its key usage),
+    // the name of the authority it says issued it (its common name, else its whole name), and its
+    // validity in seconds since the epoch (UTC). The certificate itself (DER) and the other
+    // certificates KeyInfo carried (its chain, when the signer sent it), for the chain's check.
     std::string CnpjCertificado;
     bool AutoAssinado = false;
     std::string Emissor;
     int64_t ValidoDe = 0, ValidoAte = 0;
+    std::string Certificado;
+    std::vector<std::string> OutrosCertificados;
 
     bool Valida() const { return Situacao == TSituacao::Valida; }
 };

@@ -132,7 +132,7 @@ bool semTexto(std::string_view text)
 
 } // namespace
 
-std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside)
+std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside, std::size_t mostBlocks)
 {
     if (text.size() > kMaxPemText) throw PemError("o arquivo passa de 1 MB, o que nenhum certificado ou chave tem");
     // The byte-order mark some editors put at the start of a text saved as UTF-8.
@@ -150,8 +150,8 @@ std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outsid
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         if (!aberto) {
             if (const auto r = rotulo(linha, kInicio)) {
-                if (blocos.size() == kMaxPemBlocks)
-                    throw PemError("o arquivo traz mais de " + std::to_string(kMaxPemBlocks) + " blocos");
+                if (blocos.size() == mostBlocks)
+                    throw PemError("o arquivo traz mais de " + std::to_string(mostBlocks) + " blocos");
                 aberto = PemBlock{std::string(*r), false, {}};
                 cabecalhos = true;
                 corpo.clear();
@@ -200,19 +200,23 @@ std::optional<std::string> pemCertificateFault(std::string_view text)
 {
     LimparErrosOpenSsl limpar;
     try {
-        const std::vector<PemBlock> blocos = readPemBlocks(text);
-        for (std::size_t i = 0; i < blocos.size(); ++i) {
-            const PemBlock& b = blocos[i];
-            if (b.label.find("PRIVATE KEY") != std::string::npos)
-                return std::string("o arquivo traz uma chave privada, e não um certificado");
+        const std::vector<PemBlock> todos = readPemBlocks(text);
+        // The certificates of the file; its private key beside them (a file holding both, which
+        // OpenSSL's reader of certificates passes over) is no certificate but no fault either.
+        std::vector<const PemBlock*> blocos;
+        for (const PemBlock& b : todos) {
+            if (b.label.find("PRIVATE KEY") != std::string::npos) continue;
             if (b.label != "CERTIFICATE") return "o arquivo traz um bloco " + aspas(b.label) + ", e não um certificado";
-            if (!certificadoInteiro(b.der))
+            blocos.push_back(&b);
+        }
+        if (blocos.empty()) return std::string("o arquivo traz uma chave privada, e não um certificado");
+        for (std::size_t i = 0; i < blocos.size(); ++i)
+            if (!certificadoInteiro(blocos[i]->der))
                 return blocos.size() == 1 ? std::string("o certificado está danificado")
                                           : "o " + std::to_string(i + 1) + "º certificado do arquivo está danificado";
-        }
         const std::vector<std::string> lidos = certificadosDoOpenSsl(text);
         bool iguais = lidos.size() == blocos.size();
-        for (std::size_t i = 0; iguais && i < lidos.size(); ++i) iguais = lidos[i] == blocos[i].der;
+        for (std::size_t i = 0; iguais && i < lidos.size(); ++i) iguais = lidos[i] == blocos[i]->der;
         if (!iguais) return std::string(kForaDoOpenSsl);
         return std::nullopt;
     } catch (const PemError& e) {
@@ -232,10 +236,15 @@ std::optional<std::string> pemPrivateKeyFault(std::string_view text)
             return blocos.front().label == "CERTIFICATE"
                        ? std::string("o arquivo traz um certificado, e não a chave privada")
                        : "o arquivo traz um bloco " + aspas(blocos.front().label) + ", e não uma chave privada";
-        if (blocos.size() > 1)
-            return chaves > 1 ? std::string("o arquivo traz mais de uma chave")
-                              : std::string("o arquivo traz outros blocos além da chave");
-        const PemBlock& b = blocos.front();
+        if (chaves > 1) return std::string("o arquivo traz mais de uma chave");
+        // Besides the key only its certificates (a file holding both, which OpenSSL's reader of
+        // keys passes over).
+        const PemBlock* chave = nullptr;
+        for (const PemBlock& b : blocos) {
+            if (b.label.find("PRIVATE KEY") != std::string::npos) chave = &b;
+            else if (b.label != "CERTIFICATE") return std::string("o arquivo traz outros blocos além da chave");
+        }
+        const PemBlock& b = *chave;
         if (b.encrypted || b.label == "ENCRYPTED PRIVATE KEY")
             return std::string("a chave está protegida por senha, e o sistema não tem como abri-la");
         if (!rotuloDeChave(b.label)) return "o arquivo traz uma chave do tipo " + aspas(b.label) + ", que o sistema não lê";

@@ -39,15 +39,19 @@ enum class PemOutsideText {
 // empty or too large text, no block, a block that does not end (a cut file), an end line of
 // another label, a body that is not base64 or is empty, more than kMaxPemBlocks blocks and refused
 // text outside them. Blanks around each line are passed over.
-std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside = PemOutsideText::Allowed);
+// `mostBlocks` raises the bound of blocks for a file made to hold many certificates (a bundle of
+// authorities).
+std::vector<PemBlock> readPemBlocks(std::string_view text, PemOutsideText outside = PemOutsideText::Allowed,
+                                    std::size_t mostBlocks = kMaxPemBlocks);
 
 // Null when `text` holds one certificate or a chain of certificates, each a whole X.509
-// certificate, and OpenSSL's own PEM reader (the TLS layer's) takes the same certificates from
-// it; otherwise why not (Portuguese, ending without a full stop).
+// certificate (a private key beside them, as a file holding both has it, is passed over as
+// OpenSSL's reader does), and OpenSSL's own PEM reader (the TLS layer's) takes the same
+// certificates from it; otherwise why not (Portuguese, ending without a full stop).
 std::optional<std::string> pemCertificateFault(std::string_view text);
 // Null when `text` holds exactly one private key (PKCS#8, RSA or EC) that can be opened without
-// a password, and OpenSSL's own PEM reader takes it; otherwise why not. A key under a password is
-// refused: nothing here can open it.
+// a password, besides certificates at most (a file holding both), and OpenSSL's own PEM reader
+// takes it; otherwise why not. A key under a password is refused: nothing here can open it.
 std::optional<std::string> pemPrivateKeyFault(std::string_view text);
 // Null when the private key `key` is the one of the first certificate of `certificate` (both PEM
 // texts that passed the checks above); otherwise why not.

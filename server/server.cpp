@@ -859,6 +859,8 @@ void Server::start()
     limits.connectionsPerAddress = options_.connectionsPerAddress;
     limits.bodyReadersPerCaller = options_.bodyReadersPerCaller;
     limits.bodyReadersPerCompany = options_.bodyReadersPerCompany;
+    limits.headYieldAfter = options_.headYieldAfter;
+    limits.clock = options_.connectionClock;
     // A body's share is its user's and its company's, whatever spelling of the login or which of
     // the user's tokens the credentials carry: found in the tokens held in memory, before a
     // worker takes the request.
@@ -1039,6 +1041,11 @@ std::uint64_t Server::refusedForAddress() const
 std::uint64_t Server::idleConnectionsClosed() const
 {
     return http_ ? static_cast<const IntakeServer&>(*http_).idleClosed() : 0;
+}
+
+std::uint64_t Server::slowHeadsClosed() const
+{
+    return http_ ? static_cast<const IntakeServer&>(*http_).slowHeadsClosed() : 0;
 }
 
 void Server::log(const std::string& text) const

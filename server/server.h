@@ -80,6 +80,11 @@ struct ServerOptions {
     // answered 503 on its headers.
     std::size_t bodyReadersPerCaller = 0;
     std::size_t bodyReadersPerCompany = 0;
+    // A request whose head (request line and headers) is still not whole this long after its first
+    // byte gives up its place to a new connection when the places run out (the most, or its
+    // address's share), as an idle connection does: callers trickling their headers never keep
+    // the clients away (0: never; measured on connectionClock).
+    std::chrono::milliseconds headYieldAfter{2000};
     // Where the server says what it did by itself (a token file set aside, a stop that interrupted
     // queries); empty: the standard error.
     std::function<void(const std::string&)> log;
@@ -323,6 +328,9 @@ public:
     // closed to make room for new ones.
     std::uint64_t refusedForAddress() const;
     std::uint64_t idleConnectionsClosed() const;
+    // Connections closed to make room while their requests were still in their heads
+    // (ServerOptions::headYieldAfter).
+    std::uint64_t slowHeadsClosed() const;
     // The time of tokens, login delays and resets (ServerOptions::clock).
     std::chrono::system_clock::time_point now() const { return options_.clock ? options_.clock() : std::chrono::system_clock::now(); }
 

@@ -97,6 +97,9 @@ void DiaDaLoja::ProdutoComNcmPorPalavras()
 
 void DiaDaLoja::ImportarXmlPeloMenu(const std::string& arquivo, const std::function<void(TFrmImportacaoXml*)>& passos)
 {
+    // The shop installed the certificates of the ICP-Brasil authorities (here the tests' own), so
+    // that a supplier's certificate is checked up to them.
+    teste::InstalarAutoridadesTeste(TDocumentoImportacao::PastaAutoridades());
     auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
     ASSERT_NE(lista, nullptr);
     ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();

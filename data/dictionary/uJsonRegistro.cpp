@@ -177,13 +177,28 @@ long long lerInteiro(const CampoRegistro& c, const DescritorClasse& d, const nlo
     return r;
 }
 
+// A number past the range of a double ("1e400") is read as an infinity, which no field keeps (it
+// would be written back as nothing): refused, naming it.
+[[noreturn]] void falharForaDoAlcance(const CampoRegistro& c, const DescritorClasse& d)
+{
+    throw ErroConversaoJson("Valor inválido para " + d.Nome() + "." + c.propriedade + " (membro \"" + c.nomeJson +
+                            "\"): número fora do alcance de um número real (mais de 1,8e308 em valor absoluto)");
+}
+
 double lerDouble(const CampoRegistro& c, const DescritorClasse& d, const nlohmann::json& v)
 {
-    if (v.is_number()) return v.get<double>();
+    if (v.is_number()) {
+        const double x = v.get<double>();
+        if (!std::isfinite(x)) falharForaDoAlcance(c, d);
+        return x;
+    }
     if (v.is_string()) {
         static const NumberFormat ponto{'.', ',', 2, "yyyy-mm-dd"};
         auto p = qv::parseNumber(v.get_ref<const std::string&>(), ponto);
-        if (p) return static_cast<double>(*p);
+        if (p) {
+            if (!std::isfinite(static_cast<double>(*p))) falharForaDoAlcance(c, d);
+            return static_cast<double>(*p);
+        }
     }
     falhar(c, d, "um número", v);
 }
@@ -275,6 +290,7 @@ void lerCampo(const CampoRegistro& c, const DescritorClasse& d, const nlohmann::
             if (!t) falhar(c, d, "uma data-hora", v);
             c.Ref<TDateTime>(o) = *t;
         } else if (v.is_number()) {
+            if (!std::isfinite(v.get<double>())) falharForaDoAlcance(c, d);
             c.Ref<TDateTime>(o) = v.get<double>();
         } else {
             falhar(c, d, "uma data-hora", v);

@@ -26,8 +26,26 @@ namespace teste {
 // or, to be refused, one issued by its own key, or one valid only in 2001; or a forger's: one
 // issued by an authority the forger made (named as an authority would be), one issued by its own
 // key whose key usage says it signs documents and not certificates, or one of the test authority
-// with a 512-bit key. Every key is of 2048 bits but that last one's.
-enum class TTipoCertificado { DoTitular, AutoAssinado, Vencido, AutoridadePropria, AutoAssinadoParaAssinar, Chave512 };
+// with a 512-bit key. Every key is of 2048 bits but that last one's. Under the test authority
+// stands a second one named as a real ICP-Brasil authority ("AC SERASA RFB v5"), which issues the
+// certificates of DaAutoridadeIntermediaria; a forger's copies name it too: one issued by its own
+// key whose issuer is that name (AutoAssinadoNomeandoAutoridade), and one issued by an authority
+// the forger made under that name (AutoridadePropriaDeNomeReal). InstalarAutoridadesTeste installs
+// the two authorities of the tests as a shop installs the ICP-Brasil ones.
+enum class TTipoCertificado {
+    DoTitular,
+    AutoAssinado,
+    Vencido,
+    AutoridadePropria,
+    AutoAssinadoParaAssinar,
+    Chave512,
+    DaAutoridadeIntermediaria,
+    AutoAssinadoNomeandoAutoridade,
+    AutoridadePropriaDeNomeReal,
+};
+
+// The name of a real ICP-Brasil authority the tests' second authority and the forgers take.
+inline const char* const kAutoridadeDeNomeReal = "AC SERASA RFB v5";
 
 struct TCertificadoTeste {
     EVP_PKEY* Chave = nullptr;
@@ -51,8 +69,11 @@ struct TCertificadoTeste {
     }
 };
 
+// `autoridade`: a certification authority's (basic constraints CA, key usage to sign certificates
+// and lists); `emissorNomeado`: the issuer's name written in a certificate signed by its own key.
 inline TCertificadoTeste NovoCertificado(const std::string& nome, const std::string& cnpj, const TCertificadoTeste* emissor,
-                                         const char* de, const char* ate, unsigned bits = 2048, const char* usoDaChave = nullptr)
+                                         const char* de, const char* ate, unsigned bits = 2048, const char* usoDaChave = nullptr,
+                                         bool autoridade = false, const char* emissorNomeado = nullptr)
 {
     static long serie = 1;
     TCertificadoTeste c;
@@ -67,7 +88,14 @@ inline TCertificadoTeste NovoCertificado(const std::string& nome, const std::str
     X509_NAME_add_entry_by_txt(X509_get_subject_name(c.Cert), "CN", MBSTRING_UTF8,
                                reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
     X509* assinante = emissor ? emissor->Cert : c.Cert;
-    X509_set_issuer_name(c.Cert, X509_get_subject_name(assinante));
+    if (emissorNomeado && !emissor) {
+        X509_NAME* nomeado = X509_NAME_new();
+        X509_NAME_add_entry_by_txt(nomeado, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(emissorNomeado), -1, -1, 0);
+        X509_set_issuer_name(c.Cert, nomeado);
+        X509_NAME_free(nomeado);
+    } else {
+        X509_set_issuer_name(c.Cert, X509_get_subject_name(assinante));
+    }
     X509_set_pubkey(c.Cert, c.Chave);
     const auto extensao = [&](int nid, const std::string& valor) {
         X509V3_CTX ctx;
@@ -78,7 +106,9 @@ inline TCertificadoTeste NovoCertificado(const std::string& nome, const std::str
         X509_EXTENSION_free(ext);
     };
     if (!cnpj.empty()) extensao(NID_subject_alt_name, "otherName:2.16.76.1.3.3;UTF8:" + cnpj);
+    if (autoridade) extensao(NID_basic_constraints, "critical,CA:TRUE");
     if (usoDaChave) extensao(NID_key_usage, usoDaChave);
+    else if (autoridade) extensao(NID_key_usage, "critical,keyCertSign,cRLSign");
     if (X509_sign(c.Cert, emissor ? emissor->Chave : c.Chave, EVP_sha256()) <= 0)
         throw std::runtime_error("certificado de teste: não assinado");
     unsigned char* der = nullptr;
@@ -89,13 +119,41 @@ inline TCertificadoTeste NovoCertificado(const std::string& nome, const std::str
 }
 
 // The certificate of a holder's CNPJ (made once per CNPJ and kind, kept for the test run).
-inline const TCertificadoTeste& CertificadoPara(const std::string& cnpj, TTipoCertificado tipo = TTipoCertificado::DoTitular)
+// The tests' authorities: the root and the one below it named as a real authority.
+inline const TCertificadoTeste& AutoridadeTeste()
 {
     static const TCertificadoTeste autoridade =
-        NovoCertificado("AC TESTE QUORVEL", "", nullptr, "20000101000000Z", "20491231235959Z");
+        NovoCertificado("AC TESTE QUORVEL", "", nullptr, "20000101000000Z", "20491231235959Z", 2048, nullptr, true);
+    return autoridade;
+}
+inline const TCertificadoTeste& AutoridadeIntermediariaTeste()
+{
+    static const TCertificadoTeste autoridade =
+        NovoCertificado(kAutoridadeDeNomeReal, "", &AutoridadeTeste(), "20000101000000Z", "20491231235959Z", 2048, nullptr, true);
+    return autoridade;
+}
+
+// The tests' two authorities written into `pasta` as a shop installs the ICP-Brasil bundle's: the
+// root as PEM, the one below it as DER.
+inline void InstalarAutoridadesTeste(const std::filesystem::path& pasta)
+{
+    std::filesystem::create_directories(pasta);
+    std::string pem = "-----BEGIN CERTIFICATE-----\n";
+    const std::string b64 = qv::base64Encode(AutoridadeTeste().Der);
+    for (size_t i = 0; i < b64.size(); i += 64) pem += b64.substr(i, 64) + "\n";
+    pem += "-----END CERTIFICATE-----\n";
+    qv::writeFileAtomically(pasta / "AC_Teste_Quorvel.crt", pem);
+    qv::writeFileAtomically(pasta / "AC_Serasa_RFB_v5.cer", AutoridadeIntermediariaTeste().Der);
+}
+
+inline const TCertificadoTeste& CertificadoPara(const std::string& cnpj, TTipoCertificado tipo = TTipoCertificado::DoTitular)
+{
+    const TCertificadoTeste& autoridade = AutoridadeTeste();
     static std::map<std::pair<std::string, int>, TCertificadoTeste> feitos;
     static const TCertificadoTeste autoridadePropria =
         NovoCertificado("AC FEITA EM CASA", "", nullptr, "20000101000000Z", "20491231235959Z", 2048, "critical,keyCertSign,cRLSign");
+    static const TCertificadoTeste autoridadePropriaDeNomeReal =
+        NovoCertificado(kAutoridadeDeNomeReal, "", nullptr, "20000101000000Z", "20491231235959Z", 2048, nullptr, true);
     auto it = feitos.find({cnpj, static_cast<int>(tipo)});
     if (it != feitos.end()) return it->second;
     const char* de = "20000101000000Z";
@@ -109,6 +167,12 @@ inline const TCertificadoTeste& CertificadoPara(const std::string& cnpj, TTipoCe
         case TTipoCertificado::AutoAssinadoParaAssinar:
             return NovoCertificado("FORNECEDOR TESTE", cnpj, nullptr, de, ate, 2048, "critical,digitalSignature,nonRepudiation");
         case TTipoCertificado::Chave512: return NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridade, de, ate, 512);
+        case TTipoCertificado::DaAutoridadeIntermediaria:
+            return NovoCertificado("FORNECEDOR TESTE", cnpj, &AutoridadeIntermediariaTeste(), de, ate);
+        case TTipoCertificado::AutoAssinadoNomeandoAutoridade:
+            return NovoCertificado("FORNECEDOR TESTE", cnpj, nullptr, de, ate, 2048, nullptr, false, kAutoridadeDeNomeReal);
+        case TTipoCertificado::AutoridadePropriaDeNomeReal:
+            return NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridadePropriaDeNomeReal, de, ate);
         case TTipoCertificado::DoTitular: break;
         }
         return NovoCertificado("FORNECEDOR TESTE", cnpj, &autoridade, de, ate);

@@ -70,7 +70,13 @@ TEST(Pem, CertificadoEChaveSoQuandoOArquivoEOQueSePede)
         {"segundo certificado cortado na cadeia", crt + Cortado(Ler("ac.crt"), fimCrt.size()), "cortado", "cortado"},
         {"segundo certificado danificado", crt + "-----BEGIN CERTIFICATE-----\nMIIBAA==\n" + fimCrt, "2º certificado",
          "não a chave"},
-        {"certificado e chave no mesmo arquivo", crt + key, "chave privada", "outros blocos além da chave"},
+        // A file holding both, as OpenSSL reads it: each of the two is taken from it.
+        {"certificado e chave no mesmo arquivo", crt + key, nullptr, nullptr},
+        {"chave e cadeia no mesmo arquivo", rsa + cadeia, nullptr, nullptr},
+        {"certificado e chave com outro bloco", crt + key + "-----BEGIN PUBLIC KEY-----\nMFkwEwYHKoZIzj0CAQYIKoZIzj0DAQc=\n"
+                                                            "-----END PUBLIC KEY-----\n",
+         "\"PUBLIC KEY\"", "outros blocos além da chave"},
+        {"certificado e chave com senha", crt + Ler("chave_com_senha.key"), nullptr, "protegida por senha"},
         {"duas chaves", key + rsa, "chave privada", "mais de uma chave"},
         {"chave pública", "-----BEGIN PUBLIC KEY-----\nMFkwEwYHKoZIzj0CAQYIKoZIzj0DAQc=\n-----END PUBLIC KEY-----\n",
          "\"PUBLIC KEY\"", "\"PUBLIC KEY\""},
@@ -112,6 +118,7 @@ TEST(Pem, AChaveEADoCertificado)
         bool par;
     } casos[] = {
         {"certificado.crt", "chave.key", true},
+        {"certificado_e_chave", "certificado_e_chave", true},   // one file picked as both
         {"certificado.crt", "chave_ec.key", true},   // the same key in its EC form
         {"cadeia.crt", "chave.key", true},           // a chain: its first certificate
         {"ac.crt", "chave_rsa.key", true},
@@ -120,7 +127,10 @@ TEST(Pem, AChaveEADoCertificado)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.certificado) + " + " + c.chave);
-        const auto motivo = qv::pemKeyMatchFault(Ler(c.certificado), Ler(c.chave));
+        const auto texto = [&](const char* nome) {
+            return std::string(nome) == "certificado_e_chave" ? Ler("certificado.crt") + Ler("chave.key") : Ler(nome);
+        };
+        const auto motivo = qv::pemKeyMatchFault(texto(c.certificado), texto(c.chave));
         if (c.par) EXPECT_FALSE(motivo) << *motivo;
         else EXPECT_EQ(motivo.value_or("-"), "a chave privada não é a do certificado");
     }

@@ -346,7 +346,7 @@ IntakeServer::IntakeServer(std::size_t workers, ConnectionGuard* guard, IntakeLi
       bodyReadersPerCaller_(limits.bodyReadersPerCaller ? limits.bodyReadersPerCaller : std::max<std::size_t>(1, workers / 4)),
       bodyReadersPerCompany_(std::max(limits.bodyReadersPerCompany ? limits.bodyReadersPerCompany : std::max<std::size_t>(1, workers / 2),
                                       limits.bodyReadersPerCaller ? limits.bodyReadersPerCaller : std::max<std::size_t>(1, workers / 4))),
-      resolver_(std::move(limits.resolver)),
+      resolver_(std::move(limits.resolver)), headYieldAfter_(limits.headYieldAfter), clock_(std::move(limits.clock)),
       pool_(std::make_unique<WorkerPool>(workers))
 {
     new_task_queue = [] { return new HandOver; };
@@ -474,17 +474,38 @@ std::size_t IntakeServer::bodyReaders() const
 bool IntakeServer::closeLongestIdle(const std::string& address)
 {
     std::shared_ptr<Connection> oldest;
+    bool slowHead = false;
     {
         std::unique_lock g(mutex_);
         const auto of = [&](const Connection& c) { return address.empty() || c.address == address; };
         auto best = waiting_.end();
+        std::chrono::steady_clock::time_point bestSince{};
         for (;;) {
+            // An idle connection, from when it began to wait; a request still in its head past
+            // the short time a caller that works takes to send one (headers trickled a line at a
+            // time), from the end of that time: the one that has waited so longest gives up its
+            // place.
+            const auto at = now();
             for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
                 const Connection& c = *it->second;
-                if (c.draining || !c.buffer.empty() || !of(c)) continue;
-                if (best == waiting_.end() || c.idleSince < best->second->idleSince) best = it;
+                if (c.draining || !of(c)) continue;
+                std::chrono::steady_clock::time_point since;
+                if (c.buffer.empty())
+                    since = c.idleSince;
+                else if (headYieldAfter_.count() > 0 && !headWhole(c.buffer) && c.headSince + headYieldAfter_ <= at)
+                    since = c.headSince + headYieldAfter_;
+                else
+                    continue;
+                // The same moment: the one met first.
+                if (best == waiting_.end() || since < bestSince || (since == bestSince && c.id < best->second->id)) {
+                    best = it;
+                    bestSince = since;
+                }
             }
-            if (best != waiting_.end()) break;
+            if (best != waiting_.end()) {
+                slowHead = !best->second->buffer.empty();
+                break;
+            }
             // One whose worker waits a moment for its next request (waitForNext) is idle too:
             // once the wait is over it waits here, is in hand, or has ended (its place is free,
             // which the caller finds).
@@ -497,9 +518,29 @@ bool IntakeServer::closeLongestIdle(const std::string& address)
         waiting_.erase(best);
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, oldest->fd, nullptr);
     }
-    idleClosed_.fetch_add(1);
+    if (slowHead) {
+        slowHeadsClosed_.fetch_add(1);
+        // Told why before it goes (a few hundred bytes into an empty send buffer).
+        const auto ms = headYieldAfter_.count();
+        const std::string after = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+        const std::string body = nlohmann::json{{"error", "Os cabeçalhos da requisição não chegaram inteiros em " + after +
+                                                              " e o servidor precisou da conexão: envie a requisição de novo"}}
+                                     .dump();
+        const std::string answer = "HTTP/1.1 408 Request Timeout\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        ssize_t sent;
+        do sent = ::send(oldest->fd, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
+    } else {
+        idleClosed_.fetch_add(1);
+    }
     close(oldest);
     return true;
+}
+
+void IntakeServer::headBegun(Connection& c, bool wasEmpty)
+{
+    if (wasEmpty && !c.buffer.empty()) c.headSince = now();
 }
 
 void IntakeServer::admit(std::shared_ptr<Connection> c)
@@ -509,7 +550,7 @@ void IntakeServer::admit(std::shared_ptr<Connection> c)
         close(c);
         return;
     }
-    if (c->buffer.empty()) c->idleSince = std::chrono::steady_clock::now();
+    if (c->buffer.empty()) c->idleSince = now();
     epoll_event e{};
     e.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     e.data.fd = c->fd;
@@ -613,6 +654,7 @@ bool IntakeServer::serveOne(std::shared_ptr<Connection>& c)
         close(c);
         return false;
     }
+    headBegun(*c, true);   // what came behind the answered request begins the next one's head
     if (guard_) guard_->answered(c->id, c->buffer.size(), headWhole(c->buffer));
     // The next request may already be here whole (sent right behind the last), or past the limit.
     if (const int refusal = oversizedHead(c->buffer))
@@ -650,6 +692,7 @@ bool IntakeServer::waitForNext(std::shared_ptr<Connection>& c)
     while (ready < 0 && errno == EINTR);
     bool ended = false;
     const std::size_t came = ready > 0 && p[0].revents != 0 ? take(*c, ended) : 0;
+    headBegun(*c, true);
     if (guard_ && came > 0) guard_->received(c->id, came, headWhole(c->buffer));
     // Served here unless other callers' requests wait for a worker meanwhile: it then takes its
     // place behind them.
@@ -795,7 +838,9 @@ void IntakeServer::watch()
             // Take what has come (never more than a whole request's worth before a worker takes
             // over); the caller closing, or the guard cutting it, ends the connection.
             bool ended = false;
+            const bool wasEmpty = c->buffer.empty();
             const std::size_t came = take(*c, ended);
+            headBegun(*c, wasEmpty);
             // What a refused connection sends counts as a head that never ends: the guard cuts it
             // at its deadline.
             if (guard_ && came > 0) guard_->received(c->id, came, !c->draining && headWhole(c->buffer));

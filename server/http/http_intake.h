@@ -105,6 +105,11 @@ struct IntakeLimits {
     // Who a request's credentials stand for (empty: each set of credentials, however spelled,
     // is a caller of its own).
     CallerResolver resolver;
+    // A request whose head is still not whole this long after its first byte gives up its place
+    // to a new connection when the places run out, as an idle connection does (0: never), and
+    // the clock that measures it (empty: the steady clock).
+    std::chrono::milliseconds headYieldAfter{2000};
+    std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 class IntakeServer : public httplib::Server {
@@ -119,6 +124,8 @@ public:
     std::uint64_t refusedConnections() const { return refused_.load(); }
     // Idle connections closed to make room for new ones.
     std::uint64_t idleClosed() const { return idleClosed_.load(); }
+    // Connections closed for it while their requests were still in their heads past headYieldAfter.
+    std::uint64_t slowHeadsClosed() const { return slowHeadsClosed_.load(); }
     // Connections refused because their address held its share of them.
     std::uint64_t refusedForAddress() const { return refusedForAddress_.load(); }
     std::size_t connectionsPerAddress() const { return connectionsPerAddress_; }
@@ -144,6 +151,7 @@ public:
         CallerShare caller;         // whose share the request's body is read on
         ConnectionGuard* guard = nullptr;
         std::chrono::steady_clock::time_point idleSince;   // waiting with nothing of a request (admit)
+        std::chrono::steady_clock::time_point headSince;   // the first byte of the request in `buffer`
     };
 
 private:
@@ -169,9 +177,13 @@ private:
     void watch();
     void close(const std::shared_ptr<Connection>& c);
     // Makes room for a new connection: closes the one that has waited longest for its next
-    // request with nothing of it come yet (of `address`; of any address when empty); false when
-    // no connection waits so.
+    // request with nothing of it come yet (of `address`; of any address when empty), else the one
+    // whose request has been longest in its head, past headYieldAfter (told so with 408); false
+    // when no connection waits so.
     bool closeLongestIdle(const std::string& address);
+    // A request's head begun in `c` now, when none was (its bytes have just come).
+    void headBegun(Connection& c, bool wasEmpty);
+    std::chrono::steady_clock::time_point now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
     // Answers a connection refused before it holds anything with 503 and `message`, and closes it.
     void refuseConnection(int sock, const std::string& message);
     CallerShare shareOf(const std::string& bytes) const;
@@ -185,6 +197,8 @@ private:
     const std::size_t bodyReadersPerCaller_;
     const std::size_t bodyReadersPerCompany_;
     const CallerResolver resolver_;
+    const std::chrono::milliseconds headYieldAfter_;
+    const std::function<std::chrono::steady_clock::time_point()> clock_;
     std::unique_ptr<WorkerPool> pool_;
     int epoll_ = -1;
     int wake_ = -1;
@@ -205,6 +219,7 @@ private:
     std::atomic<std::uint64_t> refused_{0};
     std::atomic<std::uint64_t> refusedForAddress_{0};
     std::atomic<std::uint64_t> idleClosed_{0};
+    std::atomic<std::uint64_t> slowHeadsClosed_{0};
     std::atomic<std::uint64_t> nextId_{0};
     std::atomic<std::size_t> open_{0};   // connections taken and not yet closed
     std::thread watcher_;

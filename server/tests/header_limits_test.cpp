@@ -663,6 +663,52 @@ TEST_F(ConexoesPorEndereco, IdleConnectionsMakeRoomForTheRequestsThatWork)
     }
 }
 
+// Connections of the clients' own address that trickle their headers (a line at a time, never the
+// blank line) hold its share. While their heads are young a new connection is refused, as for any
+// request begun; once a head has been in longer than the time-limit (on the test's clock), each new
+// connection of a working client takes the place of the one whose head began first, though the
+// tricklers go on sending lines: that one is told so (408) and closed, and the client is served.
+TEST_F(ConexoesPorEndereco, ConnectionsTricklingTheirHeadersGiveTheirPlacesToTheClientsThatWork)
+{
+    const std::string pedido = "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() + "\r\n\r\n";
+    std::vector<int> lentas;
+    for (int i = 0; i < 3; ++i) {
+        lentas.push_back(comecada("127.0.0.7"));
+        advance(std::chrono::milliseconds(100));
+    }
+    const int cedo = connect("127.0.0.7");
+    bool fechada = false;
+    EXPECT_EQ(readToEnd(cedo, fechada).rfind("HTTP/1.1 503", 0), 0u);
+    ::close(cedo);
+    EXPECT_EQ(server_->refusedForAddress(), 1u);
+    advance(std::chrono::seconds(3));
+    const std::string linha = "X-Lenta: 1\r\n";
+    for (int s : lentas) {
+        const std::uint64_t antes = server_->requestBytesReceived();
+        ASSERT_TRUE(sendAll(s, linha));
+        waitReceived(antes + linha.size());
+    }
+    std::vector<int> clientes;
+    for (std::size_t i = 0; i < lentas.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int s = connect("127.0.0.7");
+        ASSERT_TRUE(sendAll(s, pedido));
+        EXPECT_EQ(readAnswer(s).rfind("HTTP/1.1 200", 0), 0u);
+        clientes.push_back(s);
+        // The one whose head began first went; the later ones are still open.
+        bool foi = false;
+        const std::string dito = readToEnd(lentas[i], foi);
+        EXPECT_EQ(dito.rfind("HTTP/1.1 408", 0), 0u) << dito;
+        EXPECT_NE(dito.find("não chegaram inteiros em 2 s"), std::string::npos) << dito;
+        EXPECT_TRUE(foi);
+        for (std::size_t j = i + 1; j < lentas.size(); ++j) EXPECT_TRUE(stillOpen(lentas[j])) << j;
+    }
+    EXPECT_EQ(server_->slowHeadsClosed(), 3u);
+    EXPECT_EQ(server_->refusedForAddress(), 1u);
+    for (int s : lentas) ::close(s);
+    for (int s : clientes) ::close(s);
+}
+
 // The program raises its own soft limit of open files to the hard limit at start.
 TEST(LimiteDeArquivos, TheSoftLimitIsRaisedToTheHardLimit)
 {

@@ -321,6 +321,34 @@ TEST(JsonRegistro, ErrosDeConversao)
     }
 }
 
+// A number written as a text past the range of a real ("1e400", which the reader of texts takes
+// and a real cannot hold) in a real or money member is refused naming the member, not kept as an
+// infinity that is written back as nothing. (The same as a JSON number never gets here: the JSON
+// parser refuses it.)
+TEST(JsonRegistro, UmNumeroForaDoAlcanceDeUmRealERecusadoPeloNome)
+{
+    const struct {
+        const char* texto;
+        const char* membro;
+    } casos[] = {
+        {R"({"itens": [{"quantidade": "1e400"}]})", "TClassItemTeste.Quantidade (membro \"quantidade\")"},
+        {R"({"itens": [{"quantidade": "-1e400"}]})", "TClassItemTeste.Quantidade"},
+        {R"({"itens": [{"valor": "1e400"}]})", "TClassItemTeste.Valor"},
+        {R"({"itens": [{"dataSomente": "2e308"}]})", "TClassItemTeste.DataSomente"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        try {
+            DeJson<TClassDocumentoCompleto>(c.texto);
+            ADD_FAILURE() << "aceito";
+        } catch (const ErroConversaoJson& e) {
+            EXPECT_NE(std::string(e.what()).find(c.membro), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("fora do alcance"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_DOUBLE_EQ((*DeJson<TClassDocumentoCompleto>(R"({"itens": [{"quantidade": "1e300"}]})")->Itens)[0]->Quantidade, 1e300);
+}
+
 TEST(JsonRegistro, DescritorPorPropriedade)
 {
     const auto& d = TClassItemTeste::DescritorEstatico();

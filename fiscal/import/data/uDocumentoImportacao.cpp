@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "DFeAssinaturaXML.h"
+#include "DFeAutoridadesCertificadoras.h"
 #include "FscDFeUtil.h"
 #include "base64.h"
 #include "datetime.h"
@@ -13,6 +15,7 @@
 #include "text.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
+#include "uFuncoesApoioSistema.h"
 
 namespace importacao {
 
@@ -150,15 +153,29 @@ std::optional<dfe::TVerificacaoAssinatura> TDocumentoImportacao::Assinatura(std:
     return dfe::VerificarAssinaturaXML(nota.child("infNFe"));
 }
 
+std::filesystem::path TDocumentoImportacao::PastaAutoridades()
+{
+    const std::string escolhida = qv::trim(TFuncoesApoioSistema::ResgatarConfiguracao("NFE", "PastaAutoridadesICPBrasil"));
+    return escolhida.empty() ? qv::paths::dataDir() / "AutoridadesICPBrasil" : qv::paths::fromText(escolhida);
+}
+
 std::string TDocumentoImportacao::AvisoAssinatura() const
 {
     if (!Carregado() || !IsNFe()) return {};
     std::string erro;
     const std::optional<dfe::TVerificacaoAssinatura> a = Assinatura(erro);
     if (!a || !a->Valida()) return {};
+    const dfe::TAutoridadesCertificadoras autoridades = dfe::TAutoridadesCertificadoras::DaPasta(PastaAutoridades());
+    // Installed, the chain was checked before (MotivoRecusa): nothing is left to ask.
+    if (autoridades.Instaladas()) return {};
     return "Assinatura do emitente conferida (certificado do CNPJ " + importacao::MascararEmitente(a->CnpjCertificado) +
-           ", emitido por \"" + a->Emissor + "\"), mas a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser verificada aqui: a nota não está"
-           " dada como verificada.";
+           ", que diz ter sido emitido por \"" + a->Emissor + "\"), mas não foi possível conferir se \"" + a->Emissor +
+           "\" é mesmo uma autoridade certificadora da ICP-Brasil: os certificados das autoridades não estão instalados"
+           " nesta máquina" +
+           (autoridades.Erro().empty() ? std::string() : " (" + autoridades.Erro() + ")") +
+           ". Qualquer um pode fazer um certificado com esse nome: importe só se tiver certeza de que a nota veio do "
+           "fornecedor, ou instale na pasta " + autoridades.Pasta().string() +
+           " os certificados das autoridades da ICP-Brasil (o pacote do ITI) para que a cadeia seja conferida.";
 }
 
 std::string TDocumentoImportacao::MotivoSemAutorizacao() const
@@ -203,6 +220,20 @@ std::string TDocumentoImportacao::MotivoSemAutorizacao() const
                    qv::formatDateBR(n.Ide.dEmi) + "): vale de " +
                    qv::formatDateBR(25569.0 + assinatura.ValidoDe / 86400.0) + " a " +
                    qv::formatDateBR(25569.0 + assinatura.ValidoAte / 86400.0) + "." + pedir;
+    }
+    // The authority is believed only through the installed authorities' certificates, when the
+    // shop installed them: the chain must end in them.
+    const dfe::TAutoridadesCertificadoras autoridades = dfe::TAutoridadesCertificadoras::DaPasta(PastaAutoridades());
+    if (autoridades.Instaladas()) {
+        const std::int64_t momento =
+            n.Ide.dEmi > 0 ? static_cast<std::int64_t>((n.Ide.dEmi - 25569.0) * 86400.0) : static_cast<std::int64_t>(std::time(nullptr));
+        if (const std::optional<std::string> porque =
+                autoridades.ConferirCadeia(assinatura.Certificado, assinatura.OutrosCertificados, momento))
+            return "O certificado que assinou a NF " + numero + " (emitido, diz ele, por \"" + assinatura.Emissor +
+                   "\") não vem das autoridades certificadoras da ICP-Brasil instaladas nesta máquina (pasta " +
+                   autoridades.Pasta().string() + "): " + *porque +
+                   (autoridades.Erro().empty() ? std::string() : "; " + autoridades.Erro()) +
+                   ". Não lance esta cópia." + pedir;
     }
     const dfe::TProcDFe& proc = n.procNFe;
     if (proc.cStat == 0 && proc.chDFe.empty())

@@ -4,6 +4,7 @@
 // the kinds apart the same way: NF-e when the NF-e list holds a document, CT-e otherwise.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,17 +71,25 @@ public:
     // XML changed after signing), when it carries no authorisation protocol, one of another key,
     // one whose status is not 100 or 150, or one whose digVal is not the signature's digest; and
     // when its signer is not its issuer (the certificate's CNPJ is neither the issuer's nor of its
-    // root), the certificate is self-signed or was not valid at the emission date (a key under
-    // 2048 bits is a signature that cannot be checked); and
+    // root), the certificate is self-signed (its own key verifies it, whatever issuer it names) or
+    // was not valid at the emission date (a key under 2048 bits is a signature that cannot be
+    // checked), or, with the authorities' certificates installed (PastaAutoridades), its chain
+    // does not end in them; and
     // when it is addressed to another company than CnpjEmpresa (digits compared; a blank one, or
     // an NF-e naming no recipient, is not compared): that company's purchase, never this one's.
     std::string MotivoRecusa(const std::string& CnpjEmpresa) const;
 
-    // What the import says of a loaded NF-e's signature, when it holds: that it is its issuer's,
-    // which authority issued the certificate, and that the certificate's chain to the national
-    // root is not verified here. The user is asked with it before the note is loaded to be
-    // imported, and the import's summary repeats it.
+    // What the import says of a loaded NF-e's signature, when it holds and the authorities'
+    // certificates are not installed (PastaAutoridades): that it is its issuer's, which authority
+    // its certificate names, and that that authority could not be checked. The user is asked with
+    // it before the note is loaded to be imported ("Não" by default), and the import's summary
+    // repeats it. Empty when the authorities are installed: the certificate's chain was then
+    // checked by MotivoRecusa, which refuses a chain that does not end in them.
     std::string AvisoAssinatura() const;
+    // The folder of the ICP-Brasil authorities' certificates the shop installed (the ITI's bundle):
+    // the setting [NFE] PastaAutoridadesICPBrasil of Configuracao.ini, else
+    // "AutoridadesICPBrasil" in the program's data folder.
+    static std::filesystem::path PastaAutoridades();
 
 private:
     // The signature and authorisation part of MotivoRecusa, for a loaded NF-e.

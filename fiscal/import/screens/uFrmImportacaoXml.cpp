@@ -369,11 +369,12 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
                                 {Documento.Numero(), Documento.Numero()});
         return;
     }
-    // What the signature's check cannot reach here is said before the note is taken in, for the
-    // user to decide on; nothing is stored before "Gravar NF".
+    // What the signature's check cannot reach here (an authority that could not be checked) is
+    // said before the note is taken in, for the user to decide on, "Não" by default: a forger can
+    // name any authority; nothing is stored before "Gravar NF".
     if (const std::string assinatura = Documento.AvisoAssinatura();
         !assinatura.empty() &&
-        TExibirMensagem::ConfirmarPedido(this, "Confirma#<S1>\rDeseja importar este XML mesmo assim?", {assinatura}) != mrSim)
+        TExibirMensagem::Exibir(this, "Confirma#<S1>\rDeseja importar este XML mesmo assim?", {assinatura}) != mrSim)
         return;
     // A step that fails stops the load with the screen's tabs hidden, and says why.
     auto passo = [this](const std::function<bool()>& f) {

@@ -148,8 +148,11 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
         const char* caso;
         std::string xml;
         const char* recusa;   // a fragment of the refusal; "" when it is imported
-        // The authority that issued the certificate of a note imported, named to the user.
+        // The authority the certificate of a note imported names, named to the user when the
+        // authorities are not installed.
         const char* emissor = "AC TESTE QUORVEL";
+        // With the authorities installed: a fragment of the refusal, or nullptr for the same as without.
+        const char* recusaComAutoridades = nullptr;
     } casos[] = {
         {"signed and authorised", autorizada("nfe_compra.xml"), ""},
         {"consumer invoice, no recipient", autorizada("nfce.xml"), ""},
@@ -176,7 +179,21 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
         {"the issuer's CNPJ from an authority the forger made, its prices changed",
          teste::NFeAutorizada(Trocado(qv::readWholeFile(Arquivo("nfe_compra.xml")), "<vNF>300.01", "<vNF>8490.00"), {},
                               &CertificadoPara("12345678000195", TTipoCertificado::AutoridadePropria)),
-         "", "AC FEITA EM CASA"},
+         "", "AC FEITA EM CASA",
+         "(pasta PASTA): a autoridade \"AC FEITA EM CASA\", que emitiu o certificado de \"FORNECEDOR TESTE:12345678000195\", "
+         "não está entre as autoridades instaladas. Não lance esta cópia."},
+        {"the issuer's CNPJ signed by its own key naming a real authority as issuer, its prices changed",
+         teste::NFeAutorizada(Trocado(qv::readWholeFile(Arquivo("nfe_compra.xml")), "<vNF>300.01", "<vNF>8490.00"), {},
+                              &CertificadoPara("12345678000195", TTipoCertificado::AutoAssinadoNomeandoAutoridade)),
+         "foi assinada com um certificado autoassinado"},
+        {"the issuer's CNPJ from an authority the forger made under a real authority's name",
+         teste::NFeAutorizada(Trocado(qv::readWholeFile(Arquivo("nfe_compra.xml")), "<vNF>300.01", "<vNF>8490.00"), {},
+                              &CertificadoPara("12345678000195", TTipoCertificado::AutoridadePropriaDeNomeReal)),
+         "", "AC SERASA RFB v5",
+         "diz ter sido emitido por \"AC SERASA RFB v5\", mas a autoridade instalada com esse nome não o assinou"},
+        {"signed by the issuer's certificate of an authority below the root", assinadaPor(CertificadoPara("12345678000195",
+                                                                                            TTipoCertificado::DaAutoridadeIntermediaria)),
+         "", "AC SERASA RFB v5"},
         {"the issuer's CNPJ self-signed with a key usage for signing documents",
          assinadaPor(CertificadoPara("12345678000195", TTipoCertificado::AutoAssinadoParaAssinar)), "certificado autoassinado"},
         {"the issuer's CNPJ on a 512-bit key of the authority",
@@ -196,28 +213,47 @@ TEST(DocumentoImportacao, ANoteIsImportedOnlyWithAValidSignatureItsOwnAuthorisat
          "99.888.777/0001-66) não é a empresa atual. Importe a nota na empresa a que ela se destina."},
     };
     TDocumentoImportacao doc;
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        ASSERT_EQ(CarregarTexto(doc, lugares, c.xml), "");
-        // An NF-e is refused, or the user is asked about what its signature's check cannot reach.
-        EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());
-        const std::string recusa = doc.MotivoRecusa(empresa);
-        if (std::string(c.recusa).empty()) {
-            EXPECT_EQ(recusa, "");
-            // The signature is the issuer's, on a certificate of the authority named, whose chain
-            // was not verified here.
-            const std::string aviso = doc.AvisoAssinatura();
-            EXPECT_NE(aviso.find("a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde ser verificada"), std::string::npos)
-                << aviso;
-            EXPECT_NE(aviso.find(std::string(", emitido por \"") + c.emissor + "\")"), std::string::npos) << aviso;
-            continue;
+    const std::filesystem::path pasta = TDocumentoImportacao::PastaAutoridades();
+    for (const bool instaladas : {false, true}) {
+        // The shop installs the authorities' certificates (the tests' two, as the ITI's bundle),
+        // beside a file of the folder that is none.
+        if (instaladas) {
+            teste::InstalarAutoridadesTeste(pasta);
+            qv::writeFileAtomically(pasta / "leia-me.txt", "Certificados das AC da ICP-Brasil");
         }
-        EXPECT_NE(recusa.find(c.recusa), std::string::npos) << recusa;
-        // Every refusal but another company's says what to ask the supplier for.
-        if (recusa.find("empresa atual") == std::string::npos && recusa.find("situação 101") == std::string::npos) {
-            EXPECT_NE(recusa.find("Peça ao fornecedor o XML autorizado da nota"), std::string::npos) << recusa;
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.caso) + (instaladas ? ", authorities installed" : ", no authorities installed"));
+            ASSERT_EQ(CarregarTexto(doc, lugares, c.xml), "");
+            // An NF-e is refused, or the user is asked about what its signature's check cannot reach.
+            EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());
+            const std::string recusa = doc.MotivoRecusa(empresa);
+            std::string esperada = instaladas && c.recusaComAutoridades ? c.recusaComAutoridades : c.recusa;
+            if (const size_t p = esperada.find("PASTA"); p != std::string::npos) esperada.replace(p, 5, pasta.string());
+            if (esperada.empty()) {
+                EXPECT_EQ(recusa, "");
+                const std::string aviso = doc.AvisoAssinatura();
+                if (instaladas) {
+                    // The chain ended in the installed authorities: nothing is left to ask.
+                    EXPECT_EQ(aviso, "");
+                    continue;
+                }
+                // The signature is the issuer's, on a certificate naming the authority, which
+                // could not be checked.
+                EXPECT_NE(aviso.find(std::string(", que diz ter sido emitido por \"") + c.emissor + "\"), mas não foi possível "
+                                     "conferir se \"" + c.emissor + "\" é mesmo uma autoridade certificadora da ICP-Brasil"),
+                          std::string::npos)
+                    << aviso;
+                EXPECT_NE(aviso.find("instale na pasta " + pasta.string()), std::string::npos) << aviso;
+                continue;
+            }
+            EXPECT_NE(recusa.find(esperada), std::string::npos) << recusa;
+            // Every refusal but another company's says what to ask the supplier for.
+            if (recusa.find("empresa atual") == std::string::npos && recusa.find("situação 101") == std::string::npos) {
+                EXPECT_NE(recusa.find("Peça ao fornecedor o XML autorizado da nota"), std::string::npos) << recusa;
+            }
         }
     }
+    std::filesystem::remove_all(pasta);
     // An authorised CT-e is neither refused nor asked about.
     ASSERT_EQ(doc.Carregar(Arquivo("cte_icms00.xml")), "");
     EXPECT_TRUE(doc.MotivosConfirmacao(empresa).empty());

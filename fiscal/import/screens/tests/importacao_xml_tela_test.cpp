@@ -67,6 +67,8 @@ protected:
     void SetUp() override
     {
         ServidorImportacaoTeste::SetUp();
+        // The shop installed the ICP-Brasil authorities' certificates (here the tests' own).
+        teste::InstalarAutoridadesTeste(TDocumentoImportacao::PastaAutoridades());
         sessao.CnpjCpf = "11.111.111/0001-91";
         DefinirOfertaCfopEntrada(std::make_shared<TOfertaCfopTeste>(Cfops()));
         TFrmImportacaoXml::AbrirAtualizacaoPreco() = [this](QWidget*, std::int32_t ref) { atualizacoes.push_back(ref); };
@@ -199,11 +201,12 @@ TEST_F(TelaImportacaoXml, LoadsRowsPairedWithTheirItemsLinksCfopsAndInstallments
     EXPECT_EQ(linha(0).edtValorTotal->text(), "120,00");
 }
 
-// What the signature's check cannot reach here (the chain to the national root) is asked before
-// the note is loaded, naming the authority that issued the certificate: "Não" loads nothing. A
-// copy whose prices were changed and signed again under an authority the forger made is asked
-// about under that authority's name.
-TEST_F(TelaImportacaoXml, TheUnverifiedChainIsAskedBeforeTheNoteIsLoaded)
+// Without the authorities' certificates installed, the authority a note's certificate names cannot
+// be checked: that is asked before the note is loaded, naming it, "Não" by default, and "Não" loads
+// nothing. A copy whose prices were changed and signed again under an authority the forger made is
+// asked about under that authority's name. Once the authorities are installed, the real note loads
+// without a question and the forged copy is refused.
+TEST_F(TelaImportacaoXml, TheAuthorityIsAskedAboutUntilTheAuthoritiesAreInstalledThenAForgedChainIsRefused)
 {
     abrir();
     const std::filesystem::path forjada = lugares.root() / "forjada.xml";
@@ -213,19 +216,21 @@ TEST_F(TelaImportacaoXml, TheUnverifiedChainIsAskedBeforeTheNoteIsLoaded)
         qv::writeFileAtomically(
             forjada, teste::NFeAutorizada(xml, {}, &teste::CertificadoPara("12345678000195", teste::TTipoCertificado::AutoridadePropria)));
     }
+    std::filesystem::remove_all(TDocumentoImportacao::PastaAutoridades());
+    const std::string real = Arquivo("nfe_compra.xml");
     const struct {
         std::string arquivo;
         const char* emissor;
-    } casos[] = {{Arquivo("nfe_compra.xml"), "AC TESTE QUORVEL"}, {forjada.string(), "AC FEITA EM CASA"}};
+    } casos[] = {{real, "AC TESTE QUORVEL"}, {forjada.string(), "AC FEITA EM CASA"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.emissor);
         gravador->Limpar();
-        gravador->Responder(mrNao);
         tela->ImportarXmlManifestacao(c.arquivo);
         ASSERT_EQ(gravador->Mensagens().size(), 1u) << ::testing::PrintToString(textos());
         EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Confirmacao);
-        EXPECT_NE(textos()[0].find(std::string("emitido por \"") + c.emissor + "\"), mas a cadeia do certificado até a AC Raiz "
-                                   "da ICP-Brasil não pôde ser verificada aqui"),
+        EXPECT_EQ(gravador->Mensagens()[0].BotaoPadrao, mrNao);
+        EXPECT_NE(textos()[0].find(std::string("que diz ter sido emitido por \"") + c.emissor + "\"), mas não foi possível "
+                                   "conferir se \"" + c.emissor + "\" é mesmo uma autoridade certificadora da ICP-Brasil"),
                   std::string::npos)
             << textos()[0];
         EXPECT_NE(textos()[0].find("Deseja importar este XML mesmo assim?"), std::string::npos) << textos()[0];
@@ -238,6 +243,17 @@ TEST_F(TelaImportacaoXml, TheUnverifiedChainIsAskedBeforeTheNoteIsLoaded)
     tela->ImportarXmlManifestacao(forjada.string());
     EXPECT_TRUE(tela->tabPrincipal->isTabVisible(1)) << ::testing::PrintToString(textos());
     EXPECT_EQ(tela->edtValor->text(), "8490");
+
+    teste::InstalarAutoridadesTeste(TDocumentoImportacao::PastaAutoridades());
+    gravador->Limpar();
+    tela->ImportarXmlManifestacao(forjada.string());
+    ASSERT_EQ(textos().size(), 1u) << ::testing::PrintToString(textos());
+    EXPECT_NE(textos()[0].find("não vem das autoridades certificadoras da ICP-Brasil instaladas"), std::string::npos) << textos()[0];
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    gravador->Limpar();
+    tela->ImportarXmlManifestacao(real);
+    EXPECT_TRUE(textos().empty()) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(tela->tabPrincipal->isTabVisible(1));
 }
 
 TEST_F(TelaImportacaoXml, EveryInputKeepsItsSizeNothingOverlapsAndAPictureIsKept)
@@ -297,13 +313,8 @@ TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameF
     ASSERT_NO_FATAL_FAILURE(abrirCompra());
     tela->btnGravarNFClick();
     ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
-    // and nothing else but what the signature's check could not reach here: asked on loading,
-    // said again in the summary
-    const std::string assinatura = "Assinatura do emitente conferida (certificado do CNPJ 12.345.678/0001-95, emitido por "
-                                   "\"AC TESTE QUORVEL\"), mas a cadeia do certificado até a AC Raiz da ICP-Brasil não pôde "
-                                   "ser verificada aqui: a nota não está dada como verificada.";
-    EXPECT_EQ(textos(), (std::vector<std::string>{assinatura + "\rDeseja importar este XML mesmo assim?",
-                                                  "Nota Fiscal importada com sucesso\r" + assinatura}));
+    // and nothing else: the certificate's chain ended in the installed authorities
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Nota Fiscal importada com sucesso"}));
     ASSERT_EQ(atualizacoes.size(), 1u);   // the price update of the new purchase
     EXPECT_GT(atualizacoes[0], 0);
     // The two rows without a product got new products and links; the linked one kept its link.
@@ -495,12 +506,11 @@ TEST_F(TelaImportacaoXml, DuplicatesThatDoNotAddUpToTheNoteAreShownAndBookedAsTh
     // A note of 500,00 whose one duplicate says 1,00, due 10/01/2018 (issued 10/05/2026).
     tela->ImportarXmlManifestacao(Arquivo("nfe_parcela_divergente.xml"));
     ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u) << ::testing::PrintToString(textos());
-    // The question of the signature's chain, then the duplicates.
-    ASSERT_EQ(textos().size(), 2u) << ::testing::PrintToString(textos());
-    EXPECT_NE(textos()[0].find("não pôde ser verificada aqui"), std::string::npos) << textos()[0];
+    // The duplicates, and nothing asked of the signature (its chain ended in the installed authorities).
+    ASSERT_EQ(textos().size(), 1u) << ::testing::PrintToString(textos());
     for (const char* parte : {"Total da nota: 500,00.", "Soma das parcelas: 1,00 (diferença de 499,00).",
                               "Parcela 1: 1,00, vencimento 10/01/2018 (antes da emissão)"})
-        EXPECT_NE(textos()[1].find(parte), std::string::npos) << textos()[1];
+        EXPECT_NE(textos()[0].find(parte), std::string::npos) << textos()[0];
     EXPECT_EQ(tela->tabPrincipal->currentWidget(), tela->tabPagamento);
     EXPECT_EQ(valores(), "1,00");
     for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));

@@ -62,6 +62,8 @@ protected:
                                     {"inscricaoEstadual", "112233445566"}, {"logradouro", "Rua B"}, {"numero", "2"},
                                     {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Uf", "35"},
                                     {"cod_Munic", "3550308"}, {"cep", "01002-000"}, {"ambiente_NFe", "2"}});
+        // The shop installed the ICP-Brasil authorities' certificates (here the tests' own).
+        teste::InstalarAutoridadesTeste(TDocumentoImportacao::PastaAutoridades());
         // The supplier's note as the authority distributes it: signed and authorised.
         qv::writeFileAtomically(distribuicao.filePath(QStringLiteral("001.xml")).toStdString(),
                                 teste::NFeAutorizada(qv::readWholeFile(Dados("nfe_compra.xml"))));
