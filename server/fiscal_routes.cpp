@@ -392,6 +392,24 @@ private:
         return std::nullopt;
     }
 
+    // A series registered for the model whose every row is marked inactive issues nothing: the
+    // refusal names it and where it is switched on (none registered: numbered as before).
+    void refuseInactiveSeries(std::int32_t company, int model, int series)
+    {
+        bool named = false;
+        for (const Json& s : rows(company, "cfop_seriemodelo")) {
+            if (!namesSeries(s, model, series))
+                continue;
+            if (trimmed(textNoCase(s, "status")).empty() || statusIs(s, "Ativo"))
+                return;
+            named = true;
+        }
+        if (named)
+            throw Rejection(999, "Rejeição: A série " + std::to_string(series) + " do modelo " + std::to_string(model) +
+                                     " está Inativa: ative-a em Configurações → Série / Modelo / Número NF, ou escolha no"
+                                     " CFOP (Configurações → CFOP) uma série ativa, e emita de novo.");
+    }
+
     // A number the authority took (an invoice typed with it) is the series' current number from
     // then on, when the row was behind it: the screens that number from the row go on after it.
     // The CFOP rows that carry a number of their own for the model and series report it too.
@@ -625,6 +643,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         if (model != 55 && model != 65)
             throw Rejection(999, "Rejeição: Modelo de documento não atendido: " + std::to_string(model));
         const int series = seriesOf(nf);
+        refuseInactiveSeries(company, model, series);
         std::int64_t number = integer(nf, "numero");
         if (number <= 0) {
             number = numberFromSeries(ctx, model, series, skip);

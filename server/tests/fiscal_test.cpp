@@ -92,6 +92,33 @@ protected:
     std::int64_t lastRecord_ = 500;
 };
 
+// A series marked "Inativo" issues nothing, whichever model: the refusal names it and where it is
+// switched on, and no number of it is used; switched on again, the invoice is issued on it.
+TEST_F(FiscalTest, AnInactiveSeriesIssuesNothingAndTheRefusalNamesIt)
+{
+    for (const char* modelo : {"55", "65"}) {
+        SCOPED_TRACE(modelo);
+        const std::int64_t serie = insert("cfop_seriemodelo", {{"descricao", std::string("Serie ") + modelo}, {"serie", "1"},
+                                                              {"modelo", modelo}, {"numeracao_Nf", 1}, {"status", "Inativo"}});
+        const std::int64_t record = makeRecord(modelo, 1);
+        Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+        ASSERT_EQ(a.status, 200);
+        EXPECT_EQ(a.json(), std::string("Rejeição: A série 1 do modelo ") + modelo +
+                                " está Inativa: ative-a em Configurações → Série / Modelo / Número NF, ou escolha no CFOP "
+                                "(Configurações → CFOP) uma série ativa, e emita de novo.");
+        Json nf = invoiceOf(record);
+        EXPECT_EQ(nf.value("status", ""), "Rejeitada");
+        EXPECT_EQ(nf.value("chave", ""), "");
+        EXPECT_EQ(get("cfop_seriemodelo/id=" + std::to_string(serie)).json().at(0).value("numeracao_Nf", 0), 1);
+
+        ASSERT_EQ(post("cfop_seriemodelo", Json{{"referencia", serie}, {"status", "Ativo"}}).status, 200);
+        a = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+        nf = invoiceOf(record);
+        EXPECT_EQ(nf.value("status", ""), "Emitida") << a.text();
+        EXPECT_EQ(nf.value("numero", 0), 2);
+    }
+}
+
 TEST_F(FiscalTest, IssuedNFeIsAuthorisedStoredAndValidAgainstTheSchema)
 {
     insert("cfop_seriemodelo", {{"descricao", "Serie 1"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", 41}, {"status", "Ativo"}});

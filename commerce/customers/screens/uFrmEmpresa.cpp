@@ -432,6 +432,8 @@ void TfrmEmpresa::ligarEntradas()
         });
     });
     connect(lvwEmpresaEntrega, &QTableView::clicked, this, [this] { Executar(nullptr, [this] { lvwEmpresaEntregaClick(); }); });
+    connect(lvwEmpresaEndereco, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { Executar(nullptr, [this, i] { SelecionarEndereco(i.row()); }); });
     connect(edtEnderecoCep, &QLineEdit::editingFinished, this, [this] {
         Executar(nullptr, [this] {
             if (!isEmInsersao && !isEmEdicao) return;
@@ -763,6 +765,10 @@ void TfrmEmpresa::AntesInserirAlterarVisualizar(bool inserindo, bool editando, b
         CarregarEnderecos(t->field("Referencia").asInteger());
     }
     CarregarTiposCliente();
+    // The box is no bound input (its name is not the field's): it shows the record's own value,
+    // ticked for "S", never the state the last record left it in.
+    ckbSimples->setChecked(qv::toUpperAscii(qv::trim(t->field("Simples").asString())) == "S");
+    ckbSimples->setEnabled(!visualizando);
     tbcDados->setCurrentIndex(0);   // what is typed first goes to "Dados", whatever tab was used last
     // The address inputs a look-up closed for the last record open again for this one's address.
     if (!visualizando) ValidarCep(Enderecos().field("Cep").asString(), false);
@@ -802,6 +808,18 @@ void TfrmEmpresa::btnInserirEndClick()
     a.append();
     a.field("Tipo").setAsString(principal ? "Cobrança" : "Principal");
     a.field("Estado").setAsString(EstadoPadrao());
+}
+
+void TfrmEmpresa::SelecionarEndereco(int linha)
+{
+    qv::MemTable& a = Enderecos();
+    if (!a.active() || linha < 0 || linha >= a.recordCount()) return;
+    a.checkBrowseMode();
+    if (!a.moveTo(linha + 1)) return;
+    if (isEmEdicao || isEmInsersao) a.edit();
+    // The type stays fixed: "Principal" and "Cobrança" are what the row is.
+    cbxEnderecoTipo->setEnabled(false);
+    if (isEmEdicao || isEmInsersao) ValidarCep(a.field("Cep").asString(), false);
 }
 
 void TfrmEmpresa::btnExcluirEndClick()
@@ -1171,6 +1189,10 @@ std::string TfrmEmpresa::ValidarGravacao()
 
 bool TfrmEmpresa::Gravar(bool inclusao)
 {
+    if (qv::MemTable* t = DataSet(); t && t->fieldIndex("Simples") >= 0) {
+        if (t->state() == qv::MemTable::State::Browse) t->edit();
+        t->field("Simples").setAsString(ckbSimples->isChecked() ? "S" : "N");
+    }
     TClassEmpresaCompleto c;
     auto& empresa = static_cast<TClassEmpresa&>(
         CarregarObjeto(c.ListaEmpresa->Add(), TDmEmpresa::kTabelaEmpresa, bdsPadrao));

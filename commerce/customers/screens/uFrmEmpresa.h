@@ -81,6 +81,8 @@ public:
     void SelecionarEmpresaVinculada(bool mostrar);
 
     void btnInserirEndClick();
+    // A click on the address grid's row: the form shows that row (edited while the record is).
+    void SelecionarEndereco(int linha);
     void btnExcluirEndClick();
     void lblbtnInserirEntregaClick();
     void lvwEmpresaEntregaClick();

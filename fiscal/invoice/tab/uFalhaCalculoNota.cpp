@@ -70,8 +70,11 @@ std::string ExplicarFalhaCalculoNota(const std::string& erro, const std::set<std
         return "O CFOP " + m[1].str() + " não está cadastrado para a série e o modelo desta nota: cadastre-o em " + kCfop +
                ", com a série em " + kSerie + kDepois;
     static const std::regex semSerie(R"(^(CFOP sem serie/modelo vinculado|Serie/modelo 55 ativo nao localizado|Serie da NF-e 55 nao informada|Serie da NFe/NFCe nao encontrada|Modelo da NFe/NFCe nao encontrado))");
-    if (std::regex_search(texto, semSerie))
-        return std::string("O CFOP desta nota não tem uma série ativa do seu modelo: cadastre a série em ") + kSerie +
-               ", escolha-a no CFOP em " + kCfop + kDepois;
+    if (std::regex_search(texto, semSerie)) {
+        const std::string lista = Lista(cfopsProcurados);
+        return (lista.empty() ? std::string("O CFOP desta nota") : "O CFOP " + lista + " desta nota") +
+               " não tem uma série ativa do seu modelo: cadastre a série em " + kSerie + ", escolha-a no CFOP em " + kCfop +
+               kDepois;
+    }
     return texto;
 }

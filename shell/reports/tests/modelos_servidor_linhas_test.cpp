@@ -37,7 +37,7 @@ TEST(ModelosDoServidor, LinhaComDescricaoLongaCresce)
          {"Desc"}},
         {"Vendas por Periodo", "DBRegistro",
          {{"Data", qv::FieldType::DateTime}, {"Descricao", qv::FieldType::Text}, {"Empresa_Razao", qv::FieldType::Text},
-          {"Valor", qv::FieldType::Double}},
+          {"Valor", qv::FieldType::Double}, {"ST", qv::FieldType::Double}},
          {"Desc", "Cli"}},
     };
     for (const Caso& c : casos) {
@@ -63,6 +63,7 @@ TEST(ModelosDoServidor, LinhaComDescricaoLongaCresce)
         qv::MemTable total;   // the closing total, where the report has one
         total.addField("Quantidade", qv::FieldType::Integer);
         total.addField("Total", qv::FieldType::Double);
+        total.addField("ST", qv::FieldType::Double);
         total.open();
         total.append();
         total.post();

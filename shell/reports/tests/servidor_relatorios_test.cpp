@@ -151,7 +151,7 @@ TEST_F(ServidorRelatorios, CatalogueFiltersPdfAndCsvOfAServerReport)
     ASSERT_FALSE(csv.empty());
     std::stringstream s;
     s << std::ifstream(csv).rdbuf();
-    EXPECT_EQ(s.str().substr(0, s.str().find("\r\n")), "Referencia;Data;Descricao;Empresa_Razao;Valor");
+    EXPECT_EQ(s.str().substr(0, s.str().find("\r\n")), "Referencia;Data;Descricao;Empresa_Razao;Valor;ST");
     EXPECT_NE(s.str().find("Ana O'Brien;1234,5"), std::string::npos) << s.str();
     EXPECT_EQ(s.str().find("Bruno"), std::string::npos) << s.str();
 
@@ -204,9 +204,9 @@ TEST_F(ServidorRelatorios, SalesReportListsEachSaleWithItsWholeAmountAndCustomer
     s << std::ifstream(dm.ResgatarRelatorio(c.Referencia_Ref + 9000000, c.versao)).rdbuf();
     const std::string csv = s.str();
     EXPECT_NE(csv.find("501;"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(";MARIA DA SILVA;55\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";MARIA DA SILVA;55;0\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("502;"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(";MARIA DA SILVA;12\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";MARIA DA SILVA;12;0\r\n"), std::string::npos) << csv;
     EXPECT_EQ(csv.find("24,95"), std::string::npos) << csv;
     EXPECT_EQ(csv.find("FORNECEDOR"), std::string::npos) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;   // the header and two sales
@@ -221,6 +221,61 @@ TEST_F(ServidorRelatorios, SalesReportListsEachSaleWithItsWholeAmountAndCustomer
     sn << std::ifstream(dm.ResgatarRelatorio(n.Referencia_Ref + 9000000, n.versao)).rdbuf();
     EXPECT_NE(sn.str().find("502;"), std::string::npos) << sn.str();
     EXPECT_NE(sn.str().find("501;"), std::string::npos) << sn.str();
+}
+
+// A month of "Vendas por Período": the sales and a customer's return (less), the ST the sale's
+// invoice added to its installments out of its value and stated apart; a return to a supplier,
+// a transfer out and the receivable that gathered two slips are no sales.
+TEST_F(ServidorRelatorios, SalesReportCountsSalesAndCustomersReturnsWithTheStApart)
+{
+    const auto cliente = Inserir("Empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"status", "Ativo"}});
+    struct Parcela {
+        std::int64_t registro;
+        const char *tipo, *modelo;
+        double total;
+    };
+    const Parcela parcelas[] = {
+        {601, "C", "IT", 107.20},   // 100,00 of goods and 7,20 of ST
+        {602, "C", "IT", 60.00},  {602, "C", "IT", 40.00},
+        {603, "D", "DV", 20.00},    // the customer's return
+        {604, "C", "DV", 145.00},   // a return to a supplier
+        {605, "C", "TR", 30.00},    // goods sent to another place of the shop
+        {606, "C", "PR", 100.00},   // the slips of 602 gathered into one receivable
+    };
+    for (const Parcela& p : parcelas)
+        Inserir("Registro", {{"dataCadastro", "2024-12-10T10:00:00.000Z"}, {"descricao", "Registro"}, {"tipoRegistro", p.tipo},
+                             {"modeloRegistro", p.modelo}, {"parcela_Ref", p.registro}, {"empresa_Ref", cliente},
+                             {"empresa_Razao", "MARIA DA SILVA"}, {"valor", p.total}, {"valorTotal", p.total}, {"status", "Ativo"}});
+    Inserir("NotaFiscal", {{"registro_Ref", 601}, {"status", "Emitida"}, {"valor_Total_ICMS_ST", 6.50}, {"valor_Total_FCP_ST", 0.70}});
+    Inserir("NotaFiscal", {{"registro_Ref", 602}, {"status", "Cancelada"}, {"valor_Total_ICMS_ST", 9.00}});
+    TDmGerarRelatorio dm;
+    ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Vendas por Período"));
+    TClassEmitirRelatorio c;
+    c.Referencia_Ref = std::int32_t(dm.TabelaReferencia().field("Referencia").asInteger());
+    c.Csv = true;
+    Tabela(c, "registro", "1=1  AND R.Data Between '2024-12-01 00:00:00' AND '2024-12-31 23:59:59'").Ordem = "R.Data";
+    ASSERT_EQ(Gerar(dm, c), "ok") << conteudo;
+    std::stringstream s;
+    s << std::ifstream(dm.ResgatarRelatorio(c.Referencia_Ref + 9000000, c.versao)).rdbuf();
+    const std::string csv = s.str();
+    EXPECT_NE(csv.find("601;"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";MARIA DA SILVA;100;7,2\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";MARIA DA SILVA;100;0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";MARIA DA SILVA;-20;0\r\n"), std::string::npos) << csv;
+    for (const char* fora : {"604;", "605;", "606;", "145", "30;"}) EXPECT_EQ(csv.find(fora), std::string::npos) << fora << "\n" << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << csv;   // the header, two sales and the return
+
+    // The printed page: the period's total 180,00 with the 7,20 of ST apart.
+    TClassEmitirRelatorio pdf;
+    pdf.Referencia_Ref = c.Referencia_Ref;
+    Tabela(pdf, "registro", "1=1  AND R.Data Between '2024-12-01 00:00:00' AND '2024-12-31 23:59:59'");
+    ASSERT_EQ(Gerar(dm, pdf), "ok") << conteudo;
+    const std::string arquivo = dm.ResgatarRelatorio(pdf.Referencia_Ref, pdf.versao);
+    ASSERT_FALSE(arquivo.empty());
+    const std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(arquivo) + " -");
+    EXPECT_NE(texto.find("Quantidade de vendas: 3"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Total do período: 180,00"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("ST das notas (à parte, fora do total): 7,20"), std::string::npos) << texto;
 }
 
 TEST_F(ServidorRelatorios, ConditionsOutsideTheGrammarOrTheTableAreRefused)
@@ -779,7 +834,7 @@ TEST_F(ServidorRelatorios, TheSalesReportPrintsWhatItsPlainQueriesPrint)
         "COALESCE(NULLIF(G.Empresa_Razao, ''), E.RazaoSocial) AS Empresa_Razao, COALESCE(G.ValorTotal, G.Valor) AS ValorTotal, "
         "G.TipoRegistro, G.Status FROM Registro G LEFT JOIN Empresa E ON E.Referencia = G.Empresa_Ref";
     const std::string vendas = "SELECT MIN(R.Venda) AS Referencia, MIN(R.Data) AS Data, MIN(R.Descricao) AS Descricao, "
-                               "MIN(R.Empresa_Razao) AS Empresa_Razao, SUM(R.ValorTotal) AS Valor FROM (" + interna +
+                               "MIN(R.Empresa_Razao) AS Empresa_Razao, SUM(R.ValorTotal) AS Valor, 0 AS ST FROM (" + interna +
                                ") R WHERE R.TipoRegistro = 'C' AND COALESCE(R.Status, '') NOT IN ('Excluido', 'Cancelado') "
                                "AND <where-registro> GROUP BY R.Venda";
     // The built-in report's own total, as its definition writes it.
@@ -798,7 +853,8 @@ TEST_F(ServidorRelatorios, TheSalesReportPrintsWhatItsPlainQueriesPrint)
         std::ofstream(fs::path(base).replace_extension(".fr3")) << "{}";
     };
     definir(911, "Vendas simples", vendas);
-    definir(912, "Total simples", "SELECT COUNT(*) AS Quantidade, COALESCE(SUM(R.Valor), 0) AS Total FROM (" + vendas + ") R");
+    definir(912, "Total simples",
+            "SELECT COUNT(*) AS Quantidade, COALESCE(SUM(R.Valor), 0) AS Total, COALESCE(SUM(R.ST), 0) AS ST FROM (" + vendas + ") R");
     definir(913, "Total do relatorio", total);
 
     TDmGerarRelatorio dm;
@@ -839,8 +895,8 @@ TEST_F(ServidorRelatorios, TheSalesReportPrintsWhatItsPlainQueriesPrint)
     const std::string dia = csv(1, filtros[0]);
     EXPECT_EQ(std::count(dia.begin(), dia.end(), '\n'), 1 + 2) << dia;
     EXPECT_NE(dia.find("601;"), std::string::npos) << dia;
-    EXPECT_NE(dia.find(";MARIA DA SILVA;60,3\r\n"), std::string::npos) << dia;
-    EXPECT_NE(dia.find(";JOSE PEREIRA;7,77\r\n"), std::string::npos) << dia;
+    EXPECT_NE(dia.find(";MARIA DA SILVA;60,3;0\r\n"), std::string::npos) << dia;
+    EXPECT_NE(dia.find(";JOSE PEREIRA;7,77;0\r\n"), std::string::npos) << dia;
     const std::string mes = csv(913, filtros[1]);
-    EXPECT_NE(mes.find("\r\n5;1307,62\r\n"), std::string::npos) << mes;
+    EXPECT_NE(mes.find("\r\n5;1307,62;0\r\n"), std::string::npos) << mes;
 }

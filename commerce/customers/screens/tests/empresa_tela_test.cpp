@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdlib>
@@ -1026,6 +1027,100 @@ TEST_F(EmpresaTelaTest, EnderecoDeCobrancaVazioNaoEGravado)
     a.last();
     ASSERT_EQ(a.field("Tipo").asString(), "Cobrança");
     tela.btnExcluirEndClick();
+    ASSERT_TRUE(Gravar(tela)) << Mensagens();
+    const auto gravados = Enderecos();
+    ASSERT_EQ(gravados.size(), 1u);
+    EXPECT_NE(gravados[0].find("\"tipo\":\"Principal\""), std::string::npos) << gravados[0];
+}
+
+// The "Simples Nacional" box shows each record's own value (a supplier the import stored as
+// Simples ticked, a customer stored without it unticked, whatever the record before showed)
+// and a save stores what it shows.
+TEST_F(EmpresaTelaTest, SimplesNacionalLidoEGravadoComORegistro)
+{
+    auto cadastro = [&](const char* nome, const char* cnpj, const char* tipo, const char* simples) {
+        nlohmann::json e{{"razaoSocial", nome}, {"status", "Ativo"}, {"cnpj", cnpj}, {"inscEstadual", "Isento"},
+                         {"tipo", tipo}, {"tipoConsumidor", "0 - Normal"}};
+        if (*simples) e["simples"] = simples;
+        const std::int64_t ref = Inserir("empresa", e);
+        Inserir("empresa_endereco", {{"empresa_Ref", ref}, {"tipo", "Principal"}, {"logradouro", "Rua A"}, {"numero", "1"},
+                                     {"bairro", "Centro"}, {"cidade", "Sao Paulo"}, {"estado", "SP"}, {"status", "Ativo"}});
+        return ref;
+    };
+    const std::int64_t fornecedor = cadastro("MALHARIA DO SIMPLES", "58.716.523/0001-19", "Fornecedor", "S");
+    const std::int64_t cliente = cadastro("CLIENTE SEM REGIME", "11.222.333/0001-81", "Cliente", "");
+    auto simples = [&](std::int64_t ref) {
+        const auto e = servidor_->records().get(demo_.companyRef, *qv::server::findTable("empresa"), ref);
+        return e ? e->value("simples", std::string()) : std::string("?");
+    };
+    Empresa tela;
+    tela.PermitirEmpresaSemRestricao = true;
+    Editar(tela, fornecedor);
+    ASSERT_TRUE(tela.isEmEdicao);
+    EXPECT_TRUE(tela.ckbSimples->isChecked());
+    tela.btnCancelarClick(nullptr);
+    Editar(tela, cliente);
+    ASSERT_TRUE(tela.isEmEdicao);
+    EXPECT_FALSE(tela.ckbSimples->isChecked()) << "the box kept the supplier's state";
+    tela.ckbSimples->setChecked(true);
+    ASSERT_TRUE(Gravar(tela)) << Mensagens();
+    EXPECT_EQ(simples(cliente), "S");
+    Editar(tela, fornecedor);
+    ASSERT_TRUE(tela.isEmEdicao);
+    tela.ckbSimples->setChecked(false);
+    ASSERT_TRUE(Gravar(tela)) << Mensagens();
+    EXPECT_EQ(simples(fornecedor), "N");
+    Editar(tela, cliente);
+    EXPECT_TRUE(tela.ckbSimples->isChecked());
+}
+
+// A click on a row of the address grid shows that row; the stray empty "Cobrança" row the save
+// refused is clicked and removed, and the record saved with its main address.
+TEST_F(EmpresaTelaTest, LinhaDeEnderecoClicadaEMostradaEALinhaVaziaExcluida)
+{
+    Empresa tela;
+    tela.PermitirEmpresaDuplicada = true;
+    tela.resize(1280, 720);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela, qv::teste::kLimiteEsperaMs));
+    Editar(tela);
+    qv::MemTable* t = tela.DataSet();
+    t->field("RazaoSocial").setAsString("Padaria Lua");
+    t->field("Cpf").setAsString("123.456.789-09");
+    t->field("InscEstadual").setAsString("Não Contribuinte");
+    qv::MemTable& a = tela.Enderecos();
+    for (auto [campo, valor] : {std::pair{"Logradouro", "Rua A"}, {"Numero", "1"}, {"Bairro", "Centro"},
+                                {"Cidade", "Campinas"}, {"Cep", "13010-000"}})
+        a.field(campo).setAsString(valor);
+    tela.btnInserirEndClick();
+    tela.edtRazaoSocial->setText("Padaria Lua");
+    tela.edtCpf->setText("123.456.789-09");
+    tela.cbxInscEstadual->setCurrentText("Não Contribuinte");
+    mensagens_->Responder(mrSim);
+    tela.btnGravarClick(nullptr);
+    (void)QTest::qWaitFor([&] { return Mensagens().find("abortada") != std::string::npos; }, qv::teste::kLimiteEsperaMs);
+    ASSERT_TRUE(tela.isEmInsersao);
+    QTableView* grade = tela.lvwEmpresaEndereco;
+    tela.tbcDados->setCurrentWidget(grade->parentWidget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grade->isVisible(); }, qv::teste::kLimiteEsperaMs));
+    auto clicar = [&](int linha) {
+        const QModelIndex i = grade->model()->index(linha, 0);
+        grade->scrollTo(i);
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
+        QApplication::processEvents();
+    };
+    clicar(0);
+    EXPECT_EQ(tela.cbxEnderecoTipo->currentText(), QStringLiteral("Principal"));
+    EXPECT_EQ(tela.edtEnderecoLogradouro->text(), QStringLiteral("Rua A"));
+    clicar(1);
+    EXPECT_EQ(tela.cbxEnderecoTipo->currentText(), QStringLiteral("Cobrança"));
+    EXPECT_EQ(tela.edtEnderecoLogradouro->text(), QString());
+    mensagens_->Limpar();
+    tela.btnExcluirEndClick();
+    EXPECT_EQ(Mensagens().find("Não pode ser excluído"), std::string::npos) << Mensagens();
+    ASSERT_EQ(a.recordCount(), 1);
+    EXPECT_EQ(a.field("Tipo").asString(), "Principal");
+    EXPECT_EQ(tela.edtEnderecoLogradouro->text(), QStringLiteral("Rua A"));
     ASSERT_TRUE(Gravar(tela)) << Mensagens();
     const auto gravados = Enderecos();
     ASSERT_EQ(gravados.size(), 1u);

@@ -39,6 +39,10 @@ TEST(FalhaCalculoNota, DizQualCadastroFazerEOndeSemNomesInternos)
          {},
          "O CFOP desta nota não tem uma série ativa do seu modelo: cadastre a série em Configurações → Série / Modelo / "
          "Número NF, escolha-a no CFOP em Configurações → CFOP e avance de novo até a Nota Fiscal."},
+        {"ConfigurarTributacaoProduto [definir CFOP principal]: Serie da NFe/NFCe nao encontrada para o CFOP 5.102.",
+         {"5.102;"},
+         "O CFOP 5.102 desta nota não tem uma série ativa do seu modelo: cadastre a série em Configurações → Série / Modelo / "
+         "Número NF, escolha-a no CFOP em Configurações → CFOP e avance de novo até a Nota Fiscal."},
         // a text already meant for the user is kept, without the step that wrapped it
         {"ConfigurarTributacaoProduto [definir CFOP principal]: A NF-e modelo 55 exige conexao com o nosso servidor. Conecte "
          "e tente novamente.",
