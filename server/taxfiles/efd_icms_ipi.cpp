@@ -99,7 +99,8 @@ struct Month {
     std::string inventoryDay;
     std::vector<InventoryItem> inventory;
     CompanyRecord me;
-    std::string ownUf, dtIni, dtFin, monthRef, due;
+    std::string ownUf, dtIni, dtFin, monthRef;
+    std::string dueIcms, dueSt, dueDifal;   // the obligations' due days (ddmmyyyy)
     std::string text(const char* field) const { return qv::trim(me.text(field)); }
     std::string digits(const char* field) const { return qv::digitsOnly(me.code(field)); }
 };
@@ -116,9 +117,22 @@ struct BlockCSums {
     std::map<std::string, Difal> difalByUf;
 };
 
+// The day an obligation falls due, as the screen keeps it for that obligation (`key`): see
+// dueDayOf; a day that is none is refused, naming the screen's field.
+std::string dueDay(MonthSource& source, const char* key, const char* field, const std::string& end)
+{
+    const std::string typed = qv::trim(source.setting(key));
+    const auto due = dueDayOf(typed, end);
+    if (!due)
+        throw Refusal("O dia \"" + typed + "\" de \"" + std::string(field) +
+                      "\" não é um dia do mês: informe o dia do mês seguinte em que o imposto vence, de 1 a 31 (ou deixe-o "
+                      "vazio, para o último dia do mês do arquivo), e gere o arquivo de novo.");
+    return *due;
+}
+
 Month monthOf(MonthSource& source, const std::string& start, const std::string& end)
 {
-    Month m{source, start, end, {}, false, {}, {}, {}, {}, {}, {}, {}, {}};
+    Month m{source, start, end, {}, false, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     m.docs = source.documents(start, end);
     // The inventory the screen asks for, at the date it stored ("dd/mm/yyyy").
     m.withInventory = qv::toUpperAscii(qv::trim(source.setting("SPED_GERAR_INVENTARIO"))) == "S";
@@ -134,9 +148,9 @@ Month monthOf(MonthSource& source, const std::string& start, const std::string& 
     m.dtIni = efdDate(start);
     m.dtFin = efdDate(end);
     m.monthRef = start.substr(5, 2) + start.substr(0, 4);
-    // The stand-in knows no state's calendar of payments: obligations fall due on the period's
-    // last day, for the accountant to set as the state says.
-    m.due = m.dtFin;
+    m.dueIcms = dueDay(source, "SPED_VENCIMENTO_ICMS", "Vencimento ICMS", end);
+    m.dueSt = dueDay(source, "SPED_VENCIMENTO_ST", "Vencimento ICMS ST", end);
+    m.dueDifal = dueDay(source, "SPED_VENCIMENTO_DIFAL", "Vencimento DIFAL/FCP", end);
     return m;
 }
 
@@ -481,7 +495,7 @@ void icmsSettlement(EfdLines& f, const Month& m, const BlockCSums& sums, const C
 {
     MonthSource& source = m.source;
     const Currency &debits = sums.debits, &credits = sums.credits;
-    const std::string &monthRef = m.monthRef, &due = m.due;
+    const std::string &monthRef = m.monthRef, &due = m.dueIcms;
     // E110: balance = debits (02..05) less credits (06..10, the previous period's credit in 10);
     // what is left to pay less the deductions, or the credit carried to the next period.
     const Currency balance = debits - credits - before.icms;
@@ -512,9 +526,10 @@ void stSettlement(EfdLines& f, const Month& m, const BlockCSums& sums, const Car
 {
     MonthSource& source = m.source;
     const std::string& ownUf = m.ownUf;
-    const std::string &dtIni = m.dtIni, &dtFin = m.dtFin, &monthRef = m.monthRef, &due = m.due;
+    const std::string &dtIni = m.dtIni, &dtFin = m.dtFin, &monthRef = m.monthRef, &due = m.dueSt;
     const std::map<std::string, Currency> &stByUf = sums.stByUf, &stReturnedByUf = sums.stReturnedByUf;
-    const std::string revenue = settingCode(source, "SPED_COD_REC", "1206");
+    // The own state's ST by its own revenue code, or else the ICMS's.
+    const std::string revenue = settingCode(source, "SPED_COD_REC_ST", settingCode(source, "SPED_COD_REC", "1206").c_str());
     // ST by state: the states of the month's retentions and those with a credit carried.
     std::set<std::string> stStates;
     for (const auto& [uf, v] : stByUf)
@@ -565,7 +580,11 @@ void stSettlement(EfdLines& f, const Month& m, const BlockCSums& sums, const Car
 // returns', from the credits carried.
 void difalSettlement(EfdLines& f, const Month& m, const BlockCSums& sums, const CarriedBalances& before)
 {
-    const std::string &dtIni = m.dtIni, &dtFin = m.dtFin, &monthRef = m.monthRef, &due = m.due;
+    const std::string &dtIni = m.dtIni, &dtFin = m.dtFin, &monthRef = m.monthRef, &due = m.dueDifal;
+    // The destination state's revenue codes of the national collection guide, as the screen keeps
+    // them: by default the DIFAL of a sale to a consumer (100102) and the poverty fund (100129).
+    const std::string difalRevenue = settingCode(m.source, "SPED_COD_REC_DIFAL", "100102");
+    const std::string fcpRevenue = settingCode(m.source, "SPED_COD_REC_FCP", "100129");
     using Difal = BlockCSums::Difal;
     const std::map<std::string, Difal>& difalByUf = sums.difalByUf;
     std::set<std::string> difalStates;
@@ -608,12 +627,10 @@ void difalSettlement(EfdLines& f, const Month& m, const BlockCSums& sums, const 
         r.VL_SLD_CRED_TRANSPORTAR_FCP = positivePart(-fcp);
         r.DEB_ESP_FCP = zero;
         f.write(r);
-        // The destination state's revenue codes of the national collection guide: the DIFAL of a
-        // sale to a consumer (100102) and the poverty fund (100129), each by operation.
         if (difalOwed > Currency())
-            f.write(obligation<RE316>("000", difalOwed, due, "100102", monthRef));
+            f.write(obligation<RE316>("000", difalOwed, due, difalRevenue, monthRef));
         if (fcpOwed > Currency())
-            f.write(obligation<RE316>("006", fcpOwed, due, "100129", monthRef));
+            f.write(obligation<RE316>("006", fcpOwed, due, fcpRevenue, monthRef));
     }
 }
 
@@ -751,6 +768,24 @@ void block1(EfdLines& f, const Month& m)
 }
 
 } // namespace
+
+std::optional<std::string> dueDayOf(const std::string& typed, const std::string& end)
+{
+    if (typed.empty())
+        return efdDate(end);
+    const auto day = qv::digitsOnly(typed) == typed && typed.size() <= 2 ? qv::parseInt32(typed) : std::nullopt;
+    if (!day || *day < 1 || *day > 31)
+        return std::nullopt;
+    int year = std::atoi(end.substr(0, 4).c_str()), month = std::atoi(end.substr(5, 2).c_str()) + 1;
+    if (month > 12) {
+        month = 1;
+        ++year;
+    }
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int last = month == 2 && leap ? 29 : lengths[month - 1];
+    return qv::formatDateTime("ddmmyyyy", qv::encodeDate(year, month, std::min(*day, last)));
+}
 
 std::string spedFiscal(MonthSource& source, const std::string& start, const std::string& end)
 {

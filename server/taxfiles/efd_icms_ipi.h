@@ -12,7 +12,10 @@
 //   credit, balance as E110's formulas give it) with E116 for what is due; E200/E210/E250 per
 //   state of the ST retained or returned (x.410/x.411) or of a credit carried, obligation 999 on the
 //   national guide for another state's; E300/E310/E316 per destination state of the DIFAL and its
-//   poverty fund (from C101: the sales' debits, their returns' credits). What the previous month
+//   poverty fund (from C101: the sales' debits, their returns' credits). Each obligation (E116,
+//   E250, E316) falls due on the day the screen keeps for it ("SPED_VENCIMENTO_ICMS", "_ST",
+//   "_DIFAL": dueDayOf) with its revenue code ("SPED_COD_REC"; "SPED_COD_REC_ST", else the ICMS's;
+//   "SPED_COD_REC_DIFAL", "SPED_COD_REC_FCP", else 100102 and 100129 of the national guide). What the previous month
 //   carried comes from the company's latest SPED Fiscal of that month made here, or in its first
 //   month from the balances the screen took (opening_balances.h); for an industrial establishment
 //   (activity 0) E500/E510/E520, the IPI per CFOP and IPI situation and its monthly settlement;
@@ -24,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qv::server::taxfiles {
@@ -31,5 +35,11 @@ namespace qv::server::taxfiles {
 class MonthSource;
 
 std::string spedFiscal(MonthSource& source, const std::string& start, const std::string& end);
+
+// The due day ("ddmmyyyy") of an obligation of the period ending on `end` ("yyyy-mm-dd") kept as
+// `typed`: a day of the month (1 to 31) in the month after the period -- the states' calendars
+// set the day of the next month each tax is paid on; a day past that month's end is its last --,
+// or, kept empty, the period's last day; none for a text that is no such day.
+std::optional<std::string> dueDayOf(const std::string& typed, const std::string& end);
 
 } // namespace qv::server::taxfiles

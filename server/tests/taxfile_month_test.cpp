@@ -17,6 +17,7 @@
 #include "base64.h"
 #include "FscNFe.h"
 #include "efd_balances.h"
+#include "efd_icms_ipi.h"
 #include "fiscal_documents.h"
 #include "fiscal_routes.h"
 #include "month_source.h"
@@ -1087,6 +1088,70 @@ TEST(SituacaoDoIpiNaEntrada, PeloEstabelecimentoEPelaOperacao)
     for (const Caso& c : casos)
         EXPECT_EQ(taxfiles::entryIpiSituation(c.supplier, c.cfop, c.vIPI, c.industrial), c.entry)
             << c.supplier << " " << c.cfop << " " << c.industrial;
+}
+
+// Each obligation falls due on the day the screen keeps for it, of the month after the file's,
+// with its revenue code; without one, on the period's last day.
+TEST_F(MesFiscal, VencimentoEReceitaDeCadaObrigacao)
+{
+    using V = std::vector<std::string>;
+    // March: ICMS 5,03 + 5,03 + 3,36 + 12,00 to pay, ST 2,17 of SP and 3,00 of MG, DIFAL 8,00 and FCP 2,00 of RJ.
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    sale("55", {{"operacao", "5.403"}, {"cst_Icms", "010"}, {"mva", 43.06}, {"baseCalculo_Icms_St", 40.0}, {"icms_St", 18.0},
+                {"valor_Icms_St", 2.17}},
+         {{{"valorTotal", 30.13}}}, {{"cfop_Desc", "5.403 - Venda com ST"}});
+    sale("55", {{"operacao", "6.403"}, {"cst_Icms", "010"}, {"icms", 12.0}, {"valor_Icms", 3.36}, {"baseCalculo_Icms_St", 36.0},
+                {"icms_St", 18.0}, {"valor_Icms_St", 3.0}},
+         {{{"valorTotal", 30.96}}},
+         {{"empresa_Ref", 43}, {"empresa_Desc", "Comercio Mineiro Ltda"}, {"cnpj", "45.997.418/0001-53"},
+          {"inscEstadual", "0623079040081"}, {"estado", "MG"}, {"cidade", "Belo Horizonte"}, {"cod_Munic", "3106200"},
+          {"cep", "30112-000"}, {"cfop_Desc", "6.403 - Venda com ST"}});
+    sale("55", {{"quantidade", 1}, {"valorUnitario", 100.0}, {"valorTotal", 100.0}, {"operacao", "6.108"}, {"icms", 12.0},
+                {"baseCalculo_Icms", 100.0}, {"valor_Icms", 12.0}, {"valor_Base_PIS_COFINS", 100.0}, {"isICMSPartilhaItem", "Sim"},
+                {"pERCENTUAL_PARTILHA", 100}, {"iCMS_INTERESTADUAL", 12}, {"bC_UF_DESTINO", 100.0}, {"fCP_UF_DESTINO", 2},
+                {"iCMS_UF_DESTINO", 20}, {"vALOR_FCP_UF_DESTINO", 2.0}, {"vALOR_ICMS_UF_DESTINO", 8.0}, {"vALOR_ICMS_UF_REMETENTE", 0}},
+         {{{"valorTotal", 100.0}}},
+         {{"empresa_Ref", 42}, {"empresa_Desc", "Maria da Silva"}, {"cnpj", ""}, {"cpf", "529.982.247-25"},
+          {"inscEstadual", "Não Contribuinte"}, {"estado", "RJ"}, {"cidade", "Rio de Janeiro"}, {"cod_Munic", "3304557"},
+          {"cep", "20010-000"}, {"tipoConsumidor", "1 - Consumidor Final"},
+          {"presencaConsumidor", "2 - Operação não presencial, pela Internet"}, {"cfop_Desc", "6.108 - Venda"}});
+    auto obligations = [&](const std::string& text) {
+        std::vector<V> out;
+        for (const char* reg : {"E116", "E250", "E316"})
+            for (const V& r : recordsOf(text, reg)) out.push_back({r[0], r[1], r[2], r[3], r[4], r[9]});
+        return out;
+    };
+    const std::string request = "GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31";
+    // None kept: the period's last day, the ICMS's code for the own state's ST, the national
+    // guide's codes for the rest.
+    EXPECT_EQ(obligations(fileOf(request)), (std::vector<V>{{"E116", "000", "25,42", "31032024", "1206", "032024"},
+                                                            {"E250", "999", "3,00", "31032024", "100099", "032024"},
+                                                            {"E250", "002", "2,17", "31032024", "1206", "032024"},
+                                                            {"E316", "000", "8,00", "31032024", "100102", "032024"},
+                                                            {"E316", "006", "2,00", "31032024", "100129", "032024"}}));
+    // Kept: ICMS on the 20th of April, ST on the 9th with its own code, DIFAL and FCP on the 31st
+    // (April's last day, the 30th) with the DIFAL's code of the screen.
+    setting("SPED_VENCIMENTO_ICMS", "20");
+    setting("SPED_VENCIMENTO_ST", "9");
+    setting("SPED_VENCIMENTO_DIFAL", "31");
+    setting("SPED_COD_REC_ST", "063-2");
+    setting("SPED_COD_REC_DIFAL", "100110");
+    const std::string kept = fileOf(request);
+    std::map<std::string, int> counted;
+    checkAgainstLayout(linesOfText(kept), counted);
+    EXPECT_EQ(obligations(kept), (std::vector<V>{{"E116", "000", "25,42", "20042024", "1206", "032024"},
+                                                 {"E250", "999", "3,00", "09042024", "100099", "032024"},
+                                                 {"E250", "002", "2,17", "09042024", "063-2", "032024"},
+                                                 {"E316", "000", "8,00", "30042024", "100110", "032024"},
+                                                 {"E316", "006", "2,00", "30042024", "100129", "032024"}}));
+    // December's due days fall in January of the next year; a day past February's end is its last.
+    EXPECT_EQ(taxfiles::dueDayOf("20", "2024-12-31"), "20012025");
+    EXPECT_EQ(taxfiles::dueDayOf("31", "2024-01-31"), "29022024");
+    EXPECT_EQ(taxfiles::dueDayOf("31", "2023-01-31"), "28022023");
+    setting("SPED_VENCIMENTO_ICMS", "32");
+    EXPECT_EQ(refusalOf(request), "ERRO O dia \"32\" de \"Vencimento ICMS\" não é um dia do mês: informe o dia do mês seguinte em "
+                                  "que o imposto vence, de 1 a 31 (ou deixe-o vazio, para o último dia do mês do arquivo), e gere o "
+                                  "arquivo de novo.");
 }
 
 // A month with an ST sale and its return, ST to another state and a complementary note.

@@ -1,6 +1,9 @@
 #include "uFrmGerarSpedFiscal.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "text.h"
@@ -61,6 +64,35 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
     edtCodICMSSTRecolher = new QLineEdit(esquerda);
     edtCodICMSSTRecolher->setObjectName(QStringLiteral("edtCodICMSSTRecolher"));
     form->addRow(QStringLiteral("Codigo ICMS ST Recolher"), edtCodICMSSTRecolher);
+    QGroupBox* vencimentos = nullptr;
+    {
+        // Each obligation's due day and revenue code, kept from month to month: the day of the
+        // month after the file's the state sets for paying it (empty: the month's last day).
+        auto* grupo = new QGroupBox(QStringLiteral("Vencimentos (dia do mês seguinte; vazio, o último dia do mês) e receitas"),
+                                    corpo);
+        grupo->setObjectName(QStringLiteral("gbVencimentos"));
+        auto* g = new QGridLayout(grupo);
+        g->setVerticalSpacing(2);
+        const struct {
+            const char *chave, *nome, *rotulo, *exemplo;
+        } campos[] = {{"SPED_VENCIMENTO_ICMS", "edtVencimentoICMS", "Vencimento ICMS", "dia: 20"},
+                      {"SPED_VENCIMENTO_ST", "edtVencimentoST", "Vencimento ICMS ST", "dia: 9"},
+                      {"SPED_VENCIMENTO_DIFAL", "edtVencimentoDifal", "Vencimento DIFAL/FCP", "dia: 15"},
+                      {"SPED_COD_REC_ST", "edtCodReceitaST", "Receita ICMS ST", "a do ICMS"},
+                      {"SPED_COD_REC_DIFAL", "edtCodReceitaDifal", "Receita DIFAL", "100102"},
+                      {"SPED_COD_REC_FCP", "edtCodReceitaFcp", "Receita FCP", "100129"}};
+        for (int i = 0; i < 6; ++i) {
+            auto* e = new QLineEdit(grupo);
+            e->setObjectName(QString::fromLatin1(campos[i].nome));
+            e->setPlaceholderText(QString::fromUtf8(campos[i].exemplo));
+            auto* rotulo = new QLabel(QString::fromUtf8(campos[i].rotulo), grupo);
+            rotulo->setBuddy(e);
+            g->addWidget(rotulo, (i / 3) * 2, i % 3);
+            g->addWidget(e, (i / 3) * 2 + 1, i % 3);
+            Vencimentos.emplace_back(campos[i].chave, e);
+        }
+        vencimentos = grupo;
+    }
     SaldosAnteriores = CriarSaldosAnteriores(
         esquerda, form,
         {{"SPED_PRIMEIRO_MES", "edtPrimeiroMes", "Primeiro mês aqui", "mês/ano: 10/2024"},
@@ -78,7 +110,14 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
                                        QStringLiteral("2 - Restrito Aos Saldos De Estoque")});
     form->addRow(gBlocoK);
     h->addWidget(esquerda, 1);
-    h->addWidget(CriarGruposEmpresa(corpo), 1);
+    // Beside the company and its accountant, where the screen has room for them.
+    auto* direita = new QWidget(corpo);
+    auto* vd = new QVBoxLayout(direita);
+    vd->setContentsMargins(0, 0, 0, 0);
+    vd->addWidget(CriarGruposEmpresa(direita));
+    vd->addWidget(vencimentos);
+    vd->addStretch(1);
+    h->addWidget(direita, 1);
     v->addLayout(h, 1);
     v->addWidget(CriarRodape(corpo, QStringLiteral("Gerar Sped Fiscal"),
                              QStringLiteral("Confira a Configuração antes de Gerar o Sped Fiscal."), lblbtnGravar));
@@ -120,6 +159,7 @@ void TfrmGerarSpedFiscal::CarregarConfiguracoes()
     edtCodICMSSTRecolher->setText(QString::fromStdString(DmConfiguracao->ObterConfiguracao("SPED_COD_OR")));
     chkBlocoK->setChecked(DmConfiguracao->ObterConfiguracao("SPED_GERAR_BLOCO_K") == "S");
     CarregarSaldosAnteriores(SaldosAnteriores, *DmConfiguracao);
+    CarregarSaldosAnteriores(Vencimentos, *DmConfiguracao);
     if (edtCodReceitaICMS->text().isEmpty()) edtCodReceitaICMS->setText(QStringLiteral("1206"));
     if (edtCodICMSSTRecolher->text().isEmpty()) edtCodICMSSTRecolher->setText(QStringLiteral("002"));
 }
@@ -143,6 +183,7 @@ void TfrmGerarSpedFiscal::GravarConfiguracoes()
     DmConfiguracao->SetarConfiguracao("SPED_GERAR_BLOCO_K", chkBlocoK->isChecked() ? "S" : "N");
     DmConfiguracao->SetarConfiguracao("SPED_TIPO_BLOCO_K", texto(cbxTipoBlocoK->currentText()));
     GravarSaldosAnteriores(SaldosAnteriores, *DmConfiguracao);
+    GravarSaldosAnteriores(Vencimentos, *DmConfiguracao);
     DmConfiguracao->Atualizar();
 }
 

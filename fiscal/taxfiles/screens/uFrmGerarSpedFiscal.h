@@ -22,6 +22,9 @@ public:
     TLabelClicavel* lblbtnGravar = nullptr;
     // The balances of the company's first month here (ICMS, ST and DIFAL/FCP per state).
     TSaldosAnteriores SaldosAnteriores;
+    // The obligations' due days (of the month after the file's) and revenue codes, each input
+    // with its setting: ICMS, ICMS ST and DIFAL/FCP due days, then the ST, DIFAL and FCP codes.
+    TSaldosAnteriores Vencimentos;
 
 protected:
     bool ComInventario() const override { return chkInventario->isChecked(); }

@@ -586,6 +586,37 @@ TEST_F(Pedidos, ContadorCepEGravacao)
     EXPECT_FALSE(outra->edtContador_Logradouro->isEnabled());   // loaded with its CEP: locked
 }
 
+// Each obligation's due day and revenue code typed once are kept for the next months: stored as
+// the file is asked for, shown when the screen opens again; those left empty show only their hint.
+TEST_F(Pedidos, VencimentosEReceitasGuardados)
+{
+    auto tela = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    ASSERT_EQ(tela->Vencimentos.size(), 6u);
+    const char* const nomes[] = {"edtVencimentoICMS", "edtVencimentoST", "edtVencimentoDifal",
+                                 "edtCodReceitaST",   "edtCodReceitaDifal", "edtCodReceitaFcp"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(tela->Vencimentos[i].second->objectName().toStdString(), nomes[i]);
+        EXPECT_TRUE(tela->Vencimentos[i].second->text().isEmpty()) << nomes[i];
+        EXPECT_FALSE(tela->Vencimentos[i].second->placeholderText().isEmpty()) << nomes[i];
+    }
+    tela->edtMesAno->setDate(QDate(2024, 3, 1));
+    tela->chkInventario->setChecked(false);
+    tela->Vencimentos[0].second->setText(QStringLiteral("20"));
+    tela->Vencimentos[1].second->setText(QStringLiteral("9"));
+    tela->Vencimentos[3].second->setText(QStringLiteral("063-2"));
+    gravador->Limpar();
+    tela->btnGerarClick();
+    ASSERT_TRUE(tela->Gerando()) << mensagens();
+    avancar(1s);
+    tela->TimerEsperaProcessoTimer();
+    ASSERT_FALSE(tela->ArquivoBaixado.empty()) << mensagens();
+    tela.reset();
+
+    auto deNovo = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    const QString guardados[] = {QStringLiteral("20"), QStringLiteral("9"), QString(), QStringLiteral("063-2"), QString(), QString()};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(deNovo->Vencimentos[i].second->text(), guardados[i]) << nomes[i];
+}
+
 // The accountant's city picked by hand gives its municipality code (what the SPED's 0100 carries),
 // replacing the one a CEP look-up left; a city typed over empties it until the save's check gives
 // the typed city's; the code is saved with the own-company record.
