@@ -1,9 +1,11 @@
 #include "sintegra.h"
 
+#include <initializer_list>
 #include <map>
 #include <set>
 
 #include "decimal.h"
+#include "efd_lines.h"
 #include "text_values.h"
 #include "month_source.h"
 #include "text.h"
@@ -89,6 +91,29 @@ std::string sintegra(MonthSource& source, const std::string& start, const std::s
     const std::string cnpj = digitsField(text("cnpjCpf"), 14);
     const std::string ieField = alpha(qv::digitsOnly(ie).empty() ? "ISENTO" : qv::digitsOnly(ie), 14);
 
+    // What the agreement's layout requires of the company in records 10 and 11, typed in Minha
+    // Empresa: a file without it is refused, naming the field, as the SPED files are (a number
+    // field is empty without a digit).
+    struct Required {
+        const char* member;
+        const char* name;
+        const char* what;
+        bool number;
+    };
+    auto require = [&](const char* record, std::initializer_list<Required> fields) {
+        for (const Required& f : fields)
+            if (f.number ? qv::digitsOnly(text(f.member)).empty() : text(f.member).empty())
+                refuseEmptyField(record, "do Sintegra", f.name, f.what, kFillCompany);
+    };
+    require("O registro 10 (a empresa)",
+            {{"cnpjCpf", "CNPJ", "CNPJ do estabelecimento informante", true},
+             {"razaoSocial", "Nome do Contribuinte", "Nome comercial (razão social / denominação) do contribuinte", false},
+             {"cidade", "Município", "Município onde está domiciliado o estabelecimento informante", false},
+             {"uf", "Unidade da Federação", "Sigla da unidade da federação do estabelecimento informante", false}});
+    require("O registro 11 (o endereço da empresa)",
+            {{"logradouro", "Logradouro", "Logradouro do estabelecimento informante", false},
+             {"cep", "CEP", "Código de Endereçamento Postal do estabelecimento informante", true}});
+
     std::string out;
     std::map<std::string, int> counts;
     auto line = [&](const std::string& l) {
@@ -148,6 +173,47 @@ std::string sintegra(MonthSource& source, const std::string& start, const std::s
                 line("50" + cnpj + ieField + yyyymmdd(v.day) + alpha(text("uf"), 2) + digitsField(std::to_string(v.model), 2) +
                      alpha(v.series, 3) + digitsField(std::to_string(n), 6) + std::string(4, '0') + "P" +
                      std::string(13 * 5, '0') + "0000" + "4");
+        }
+    // The notes' IPI totals (record 51), one per note and CFOP of a note with IPI: the
+    // participant, the day, its state, series and number, the operation's value, the IPI, what is
+    // exempt or not taxed (IPI situations 01 to 04 and 51 to 54) and the other values (any other
+    // situation, and the part of a taxed item's value beyond its base and IPI); a cancelled note
+    // with situation S and no amounts.
+    if (wanted(groups, "51"))
+        for (const Document* d : docs) {
+            bool ipi = false;
+            for (const Item& it : d->items)
+                ipi = ipi || it.vIPI > Currency() || it.vBCIPI > Currency();
+            if (!ipi && d->vIPI == Currency())
+                continue;
+            const std::string head51 = partyDocument(*d) + partyIe(*d) + yyyymmdd(d->ownIssue ? d->issued : d->movement) +
+                                       alpha(d->party.uf, 2) + alpha(d->series, 3) + digitsField(std::to_string(d->number), 6);
+            struct Totals {
+                Currency value, ipi, exempt, other;
+            };
+            std::map<std::string, Totals> byCfop;
+            for (const Item& it : d->items) {
+                Totals& t = byCfop[it.cfop];
+                if (d->cancelled)
+                    continue;
+                const Currency value = it.operation();
+                t.value += value;
+                t.ipi += it.vIPI;
+                const std::string situation = it.cstIpi.size() >= 2 ? it.cstIpi.substr(it.cstIpi.size() - 2) : it.cstIpi;
+                const bool exempt = (situation >= "01" && situation <= "04") || (situation >= "51" && situation <= "54");
+                if (it.vIPI > Currency() || it.vBCIPI > Currency()) {
+                    const Currency beyond = value - it.vBCIPI - it.vIPI;
+                    if (beyond > Currency())
+                        t.other += beyond;
+                } else if (exempt) {
+                    t.exempt += value;
+                } else {
+                    t.other += value;
+                }
+            }
+            for (const auto& [cfop, t] : byCfop)
+                line("51" + head51 + digitsField(cfop, 4) + amountField(t.value, 2, 13) + amountField(t.ipi, 2, 13) +
+                     amountField(t.exempt, 2, 13) + amountField(t.other, 2, 13) + std::string(20, ' ') + (d->cancelled ? "S" : "N"));
         }
     if (wanted(groups, "53"))
         for (const Document* d : docs) {
