@@ -1326,6 +1326,75 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
     EXPECT_DOUBLE_EQ(number(*session, "valorAbertura"), 50.0);
 }
 
+// A cash packet needs the rights of the rows it writes, as they are written online: a clerk
+// without the records' insert right, whose movements the movements' route refuses, sends no
+// packet with movements or sales (refused whole with the reason, nothing stored); its own
+// session alone goes through, as its opening online does; a clerk with the right sends them. A
+// movement the packet names as stored online that the server no longer has is not written again,
+// and the answer says so.
+TEST_F(DireitosDasTabelas, ACashPacketNeedsTheRightsOfTheRowsItWritesAndSaysWhatItLeavesOut)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    const Credentials none = server_->addUser(c1, "sem.direitos@demo.local", "Sem direitos");
+    const Credentials seller = server_->addUser(c1, "vendedor@demo.local", "Vendedor");
+    grantForm(seller, "Registro", true, true, false, false);
+    const std::string route = "SincronizarFechamentoCaixaOffline/" + c1_;
+    auto packet = [&](std::int64_t user, std::int64_t local, Json moves, Json items = Json::array()) {
+        return Json{{"refCliente", c1}, {"referenciaLocal", local}, {"referenciaServidor", 0}, {"usuarioRef", user},
+                    {"numeroCaixa", "07"}, {"numeroMaquina", "PDV-7"}, {"aberto", "S"},
+                    {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
+                    {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"valorAbertura", 0},
+                    {"itensJson", items.dump()}, {"movimentosJson", moves.dump()}}
+            .dump();
+    };
+    auto moves = [](std::int64_t user, std::int64_t first, int count) {
+        Json a = Json::array();
+        for (int k = 0; k < count; ++k)
+            a.push_back({{"ReferenciaLocal", first + k}, {"Descricao", "Suprimento"}, {"Valor", 1.0}, {"Caixa_NFCe", "07"},
+                         {"Usuario_Ref", user}, {"DataCadastro", "2026-03-10T10:00:00.000-03:00"}});
+        return a;
+    };
+    const Json sale = Json::array({{{"ReferenciaLocal", 1000000001}, {"ReferenciaLogin", 78}, {"ReferenciaLocalRegistro", 1000000090}}});
+    const std::int64_t noneRow = userRow(c1, none.userEmail), sellerRow = userRow(c1, seller.userEmail);
+    const std::string movement = R"({"descricao":"Suprimento","valor":1,"caixa_NFCe":"07","usuario_Ref":)" + std::to_string(noneRow) + "}";
+    expectRefused(none, "PUT", "RegistroCaixa/1/" + std::to_string(noneRow), movement);
+
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const std::vector<Case> refused = {
+        {"movements kept offline", packet(noneRow, 4, moves(noneRow, 1000000001, 300))},
+        {"movements named as stored online", packet(noneRow, 4, moves(noneRow, 1, 300))},
+        {"a sale of its session", packet(noneRow, 4, Json::array(), sale)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string why = expectRefused(none, "POST", route, c.body);
+        EXPECT_NE(why.find("\"erro\""), std::string::npos) << why;   // the point of sale's queue keeps the reason
+        EXPECT_NE(why.find("peça a liberação ao administrador"), std::string::npos) << why;
+    }
+    EXPECT_TRUE(liveRows(server_->records(), c1, dictionaryTable("FechamentoCaixa"), {equalsInteger("usuario_Ref", noneRow)}).empty());
+    // Its own session alone, as it opens one online.
+    Answer own = as(none, "POST", "Adm", route, packet(noneRow, 5, Json::array()));
+    ASSERT_EQ(own.status, 200) << own.body;
+    EXPECT_FALSE(own.json().contains("mensagem")) << own.body;
+
+    // With the right: the movements kept offline are stored; one named as stored online that the
+    // server does not have is left out, named in the answer.
+    Answer sent = as(seller, "POST", "Adm", route, packet(sellerRow, 6, moves(sellerRow, 1000000101, 3)));
+    ASSERT_EQ(sent.status, 200) << sent.body;
+    EXPECT_FALSE(sent.json().contains("mensagem")) << sent.body;
+    EXPECT_EQ(liveRows(server_->records(), c1, *findTableById(104), {equalsInteger("usuario_Ref", sellerRow)}).size(), 3u);
+    Json gone = moves(sellerRow, 1000000101, 3);
+    gone.push_back({{"ReferenciaLocal", 987654}, {"Descricao", "Sangria antiga"}, {"Valor", -2.0}, {"Caixa_NFCe", "07"},
+                    {"Usuario_Ref", sellerRow}, {"DataCadastro", "2026-03-10T10:30:00.000-03:00"}});
+    Answer left = as(seller, "POST", "Adm", route, packet(sellerRow, 6, gone));
+    ASSERT_EQ(left.status, 200) << left.body;
+    EXPECT_NE(left.json().value("mensagem", "").find("movimento 987654 (Sangria antiga)"), std::string::npos) << left.body;
+    EXPECT_EQ(liveRows(server_->records(), c1, *findTableById(104), {equalsInteger("usuario_Ref", sellerRow)}).size(), 3u);
+}
+
 // Users made on the users screen log in later, in the other order ("dois" first): each is known by
 // its user record's key everywhere (its cash sessions, its messages, its cash packets), and rows a
 // server of an earlier version stored under its own numbers keep naming the same users.
