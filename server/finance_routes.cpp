@@ -639,9 +639,37 @@ Reply findCash(RequestContext& ctx)
     // names by its first installment), by kind. Only money that moved counts: an installment
     // not executed (a bill saved while the drawer was open, a return's amount still owed, a sale
     // on credit) left no money in the drawer and took none out.
+    // A sum an amount cannot hold (rows kept before the records' sums were held within the
+    // limit) is not shown: the row gives it no value and says why.
+    struct Sum {
+        Currency total;
+        bool over = false;
+        void add(const Json& row)
+        {
+            if (over)
+                return;
+            try {
+                total += money(row, "valor");
+            } catch (const CurrencyOverflow&) {
+                over = true;
+            }
+        }
+        void add(const Sum& other)
+        {
+            if (over || other.over) {
+                over = true;
+                return;
+            }
+            try {
+                total += other.total;
+            } catch (const CurrencyOverflow&) {
+                over = true;
+            }
+        }
+    };
     struct Sale {
         std::string kind;
-        Currency total;
+        Sum total;
     };
     std::map<std::int64_t, Sale> sales;
     for (const Json& r : liveRows(ctx, "registro")) {
@@ -656,16 +684,16 @@ Reply findCash(RequestContext& ctx)
         Sale& sale = sales[first];
         if (sale.kind.empty())
             sale.kind = qv::trim(textNoCase(r, "tipoRegistro"));
-        sale.total += money(r, "valor");
+        sale.total.add(r);
     }
-    std::map<std::int64_t, std::map<std::string, Currency>> byKind;
+    std::map<std::int64_t, std::map<std::string, Sum>> byKind;
     std::set<std::pair<std::int64_t, std::int64_t>> counted;
     for (const Json& item : liveRows(ctx, "FechamentoCaixa_Itens")) {
         const std::int64_t session = integer(item, "fechamentoCaixa_Ref"), sale = integer(item, "cpr_Ref");
         auto found = sales.find(sale);
         if (found == sales.end() || !counted.insert({session, sale}).second)
             continue;
-        byKind[session][found->second.kind] += found->second.total;
+        byKind[session][found->second.kind].add(found->second.total);
     }
     std::vector<CashMovement> movements;
     for (const Json& m : liveRows(ctx, "Registro_Caixa"))
@@ -702,7 +730,11 @@ Reply findCash(RequestContext& ctx)
         for (const auto& [kind, total] : kinds->second) {
             Json row = s;
             row["tipoRegistro"] = kind;
-            row["totalTipo"] = total.toDouble();
+            row["totalTipo"] = total.over ? Json(nullptr) : Json(total.total.toDouble());
+            if (total.over)
+                row["mensagem"] = "Valor acima do limite aceito, não mostrado: as vendas do tipo " + kind + " do caixa " +
+                                  std::to_string(integer(s, "referencia")) +
+                                  " somam mais que 900.000.000.000.000,00. Corrija os valores dos registros que passam do limite";
             if (!first) {
                 row["suprimento"] = 0;
                 row["sangria"] = 0;

@@ -4,6 +4,7 @@
 #include "json_member.h"
 #include "json_text.h"
 #include "currency.h"
+#include "record_sums.h"
 #include "row_access.h"
 
 #include <algorithm>
@@ -785,6 +786,7 @@ RecordStore::RecordStore(const std::filesystem::path& file) : file_(file), db_(o
     db_.execute("CREATE TABLE IF NOT EXISTS log_images ("
                 " company INTEGER NOT NULL, log_ref INTEGER NOT NULL, image TEXT NOT NULL,"
                 " PRIMARY KEY (company, log_ref))");
+    installRecordSums(db_);
 }
 
 nlohmann::json RecordStore::canonical(const TableInfo& table, const nlohmann::json& record) const
@@ -1183,6 +1185,7 @@ void RecordStore::checkValues(std::int32_t company, const TableInfo& table, cons
             throw RefusedValue(where() + " negativo: a quantidade de um item não pode ser menor que zero");
     }
     if (name == "registro_caixa") checkCashMovements(*this, company, table, row, stored);
+    if (name == "registro") checkRecordSums(db_, company, table, row, stored);
 }
 
 std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, const nlohmann::json& record)

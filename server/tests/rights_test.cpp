@@ -688,6 +688,98 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
         << listing.body;
 }
 
+// What the pages add up of a company's records stays within what an amount holds: after a paid
+// sale of 600.000.000.000.000,00, the save that would take the records of its kind past
+// 900.000.000.000.000,00 is refused through each save, naming the limit, and nothing is kept; a
+// payable of the same amount is of another kind and goes through; the start page and the cash
+// listing answer. Rows an older version kept past the limit are named by those pages, which go on
+// answering the rest.
+TEST_F(DireitosDasRotas, SumsPastTheLimitAreRefusedWhenSavedAndThePagesNameWhatTheyCannotShow)
+{
+    const double big = 600000000000000.0;
+    const std::string admin = std::to_string(demo_.userRef);
+    ASSERT_EQ(call("PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + admin + "/" + c1_ + "/XXX", "{}").status, 200);
+    auto sale = [&](const std::string& key, double value) {
+        Json s = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
+        s["listaClassregistro"] = Json::array({{{"referencia", 0}, {"numeroParcela", 1}, {"valor", value}, {"valorTotal", value},
+                                                {"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"executado", "Sim"},
+                                                {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+        return s;
+    };
+    ASSERT_EQ(put("RegistroCompleto", sale("grande-1", big)).status, 200);
+    ASSERT_EQ(put("RegistroCompleto", sale("pequena", 10)).status, 200);
+    std::int64_t smallRef = 0;
+    for (const Json& row : liveRows(server_->records(), demo_.companyRef, *findTable("registro"), {}))
+        if (number(row, "valor") == 10) smallRef = integer(row, "referencia");
+    ASSERT_GT(smallRef, 0);
+    Answer payable = put("registro", {{"tipoRegistro", "D"}, {"valor", big}, {"valorTotal", big}, {"vencimento", "2026-12-17T00:00:00.000Z"}});
+    ASSERT_EQ(payable.status, 200) << payable.body;
+    const std::int64_t payableRef =
+        std::stoll(payable.json().get<std::string>().substr(payable.json().get<std::string>().find(':') + 1));
+
+    const Json offline = {{"idLocal", "1000000070"}, {"refCliente", demo_.companyRef}, {"referenciaLogin", 77},
+                          {"registroCompletoJson", sale("offline-grande", big).dump()}, {"dataEmissao", "2026-03-10T10:00:00.000Z"}};
+    struct Save {
+        const char* what;
+        const char* method;
+        std::string path;
+        std::string body;
+    };
+    const std::vector<Save> saves = {
+        {"a second paid sale", "PUT", "RegistroCompleto", sale("grande-2", big).dump()},
+        {"a record", "PUT", "registro", Json{{"tipoRegistro", "C"}, {"valor", big}, {"valorTotal", big}}.dump()},
+        {"a record with no kind (a receivable)", "PUT", "registro", Json{{"valorTotal", big}}.dump()},
+        {"an edit that raises a record", "POST", "registro", Json{{"referencia", smallRef}, {"valor", big}}.dump()},
+        {"a payable turned into a receivable", "POST", "registro", Json{{"referencia", payableRef}, {"tipoRegistro", "C"}}.dump()},
+        {"a sale kept offline", "PUT", "ImportarRegistroOffline", offline.dump()},
+    };
+    for (const Save& v : saves) {
+        SCOPED_TRACE(v.what);
+        const std::string why = expectRefused(demo_, v.method, v.path, v.body, 400);
+        EXPECT_NE(why.find("somariam mais que 900.000.000.000.000,00"), std::string::npos) << why.substr(0, 300);
+    }
+    // Lowering a record stays possible.
+    EXPECT_EQ(post("registro", {{"referencia", smallRef}, {"valor", 5}, {"valorTotal", 5}}).status, 200);
+    auto dashboard = [&] {
+        Answer a = get("dashboard/");
+        EXPECT_EQ(a.status, 200) << a.body.substr(0, 300);
+        std::map<std::string, Json> by;
+        if (a.status == 200)
+            for (const Json& row : a.json()) by[row.at("descricao").get<std::string>()] = row.at("valor");
+        return by;
+    };
+    auto byKey = dashboard();
+    EXPECT_DOUBLE_EQ(byKey["lblTotVenda"].get<double>(), big + 5);
+    EXPECT_DOUBLE_EQ(byKey["lblTotalContaPagar"].get<double>(), big);
+    Answer listing = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
+    ASSERT_EQ(listing.status, 200) << listing.body.substr(0, 300);
+    EXPECT_DOUBLE_EQ(listing.json().at(0).at("totalTipo").get<double>(), big + 5);
+
+    // A record an older version kept past the limit (raised behind the store's checks): the pages
+    // answer, leave out the sums they cannot make and name them.
+    server_->records().withDatabase([&](SqliteDatabase& db) {
+        auto st = db.prepare("UPDATE records SET data = json_set(data, '$.valor', 600000000000000.0, '$.valorTotal', 600000000000000.0)"
+                             " WHERE company = ? AND table_id = ? AND ref = ?");
+        st.bindAll(demo_.companyRef, findTable("registro")->id, smallRef);
+        st.execute();
+    });
+    byKey = dashboard();
+    EXPECT_TRUE(byKey["lblTotVenda"].is_null());
+    EXPECT_DOUBLE_EQ(byKey["lblTotalContaPagar"].get<double>(), big);
+    bool named = false;
+    for (const auto& [key, value] : byKey)
+        named = named || (key.rfind("Valor acima do limite aceito, não mostrado: ", 0) == 0 && key.find("Valor Total de Vendas") != std::string::npos);
+    EXPECT_TRUE(named);
+    listing = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
+    ASSERT_EQ(listing.status, 200) << listing.body.substr(0, 300);
+    EXPECT_TRUE(listing.json().at(0).at("totalTipo").is_null()) << listing.body.substr(0, 300);
+    EXPECT_NE(listing.json().at(0).value("mensagem", "").find("Valor acima do limite aceito"), std::string::npos) << listing.body.substr(0, 300);
+    // Past the limit already: a sum may go down, never up; the other member's still may.
+    EXPECT_EQ(post("registro", {{"referencia", smallRef}, {"valor", 1}}).status, 200);
+    EXPECT_NE(expectRefused(demo_, "PUT", "registro", Json{{"valorTotal", 1}}.dump(), 400).find("somariam"), std::string::npos);
+    EXPECT_EQ(put("registro", {{"valor", 1}}).status, 200);
+}
+
 TEST_F(DireitosDasRotas, AResetChangesOneUserOfOneCompanyAndCallsWithoutAProofLockNobodyOut)
 {
     // The same e-mail is a user of two companies.
