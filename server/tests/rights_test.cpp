@@ -780,6 +780,48 @@ TEST_F(DireitosDasRotas, SumsPastTheLimitAreRefusedWhenSavedAndThePagesNameWhatT
     EXPECT_EQ(put("registro", {{"valor", 1}}).status, 200);
 }
 
+// A login refused says why to whom proves the password the user had: the administrator changed
+// it, or deleted the user. Anyone else, a wrong password or an unknown login, reads the same
+// refusal, so that nobody learns from it which users there are.
+TEST_F(DireitosDasRotas, ALoginWithThePasswordAUserHadIsToldItChangedOrTheUserWasDeleted)
+{
+    const ServiceAccount svc = server_->serviceAccount();
+    auto login = [&](const std::string& email, const std::string& password) {
+        httplib::Client cli(server_->host(), server_->port());
+        cli.set_read_timeout(std::chrono::seconds(60));
+        cli.set_basic_auth(svc.user, svc.password);
+        httplib::Headers h{{"X-Prova-Senha", qv::base64Encode(password)}};
+        auto r = cli.Get("/api/Adm/Token/usuario=" + enc(email), h);
+        return r ? std::make_pair(r->status, r->body) : std::make_pair(0, std::string());
+    };
+    const Credentials changed = server_->addUser(demo_.companyRef, "trocada@demo.local", "Senha trocada");
+    const Credentials deleted = server_->addUser(demo_.companyRef, "excluido@demo.local", "Excluido");
+    for (const Credentials* c : {&changed, &deleted}) ASSERT_EQ(login(c->userEmail, c->userPassword).first, 200);
+    const std::int64_t changedRow = userRow(demo_.companyRef, changed.userEmail);
+    const std::int64_t deletedRow = userRow(demo_.companyRef, deleted.userEmail);
+    ASSERT_EQ(post("Usuario", {{"referencia", changedRow}, {"senha", "outra-senha"}}).status, 200);
+    ASSERT_EQ(call("DELETE", "Adm", "Usuario/" + std::to_string(deletedRow) + "/" + c1_, "").status, 200);
+
+    struct Case {
+        const char* what;
+        std::string email, password, said;
+    };
+    const std::vector<Case> cases = {
+        {"the password it had", changed.userEmail, changed.userPassword, "A senha deste usuário foi alterada"},
+        {"a deleted user's password", deleted.userEmail, deleted.userPassword, "Usuário excluído"},
+        {"a wrong password", changed.userEmail, "nao-e-esta", "Usuário ou senha inválidos"},
+        {"a wrong password of a deleted user", deleted.userEmail, "nao-e-esta", "Usuário ou senha inválidos"},
+        {"an unknown login", "ninguem@demo.local", "qualquer", "Usuário ou senha inválidos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [status, body] = login(c.email, c.password);
+        EXPECT_EQ(status, 403) << body;
+        EXPECT_EQ(Json::parse(body).value("error", "").rfind(c.said, 0), 0u) << body;
+    }
+    EXPECT_EQ(login(changed.userEmail, "outra-senha").first, 200);
+}
+
 TEST_F(DireitosDasRotas, AResetChangesOneUserOfOneCompanyAndCallsWithoutAProofLockNobodyOut)
 {
     // The same e-mail is a user of two companies.

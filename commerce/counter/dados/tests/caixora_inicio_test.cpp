@@ -225,8 +225,8 @@ TEST_F(CaixoraInicio, OCnpjDigitadoEmMinhaEmpresaNaoMudaQuemEntra)
 // An operator the administrator deletes, or gives a new password, while the server answers: the
 // till still asks the server (its availability ping, refused, is an answer), the company picked
 // again and the program started again with the old password are refused with the server's
-// reason, and the local copy, refused once, lets the operator in no more, not even with the
-// server away.
+// reason (the user deleted, the password changed), and the local copy, refused once, lets the
+// operator in no more, not even with the server away.
 TEST_F(CaixoraInicio, UmOperadorExcluidoOuComSenhaNovaNaoEntraPelaCopiaLocal)
 {
     struct Caso {
@@ -276,7 +276,8 @@ TEST_F(CaixoraInicio, UmOperadorExcluidoOuComSenhaNovaNaoEntraPelaCopiaLocal)
             tentar(email, senha);
         }
         QApplication::processEvents();
-        EXPECT_NE(qv::toLowerAscii(mensagens()).find("senha inv"), std::string::npos) << mensagens();
+        EXPECT_NE(mensagens().find(k.excluir ? "Usuário excluído" : "A senha deste usuário foi alterada"), std::string::npos)
+            << mensagens();
         EXPECT_TRUE(frmLogin->isVisible());
         EXPECT_FALSE(frmPrincipal && frmPrincipal->isVisible());
 
