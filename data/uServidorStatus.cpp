@@ -43,8 +43,9 @@ void LimparCachePing()
 }
 
 bool ExecutarPingServidor(std::int32_t Referencia, const std::string& BaseUrl, const std::string& Usuario,
-                          const std::string& Senha, std::string& Mensagem)
+                          const std::string& Senha, std::string& Mensagem, bool* CredenciaisRecusadas)
 {
+    if (CredenciaisRecusadas) *CredenciaisRecusadas = false;
     int limite;
     {
         std::lock_guard<std::mutex> g(trava);
@@ -74,6 +75,13 @@ bool ExecutarPingServidor(std::int32_t Referencia, const std::string& BaseUrl, c
     if (sem.size() >= 2 && sem.front() == '"' && sem.back() == '"') sem = qv::trim(sem.substr(1, sem.size() - 2));
     if (r.Sucesso2xx() && minusculas(sem) == "ok") {
         Mensagem.clear();
+        return true;
+    }
+    if (r.Status == 401 || r.Status == 403) {
+        // The server answers, refusing who asks (a user deleted, a password changed, a session
+        // ended): not a server that is down, so nothing goes on from the local copy.
+        if (CredenciaisRecusadas) *CredenciaisRecusadas = true;
+        Mensagem = !texto.empty() ? r.Corpo : "HTTP " + std::to_string(r.Status);
         return true;
     }
     if (!texto.empty()) Mensagem = r.Corpo;
@@ -111,13 +119,13 @@ void VerificarStatusServidor(std::int32_t Referencia, const std::string& /*BaseU
         int pausa = pausaRepeticao;
         g.unlock();
         std::string msg;
-        novo.Online = ExecutarPingServidor(Referencia, alvo, usuario, senha, msg);
+        novo.Online = ExecutarPingServidor(Referencia, alvo, usuario, senha, msg, &novo.CredenciaisRecusadas);
         novo.Mensagem = msg;
         if (!novo.Online && msg.find("12152") != std::string::npos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
             std::string msg2;
-            novo.Online = ExecutarPingServidor(Referencia, alvo, usuario, senha, msg2);
-            novo.Mensagem = novo.Online ? std::string() : msg + " | Repeticao: " + msg2;
+            novo.Online = ExecutarPingServidor(Referencia, alvo, usuario, senha, msg2, &novo.CredenciaisRecusadas);
+            novo.Mensagem = novo.Online ? msg2 : msg + " | Repeticao: " + msg2;
         }
         novo.UltimaVerificacao = qv::now();
         g.lock();

@@ -258,6 +258,17 @@ Reply synchroniseSession(RequestContext& ctx)
             if (integer(m, "ReferenciaLocal") >= kFirstLocalReference && integer(m, "Usuario_Ref") != caller)
                 throw OtherCashier(integer(m, "Usuario_Ref"));
 
+        // A packet needs the rights of the rows it writes, as they are written online: the
+        // cashier's own session as its opening and closing (any user, its own), its movements and
+        // the links of its sales as the movements' route and the sales' import (the records'
+        // insert right). Refused whole: nothing of it is written.
+        const Callers recordsInsert = Callers::form("Registro", Right::Insert);
+        if ((!movements.empty() || !items.empty()) && !ctx.server.holdsRight(ctx.principal, "Registro", Right::Insert)) {
+            const std::string why = "Usuário sem permissão para gravar os movimentos e as vendas de um fechamento de caixa (" +
+                                    recordsInsert.describe() + "): peça a liberação ao administrador";
+            return Reply::json(Json{{"erro", why}, {"error", why}}, 403);
+        }
+
         RecordStore& store = ctx.server.records();
         const Author author = ctx.author();
         const TableInfo& sessions = dictionaryTable("FechamentoCaixa");
@@ -269,7 +280,9 @@ Reply synchroniseSession(RequestContext& ctx)
             return row.has_value();
         };
         std::int64_t ref = 0;
+        std::vector<std::string> notTaken;   // what of the packet was not written, and why
         store.batch([&] {
+            notTaken.clear();
             ensureLinkTable(store);
             const std::string key = machine + "|" + std::to_string(localRef) + "|" + opening.value_or("");
             if (serverRef > 0 && ownedByCaller(sessions, serverRef))
@@ -302,8 +315,15 @@ Reply synchroniseSession(RequestContext& ctx)
             }
             for (const Json& m : movements) {
                 const std::int64_t local = integer(m, "ReferenciaLocal");
-                if (local < kFirstLocalReference)
-                    continue;   // stored online: the server has it already
+                if (local < kFirstLocalReference) {
+                    // Stored online: the server has it already, unless it was deleted since.
+                    if (!liveRows(store, company, cash, {equalsInteger("referencia", local)}).empty())
+                        ownedByCaller(cash, local);
+                    else
+                        notTaken.push_back("movimento " + std::to_string(local) + " (" + textNoCase(m, "Descricao") +
+                                           ") não existe mais no servidor: foi excluído depois de gravado, e não é gravado de novo");
+                    continue;
+                }
                 const std::string movementKey = machine + "|" + std::to_string(local);
                 Json mv{{"descricao", textNoCase(m, "Descricao")},
                         {"valor", m.at("Valor")},
@@ -322,8 +342,11 @@ Reply synchroniseSession(RequestContext& ctx)
             for (const Json& i : items) {
                 const std::int64_t login = integer(i, "ReferenciaLogin");
                 const std::int64_t local = integer(i, "ReferenciaLocalRegistro");
-                if (local <= 0)
+                if (local <= 0) {
+                    notTaken.push_back("venda " + std::to_string(integer(i, "ReferenciaLocal")) +
+                                       " do caixa sem a referência local do registro: não é vinculada ao caixa");
                     continue;
+                }
                 if (auto sale = saleOf(store, company, login, local)) {
                     // Only the cashier's own sales join its session.
                     if (auto other = otherCashierOf(store, company, *sale, caller))
@@ -341,7 +364,14 @@ Reply synchroniseSession(RequestContext& ctx)
             if (open == "N")
                 keepSessionPayments(store, company, ref);
         });
-        return Reply::json(Json{{"referencia", ref}});
+        Json answer{{"referencia", ref}};
+        if (!notTaken.empty()) {
+            std::string text = "Fechamento de caixa gravado; não gravados: ";
+            for (std::size_t k = 0; k < notTaken.size(); ++k)
+                text += (k ? "; " : "") + notTaken[k];
+            answer["mensagem"] = text + ".";
+        }
+        return Reply::json(answer);
     } catch (const OtherCashier& e) {
         return Reply::json(Json{{"erro", e.what()}, {"error", e.what()}}, 403);
     } catch (const PacketError& e) {

@@ -59,6 +59,9 @@ bool validDay(const std::string& v)
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// The answer's row that names the totals not shown starts so.
+const char* const kNotShown = "Valor acima do limite aceito, não mostrado: ";
+
 Currency money(const Json* m)
 {
     if (!m)
@@ -99,6 +102,27 @@ struct Period {
         if (to && *day > *to)
             return false;
         return true;
+    }
+};
+
+// A total of the page. One that an amount cannot hold (rows kept before the records' sums were
+// held within the limit) is not shown: the answer gives it no value and names it.
+struct Total {
+    Currency sum;
+    bool over = false;
+    void add(const std::optional<Currency>& value)
+    {
+        if (over)
+            return;
+        if (!value) {
+            over = true;
+            return;
+        }
+        try {
+            sum += *value;
+        } catch (const CurrencyOverflow&) {
+            over = true;
+        }
     }
 };
 
@@ -147,7 +171,7 @@ Reply dashboard(RequestContext& ctx)
         q.conditions.push_back(std::move(within));
     }
 
-    Currency receivable, receivableOpen, payable, payableOpen, sales, salesOpen;
+    Total receivable, receivableOpen, payable, payableOpen, sales, salesOpen;
     std::set<std::int64_t> saleRecords;
     // Only the members the sums look at are taken from each row (its document is not built).
     enum { Status, Kind, Model, Executed, Value, MovesMoney, Due, Emission, Date, Parcel, Reference };
@@ -170,25 +194,30 @@ Reply dashboard(RequestContext& ctx)
         if (model.empty())
             model = "IT";
         const bool open = qv::toLowerAscii(trimmed(text(Executed))) != "sim";
-        const Currency value = money(row.get(Value));
+        std::optional<Currency> value;
+        try {
+            value = money(row.get(Value));
+        } catch (const CurrencyOverflow&) {
+            value.reset();   // beyond what an amount holds: the totals it goes into are not shown
+        }
         const std::string movesMoney = qv::toLowerAscii(trimmed(text(MovesMoney)));
         const bool financial = model != "TR" && model != "PD" && movesMoney.rfind("n", 0) != 0;
 
         if (financial && (kind == "C" || kind == "D") && period.contains(isoDay(text(Due)))) {
-            Currency& total = kind == "C" ? receivable : payable;
-            Currency& totalOpen = kind == "C" ? receivableOpen : payableOpen;
-            total = total + value;
+            Total& total = kind == "C" ? receivable : payable;
+            Total& totalOpen = kind == "C" ? receivableOpen : payableOpen;
+            total.add(value);
             if (open)
-                totalOpen = totalOpen + value;
+                totalOpen.add(value);
         }
         // The emission date: field "Data", member "dataCadastro".
         std::string emission = text(Emission);
         if (emission.empty())
             emission = text(Date);
         if (kind == "C" && model == "IT" && period.contains(isoDay(emission))) {
-            sales = sales + value;
+            sales.add(value);
             if (open)
-                salesOpen = salesOpen + value;
+                salesOpen.add(value);
             const Json* parcel = row.get(Parcel);
             std::int64_t record = parcel && parcel->is_number_integer() ? parcel->get<std::int64_t>() : 0;
             // A row without its record number counts as a record of its own.
@@ -197,19 +226,37 @@ Reply dashboard(RequestContext& ctx)
         }
     }
 
-    const std::vector<std::pair<std::string, double>> totals{
-        {"lblTotalContaReceberAberto", receivableOpen.toDouble()},
-        {"lblTotalContaPagarAberto", payableOpen.toDouble()},
-        {"lblTotalContaReceber", receivable.toDouble()},
-        {"lblTotalContaPagar", payable.toDouble()},
-        {"lblTotVenda", sales.toDouble()},
-        {"lblQuantidadeVendas", static_cast<double>(saleRecords.size())},
-        {"lblTotVendasAberto", salesOpen.toDouble()},
+    struct Shown {
+        const char* key;
+        const char* name;   // as the page shows it
+        const Total* total;
+    };
+    const Shown shown[] = {
+        {"lblTotalContaReceberAberto", "Total Contas a Receber em Aberto", &receivableOpen},
+        {"lblTotalContaPagarAberto", "Total Contas a Pagar em Aberto", &payableOpen},
+        {"lblTotalContaReceber", "Total Contas a Receber", &receivable},
+        {"lblTotalContaPagar", "Total Contas a Pagar", &payable},
+        {"lblTotVenda", "Valor Total de Vendas", &sales},
+        {"lblQuantidadeVendas", "", nullptr},
+        {"lblTotVendasAberto", "Valor Total Vendas em Aberto", &salesOpen},
     };
     Json rows = Json::array();
     std::int64_t ref = 0;
-    for (const auto& [key, value] : totals)
-        rows.push_back(Json{{"referencia", ++ref}, {"descricao", key}, {"valor", value}});
+    std::string notShown;
+    for (const Shown& s : shown) {
+        Json value = s.total ? Json(s.total->sum.toDouble()) : Json(static_cast<double>(saleRecords.size()));
+        if (s.total && s.total->over) {
+            value = nullptr;
+            notShown += std::string(notShown.empty() ? "" : ", ") + s.name;
+        }
+        rows.push_back(Json{{"referencia", ++ref}, {"descricao", s.key}, {"valor", value}});
+    }
+    if (!notShown.empty())
+        rows.push_back(Json{{"referencia", ++ref},
+                            {"descricao", std::string(kNotShown) + notShown +
+                                              ": os registros do período somam mais que 900.000.000.000.000,00. Corrija os "
+                                              "valores dos registros que passam do limite"},
+                            {"valor", nullptr}});
     return Reply::json(rows);
 }
 

@@ -10,7 +10,10 @@
 // [{"referencia":n,"descricao":"<key>","valor":<sum>}] with the keys lblTotalContaReceberAberto,
 // lblTotalContaPagarAberto, lblTotalContaReceber, lblTotalContaPagar, lblTotVenda,
 // lblQuantidadeVendas (distinct records, "parcela_Ref") and lblTotVendasAberto. Sums are of
-// "valorTotal", added exactly in hundredths of a cent.
+// "valorTotal", added exactly in hundredths of a cent. A total an amount cannot hold (rows kept
+// before the records' sums were held within 900.000.000.000.000,00) is answered with a null
+// value, and one more row, whose "descricao" begins "Valor acima do limite aceito, não mostrado: ",
+// names those totals.
 #pragma once
 
 #include "server.h"

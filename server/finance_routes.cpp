@@ -632,8 +632,25 @@ bool sessionIsOpen(RecordStore& store, std::int32_t company, std::int64_t sessio
 // The takings of each session, by way ("C" in, "D" out): the payments it counted and those of the
 // sales it takes. While a session is open a payment counts as long as it stands (the installment
 // live and executed: a payment undone, a sale deleted, leave it); once closed, as it was counted.
-std::map<std::int64_t, std::map<std::string, Currency>> sessionTakings(RecordStore& store, std::int32_t company,
-                                                                       const std::vector<Json>& sessions)
+// A session's takings of one way. A sum an amount cannot hold (rows kept before the records' sums
+// were held within the limit) is not shown: the row gives it no value and says why.
+struct Takings {
+    Currency total;
+    bool over = false;
+    void add(Currency amount)
+    {
+        if (over)
+            return;
+        try {
+            total += amount;
+        } catch (const CurrencyOverflow&) {
+            over = true;
+        }
+    }
+};
+
+std::map<std::int64_t, std::map<std::string, Takings>> sessionTakings(RecordStore& store, std::int32_t company,
+                                                                      const std::vector<Json>& sessions)
 {
     struct Row {
         std::int64_t session, sale, installment;
@@ -660,7 +677,7 @@ std::map<std::int64_t, std::map<std::string, Currency>> sessionTakings(RecordSto
     }
     std::set<std::int64_t> standing;   // installments live and executed now (read when an open session needs them)
     bool standingRead = false;
-    std::map<std::int64_t, std::map<std::string, Currency>> out;
+    std::map<std::int64_t, std::map<std::string, Takings>> out;
     for (const Row& r : rows) {
         std::int64_t session = r.session;
         if (session <= 0) {
@@ -682,7 +699,7 @@ std::map<std::int64_t, std::map<std::string, Currency>> sessionTakings(RecordSto
             if (!standing.count(r.installment))
                 continue;
         }
-        out[session][r.kind] += r.amount;
+        out[session][r.kind].add(r.amount);
     }
     return out;
 }
@@ -827,7 +844,11 @@ Reply findCash(RequestContext& ctx)
         for (const auto& [kind, total] : kinds->second) {
             Json row = s;
             row["tipoRegistro"] = kind;
-            row["totalTipo"] = total.toDouble();
+            row["totalTipo"] = total.over ? Json(nullptr) : Json(total.total.toDouble());
+            if (total.over)
+                row["mensagem"] = "Valor acima do limite aceito, não mostrado: as vendas do tipo " + kind + " do caixa " +
+                                  std::to_string(integer(s, "referencia")) +
+                                  " somam mais que 900.000.000.000.000,00. Corrija os valores dos registros que passam do limite";
             if (!first) {
                 row["suprimento"] = 0;
                 row["sangria"] = 0;

@@ -75,6 +75,10 @@ namespace {
 
 // Marks an injected answer (a test's fault) that goes out exactly as written.
 constexpr const char* kExactAnswerHeader = "X-Resposta-Injetada";
+// Credentials the server no longer takes: what ended them and what to do.
+constexpr const char* kCredenciaisRecusadas =
+    "Credenciais inválidas: a sessão terminou (senha alterada, usuário excluído ou inativo, ou muito tempo sem uso)."
+    " Entre de novo no sistema com seu e-mail e senha";
 
 
 // Bodies up to this size are read even when the request is refused on its headers.
@@ -927,7 +931,7 @@ void Server::start()
             // challenge); a large one is never read.
             if (largeBody) {
                 res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
-                refuseAndClose(401, "Credenciais inválidas");
+                refuseAndClose(401, kCredenciaisRecusadas);
                 return httplib::Server::HandlerResponse::Handled;
             }
             return proceed();
@@ -1142,7 +1146,7 @@ std::optional<Reply> Server::refusedOnHeaders(const httplib::Request& req, const
     if (callers->kind == Callers::Kind::ServerOnly)
         return Reply::error(403, "Os registros de " + name + " são gravados somente pelo servidor: faça a operação pela tela que a executa");
     if (!principal.serviceAccount && !activeUser(principal))
-        return Reply::error(401, "Credenciais inválidas");
+        return Reply::error(401, kCredenciaisRecusadas);
     // A write whose right the body decides (an insert or an update) needs one of the two here;
     // handle() checks the one the body asks once it is read.
     Callers asked = *callers;
@@ -1343,7 +1347,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
         if (!principal) {
             res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
-            send(Reply::error(401, "Credenciais inválidas"));
+            send(Reply::error(401, kCredenciaisRecusadas));
             return;
         }
         // The store's writer takes this caller's work in its own turn among the callers waiting.

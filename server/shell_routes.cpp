@@ -258,6 +258,35 @@ public:
         return true;
     }
 
+    // Why a login that proves a password the user had may no longer enter: the password the
+    // administrator changed, or the user deleted. Told only to whom proves that password (to
+    // anyone else a login refused reads the same whatever the reason); nothing otherwise.
+    std::optional<std::string> endedLogin(const std::string& login, const std::string& proof, std::optional<std::int64_t> onlyCompany)
+    {
+        const std::string digest = passwordDigest(proof);
+        const TableInfo* users = findTable("usuario");
+        for (const CompanyEntry& c : server_.settings().companies()) {
+            if (onlyCompany && *onlyCompany != c.ref) continue;
+            if (userByLogin(c.ref, login)) {
+                std::lock_guard g(mutex_);
+                auto it = earlierPasswords_.find({c.ref, qv::toLowerAscii(trim(login))});
+                if (it != earlierPasswords_.end() && sameSecret(digest, it->second))
+                    return "A senha deste usuário foi alterada: entre com a nova senha (se não a tem, peça-a ao "
+                           "administrador da empresa)";
+                continue;
+            }
+            ReadQuery q;
+            q.deleted = true;
+            q.conditions.push_back(equalsText("login", trim(login)));
+            for (const std::string& stored : server_.records().read(c.ref, *users, q)) {
+                const Json row = Json::parse(stored, nullptr, false);
+                if (row.is_object() && sameSecret(digest, textNoCase(row, "senha")))
+                    return "Usuário excluído: este usuário não tem mais acesso ao sistema. Fale com o administrador da empresa";
+            }
+        }
+        return std::nullopt;
+    }
+
     Reply token(RequestContext& ctx)
     {
         auto f = ctx.filter(0);
@@ -328,11 +357,13 @@ public:
                 answer.push_back(row);
             }
         }
+        const std::optional<std::string> ended =
+            answer.empty() && proof && !proof->empty() ? endedLogin(login, *proof, onlyCompany) : std::nullopt;
         std::lock_guard g(mutex_);
         if (answer.empty()) {
             // Only a wrong proof counts: a call without one proves nothing and locks nobody out.
             if (proof && !proof->empty()) countFailure(key);
-            return noStore(Reply::error(403, "Usuário ou senha inválidos"));
+            return noStore(Reply::error(403, ended ? *ended : std::string("Usuário ou senha inválidos")));
         }
         failures_.erase(key);
         trusted_.insert(who + "|" + device);
@@ -494,9 +525,11 @@ public:
         // cannot take the end refuses the change, and again after it, for a login made meanwhile.
         std::optional<UserEntry> passwordOf;
         std::string keep;
+        bool newPassword = false;
         if (stored) {
             const Json* senha = member(body, "senha");
-            if (senha && senha->is_string() && senha->get<std::string>() != textNoCase(*stored, "senha"))
+            newPassword = senha && senha->is_string() && senha->get<std::string>() != textNoCase(*stored, "senha");
+            if (newPassword)
                 if ((passwordOf = server_.settings().userByEmail(ctx.principal.company, textNoCase(*stored, "login")))) {
                     if (equalsIgnoreCase(textNoCase(*stored, "login"), ctx.principal.userEmail)) keep = ctx.principal.tokenSha256;
                     if (!server_.settings().passwordChanged(passwordOf->ref, keep)) return Reply::error(503, kSessionsBusy);
@@ -504,6 +537,10 @@ public:
         }
         ctx.body = body.dump();
         Reply reply = server_.writeRecord(ctx, *findTable("usuario"), false);
+        if (newPassword && reply.status == 200) {
+            std::lock_guard g(mutex_);
+            earlierPasswords_[{ctx.principal.company, qv::toLowerAscii(trim(textNoCase(*stored, "login")))}] = textNoCase(*stored, "senha");
+        }
         if (passwordOf && reply.status == 200 && !server_.settings().passwordChanged(passwordOf->ref, keep))
             return Reply::error(503, "A senha foi alterada, mas uma sessão aberta no mesmo instante não pôde ser encerrada: o "
                                      "arquivo de sessões do servidor está ocupado por outro programa; grave a senha de novo em instantes");
@@ -779,6 +816,8 @@ public:
     std::int32_t nextLogin_ = 1;
     std::map<std::string, std::int32_t> devices_;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> lastUser_;
+    // The password digest each user had before its last change (company, lower-case login).
+    std::map<std::pair<std::int32_t, std::string>, std::string> earlierPasswords_;
 };
 
 } // namespace

@@ -30,6 +30,9 @@ public:
     // Records a successful login in the local login index; `Senha`, when not empty, is the
     // password the server accepted, kept (as a salted slow hash) for the offline check.
     virtual void RegistrarLoginBaseLocal(const std::string& Usuario, const std::string& Senha) = 0;
+    // The server refused the user (its credentials, or the user inactive): the password kept for
+    // the offline check goes, so that the local copy lets in nobody the server turned away.
+    virtual void EsquecerLoginBaseLocal(const std::string& Usuario) { (void)Usuario; }
     // Whether an offline login can be tried at all on this computer (the login screen says
     // "Login offline habilitado" only then).
     virtual bool Disponivel() const { return true; }

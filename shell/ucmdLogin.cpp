@@ -83,6 +83,21 @@ bool TCmdLogin::VerificaAcessoSistema(const std::string& Usuario, const std::str
 
 void TCmdLogin::TratarFalhaLogin()
 {
+    const int status = DmToken->StatusUltimaLeitura;
+    if (status >= 400 && status < 500) {
+        // The server answered and refused (a wrong or changed password, a user deleted, too many
+        // attempts): its reason stands, and the local copy, which may still hold the user and its
+        // old password, is not asked. A user refused forgets its offline password here.
+        if (status != 429) LoginOffline().EsquecerLoginBaseLocal(FUsuario);
+        const std::string motivo = qv::trim(DmToken->MensagemRecusa);
+        if (!motivo.empty())
+            TExibirMensagem::Exibir(this, "Alerta#<S1>", {motivo});
+        else
+            TExibirMensagem::Exibir(this, kUsuarioSenhaInvalidos);
+        if (FFuncaoErroLogin) FFuncaoErroLogin();
+        return;
+    }
+    // No answer (or a server failing with a 5xx): the offline login.
     std::vector<std::string> vazia;
     TResultadoLoginOffline r =
         LoginOffline().ValidarLoginOffline(FUsuario, FSenha, FCnpjCpf ? *FCnpjCpf : vazia, FCnpjCpfAtual);
@@ -93,8 +108,6 @@ void TCmdLogin::TratarFalhaLogin()
     }
     if (!qv::trim(r.Mensagem).empty())
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
-    else if (DmToken->StatusUltimaLeitura == 429 && !DmToken->MensagemRecusa.empty())
-        TExibirMensagem::Exibir(this, "Alerta#<S1>", {DmToken->MensagemRecusa});  // too many failed attempts
     else if (DmToken->StatusUltimaLeitura == 0)
         TExibirMensagem::Exibir(this, kServidorIndisponivel);   // no answer at all
     else
@@ -203,6 +216,7 @@ void TCmdLogin::ConcluirLogin()
             TExibirMensagem::Exibir(this, kUsuarioSenhaInvalidos);
             aceito = false;
         } else if (u.field("status").asString() == "Inativo") {
+            LoginOffline().EsquecerLoginBaseLocal(FUsuario);
             TExibirMensagem::Exibir(this, "Alerta#Usuário Inativo!\rSomente usuários ativos podem acessar o sistema.");
             if (FFuncaoErroLogin) FFuncaoErroLogin();
             return;

@@ -2,8 +2,10 @@
 // rows (one per company), lets the screen ask for a company when there are several, reads the
 // company settings and the user record, checks the password against the stored hash, registers
 // the login session on the server and reports through exactly one of the screen's two
-// callbacks. When the server cannot be reached (or the token read fails) it tries the offline
-// login (uSubsistemasPendentes.h). It also runs the server-date step of the screen's show.
+// callbacks. When the server cannot be reached (or its token read gets no answer) it tries the
+// offline login (uSubsistemasPendentes.h); a refusal the server answers is shown as the server
+// gives it, and the user's offline password is forgotten. It also runs the server-date step of
+// the screen's show.
 #pragma once
 
 #include <functional>

@@ -46,10 +46,13 @@ void marcarCopiaLocal(qv::SqliteDatabase& db, std::int64_t refLocal)
         marcar(t, "registro_ref = ?");
 }
 
-// Whether an answer means the server could not take the request now (retry later).
+// Whether an answer means the server could not take the request now (retry later). A 401 refuses
+// the session's credentials (a token ended, the password changed), not the sale: it waits for
+// the next login.
 bool falhaPassageira(const TRespostaHttp& r)
 {
-    return r.Status == 0 || r.Status >= 500 || r.Status == 409 || r.Status == 423 || r.Status == 408 || r.Status == 429;
+    return r.Status == 0 || r.Status >= 500 || r.Status == 401 || r.Status == 409 || r.Status == 423 || r.Status == 408 ||
+           r.Status == 429;
 }
 
 } // namespace

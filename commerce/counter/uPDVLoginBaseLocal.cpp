@@ -235,6 +235,20 @@ void RegistrarLoginBaseLocal(const std::string& AUsuario, const std::string& ASe
     }
 }
 
+void EsquecerLoginBaseLocal(const std::string& AUsuario)
+{
+    const std::string chave = chaveUsuario(AUsuario);
+    if (chave.empty() || !arquivoExiste(ArquivoIndiceLogin())) return;
+    try {
+        qv::SqliteDatabase db = abrirIndice(false);
+        db.prepare("DELETE FROM PDVLoginCredencial WHERE UsuarioChave = ?").bindAll(chave).execute();
+    } catch (const std::exception& e) {
+        // The server refused the login, which is what the cashier is told; the offline check
+        // still holds the old password until the next refusal or login with the server.
+        TFuncoesApoio::GravarLogLocal(std::string("Senha offline do usuario nao apagada do indice local: ") + e.what());
+    }
+}
+
 bool LocalizarBaseNoIndice(const std::string& AUsuario, const std::string& ACnpjCpf, std::int32_t& ARefCliente)
 {
     ARefCliente = 0;

@@ -38,6 +38,10 @@ void GravarIndiceLogin(const std::string& AUsuario, const std::string& ACnpjCpf,
 // Registers the session's company for the user (or the session's DataBase when blank); never
 // raises (a failure goes to the local log, without the password).
 void RegistrarLoginBaseLocal(const std::string& AUsuario, const std::string& ASenha = {});
+// Forgets the user's offline passwords of every company (the server refused the user); its
+// index rows stay, so that an offline attempt says it must enter online first. Never raises (a
+// failure goes to the local log).
+void EsquecerLoginBaseLocal(const std::string& AUsuario);
 // The company of the user's newest index row whose base file exists (CNPJ/CPF digits must
 // match when given).
 bool LocalizarBaseNoIndice(const std::string& AUsuario, const std::string& ACnpjCpf, std::int32_t& ARefCliente);

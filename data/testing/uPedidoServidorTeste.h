@@ -16,5 +16,9 @@ struct TRespostaServidor {
 
 TRespostaServidor PedirAoServidor(const std::string& host, int porta, const std::string& usuario, const std::string& senha,
                                   const std::string& caminho, std::chrono::milliseconds limite);
+// Any method ("GET", "PUT", "POST", "DELETE"), with a JSON body when one is given.
+TRespostaServidor PedirAoServidor(const std::string& host, int porta, const std::string& usuario, const std::string& senha,
+                                  const std::string& metodo, const std::string& caminho, const std::string& corpo,
+                                  std::chrono::milliseconds limite);
 
 } // namespace qv::teste

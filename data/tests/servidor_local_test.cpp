@@ -281,6 +281,17 @@ TEST_F(ServidorLocal, PingAndLogReads)
     EXPECT_EQ(r.Mensagem, "RefCliente nao informado para verificar o servidor.");
     // The communication test of the login screen uses the same check.
     EXPECT_TRUE(TFuncoesApoio::TesteComunicacao().AcessoOk);
+    // Credentials the server refuses (a user deleted, a password changed): the server answers,
+    // and says why, so that nobody goes on from the local copy.
+    TServidorStatusResultado recusado;
+    VerificarStatusServidor(demo.companyRef, "", demo.companyDatabase, recusado, true, "token-que-terminou");
+    EXPECT_TRUE(recusado.Online);
+    EXPECT_TRUE(recusado.CredenciaisRecusadas);
+    EXPECT_NE(recusado.Mensagem.find("Entre de novo no sistema"), std::string::npos) << recusado.Mensagem;
+    VerificarStatusServidor(demo.companyRef, "", demo.companyDatabase, r, true, demo.token);
+    EXPECT_TRUE(r.Online);
+    EXPECT_FALSE(r.CredenciaisRecusadas);
+    EXPECT_TRUE(r.Mensagem.empty()) << r.Mensagem;
 
     TDmProdutoExemplo dm;
     int ref = incluir(dm, "Esquadro", 15.0);

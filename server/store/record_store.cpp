@@ -4,6 +4,7 @@
 #include "json_member.h"
 #include "json_text.h"
 #include "currency.h"
+#include "record_sums.h"
 #include "row_access.h"
 
 #include <algorithm>
@@ -795,6 +796,7 @@ RecordStore::RecordStore(const std::filesystem::path& file) : file_(file), db_(o
                 " company INTEGER NOT NULL, log_ref INTEGER NOT NULL, image TEXT NOT NULL,"
                 " PRIMARY KEY (company, log_ref))");
     keepCashSums();
+    installRecordSums(db_);
 }
 
 nlohmann::json RecordStore::canonical(const TableInfo& table, const nlohmann::json& record) const
@@ -1303,6 +1305,7 @@ void RecordStore::checkValues(std::int32_t company, const TableInfo& table, cons
             throw RefusedValue(where() + " negativo: a quantidade de um item não pode ser menor que zero");
     }
     if (name == "registro_caixa") checkCashMovements(*this, company, table, row, stored);
+    if (name == "registro") checkRecordSums(db_, company, table, row, stored);
 }
 
 std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, const nlohmann::json& record)

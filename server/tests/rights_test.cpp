@@ -717,6 +717,140 @@ TEST_F(DireitosDasRotas, AmountsAndQuantitiesAreNumbersAndAStoredTextIsSaidNotA5
         << listing.body;
 }
 
+// What the pages add up of a company's records stays within what an amount holds: after a paid
+// sale of 600.000.000.000.000,00, the save that would take the records of its kind past
+// 900.000.000.000.000,00 is refused through each save, naming the limit, and nothing is kept; a
+// payable of the same amount is of another kind and goes through; the start page and the cash
+// listing answer. Rows an older version kept past the limit are named by those pages, which go on
+// answering the rest.
+TEST_F(DireitosDasRotas, SumsPastTheLimitAreRefusedWhenSavedAndThePagesNameWhatTheyCannotShow)
+{
+    const double big = 600000000000000.0;
+    const std::string admin = std::to_string(demo_.userRef);
+    ASSERT_EQ(call("PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + admin + "/" + c1_ + "/XXX", "{}").status, 200);
+    auto sale = [&](const std::string& key, double value) {
+        Json s = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
+        s["listaClassregistro"] = Json::array({{{"referencia", 0}, {"numeroParcela", 1}, {"valor", value}, {"valorTotal", value},
+                                                {"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"executado", "Sim"},
+                                                {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+        return s;
+    };
+    ASSERT_EQ(put("RegistroCompleto", sale("grande-1", big)).status, 200);
+    ASSERT_EQ(put("RegistroCompleto", sale("pequena", 10)).status, 200);
+    std::int64_t smallRef = 0;
+    for (const Json& row : liveRows(server_->records(), demo_.companyRef, *findTable("registro"), {}))
+        if (number(row, "valor") == 10) smallRef = integer(row, "referencia");
+    ASSERT_GT(smallRef, 0);
+    Answer payable = put("registro", {{"tipoRegistro", "D"}, {"valor", big}, {"valorTotal", big}, {"vencimento", "2026-12-17T00:00:00.000Z"}});
+    ASSERT_EQ(payable.status, 200) << payable.body;
+    const std::int64_t payableRef =
+        std::stoll(payable.json().get<std::string>().substr(payable.json().get<std::string>().find(':') + 1));
+
+    const Json offline = {{"idLocal", "1000000070"}, {"refCliente", demo_.companyRef}, {"referenciaLogin", 77},
+                          {"registroCompletoJson", sale("offline-grande", big).dump()}, {"dataEmissao", "2026-03-10T10:00:00.000Z"}};
+    struct Save {
+        const char* what;
+        const char* method;
+        std::string path;
+        std::string body;
+    };
+    const std::vector<Save> saves = {
+        {"a second paid sale", "PUT", "RegistroCompleto", sale("grande-2", big).dump()},
+        {"a record", "PUT", "registro", Json{{"tipoRegistro", "C"}, {"valor", big}, {"valorTotal", big}}.dump()},
+        {"a record with no kind (a receivable)", "PUT", "registro", Json{{"valorTotal", big}}.dump()},
+        {"an edit that raises a record", "POST", "registro", Json{{"referencia", smallRef}, {"valor", big}}.dump()},
+        {"a payable turned into a receivable", "POST", "registro", Json{{"referencia", payableRef}, {"tipoRegistro", "C"}}.dump()},
+        {"a sale kept offline", "PUT", "ImportarRegistroOffline", offline.dump()},
+    };
+    for (const Save& v : saves) {
+        SCOPED_TRACE(v.what);
+        const std::string why = expectRefused(demo_, v.method, v.path, v.body, 400);
+        EXPECT_NE(why.find("somariam mais que 900.000.000.000.000,00"), std::string::npos) << why.substr(0, 300);
+    }
+    // Lowering a record stays possible.
+    EXPECT_EQ(post("registro", {{"referencia", smallRef}, {"valor", 5}, {"valorTotal", 5}}).status, 200);
+    auto dashboard = [&] {
+        Answer a = get("dashboard/");
+        EXPECT_EQ(a.status, 200) << a.body.substr(0, 300);
+        std::map<std::string, Json> by;
+        if (a.status == 200)
+            for (const Json& row : a.json()) by[row.at("descricao").get<std::string>()] = row.at("valor");
+        return by;
+    };
+    auto byKey = dashboard();
+    EXPECT_DOUBLE_EQ(byKey["lblTotVenda"].get<double>(), big + 5);
+    EXPECT_DOUBLE_EQ(byKey["lblTotalContaPagar"].get<double>(), big);
+    Answer listing = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
+    ASSERT_EQ(listing.status, 200) << listing.body.substr(0, 300);
+    EXPECT_DOUBLE_EQ(listing.json().at(0).at("totalTipo").get<double>(), big + 5);
+
+    // A record an older version kept past the limit (raised behind the store's checks): the pages
+    // answer, leave out the sums they cannot make and name them.
+    server_->records().withDatabase([&](SqliteDatabase& db) {
+        auto st = db.prepare("UPDATE records SET data = json_set(data, '$.valor', 600000000000000.0, '$.valorTotal', 600000000000000.0)"
+                             " WHERE company = ? AND table_id = ? AND ref = ?");
+        st.bindAll(demo_.companyRef, findTable("registro")->id, smallRef);
+        st.execute();
+    });
+    byKey = dashboard();
+    EXPECT_TRUE(byKey["lblTotVenda"].is_null());
+    EXPECT_DOUBLE_EQ(byKey["lblTotalContaPagar"].get<double>(), big);
+    bool named = false;
+    for (const auto& [key, value] : byKey)
+        named = named || (key.rfind("Valor acima do limite aceito, não mostrado: ", 0) == 0 && key.find("Valor Total de Vendas") != std::string::npos);
+    EXPECT_TRUE(named);
+    listing = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
+    ASSERT_EQ(listing.status, 200) << listing.body.substr(0, 300);
+    EXPECT_TRUE(listing.json().at(0).at("totalTipo").is_null()) << listing.body.substr(0, 300);
+    EXPECT_NE(listing.json().at(0).value("mensagem", "").find("Valor acima do limite aceito"), std::string::npos) << listing.body.substr(0, 300);
+    // Past the limit already: a sum may go down, never up; the other member's still may.
+    EXPECT_EQ(post("registro", {{"referencia", smallRef}, {"valor", 1}}).status, 200);
+    EXPECT_NE(expectRefused(demo_, "PUT", "registro", Json{{"valorTotal", 1}}.dump(), 400).find("somariam"), std::string::npos);
+    EXPECT_EQ(put("registro", {{"valor", 1}}).status, 200);
+}
+
+// A login refused says why to whom proves the password the user had: the administrator changed
+// it, or deleted the user. Anyone else, a wrong password or an unknown login, reads the same
+// refusal, so that nobody learns from it which users there are.
+TEST_F(DireitosDasRotas, ALoginWithThePasswordAUserHadIsToldItChangedOrTheUserWasDeleted)
+{
+    const ServiceAccount svc = server_->serviceAccount();
+    auto login = [&](const std::string& email, const std::string& password) {
+        httplib::Client cli(server_->host(), server_->port());
+        cli.set_read_timeout(std::chrono::seconds(60));
+        cli.set_basic_auth(svc.user, svc.password);
+        httplib::Headers h{{"X-Prova-Senha", qv::base64Encode(password)}};
+        auto r = cli.Get("/api/Adm/Token/usuario=" + enc(email), h);
+        return r ? std::make_pair(r->status, r->body) : std::make_pair(0, std::string());
+    };
+    const Credentials changed = server_->addUser(demo_.companyRef, "trocada@demo.local", "Senha trocada");
+    const Credentials deleted = server_->addUser(demo_.companyRef, "excluido@demo.local", "Excluido");
+    for (const Credentials* c : {&changed, &deleted}) ASSERT_EQ(login(c->userEmail, c->userPassword).first, 200);
+    const std::int64_t changedRow = userRow(demo_.companyRef, changed.userEmail);
+    const std::int64_t deletedRow = userRow(demo_.companyRef, deleted.userEmail);
+    ASSERT_EQ(post("Usuario", {{"referencia", changedRow}, {"senha", "outra-senha"}}).status, 200);
+    ASSERT_EQ(call("DELETE", "Adm", "Usuario/" + std::to_string(deletedRow) + "/" + c1_, "").status, 200);
+
+    struct Case {
+        const char* what;
+        std::string email, password, said;
+    };
+    const std::vector<Case> cases = {
+        {"the password it had", changed.userEmail, changed.userPassword, "A senha deste usuário foi alterada"},
+        {"a deleted user's password", deleted.userEmail, deleted.userPassword, "Usuário excluído"},
+        {"a wrong password", changed.userEmail, "nao-e-esta", "Usuário ou senha inválidos"},
+        {"a wrong password of a deleted user", deleted.userEmail, "nao-e-esta", "Usuário ou senha inválidos"},
+        {"an unknown login", "ninguem@demo.local", "qualquer", "Usuário ou senha inválidos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [status, body] = login(c.email, c.password);
+        EXPECT_EQ(status, 403) << body;
+        EXPECT_EQ(Json::parse(body).value("error", "").rfind(c.said, 0), 0u) << body;
+    }
+    EXPECT_EQ(login(changed.userEmail, "outra-senha").first, 200);
+}
+
 TEST_F(DireitosDasRotas, AResetChangesOneUserOfOneCompanyAndCallsWithoutAProofLockNobodyOut)
 {
     // The same e-mail is a user of two companies.
@@ -1353,6 +1487,75 @@ TEST_F(DireitosDasTabelas, ACashPacketWritesOnlyTheSessionsOfTheCashierThatSends
     EXPECT_EQ(textNoCase(*session, "aberto"), "N");
     EXPECT_EQ(integer(*session, "usuario_Ref"), twoRow);
     EXPECT_DOUBLE_EQ(number(*session, "valorAbertura"), 50.0);
+}
+
+// A cash packet needs the rights of the rows it writes, as they are written online: a clerk
+// without the records' insert right, whose movements the movements' route refuses, sends no
+// packet with movements or sales (refused whole with the reason, nothing stored); its own
+// session alone goes through, as its opening online does; a clerk with the right sends them. A
+// movement the packet names as stored online that the server no longer has is not written again,
+// and the answer says so.
+TEST_F(DireitosDasTabelas, ACashPacketNeedsTheRightsOfTheRowsItWritesAndSaysWhatItLeavesOut)
+{
+    const std::int32_t c1 = demo_.companyRef;
+    const Credentials none = server_->addUser(c1, "sem.direitos@demo.local", "Sem direitos");
+    const Credentials seller = server_->addUser(c1, "vendedor@demo.local", "Vendedor");
+    grantForm(seller, "Registro", true, true, false, false);
+    const std::string route = "SincronizarFechamentoCaixaOffline/" + c1_;
+    auto packet = [&](std::int64_t user, std::int64_t local, Json moves, Json items = Json::array()) {
+        return Json{{"refCliente", c1}, {"referenciaLocal", local}, {"referenciaServidor", 0}, {"usuarioRef", user},
+                    {"numeroCaixa", "07"}, {"numeroMaquina", "PDV-7"}, {"aberto", "S"},
+                    {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
+                    {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"valorAbertura", 0},
+                    {"itensJson", items.dump()}, {"movimentosJson", moves.dump()}}
+            .dump();
+    };
+    auto moves = [](std::int64_t user, std::int64_t first, int count) {
+        Json a = Json::array();
+        for (int k = 0; k < count; ++k)
+            a.push_back({{"ReferenciaLocal", first + k}, {"Descricao", "Suprimento"}, {"Valor", 1.0}, {"Caixa_NFCe", "07"},
+                         {"Usuario_Ref", user}, {"DataCadastro", "2026-03-10T10:00:00.000-03:00"}});
+        return a;
+    };
+    const Json sale = Json::array({{{"ReferenciaLocal", 1000000001}, {"ReferenciaLogin", 78}, {"ReferenciaLocalRegistro", 1000000090}}});
+    const std::int64_t noneRow = userRow(c1, none.userEmail), sellerRow = userRow(c1, seller.userEmail);
+    const std::string movement = R"({"descricao":"Suprimento","valor":1,"caixa_NFCe":"07","usuario_Ref":)" + std::to_string(noneRow) + "}";
+    expectRefused(none, "PUT", "RegistroCaixa/1/" + std::to_string(noneRow), movement);
+
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const std::vector<Case> refused = {
+        {"movements kept offline", packet(noneRow, 4, moves(noneRow, 1000000001, 300))},
+        {"movements named as stored online", packet(noneRow, 4, moves(noneRow, 1, 300))},
+        {"a sale of its session", packet(noneRow, 4, Json::array(), sale)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string why = expectRefused(none, "POST", route, c.body);
+        EXPECT_NE(why.find("\"erro\""), std::string::npos) << why;   // the point of sale's queue keeps the reason
+        EXPECT_NE(why.find("peça a liberação ao administrador"), std::string::npos) << why;
+    }
+    EXPECT_TRUE(liveRows(server_->records(), c1, dictionaryTable("FechamentoCaixa"), {equalsInteger("usuario_Ref", noneRow)}).empty());
+    // Its own session alone, as it opens one online.
+    Answer own = as(none, "POST", "Adm", route, packet(noneRow, 5, Json::array()));
+    ASSERT_EQ(own.status, 200) << own.body;
+    EXPECT_FALSE(own.json().contains("mensagem")) << own.body;
+
+    // With the right: the movements kept offline are stored; one named as stored online that the
+    // server does not have is left out, named in the answer.
+    Answer sent = as(seller, "POST", "Adm", route, packet(sellerRow, 6, moves(sellerRow, 1000000101, 3)));
+    ASSERT_EQ(sent.status, 200) << sent.body;
+    EXPECT_FALSE(sent.json().contains("mensagem")) << sent.body;
+    EXPECT_EQ(liveRows(server_->records(), c1, *findTableById(104), {equalsInteger("usuario_Ref", sellerRow)}).size(), 3u);
+    Json gone = moves(sellerRow, 1000000101, 3);
+    gone.push_back({{"ReferenciaLocal", 987654}, {"Descricao", "Sangria antiga"}, {"Valor", -2.0}, {"Caixa_NFCe", "07"},
+                    {"Usuario_Ref", sellerRow}, {"DataCadastro", "2026-03-10T10:30:00.000-03:00"}});
+    Answer left = as(seller, "POST", "Adm", route, packet(sellerRow, 6, gone));
+    ASSERT_EQ(left.status, 200) << left.body;
+    EXPECT_NE(left.json().value("mensagem", "").find("movimento 987654 (Sangria antiga)"), std::string::npos) << left.body;
+    EXPECT_EQ(liveRows(server_->records(), c1, *findTableById(104), {equalsInteger("usuario_Ref", sellerRow)}).size(), 3u);
 }
 
 // Users made on the users screen log in later, in the other order ("dois" first): each is known by

@@ -19,3 +19,29 @@ double TDmInicio::RetornoDashBoard(const std::string& Chave)
     }
     return soma;
 }
+
+bool TDmInicio::ValorMostrado(const std::string& Chave)
+{
+    qv::MemTable* t = RTabela(1, kTabelaDashBoard, true);
+    if (!t || !t->active()) return true;
+    const int cDescricao = t->fieldIndex("Descricao");
+    const int cValor = t->fieldIndex("Valor");
+    if (cDescricao < 0 || cValor < 0) return true;
+    for (t->first(); !t->eof(); t->next())
+        if (t->field(cDescricao).asString() == Chave && t->field(cValor).isNull()) return false;
+    return true;
+}
+
+std::string TDmInicio::AvisoDashBoard()
+{
+    static const std::string kPrefixo = "Valor acima do limite aceito";
+    qv::MemTable* t = RTabela(1, kTabelaDashBoard, true);
+    if (!t || !t->active()) return {};
+    const int cDescricao = t->fieldIndex("Descricao");
+    if (cDescricao < 0) return {};
+    for (t->first(); !t->eof(); t->next()) {
+        const std::string d = t->field(cDescricao).asString();
+        if (d.rfind(kPrefixo, 0) == 0) return d;
+    }
+    return {};
+}

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "uDmInicio.h"
+#include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmPrincipal.h"
 #include "uFuncoesAdicionais.h"
@@ -251,6 +252,27 @@ void TfrmInicio::PreencherDashBoard()
     lblQuantidadeVendas->setText(QString::fromStdString(TFuncoesAdicionais::yFLOAT_STR(quantidade)));
     // No sales: the average ticket shows zero.
     lblTicketMedioVenda->setText(TextoValor(quantidade != 0 ? vendas / quantidade : 0));
+    // A total the server could not make (its records pass what an amount holds) shows no figure,
+    // nor do the figures made from it; the server's note says which and what to do.
+    const QString acima = QStringLiteral("Acima do limite");
+    const bool rAberto = DmInicio->ValorMostrado("lblTotalContaReceberAberto");
+    const bool pAberto = DmInicio->ValorMostrado("lblTotalContaPagarAberto");
+    const bool r = DmInicio->ValorMostrado("lblTotalContaReceber");
+    const bool p = DmInicio->ValorMostrado("lblTotalContaPagar");
+    const bool v = DmInicio->ValorMostrado("lblTotVenda");
+    if (!rAberto) lblTotalContaReceberAberto->setText(acima);
+    if (!pAberto) lblTotalContaPagarAberto->setText(acima);
+    if (!rAberto || !pAberto) lblTotalSaldoAberto->setText(acima);
+    if (!r) lblTotalContaReceber->setText(acima);
+    if (!p) lblTotalContaPagar->setText(acima);
+    if (!r || !p) lblTotalSaldo->setText(acima);
+    if (!v) {
+        lblTotVenda->setText(acima);
+        lblTicketMedioVenda->setText(acima);
+    }
+    if (!DmInicio->ValorMostrado("lblTotVendasAberto")) lblTotVendasAberto->setText(acima);
+    const std::string aviso = DmInicio->AvisoDashBoard();
+    if (!aviso.empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {aviso});
 }
 
 void TfrmInicio::AtualizarDados() {}

@@ -188,6 +188,8 @@ void TLoginOfflineLocal::RegistrarLoginBaseLocal(const std::string& Usuario, con
     ::RegistrarLoginBaseLocal(Usuario, Senha);
 }
 
+void TLoginOfflineLocal::EsquecerLoginBaseLocal(const std::string& Usuario) { ::EsquecerLoginBaseLocal(Usuario); }
+
 bool TLoginOfflineLocal::Disponivel() const { return IndiceLoginPossuiRegistros(); }
 
 bool VerificarServidorCliente(std::int32_t ARefCliente)

@@ -16,6 +16,7 @@ public:
     TResultadoLoginOffline ValidarLoginOffline(const std::string& Usuario, const std::string& Senha,
                                                std::vector<std::string>& CnpjCpf, const std::string& CnpjCpfAtual) override;
     void RegistrarLoginBaseLocal(const std::string& Usuario, const std::string& Senha) override;
+    void EsquecerLoginBaseLocal(const std::string& Usuario) override;
     // True once the local login index holds a row.
     bool Disponivel() const override;
 

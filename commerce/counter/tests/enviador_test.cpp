@@ -195,6 +195,28 @@ TEST_F(Enviador, FailuresOnTheWayNeverMakeTwoRecordsNorChangeTheOrder)
     EXPECT_EQ(Contar(db(), "SELECT MAX(tentativas) FROM OfflineSyncQueue"), 3);
 }
 
+// The session's token ended while the sales waited (the server answers, refusing the
+// credentials): no sale is set down as refused; they all wait for the next login and then go.
+TEST_F(Enviador, ASessionTheServerRefusesLeavesTheSalesWaitingForTheNextLogin)
+{
+    vender(3);
+    const TAcessoServidor valido = acesso_;
+    acesso_.Senha = "token-que-terminou";
+    TResultadoEnvio r = rodada();
+    EXPECT_TRUE(r.Interrompido);
+    EXPECT_EQ(r.Enviados, 0);
+    EXPECT_EQ(r.Recusados, 0);
+    EXPECT_NE(r.Erro.find("Entre de novo no sistema"), std::string::npos) << r.Erro;
+    TOfflineLocalQueue fila(db());
+    TOfflineQueueItem item;
+    ASSERT_TRUE(fila.ProximoPendente(item));
+    EXPECT_EQ(item.IdLocal, 1);
+    EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM OfflineSyncQueue WHERE status = 'Erro'"), 0);
+    acesso_ = valido;
+    EXPECT_EQ(rodada().Enviados, 3);
+    EXPECT_EQ(registrosNoServidor().size(), 3u);
+}
+
 TEST_F(Enviador, LastingRefusalIsKeptAndTheRestGoesOn)
 {
     vender(3);

@@ -605,6 +605,28 @@ TEST_F(Inicio, OPainelDaPaginaInicialSomaOQueOServidorGuarda)
     EXPECT_EQ(inicio->lblTotalContaPagar->text().toStdString(), "R$ 0,00");
     EXPECT_EQ(inicio->lblQuantidadeVendas->text().toStdString(), "1");
     EXPECT_EQ(inicio->lblTicketMedioVenda->text().toStdString(), "R$ 1.300,00");
+
+    // Rows an older version kept past what an amount holds: the page shows the totals it can,
+    // no figure for those it cannot, and the server's note naming them.
+    servidor->records().withDatabase([&](qv::SqliteDatabase& db) {
+        auto st = db.prepare("UPDATE records SET data = json_set(data, '$.valorTotal', 900000000000000.0) WHERE company = ? AND table_id = ?");
+        st.bindAll(demo.companyRef, qv::server::findTable("registro")->id);
+        st.execute();
+    });
+    servidor->records().insert(a, *qv::server::findTable("registro"),
+                               {{"tipoRegistro", "D"}, {"dataCadastro", hoje}, {"vencimento", hoje}, {"valorTotal", 30.0},
+                                {"executado", "Sim"}, {"movimentaFinanceiro", "Sim"}, {"status", "Ativo"}});
+    gravador->Limpar();
+    inicio->SelecionarPeriodo(TPeriodoDashboard::Hoje);
+    ASSERT_TRUE(esperar([&] { return inicio->lblTotVenda->text() == QStringLiteral("Acima do limite"); }))
+        << inicio->lblTotVenda->text().toStdString() << " " << mensagens();
+    EXPECT_EQ(inicio->lblTotalContaReceber->text().toStdString(), "Acima do limite");
+    EXPECT_EQ(inicio->lblTotalSaldo->text().toStdString(), "Acima do limite");
+    EXPECT_EQ(inicio->lblTotalContaReceberAberto->text().toStdString(), "R$ 900.000.000.000.000,00");
+    EXPECT_EQ(inicio->lblTotalContaPagar->text().toStdString(), "R$ 30,00");
+    EXPECT_NE(mensagens().find("Valor acima do limite aceito, não mostrado: Total Contas a Receber, Valor Total de Vendas"),
+              std::string::npos)
+        << mensagens();
 }
 
 } // namespace

@@ -343,10 +343,15 @@ TEST_F(PrimeiroUso, JanelaAbertaSemUsoMantemASessao)
         avancoServidor.store(avancoServidor.load() + vida - std::chrono::minutes(10));
         frmPrincipal->TimerLoginTimer();
     }
-    EXPECT_TRUE(ServidorOnline(GetConfig()->RefCliente, true)) << mensagens();
-    // Without the ticks for longer than the lifetime, the server ends the token.
+    TServidorStatusResultado r;
+    VerificarServidor(GetConfig()->RefCliente, true, r);
+    EXPECT_TRUE(r.Online && !r.CredenciaisRecusadas) << r.Mensagem << " " << mensagens();
+    // Without the ticks for longer than the lifetime, the server ends the token: it answers,
+    // refusing it.
     avancoServidor.store(avancoServidor.load() + vida + std::chrono::minutes(1));
-    EXPECT_FALSE(ServidorOnline(GetConfig()->RefCliente, true));
+    VerificarServidor(GetConfig()->RefCliente, true, r);
+    EXPECT_TRUE(r.Online);
+    EXPECT_TRUE(r.CredenciaisRecusadas) << r.Mensagem;
 }
 
 TEST_F(PrimeiroUso, PastaDeConfiguracaoSemGravacaoAvisaUmaVez)

@@ -10,6 +10,7 @@
 #include "uFrmSplash.h"
 #include "uInicioPrograma.h"
 #include "uLoading.h"
+#include "uPedidoServidorTeste.h"
 #include "limite_espera.h"
 #include "text.h"
 
@@ -33,6 +34,15 @@ protected:
         frmLogin->btnLogarClick();
         ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
             << mensagens();
+    }
+    // A login typed that is answered with a message (a refusal): the message waited for.
+    void tentar(const std::string& email, const std::string& senha)
+    {
+        frmLogin->cbxLogin->setEditText(QString::fromStdString(email));
+        frmLogin->edtSenha->setText(QString::fromStdString(senha));
+        frmLogin->btnLogarClick();
+        ASSERT_TRUE(EsperarAte([&] { return !gravador_->Mensagens().empty() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
+        QApplication::processEvents();
     }
     // The program ends (its way out stops the load first) and the stand-in stops.
     void encerrarEPararServidor()
@@ -206,12 +216,106 @@ TEST_F(CaixoraInicio, OCnpjDigitadoEmMinhaEmpresaNaoMudaQuemEntra)
     encerrar();
     gravador_->Limpar();
     iniciarAteLogin();
-    frmLogin->cbxLogin->setEditText(QString::fromStdString(demo_.userEmail));
-    frmLogin->edtSenha->setText(QStringLiteral("senha-errada"));
-    frmLogin->btnLogarClick();
-    ASSERT_TRUE(EsperarAte([&] { return !gravador_->Mensagens().empty() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
-    QApplication::processEvents();
+    tentar(demo_.userEmail, "senha-errada");
     EXPECT_NE(qv::toLowerAscii(mensagens()).find("senha inv"), std::string::npos) << mensagens();
     EXPECT_TRUE(frmLogin->isVisible());
     EXPECT_FALSE(frmPrincipal && frmPrincipal->isVisible());
+}
+
+// An operator the administrator deletes, or gives a new password, while the server answers: the
+// till still asks the server (its availability ping, refused, is an answer), the company picked
+// again and the program started again with the old password are refused with the server's
+// reason (the user deleted, the password changed), and the local copy, refused once, lets the
+// operator in no more, not even with the server away.
+TEST_F(CaixoraInicio, UmOperadorExcluidoOuComSenhaNovaNaoEntraPelaCopiaLocal)
+{
+    struct Caso {
+        const char* oQue;
+        bool excluir;         // else a new password
+        bool trocarEmpresa;   // else the program started again
+    };
+    const std::vector<Caso> casos = {{"excluído, a empresa escolhida de novo", true, true},
+                                     {"excluído, o programa iniciado de novo", true, false},
+                                     {"senha nova, a empresa escolhida de novo", false, true},
+                                     {"senha nova, o programa iniciado de novo", false, false}};
+    int n = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.oQue);
+        const std::string email = "operador" + std::to_string(++n) + "@demo.local";
+        const std::string senha = "senha-do-operador";
+        const std::int64_t ref = inserir("usuario", {{"nome", "Operador " + std::to_string(n)}, {"login", email},
+                                                     {"status", "Ativo"}, {"master", true},
+                                                     {"senha", TFuncoesApoio::MD5String(senha)}});
+        iniciarAteLogin();
+        entrar(email, senha);
+        ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); },
+                               qv::teste::kLimiteEsperaMs));
+
+        // The administrator, at the back office, deletes the operator or gives it a new password.
+        const qv::teste::TRespostaServidor feito =
+            k.excluir ? qv::teste::PedirAoServidor(servidor_->host(), servidor_->port(), demo_.companyDatabase, demo_.token,
+                                                   "DELETE", "/api/Adm/Usuario/" + std::to_string(ref) + "/" +
+                                                                 std::to_string(demo_.companyRef),
+                                                   "", std::chrono::minutes(2))
+                      : qv::teste::PedirAoServidor(servidor_->host(), servidor_->port(), demo_.companyDatabase, demo_.token,
+                                                   "POST", "/api/Adm/Usuario",
+                                                   nlohmann::json{{"referencia", ref}, {"senha", "outra-senha"}}.dump(),
+                                                   std::chrono::minutes(2));
+        ASSERT_EQ(feito.Status, 200) << feito.Corpo;
+        // The till's session is refused now, and the server still answers it.
+        LimparCachePing();
+        EXPECT_TRUE(VerificarServidorAtual());
+
+        gravador_->Limpar();
+        if (k.trocarEmpresa) {
+            frmPrincipal->cbxCnpjCpfChange();
+            ASSERT_TRUE(EsperarAte([&] { return !gravador_->Mensagens().empty() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
+        } else {
+            encerrar();
+            iniciarAteLogin();
+            tentar(email, senha);
+        }
+        QApplication::processEvents();
+        EXPECT_NE(mensagens().find(k.excluir ? "Usuário excluído" : "A senha deste usuário foi alterada"), std::string::npos)
+            << mensagens();
+        EXPECT_TRUE(frmLogin->isVisible());
+        EXPECT_FALSE(frmPrincipal && frmPrincipal->isVisible());
+
+        // The server away: the local copy no longer takes the old password.
+        encerrarEPararServidor();
+        gravador_->Limpar();
+        iniciarAteLogin();
+        tentar(email, senha);
+        EXPECT_NE(mensagens().find("Entre uma vez online"), std::string::npos) << mensagens();
+        EXPECT_FALSE(frmPrincipal && frmPrincipal->isVisible());
+
+        // The server back for the next case.
+        encerrar();
+        servidor_->clearFaults();
+        online_ = true;
+        LimparCachePing();
+    }
+}
+
+// With the server answering, a login it does not know and a wrong password are told what the
+// server says, never that the local login data are missing (the local copy is not asked).
+TEST_F(CaixoraInicio, ComOServidorRespondendoUmLoginDesconhecidoOuveOServidor)
+{
+    iniciarAteLogin();
+    entrar(demo_.userEmail, demo_.userPassword);
+    ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); },
+                           qv::teste::kLimiteEsperaMs));
+    struct Caso {
+        std::string email, senha;
+    };
+    for (const Caso& k : {Caso{"ninguem@desconhecido.local", "qualquer"}, Caso{demo_.userEmail, "senha-errada"}}) {
+        SCOPED_TRACE(k.email);
+        encerrar();
+        gravador_->Limpar();
+        iniciarAteLogin();
+        tentar(k.email, k.senha);
+        EXPECT_EQ(mensagens(), "Usuário ou senha inválidos | ");
+        EXPECT_EQ(mensagens().find("Dados locais"), std::string::npos) << mensagens();
+        EXPECT_FALSE(frmPrincipal && frmPrincipal->isVisible());
+    }
 }
