@@ -169,3 +169,39 @@ TEST_F(RetornosBancos, EachBanksReturnOfOurRemittanceIsReadAsItsManualWritesIt)
         EXPECT_EQ(t.field("dataCredito").asDateTime(), 0);   // no credit for a rejection
     }
 }
+
+// A return that repeats a liquidation already executed and then reverses it names the
+// installment's settlement for the shop to reopen: the repeated liquidation is not the one undone.
+TEST_F(RetornosBancos, AReversalOfALiquidationAlreadyExecutedNamesTheSettlementToReopen)
+{
+    MudarConta({{"numero", "104"}, {"convenio", ""}, {"codigoNoBanco", "123456"}, {"carteira", "RG"}, {"nossoNumero", 100}});
+    const std::int32_t p = parcela("150.75");
+    ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101
+    cnab_teste::Arquivo ret;
+    ret.banco = "104";
+    ret.agencia = "01234";
+    ret.conta = "123456000000";
+    ret.convenio = "";
+    ret.titulos = {cnab_teste::TituloPago("46", "00014000000000000101", 15075)};
+    const auto retorno = lugares.root() / "retorno.ret";
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(ret)));
+    ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0)) << testing::PrintToString(textos());
+    ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(p, qv::encodeDate(2027, 2, 9), Currency(), Currency(), Currency::parse("150.75")));
+
+    // The bank's next file: the on-line liquidation again, then its reversal.
+    cnab_teste::Titulo estorno = cnab_teste::TituloPago("47", "00014000000000000101", 15075);
+    estorno.pagamento = "12022027";
+    ret.titulos.push_back(estorno);
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(ret)));
+    ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0)) << testing::PrintToString(textos());
+    qv::MemTable& t = dm.TabelaRetorno();
+    std::vector<std::string> status;
+    for (t.first(); !t.eof(); t.next()) {
+        EXPECT_EQ(t.field("registro_Ref").asInteger(), p);
+        status.push_back(t.field("status").asString());
+    }
+    EXPECT_EQ(status, (std::vector<std::string>{"Boleto já executado",
+                                                "Estorno pelo banco (ocorrência 47 Estorno de Liquidação On-line) em 12/02/2027: a "
+                                                "liquidação da parcela " + std::to_string(p) +
+                                                    " de 09/02/2027 foi desfeita pelo banco; reabra-a no sistema."}));
+}
