@@ -380,7 +380,7 @@ std::string reversalStatus(bool layout400, const std::string& bank, const CnabTi
     const std::string paidOn = textNoCase(*installment, "pagamento");
     return s + ": a liquidação da parcela " + std::to_string(integer(*title, "registro_Ref")) +
            (paidOn.size() >= 10 ? " de " + dayMonthYear(paidOn) : std::string()) +
-           " foi desfeita pelo banco; reabra-a no sistema.";
+           " foi desfeita pelo banco: reabra-a com \"Recuperar Pgto\" no registro.";
 }
 
 // POST CarregarRetornoBoletoFSC/ + {referencia: the account, arquivo: the return file in Base64}:

@@ -204,7 +204,7 @@ TEST_F(RetornosBancos, AReversalOfALiquidationAlreadyExecutedNamesTheSettlementT
     EXPECT_EQ(status, (std::vector<std::string>{"Boleto já executado",
                                                 "Estorno pelo banco (ocorrência 47 Estorno de Liquidação On-line) em 12/02/2027: a "
                                                 "liquidação da parcela " + std::to_string(p) +
-                                                    " de 09/02/2027 foi desfeita pelo banco; reabra-a no sistema."}));
+                                                    " de 09/02/2027 foi desfeita pelo banco: reabra-a com \"Recuperar Pgto\" no registro."}));
 }
 
 // The same round trip in the 400-position layouts of Bradesco and Itaú: the title named as the
