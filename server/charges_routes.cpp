@@ -380,11 +380,12 @@ std::string reversalStatus(bool layout400, const std::string& bank, const CnabTi
     const std::string paidOn = textNoCase(*installment, "pagamento");
     return s + ": a liquidação da parcela " + std::to_string(integer(*title, "registro_Ref")) +
            (paidOn.size() >= 10 ? " de " + dayMonthYear(paidOn) : std::string()) +
-           " foi desfeita pelo banco; reabra-a no sistema.";
+           " foi desfeita pelo banco: reabra-a com \"Recuperar Pgto\" no registro.";
 }
 
 // POST CarregarRetornoBoletoFSC/ + {referencia: the account, arquivo: the return file in Base64}:
-// one row per paid or written-off title of the file, with what executing it would do. A file
+// one row per paid or written-off title of the file, with what executing it would do, and one per
+// rejection, reversal, unknown code or detail without a title, saying what the bank said. A file
 // that is not the account's, or not a well-formed return, is refused naming its line and field.
 Reply loadReturn(RequestContext& ctx)
 {
@@ -494,7 +495,11 @@ Reply loadReturn(RequestContext& ctx)
             status = kind == CnabMovement::WriteOff ? "Boleto cancelado" : executed ? "Boleto já executado" : "Boleto a executar";
         }
         if (kind == CnabMovement::Reversal && !t.ourNumber.empty()) {
-            const auto earlier = liquidatedRow.find(t.ourNumber);
+            // A liquidation of this file still to execute is undone here; one executed already (the
+            // file loaded before) is the installment's settlement, to be reopened.
+            auto earlier = liquidatedRow.find(t.ourNumber);
+            if (earlier != liquidatedRow.end() && textNoCase(rows[earlier->second], "status") != "Boleto a executar")
+                earlier = liquidatedRow.end();
             listed = reversalStatus(layout400, expected.bank, t, title, installmentRow,
                                     earlier == liquidatedRow.end() ? nullptr : &rows[earlier->second]);
             if (earlier != liquidatedRow.end()) {

@@ -14,6 +14,8 @@ struct TituloRetorno {
     std::string nossoNumero;   // digits
     std::int64_t valor = 0, pago = 0, juros = 0, desconto = 0, tarifa = 0;
     std::string data = "090227", vencimento = "100227";
+    std::string credito;    // the credit's date at 296-301 (DDMMAA); empty: blank
+    std::string motivos;    // Bradesco's motives at 319-328, Itaú's errors at 378-385, two characters each
 };
 
 struct Retorno {
@@ -76,6 +78,8 @@ inline std::vector<std::string> LinhasRetorno(const Retorno& r)
         Por(d, 254, Num(t.pago, 13));
         Por(d, 267, Num(t.juros, 13));
         Por(d, 280, std::string(13, '0'));
+        Por(d, 296, t.credito);
+        Por(d, bradesco ? 319 : 378, t.motivos);
         l.push_back(d);
         entradas += t.ocorrencia == "02";
         liquidacoes += t.ocorrencia == "06";

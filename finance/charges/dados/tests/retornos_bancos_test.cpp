@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "cnab400_fixture.h"
 #include "cnab_fixture.h"
 #include "uBoletosTeste.h"
 #include "uDmBoleto.h"
@@ -167,5 +168,117 @@ TEST_F(RetornosBancos, EachBanksReturnOfOurRemittanceIsReadAsItsManualWritesIt)
         EXPECT_EQ(t.field("dataCredito").asDateTime(), qv::encodeDate(2027, 2, 11));
         t.next();
         EXPECT_EQ(t.field("dataCredito").asDateTime(), 0);   // no credit for a rejection
+    }
+}
+
+// A return that repeats a liquidation already executed and then reverses it names the
+// installment's settlement for the shop to reopen: the repeated liquidation is not the one undone.
+TEST_F(RetornosBancos, AReversalOfALiquidationAlreadyExecutedNamesTheSettlementToReopen)
+{
+    MudarConta({{"numero", "104"}, {"convenio", ""}, {"codigoNoBanco", "123456"}, {"carteira", "RG"}, {"nossoNumero", 100}});
+    const std::int32_t p = parcela("150.75");
+    ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101
+    cnab_teste::Arquivo ret;
+    ret.banco = "104";
+    ret.agencia = "01234";
+    ret.conta = "123456000000";
+    ret.convenio = "";
+    ret.titulos = {cnab_teste::TituloPago("46", "00014000000000000101", 15075)};
+    const auto retorno = lugares.root() / "retorno.ret";
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(ret)));
+    ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0)) << testing::PrintToString(textos());
+    ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(p, qv::encodeDate(2027, 2, 9), Currency(), Currency(), Currency::parse("150.75")));
+
+    // The bank's next file: the on-line liquidation again, then its reversal.
+    cnab_teste::Titulo estorno = cnab_teste::TituloPago("47", "00014000000000000101", 15075);
+    estorno.pagamento = "12022027";
+    ret.titulos.push_back(estorno);
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(ret)));
+    ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0)) << testing::PrintToString(textos());
+    qv::MemTable& t = dm.TabelaRetorno();
+    std::vector<std::string> status;
+    for (t.first(); !t.eof(); t.next()) {
+        EXPECT_EQ(t.field("registro_Ref").asInteger(), p);
+        status.push_back(t.field("status").asString());
+    }
+    EXPECT_EQ(status, (std::vector<std::string>{"Boleto já executado",
+                                                "Estorno pelo banco (ocorrência 47 Estorno de Liquidação On-line) em 12/02/2027: a "
+                                                "liquidação da parcela " + std::to_string(p) +
+                                                    " de 09/02/2027 foi desfeita pelo banco: reabra-a com \"Recuperar Pgto\" no registro."}));
+}
+
+// The same round trip in the 400-position layouts of Bradesco and Itaú: the title named as the
+// remittance's detail names it, a rejection's motives read at Bradesco's 319-328 and Itaú's
+// 378-385 in the words of each bank's table for that occurrence, and each bank's reversal.
+TEST_F(RetornosBancos, EachBanks400ReturnOfOurRemittanceIsReadAsItsManualWritesIt)
+{
+    struct Banco400 {
+        const char *numero, *carteira, *conta;
+        const char *motivo, *textoMotivo;     // of occurrence 03
+        const char *estorno, *textoEstorno;
+    } bancos[] = {
+        // BRADESCO_400_posicoes.txt, "Ocorrência = 03 - Entrada Rejeitada": "48..CEP Inválido"; "40 Estorno de pagamento".
+        {"237", "09", "1234567", "48", "CEP Inválido", "40", "Estorno de pagamento"},
+        // ITAU_400_posicoes_jul2021.txt, note 20, TABELA 1: "07 VALOR DO TÍTULO VALOR DO TÍTULO MAIOR QUE
+        // 10.000.000,00"; note 17: "69 CHEQUE DEVOLVIDO".
+        {"341", "109/I", "12345", "07", "VALOR DO TÍTULO: VALOR DO TÍTULO MAIOR QUE 10.000.000,00", "69", "CHEQUE DEVOLVIDO"},
+    };
+    for (const Banco400& b : bancos) {
+        SCOPED_TRACE(b.numero);
+        const bool bradesco = std::string(b.numero) == "237";
+        MudarConta({{"numero", b.numero}, {"carteira", b.carteira}, {"agencia", "1234"}, {"conta", b.conta}, {"digitoConta", "8"},
+                    {"convenio", "4567"}, {"layoutBoleto", "0"}, {"nossoNumero", 100}});
+        const std::vector<std::int32_t> p = parcelas({"150.75", "80", "20"});
+        std::vector<std::string> titulos;
+        for (std::int32_t ref : p) {
+            ASSERT_TRUE(dm.GerarBoletoFSC(ref, false, 0, qv::encodeDate(2027, 3, 1))) << testing::PrintToString(textos());
+            ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(ref)));
+            titulos.push_back(dm.Tabela().field("referencia").asString());
+        }
+        gravador->Limpar();
+        ASSERT_TRUE(dm.GerarRemessaBoletoFSC(titulos)) << testing::PrintToString(textos());
+        const std::string remessaTexto = qv::readWholeFile(remessa);
+        std::vector<std::string> nossos;   // Bradesco's detail 71-81, Itaú's 63-70
+        for (std::size_t i = 0; i + 400 <= remessaTexto.size(); i += 402)
+            if (remessaTexto[i] == '1') nossos.push_back(bradesco ? remessaTexto.substr(i + 70, 11) : remessaTexto.substr(i + 62, 8));
+        ASSERT_EQ(nossos.size(), 3u);
+
+        cnab400_teste::Retorno r;
+        r.banco = b.numero;
+        r.agencia = "1234";
+        r.conta = b.conta;
+        auto titulo = [&](const char* ocorrencia, const std::string& nosso, std::int64_t centavos) {
+            cnab400_teste::TituloRetorno t;
+            t.ocorrencia = ocorrencia;
+            t.nossoNumero = nosso;
+            t.valor = t.pago = centavos;
+            return t;
+        };
+        cnab400_teste::TituloRetorno pago = titulo("06", nossos[0], 15075);
+        pago.credito = "110227";
+        cnab400_teste::TituloRetorno rejeitado = titulo("03", nossos[1], 8000);
+        rejeitado.pago = 0;
+        rejeitado.motivos = b.motivo;
+        r.titulos = {pago, rejeitado, titulo("06", nossos[2], 2000), titulo(b.estorno, nossos[2], 2000)};
+        const auto retorno = lugares.root() / "retorno400.ret";
+        qv::writeFileAtomically(retorno, cnab400_teste::Texto(cnab400_teste::LinhasRetorno(r)));
+        ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0))
+            << testing::PrintToString(textos());
+        qv::MemTable& t = dm.TabelaRetorno();
+        std::vector<std::string> status;
+        for (t.first(); !t.eof(); t.next()) status.push_back(t.field("status").asString());
+        EXPECT_EQ(status, (std::vector<std::string>{
+                              "Boleto a executar",
+                              std::string("Rejeitado pelo banco (ocorrência 03): ") + b.motivo + " " + b.textoMotivo +
+                                  ". Corrija o boleto e envie-o em nova remessa.",
+                              std::string("Liquidação estornada neste arquivo (ocorrência ") + b.estorno + ", linha 5)",
+                              std::string("Estorno pelo banco (ocorrência ") + b.estorno + " " + b.textoEstorno +
+                                  ") em 09/02/2027: desfaz a liquidação da linha 4 deste arquivo (09/02/2027), que não deve ser "
+                                  "executada."}));
+        t.first();
+        EXPECT_EQ(t.field("registro_Ref").asInteger(), p[0]);
+        EXPECT_EQ(t.field("dataCredito").asDateTime(), qv::encodeDate(2027, 2, 11));
+        t.next();
+        EXPECT_EQ(t.field("registro_Ref").asInteger(), p[1]);
     }
 }

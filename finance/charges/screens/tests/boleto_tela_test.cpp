@@ -306,7 +306,7 @@ TEST_F(TelaBoleto, TheReturnTabShowsCreditDatesRejectionsWithTheirMotiveAndRever
     EXPECT_EQ(f->getRegistroRef(), a);
     EXPECT_EQ(f->Cor(), cores_boleto::kVinho);
     EXPECT_EQ(mensagem(f), "Estorno pelo banco (ocorrência 44 Título pago com cheque devolvido) em 15/02/2027: a liquidação "
-                           "da parcela " + std::to_string(a) + " de 09/02/2027 foi desfeita pelo banco; reabra-a no sistema.");
+                           "da parcela " + std::to_string(a) + " de 09/02/2027 foi desfeita pelo banco: reabra-a com \"Recuperar Pgto\" no registro.");
     EXPECT_FALSE(tela.btnExecutarRetorno.rtg->isEnabled());
 }
 
