@@ -203,13 +203,37 @@ bool PrepararRequisicaoAutenticada(QNetworkRequest& qr, const std::string& url, 
     return true;
 }
 
+namespace {
+
+// The HTTP layer writes the request's head with up to 16 KiB of its body at once; what is larger
+// goes in further writes, which the send delay would hold.
+constexpr qsizetype kCorpoDeUmaEscrita = 12 * 1024;
+
+void SemAtrasoPara(const QUrl& url)
+{
+    qv::sendWithoutDelayTo(url.host().toStdString(), url.port(url.scheme() == "https" ? 443 : 80));
+}
+
+} // namespace
+
 void EnviarCorpoSemAtraso(const QUrl& url, qsizetype tamanhoCorpo)
 {
-    // The HTTP layer writes the request's head with up to 16 KiB of its body at once; what is
-    // larger goes in further writes, which the send delay would hold.
-    constexpr qsizetype kCorpoDeUmaEscrita = 12 * 1024;
     if (tamanhoCorpo <= kCorpoDeUmaEscrita) return;
-    qv::sendWithoutDelayToPort(url.port(url.scheme() == "https" ? 443 : 80));
+    SemAtrasoPara(url);
+}
+
+void EnviarCorpoSemAtrasoAoConectar(QNetworkReply* reply, qsizetype tamanhoCorpo)
+{
+    if (!reply || tamanhoCorpo <= kCorpoDeUmaEscrita) return;
+    // Its first piece is out once the connection is made: the pieces after it, which the send
+    // delay holds in the system until the server acknowledges the first, go at once.
+    auto feito = std::make_shared<bool>(false);
+    const QUrl url = reply->url();
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [feito, url](qint64 enviados, qint64) {
+        if (*feito || enviados <= 0) return;
+        *feito = true;
+        SemAtrasoPara(url);
+    });
 }
 
 TRestCliente::TRestCliente(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this)) {}
@@ -234,8 +258,16 @@ QNetworkReply* TRestCliente::enviar(const TRestRequisicao& req, std::string& url
     switch (req.Metodo) {
     case TMetodo::Get: return nam_->get(qr);
     case TMetodo::Delete: return nam_->deleteResource(qr);
-    case TMetodo::Put: return nam_->put(qr, corpo);
-    case TMetodo::Post: return nam_->post(qr, corpo);
+    case TMetodo::Put: {
+        QNetworkReply* reply = nam_->put(qr, corpo);
+        EnviarCorpoSemAtrasoAoConectar(reply, corpo.size());
+        return reply;
+    }
+    case TMetodo::Post: {
+        QNetworkReply* reply = nam_->post(qr, corpo);
+        EnviarCorpoSemAtrasoAoConectar(reply, corpo.size());
+        return reply;
+    }
     }
     return nam_->get(qr);
 }

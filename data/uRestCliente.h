@@ -97,6 +97,10 @@ bool PrepararRequisicaoAutenticada(QNetworkRequest& qr, const std::string& url, 
 // previous one (see tcp_no_delay.h). A request with a smaller body, or without one, changes
 // nothing.
 void EnviarCorpoSemAtraso(const QUrl& url, qsizetype tamanhoCorpo);
+// The same for the connection the request itself opens, when it opens one: once its first piece
+// is out (the connection made), the connections to its server (its host and port, no other's)
+// send without delay, so that even a new connection's first request goes at once.
+void EnviarCorpoSemAtrasoAoConectar(QNetworkReply* reply, qsizetype tamanhoCorpo);
 
 class TRestCliente : public QObject {
     Q_OBJECT

@@ -7,12 +7,15 @@
 // does so tens of milliseconds later: every request with a larger body waits that long.
 #pragma once
 
+#include <string>
+
 namespace qv {
 
-// Sets TCP_NODELAY on each of this process's connected TCP sockets whose peer's port is `port`
-// and that does not have it yet (the process's descriptors are read from /proc/self/fd). A
-// socket the option cannot be set on is left as it is: its requests still go, only later.
-// Returns how many sockets were changed.
-int sendWithoutDelayToPort(int port);
+// Sets TCP_NODELAY on each of this process's connected TCP sockets whose peer is `host` (an
+// address, or a name resolved once and kept) on `port`, and that does not have it yet (the
+// process's descriptors are read from /proc/self/fd): connections to other hosts on the same port
+// keep theirs. A socket the option cannot be set on is left as it is: its requests still go, only
+// later. Returns how many sockets were changed.
+int sendWithoutDelayTo(const std::string& host, int port);
 
 } // namespace qv

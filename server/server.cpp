@@ -1247,17 +1247,23 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
 {
     // The whole request is in and the route runs: the connection is not cut until its answer is out.
     IntakeServer::requestHeld();
-    // A large request that ends while no other is in hand ends a burst: what it and the burst
-    // left (the read connections' caches, the workers' freed memory) goes back to the system
-    // before its answer goes out.
+    // A large request that ends while no other large one is in hand ends a burst, however many
+    // small requests the other clients have in hand meanwhile: what it and the burst left (the
+    // read connections' caches, the workers' freed memory) goes back to the system before its
+    // answer goes out.
     struct GiveBack {
         Server& server;
-        const httplib::Request& req;
+        const bool large;
+        GiveBack(Server& s, const httplib::Request& req) : server(s), large(req.body.size() > kGiveBackAfterBodyBytes)
+        {
+            if (large) server.largeInHand_.fetch_add(1);
+        }
         ~GiveBack()
         {
-            if (req.body.size() > kGiveBackAfterBodyBytes && server.heldRequests() <= 1) {
+            if (large && server.largeInHand_.fetch_sub(1) == 1) {
                 server.records().releaseIdleMemory();
                 ::malloc_trim(0);
+                server.memoryGiveBacks_.fetch_add(1);
             }
         }
     } giveBack{*this, req};

@@ -318,6 +318,9 @@ public:
     std::uint64_t requestBytesReceived() const { return guard_ ? guard_->bytesReceived() : 0; }
     // Requests the server holds now (queued for a worker, checked, or their route running).
     std::size_t heldRequests() const { return guard_ ? guard_->heldRequests() : 0; }
+    // How many times the end of a burst of large requests gave their memory back to the system
+    // (the last large request in hand ended, whatever small ones were in hand).
+    std::uint64_t memoryGiveBacks() const { return memoryGiveBacks_.load(); }
     // Requests whose headers a worker has read and checked so far.
     std::uint64_t headersRead() const { return headersRead_.load(); }
     // Says what the server did by itself in its log (ServerOptions::log).
@@ -563,6 +566,8 @@ private:
     std::vector<Fault> faults_;
 
     std::atomic<std::uint64_t> headersRead_{0};
+    std::atomic<int> largeInHand_{0};                 // requests of a large body in handle()
+    std::atomic<std::uint64_t> memoryGiveBacks_{0};
     std::mutex stopMutex_;
     std::condition_variable stopCv_;
     bool stopping_ = false;

@@ -44,6 +44,7 @@ TRespostaHttp ExecutarRequisicao(QNetworkAccessManager& rede, const TAcessoServi
     }
     qv::rest::EnviarCorpoSemAtraso(url, static_cast<qsizetype>(corpo.size()));
     QNetworkReply* reply = rede.sendCustomRequest(req, QByteArray::fromStdString(metodo), QByteArray::fromStdString(corpo));
+    qv::rest::EnviarCorpoSemAtrasoAoConectar(reply, static_cast<qsizetype>(corpo.size()));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The stop is looked at while the request waits (the flag is set by another thread, which

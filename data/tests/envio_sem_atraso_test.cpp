@@ -68,6 +68,25 @@ struct ServidorDeTeste {
     }
 };
 
+void Apontar(TRestCliente& cliente, const ServidorDeTeste& servidor)
+{
+    cliente.BaseURL = "http://127.0.0.1:" + std::to_string(servidor.porta) + "/api/Adm/";
+    cliente.Usuario = "empresa";
+    cliente.Senha = "token";
+}
+
+// A sale of about 40 KB, as the point of sale's queue sends it.
+TRestRequisicao VendaGrande()
+{
+    TRestRequisicao grande;
+    grande.Metodo = TMetodo::Put;
+    grande.Recurso = "ImportarRegistroOffline";
+    grande.ComCorpo = true;
+    grande.TipoConteudo = "application/json";
+    grande.Corpo = "{\"itens\":\"" + std::string(40 * 1024, 'x') + "\"}";
+    return grande;
+}
+
 } // namespace
 
 TEST(EnvioSemAtraso, CorpoEmVariasEscritasSaiSemAtrasoEPedidoPequenoNaoMudaAConexao)
@@ -75,9 +94,7 @@ TEST(EnvioSemAtraso, CorpoEmVariasEscritasSaiSemAtrasoEPedidoPequenoNaoMudaACone
     AplicacaoTeste("data_tests");
     ServidorDeTeste servidor;
     TRestCliente cliente;
-    cliente.BaseURL = "http://127.0.0.1:" + std::to_string(servidor.porta) + "/api/Adm/";
-    cliente.Usuario = "empresa";
-    cliente.Senha = "token";
+    Apontar(cliente, servidor);
 
     TRestRequisicao pequeno;
     pequeno.Recurso = "Produto/id=1";
@@ -86,16 +103,25 @@ TEST(EnvioSemAtraso, CorpoEmVariasEscritasSaiSemAtrasoEPedidoPequenoNaoMudaACone
     const int conexao = servidor.portaDoCliente;
     EXPECT_EQ(atrasoDesligadoNaPorta(conexao), 0) << "um pedido sem corpo grande deixa a conexão como o sistema a fez";
 
-    // A sale of about 40 KB, as the point of sale's queue sends it, on the same kept connection.
-    TRestRequisicao grande;
-    grande.Metodo = TMetodo::Put;
-    grande.Recurso = "ImportarRegistroOffline";
-    grande.ComCorpo = true;
-    grande.TipoConteudo = "application/json";
-    grande.Corpo = "{\"itens\":\"" + std::string(40 * 1024, 'x') + "\"}";
+    // A large sale on the same kept connection.
+    const TRestRequisicao grande = VendaGrande();
     r = cliente.Executar(grande);
     ASSERT_EQ(r.Status, 200) << r.TextoFalha;
     EXPECT_EQ(r.Corpo, "{\"tamanho\":" + std::to_string(grande.Corpo.size()) + "}");
     ASSERT_EQ(servidor.portaDoCliente, conexao) << "a conexão mantida serve o pedido seguinte";
     EXPECT_EQ(atrasoDesligadoNaPorta(conexao), 1);
+}
+
+// A new connection's first request with a large body: the connection it opens sends without delay
+// once it is made, so that the request's later pieces do not wait (before, only the connections
+// already open when a request began were changed).
+TEST(EnvioSemAtraso, APrimeiraRequisicaoDeUmaConexaoNovaJaSaiSemAtraso)
+{
+    AplicacaoTeste("data_tests");
+    ServidorDeTeste servidor;
+    TRestCliente cliente;
+    Apontar(cliente, servidor);
+    const TRestResposta r = cliente.Executar(VendaGrande());
+    ASSERT_EQ(r.Status, 200) << r.TextoFalha;
+    EXPECT_EQ(atrasoDesligadoNaPorta(servidor.portaDoCliente), 1);
 }

@@ -537,6 +537,64 @@ TEST_F(CabecalhoSemFim, OneUsersAndOneCompanysBodiesHoldNoMoreThanTheirShareOfTh
     ::close(depois);
 }
 
+// The memory of a burst of large requests goes back to the system when the last large one in hand
+// ends, though other clients' small requests are in hand: a large save that ends beside another
+// large one gives nothing back yet; the last one gives back.
+TEST_F(CabecalhoSemFim, TheLastLargeRequestOfABurstGivesItsMemoryBackBesideSmallOnes)
+{
+    const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+    // The held requests are another clerk's (one user's large bodies take one worker here).
+    const Credentials colega = server_->addUser(demo_.companyRef, "colega.memoria@x");
+    auto pedido = [&](const std::string& rota, const std::string& corpo, const std::string& credencial) {
+        return "PUT /api/Adm/" + rota + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
+               std::to_string(corpo.size()) + "\r\nAuthorization: " + credencial + "\r\n\r\n" + corpo;
+    };
+    const std::string grande = "{\"descricao\":\"" + std::string(300 * 1024, 'x') + "\"}";
+    // The route holds the request (of `corpo`) until let go; the answer, once let go.
+    auto preso = [&](const std::string& corpo) {
+        {
+            std::lock_guard l(soltar_);
+            liberada_ = false;
+        }
+        rotaEntrou_ = false;
+        const int s = connect();
+        EXPECT_TRUE(sendAll(s, pedido("RotaDemorada", corpo, basicOf(colega))));
+        while (!rotaEntrou_ && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+        return s;
+    };
+    auto soltar = [&](int s) {
+        {
+            std::lock_guard l(soltar_);
+            liberada_ = true;
+        }
+        solto_.notify_all();
+        const std::string r = readAnswer(s);
+        ::close(s);
+        return r;
+    };
+    auto salvarGrande = [&] {
+        const int s = connect();
+        EXPECT_TRUE(sendAll(s, pedido("produto", grande, basic())));
+        const std::string r = readAnswer(s);
+        ::close(s);
+        return r;
+    };
+    const std::uint64_t antes = server_->memoryGiveBacks();
+    // Two large ones in hand: the first to end gives nothing back; the last does.
+    const int outroGrande = preso(grande);
+    const std::string primeiro = salvarGrande();
+    EXPECT_EQ(primeiro.rfind("HTTP/1.1 200", 0), 0u) << primeiro.substr(0, 400);
+    EXPECT_EQ(server_->memoryGiveBacks(), antes);
+    EXPECT_EQ(soltar(outroGrande).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(server_->memoryGiveBacks(), antes + 1);
+    // A small one in hand: the large one that ends gives back all the same.
+    const int pequeno = preso("{}");
+    EXPECT_EQ(salvarGrande().rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(server_->memoryGiveBacks(), antes + 2);
+    EXPECT_EQ(soltar(pequeno).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(server_->memoryGiveBacks(), antes + 2);
+}
+
 // Past the most connections at once, each with a request begun, the newest is answered 503 and
 // closed before any worker holds it; once one closes, a new one is served. The guard keeps the
 // list itself.
