@@ -675,9 +675,9 @@ std::map<std::int64_t, std::map<std::string, Takings>> sessionTakings(RecordStor
         std::int64_t& s = saleSession[integer(item, "cpr_Ref")];
         s = std::max(s, integer(item, "fechamentoCaixa_Ref"));
     }
-    std::set<std::int64_t> standing;   // installments live and executed now (read when an open session needs them)
-    bool standingRead = false;
-    std::map<std::int64_t, std::map<std::string, Takings>> out;
+    // An open session's payments count while they stand: their installments read together.
+    std::vector<std::pair<std::int64_t, const Row*>> counted;
+    std::set<std::int64_t> toRead;
     for (const Row& r : rows) {
         std::int64_t session = r.session;
         if (session <= 0) {
@@ -689,17 +689,20 @@ std::map<std::int64_t, std::map<std::string, Takings>> sessionTakings(RecordStor
         auto o = open.find(session);
         if (o == open.end())
             continue;
-        if (o->second) {
-            if (!standingRead) {
-                for (const Json& i : liveRows(store, company, tableNamed("registro"), {}))
-                    if (liveStatus(i) && executedRow(i))
-                        standing.insert(integer(i, "referencia"));
-                standingRead = true;
-            }
-            if (!standing.count(r.installment))
-                continue;
-        }
-        out[session][r.kind].add(r.amount);
+        if (o->second)
+            toRead.insert(r.installment);
+        counted.emplace_back(session, &r);
+    }
+    std::set<std::int64_t> standing;
+    if (!toRead.empty())
+        for (const auto& [ref, row] : store.getMany(company, tableNamed("registro"), toRead, {"status", "executado"}))
+            if (liveStatus(row) && executedRow(row))
+                standing.insert(ref);
+    std::map<std::int64_t, std::map<std::string, Takings>> out;
+    for (const auto& [session, r] : counted) {
+        if (open[session] && !standing.count(r->installment))
+            continue;
+        out[session][r->kind].add(r->amount);
     }
     return out;
 }

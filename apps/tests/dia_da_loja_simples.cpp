@@ -138,10 +138,7 @@ void DiaDaLoja::VendaComStRetidaAntes()
         DigitarTab(regra->edtDescricao, "Revenda ST");
         DigitarTab(regra->Entrada("edtCst_Pis_Sai"), "49");
         DigitarTab(regra->Entrada("edtCst_Cofins_Sai"), "49");
-        DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "500");
-        DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "500");
-        Clicar(regra->lblbtnFiscalTributacao_ItemInserir);
-        Escolher(regra->cbxTributacao_ItemEstado, "SP");
+        EXPECT_EQ(regra->cbxTributacao_ItemEstado->currentText(), QStringLiteral("SP"));   // the shop's state first
         DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "500");
         DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "500");
         Gravar(regra);

@@ -50,11 +50,8 @@ void DiaDaLoja::CadastrosDaLoja()
             DigitarTab(regra->edtDescricao, "Revenda");
             DigitarTab(regra->Entrada("edtCst_Pis_Sai"), "49");
             DigitarTab(regra->Entrada("edtCst_Cofins_Sai"), "49");
-            // the basic item a new rule starts with, then the shop's state
-            DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "102");
-            DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "102");
-            Clicar(regra->lblbtnFiscalTributacao_ItemInserir);
-            Escolher(regra->cbxTributacao_ItemEstado, "SP");
+            // the basic item a new rule starts with is the shop's state: the only row it fills
+            EXPECT_EQ(regra->cbxTributacao_ItemEstado->currentText(), QStringLiteral("SP"));
             DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "102");
             DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "102");
             Gravar(regra);

@@ -37,6 +37,7 @@
 #include "uFuncoesApoioSistema.h"
 #include "uImagens.h"
 #include "uFormulariosGlobais.h"
+#include "uFrmPrincipalBase.h"
 #include "uLoading.h"
 #include "uEnderecoCep.h"
 #include "uSeletorTabela.h"
@@ -599,6 +600,18 @@ void TfrmMinhaEmpresa::gravarCampo(const char* nome, const std::string& valor)
 
 std::string TfrmMinhaEmpresa::campo(const char* nome) const { return TextoCampo(linha(), nome); }
 
+void TfrmMinhaEmpresa::MostrarCnpjNoCabecalho(const std::string& cnpjCpf)
+{
+    const std::string digitos = TFuncoesApoio::SoNumero(cnpjCpf);
+    if (!frmPrincipalBase || digitos.empty()) return;
+    QComboBox* cabecalho = frmPrincipalBase->cbxCnpjCpf;
+    const int i = cabecalho->currentIndex();
+    if (i < 0) return;
+    const std::string mascarado = digitos.size() < 12 ? TFuncoesApoio::FormatarMascaraEdicao(digitos, "999.999.999-99;0")
+                                                      : TFuncoesApoio::FormatarMascaraEdicao(digitos, "99.999.999/9999-99;0");
+    cabecalho->setItemText(i, QString::fromStdString(mascarado));
+}
+
 QLabel* TfrmMinhaEmpresa::rotuloImagem(TImagem i) const
 {
     switch (i) {
@@ -1121,6 +1134,7 @@ bool TfrmMinhaEmpresa::btnGravarClick()
         c->Regime = qv::trim(campo("Regime"));
     }
     NotificarDadosEmpresaAlterados();   // the screens' cached company data are read again
+    MostrarCnpjNoCabecalho(campo("CnpjCpf"));   // as saved
     std::string faltou;
     const auto anotar = [&faltou](bool gravou, const char* parte) {
         if (!gravou) faltou += (faltou.empty() ? "" : "; ") + std::string(parte);

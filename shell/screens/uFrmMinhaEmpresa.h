@@ -173,6 +173,8 @@ private:
     int indiceAba(QWidget* pagina) const;
     void editar();
     void gravarCampo(const char* campo, const std::string& valor);
+    // The main window's header shows the company's CNPJ/CPF as saved (masked), without a new login.
+    void MostrarCnpjNoCabecalho(const std::string& cnpjCpf);
     std::string campo(const char* nome) const;
     QLabel* rotuloImagem(TImagem imagem) const;
     void habilitarHostsEmail(bool habilitar);

@@ -14,6 +14,20 @@
 
 namespace {
 
+// An effective account picked in the chart of accounts (a new one registered there first when
+// the user inserts it): its reference and name.
+bool SelecionarPlanoContas(QWidget* dono, const std::string&, const std::string&, nlohmann::json& linha)
+{
+    TfrmPlanoContas tela(dono);
+    tela.RestringirContasEfetivas();
+    tela.vApoio = true;
+    if (!tela.CarregarGridPadrao(false, true, "", "", "", "Plano de Contas", false, false)) return false;
+    qv::MemTable* t = tela.DataSet();
+    if (!t || !t->active() || t->isEmpty() || t->recNo() <= 0) return false;
+    linha = {{"referencia", t->field("Referencia").asInteger()}, {"Descricao", t->field("Descricao").asString()}};
+    return true;
+}
+
 // The DRE model's "Consultar": a product among the products, an effective account among the
 // chart of accounts.
 class TConsultaVinculoDRECadastros : public IConsultaVinculoDRE {
@@ -23,14 +37,8 @@ public:
         nlohmann::json linha;
         if (origem == "Produto") {
             if (!SelecionarLinhaTabela("Produto", "Produto", dono, "", "", linha)) return false;
-        } else {
-            TfrmPlanoContas tela(dono);
-            tela.RestringirContasEfetivas();
-            tela.vApoio = true;
-            if (!tela.CarregarGridPadrao(false, true, "", "", "", "Plano de Contas", false, false)) return false;
-            qv::MemTable* t = tela.DataSet();
-            if (!t || !t->active() || t->isEmpty() || t->recNo() <= 0) return false;
-            linha = {{"referencia", t->field("Referencia").asInteger()}};
+        } else if (!SelecionarPlanoContas(dono, "", "", linha)) {
+            return false;
         }
         const std::string ref = CampoLinhaTabela(linha, "referencia");
         referencia = ref.empty() || ref.find_first_not_of("0123456789") != std::string::npos ? 0 : std::stoi(ref);
@@ -55,6 +63,7 @@ void RegistrarTelasFinanceiro()
 {
     DefinirConsultaVinculoDRE(std::make_shared<TConsultaVinculoDRECadastros>());
     DefinirImpressaoFechamentoCaixa(std::make_shared<TImpressaoFechamentoCaixaRelatorio>());
+    RegistrarSeletorTabela("PlanoContas", SelecionarPlanoContas);
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuCaixa"),
                                    TTelaMenu{ClasseTela<TfrmFechamentoCaixa>("uFrmFechamentoCaixa"), [](QWidget* tela) {
                                                  if (auto* caixa = qobject_cast<TfrmFechamentoCaixa*>(tela))

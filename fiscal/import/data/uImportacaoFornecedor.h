@@ -55,7 +55,8 @@ void MontarFornecedor(TClassEmpresaCompleto& Empresa, const std::string& Documen
     end.Numero = numero;
     end.Complemento = a.xCpl;
     end.Estado = a.UF;
-    end.Telefone = TFuncoesApoio::MascaraTelefoneStr(a.fone);
+    // A note without the issuer's phone gives none, not the mask's bare "()-".
+    end.Telefone = TFuncoesApoio::SoNumero(a.fone).empty() ? std::string() : TFuncoesApoio::MascaraTelefoneStr(a.fone);
     end.DataCadastro = Agora;
 }
 

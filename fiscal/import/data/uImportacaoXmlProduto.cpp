@@ -94,6 +94,12 @@ void PreencherMonofasico(TClassProduto& p, const nfe::TDetCollectionItem& Item, 
     if (cbs > 0) p.ValorUnit_CBS_MonoRet = cbs / QuantidadeLinha;
 }
 
+std::string CodigoBarrasDoItem(const std::string& cEAN)
+{
+    const std::string c = qv::trim(cEAN);
+    return qv::toUpperAscii(c) == "SEM GTIN" ? std::string() : c;
+}
+
 void MontarProdutoNovo(TClassProduto& p, const nfe::TDetCollectionItem& Item, double QuantidadeLinha,
                        const std::string& Tributacao, const std::string& TipoItem, TDateTime Agora)
 {
@@ -105,8 +111,8 @@ void MontarProdutoNovo(TClassProduto& p, const nfe::TDetCollectionItem& Item, do
     p.Custo = Currency::fromDouble(prod.vUnCom);
     p.Ncm = prod.NCM;
     p.Cest = prod.CEST;
-    p.ean = prod.cEAN;
-    p.CodigoBarras = prod.cEAN;
+    p.ean = CodigoBarrasDoItem(prod.cEAN);
+    p.CodigoBarras = p.ean;
     PreencherMonofasico(p, Item, QuantidadeLinha);
     PreencherValoresST(p, Item);
     if (prod.comb.cProdANP > 0) {
@@ -128,8 +134,8 @@ void MontarProdutoNovo(TClassProduto& p, const nfe::TDetCollectionItem& Item, do
 
 void AtualizarProdutoDoItem(TClassProduto& p, const nfe::TDetCollectionItem& Item, double QuantidadeLinha)
 {
-    if (qv::trim(p.ean).empty()) p.ean = Item.Prod.cEAN;
-    if (qv::trim(p.CodigoBarras).empty()) p.CodigoBarras = Item.Prod.cEAN;
+    if (qv::trim(p.ean).empty()) p.ean = CodigoBarrasDoItem(Item.Prod.cEAN);
+    if (qv::trim(p.CodigoBarras).empty()) p.CodigoBarras = CodigoBarrasDoItem(Item.Prod.cEAN);
     PreencherMonofasico(p, Item, QuantidadeLinha);
     PreencherValoresST(p, Item);
 }

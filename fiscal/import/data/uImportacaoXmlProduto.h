@@ -22,6 +22,8 @@ void PreencherValoresST(TClassProduto& Produto, const nfe::TDetCollectionItem& I
 void PreencherMonofasico(TClassProduto& Produto, const nfe::TDetCollectionItem& Item, double QuantidadeLinha);
 // A new product from the item: description (cleaned, 100 characters), unit, cost, NCM, CEST,
 // bar code, the single-phase and ST values, fuel data, the row's taxation and item type.
+// The bar code an item's cEAN gives: none for the layout's "SEM GTIN" (the item has no GTIN).
+std::string CodigoBarrasDoItem(const std::string& cEAN);
 void MontarProdutoNovo(TClassProduto& Produto, const nfe::TDetCollectionItem& Item, double QuantidadeLinha,
                        const std::string& Tributacao, const std::string& TipoItem, TDateTime Agora);
 // A linked product read from the catalogue brought up to date with the item: an empty bar code

@@ -29,6 +29,7 @@
 #include "uDmPlanoContas.h"
 #include "uDmProduto.h"
 #include "uDmRegistroCompleto.h"
+#include "FscNFeConversao.h"
 #include "uDmTipoDocumento.h"
 #include "uDmTributacao.h"
 #include "uExibirMensagem.h"
@@ -1096,6 +1097,7 @@ void TFrmImportacaoXml::PreencherTiposDocumento()
 {
     TiposDocumento.clear();
     LBanco.clear();
+    LFormaNFe.clear();
     cbxTipoDocumentoDescrIcao->clear();
     qv::MemTable& t = DmTipoDocumento->Tabela();
     if (!t.active()) return;
@@ -1106,8 +1108,20 @@ void TFrmImportacaoXml::PreencherTiposDocumento()
         const std::string entrada = std::to_string(t.field("Referencia").asInteger()) + " - " + t.field("Descricao").asString();
         TiposDocumento.push_back(entrada);
         LBanco.push_back(t.fieldIndex("Banco_Ref") >= 0 ? std::to_string(t.field("Banco_Ref").asInteger()) : "0");
+        LFormaNFe.push_back(t.fieldIndex("forma_Pgto_NFe") >= 0 ? qv::trim(t.field("forma_Pgto_NFe").asString()) : std::string());
         cbxTipoDocumentoDescrIcao->addItem(Q(entrada));
     }
+    // The form the note is paid by, not the list's first: a note paid by bank slip is no cash bill.
+    cbxTipoDocumentoDescrIcao->setCurrentIndex(cbxTipoDocumentoDescrIcao->findText(Q(FormaDaNota())));
+}
+
+std::string TFrmImportacaoXml::FormaDaNota() const
+{
+    if (!Documento.IsNFe() || Documento.NFe().pag.Count() == 0) return {};
+    const std::string codigo = nfe::CodificarTipoPagamento(Documento.NFe().pag.Items(0).tPag);
+    for (std::size_t i = 0; i < TiposDocumento.size() && i < LFormaNFe.size(); ++i)
+        if (LFormaNFe[i] == codigo) return TiposDocumento[i];
+    return {};
 }
 
 void TFrmImportacaoXml::PreencherPlanoContas()
@@ -1127,8 +1141,10 @@ void TFrmImportacaoXml::PreencherPlanoContas()
 bool TFrmImportacaoXml::CarregarParcelas()
 {
     PagValorTotal = Currency();
+    const std::string forma = FormaDaNota();
+    cbxTipoDocumentoDescrIcao->setCurrentIndex(cbxTipoDocumentoDescrIcao->findText(Q(forma)));
     for (const importacao::TParcela& p : importacao::ParcelasIniciais(Documento)) {
-        AdicionarParcela(p.Numero, p.Numero, "", "", importacao::TextoValor(p.Valor.toDouble()), p.Vencimento);
+        AdicionarParcela(p.Numero, p.Numero, "", forma, importacao::TextoValor(p.Valor.toDouble()), p.Vencimento);
         PagValorTotal += p.Valor;
     }
     // A note's duplicates are held to what the note leaves to pay, not to their own sum.
@@ -1190,6 +1206,28 @@ void TFrmImportacaoXml::lblbtnReparcelarClick()
     for (auto& e : ListaImportacaoXmlPagamentoFrame) delete e.Frame;
     ListaImportacaoXmlPagamentoFrame.clear();
     lblbtnIncluirClick();
+}
+
+void TFrmImportacaoXml::EscolherClassificacaoConta(TFrmImportacaoXmlPagamentoFrame& parcela)
+{
+    nlohmann::json linha;
+    if (!SelecionarLinhaTabela("PlanoContas", "Classificação de Conta", this, "", "", linha)) return;
+    const std::string ref = qv::trim(CampoLinhaTabela(linha, "referencia"));
+    if (ref.empty() || ref == "0") return;
+    if (Ler([&] { return DmPlanoContas->Buscar("tipoconta=Efetiva&"); })) PreencherPlanoContas();
+    for (const auto& e : ListaImportacaoXmlPagamentoFrame) e.Frame->DefinirListas(Contas, TiposDocumento);
+    const std::string prefixo = ref + " - ";
+    int indice = -1;
+    for (int i = 0; i < parcela.cbxPagClassificacaoConta->count() && indice < 0; ++i)
+        if (S(parcela.cbxPagClassificacaoConta->itemText(i)).rfind(prefixo, 0) == 0) indice = i;
+    if (indice < 0) {
+        TExibirMensagem::Exibir(this, "Alerta#A classificação " + ref +
+                                          " não é uma conta Efetiva de pagamento: escolha ou cadastre uma conta Efetiva do "
+                                          "tipo Pagar.");
+        return;
+    }
+    parcela.cbxPagClassificacaoConta->setCurrentIndex(indice);
+    AjustarPagamento();
 }
 
 void TFrmImportacaoXml::AjustarPagamento()
@@ -1649,6 +1687,7 @@ namespace {
 [[maybe_unused]] const bool kSeletorUsado2 = DeclararSeletorUsado("Tributacao");
 [[maybe_unused]] const bool kSeletorUsado3 = DeclararSeletorUsado("OrdemCompra");
 [[maybe_unused]] const bool kSeletorUsado4 = DeclararSeletorUsado("NotaFiscal");
+[[maybe_unused]] const bool kSeletorUsado5 = DeclararSeletorUsado("PlanoContas");
 } // namespace
 
 namespace {

@@ -145,6 +145,9 @@ public:
     void lblbtnIncluirClick();
     void lblbtnReparcelarClick();
     void AjustarPagamento();
+    // The installment's account picked in the chart of accounts' picker (where a new one is
+    // registered without leaving the import): the accounts read again, the one chosen set.
+    void EscolherClassificacaoConta(TFrmImportacaoXmlPagamentoFrame& parcela);
     bool ParcelasDiferentesTotal();
     bool ParcelaSemFormaPagamento() const;
     bool ParcelaSemConta() const;
@@ -188,6 +191,9 @@ public:
     std::vector<TImportacaoXmlFrame> ListaImportacaoXmlFrame;
     std::vector<TImportacaoXmlPagamentoFrame> ListaImportacaoXmlPagamentoFrame;
     std::vector<std::string> TiposDocumento, LBanco, Contas;
+    std::vector<std::string> LFormaNFe;   // parallel to TiposDocumento: each form's NF-e payment means ("15")
+    // The payment form the note says it is paid by (its first tPag), "" when no form is of it.
+    std::string FormaDaNota() const;
     std::int32_t FEstoqueReferencia = 1;
     bool FEstoquesCarregados = false;
     std::string vEmpresaNF;

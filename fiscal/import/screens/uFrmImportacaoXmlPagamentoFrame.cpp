@@ -40,8 +40,15 @@ TFrmImportacaoXmlPagamentoFrame::TFrmImportacaoXmlPagamentoFrame(QWidget* pai, T
     edit(edtPagValor, "edtPagValor", QStringLiteral("Valor"), 2);
     combo(cbxPagTipoDocumento, "cbxPagTipoDocumento", QStringLiteral("Tipo Documento"), 3);
     combo(cbxPagClassificacaoConta, "cbxPagClassificacaoConta", QStringLiteral("Classificação de Conta"), 4);
+    btnPagClassificacaoConta = new QToolButton(this);
+    btnPagClassificacaoConta->setObjectName(QStringLiteral("btnPagClassificacaoConta"));
+    btnPagClassificacaoConta->setText(QStringLiteral("..."));
+    btnPagClassificacaoConta->setToolTip(QStringLiteral("Escolher ou cadastrar a classificação de conta"));
+    g->addWidget(btnPagClassificacaoConta, 1, 5);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(4, 2);
+    connect(btnPagClassificacaoConta, &QToolButton::clicked, this,
+            [this] { ExecutarHandler(FFrmImportacao, nullptr, [this] { FFrmImportacao->EscolherClassificacaoConta(*this); }); });
     auto mudou = [this](int) { ExecutarHandler(FFrmImportacao, nullptr, [this] { FFrmImportacao->AjustarPagamento(); }); };
     connect(cbxPagTipoDocumento, &QComboBox::activated, this, mudou);
     connect(cbxPagClassificacaoConta, &QComboBox::activated, this, mudou);

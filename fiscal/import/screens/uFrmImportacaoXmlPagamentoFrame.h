@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QToolButton>
 #include <QFrame>
 #include <QLineEdit>
 
@@ -29,6 +30,8 @@ public:
 
     QLineEdit *edtPagNumeroParcela, *edtPagVencimento, *edtPagValor;
     QComboBox *cbxPagTipoDocumento, *cbxPagClassificacaoConta;
+    // Beside the account: the chart of accounts' picker, where an account is also registered.
+    QToolButton* btnPagClassificacaoConta;
 
 private:
     TFrmImportacaoXml* FFrmImportacao;

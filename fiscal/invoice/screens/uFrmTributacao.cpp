@@ -381,8 +381,9 @@ void TfrmTributacao::AntesInserirAlterarVisualizar(bool inserindo, bool editando
         if (qv::trim(t->field("TipoTributacao").asString()).empty()) t->field("TipoTributacao").setAsString("Produto");
         CarregarItens(0);
         itens.append();
-        itens.field("Estado").setAsString("MG");
-        itens.field("Status").setAsString("Inativo");   // the basic item
+        // the basic item, at the shop's own state: the row it fills first is its own state's
+        itens.field("Estado").setAsString(UfDaEmpresa("MG"));
+        itens.field("Status").setAsString("Inativo");
     } else {
         CarregarItens(t->field("Referencia").asInteger());
         itens.first();
@@ -596,11 +597,10 @@ void TfrmTributacao::btnFiscalTributacao_ItemInserirClickClick()
     }
     if (!itens.active()) itens.open();
     // The first state a shop adds is its own: a new row starts at the company's state while the
-    // rule has no active row for it yet (then with no state, to be chosen).
+    // rule has no row for it yet, the basic item included (then with no state, to be chosen).
     const std::string propria = UfDaEmpresa("");
     bool temPropria = propria.empty();
-    for (const auto& i : LerItens(itens))
-        temPropria = temPropria || (qv::trim(i.Estado) == propria && qv::trim(i.Status) != "Inativo");
+    for (const auto& i : LerItens(itens)) temPropria = temPropria || qv::trim(i.Estado) == propria;
     itens.append();
     itens.field("Estado").setAsString(temPropria ? "" : propria);
     itens.field("Status").setAsString("Ativo");

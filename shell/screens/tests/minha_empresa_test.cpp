@@ -14,7 +14,9 @@
 #include "uDmMinhaEmpresa.h"
 #include "uSeletorMunicipio.h"
 #include "uSeletorTabela.h"
+#include "uFormulariosGlobais.h"
 #include "uFrmMinhaEmpresa.h"
+#include "uFrmPrincipalBase.h"
 #include "uJanelaTeste.h"
 #include "table_info.h"
 #include "limite_espera.h"
@@ -545,4 +547,25 @@ TEST_F(MinhaEmpresaTela, NumeroDigitadoAposOCepFicaNoNumero)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
     EXPECT_EQ(tela->edtNumero->text(), QStringLiteral("1000"));
     EXPECT_TRUE(tela->edtResponsavel->text().isEmpty());
+}
+
+// The CNPJ saved in "Minha Empresa" is the one the main window's header shows at once, masked,
+// not the one of the login until the next.
+TEST_F(MinhaEmpresaTela, CnpjGravadoApareceNoCabecalho)
+{
+    abrir();
+    ASSERT_NE(frmPrincipalBase, nullptr);
+    QComboBox* cabecalho = frmPrincipalBase->cbxCnpjCpf;
+    ASSERT_GE(cabecalho->currentIndex(), 0);
+    for (const auto& [digitado, mostrado] : {std::pair{"11444777000161", "11.444.777/0001-61"},
+                                             std::pair{"529.982.247-25", "529.982.247-25"}}) {
+        gravador->Limpar();
+        tela->edtCnpjCpf->setText(QString::fromUtf8(digitado));
+        sair(tela->edtCnpjCpf);
+        tela->edtInscEstadual->setText(QStringLiteral("ISENTO"));
+        sair(tela->edtInscEstadual);
+        tela->cbxUf->setCurrentText(QStringLiteral("MG"));
+        ASSERT_TRUE(tela->btnGravarClick()) << mensagens();
+        EXPECT_EQ(cabecalho->currentText(), QString::fromUtf8(mostrado));
+    }
 }

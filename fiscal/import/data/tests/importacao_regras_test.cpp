@@ -831,6 +831,33 @@ TEST(ImportacaoFornecedor, MunicipioDoFornecedorPeloCMunDaNota)
     EXPECT_EQ((*outra.ListaEmpresaEndereco)[0]->Cod_Munic, "");
 }
 
+// What the note does not say is not made up: an issuer without a phone is stored without one
+// (not the mask's "()-"), an item whose cEAN is the layout's "SEM GTIN" gives no bar code.
+TEST(ImportacaoFornecedor, TelefoneEGtinAusentesFicamVazios)
+{
+    TDocumentoImportacao doc;
+    ASSERT_EQ(doc.Carregar(Arquivo("nfe_compra.xml")), "");
+    for (const auto& [fone, gravado] : {std::pair<const char*, const char*>{"", ""}, {"1133334444", "(11)3333-4444"}}) {
+        nfe::TenderEmit e = doc.NFe().Emit.EnderEmit;
+        e.fone = fone;
+        TClassEmpresaCompleto emp;
+        MontarFornecedor(emp, "11.222.333/0001-81", false, "X", "", false, e, 0);
+        EXPECT_EQ((*emp.ListaEmpresaEndereco)[0]->Telefone, gravado) << fone;
+    }
+    for (const auto& [cEAN, barras] : {std::pair<const char*, const char*>{"SEM GTIN", ""}, {"sem gtin", ""},
+                                       {"7891000000002", "7891000000002"}}) {
+        nfe::TDetCollectionItem item = doc.NFe().Det.Items(1);
+        item.Prod.cEAN = cEAN;
+        TClassProduto novo;
+        MontarProdutoNovo(novo, item, 1, "5", TiposItem()[0], 0);
+        EXPECT_EQ(novo.CodigoBarras, barras) << cEAN;
+        EXPECT_EQ(novo.ean, barras) << cEAN;
+        TClassProduto existente;
+        AtualizarProdutoDoItem(existente, item, 1);
+        EXPECT_EQ(existente.CodigoBarras, barras) << cEAN;
+    }
+}
+
 // The supplier an import registers is a supplier ("Fornecedor") of the Simples Nacional when the
 // note's regime code says so (CRT 1, or 4 for a MEI; an NF-e's or a CT-e's), its one address the
 // main one and active, as the company screen keeps addresses.

@@ -201,6 +201,56 @@ TEST_F(TelaImportacaoXml, LoadsRowsPairedWithTheirItemsLinksCfopsAndInstallments
     EXPECT_EQ(linha(0).edtValorTotal->text(), "120,00");
 }
 
+// The supplier's bill is preset with the form the note says it is paid by (tPag 15, a bank
+// slip), not the list's first ("Dinheiro"); a note no form answers leaves the choice to the user.
+TEST_F(TelaImportacaoXml, TheBillIsPresetWithTheFormTheNoteIsPaidBy)
+{
+    const std::int64_t dinheiro = inserir("tipodocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Débito"},
+                                                             {"forma_Pgto_NFe", "01"}, {"status", "Ativo"}});
+    const std::int64_t boleto = inserir("tipodocumento", {{"descricao", "Boleto bancário"}, {"creditoDebito", "Débito"},
+                                                           {"forma_Pgto_NFe", "15"}, {"status", "Ativo"}});
+    abrir();
+    ASSERT_GE(tela->TiposDocumento.size(), 3u);
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_FALSE(tela->ListaImportacaoXmlPagamentoFrame.empty());
+    const QString esperado = QString::number(boleto) + QStringLiteral(" - Boleto bancário");
+    for (const auto& p : tela->ListaImportacaoXmlPagamentoFrame) EXPECT_EQ(p.Frame->cbxPagTipoDocumento->currentText(), esperado);
+    EXPECT_EQ(tela->cbxTipoDocumentoDescrIcao->currentText(), esperado);
+
+    // Without a form of the note's means, nothing is chosen for the user.
+    servidor->records().update(autor, *qv::server::findTable("tipodocumento"), boleto, {{"forma_Pgto_NFe", "03"}});
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_FALSE(tela->ListaImportacaoXmlPagamentoFrame.empty());
+    EXPECT_EQ(parcela(0).cbxPagTipoDocumento->currentIndex(), -1);
+    EXPECT_NE(parcela(0).cbxPagTipoDocumento->currentText(), QString::number(dinheiro) + QStringLiteral(" - Dinheiro"));
+}
+
+// A shop without the account its bill is paid from registers it from the installment's picker
+// without closing the import: the new account is offered at once and set on that installment.
+TEST_F(TelaImportacaoXml, TheAccountPickerRegistersOneInPlace)
+{
+    std::int64_t nova = 0;
+    RegistrarSeletorTabela("PlanoContas", [&](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        // what the user does in the picker: "Inserir", the account typed and saved, then chosen
+        nova = inserir("planocontas", {{"descricao", "Fornecedores de tecidos"}, {"tipoConta", "Efetiva"}, {"tipo", "Pagar"},
+                                       {"status", "Ativo"}});
+        l = {{"referencia", nova}, {"Descricao", "Fornecedores de tecidos"}};
+        return true;
+    });
+    struct Sem {
+        ~Sem() { RegistrarSeletorTabela("PlanoContas", {}); }
+    } sem;
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_FALSE(tela->ListaImportacaoXmlPagamentoFrame.empty());
+    ASSERT_FALSE(parcela(0).btnPagClassificacaoConta->isHidden());
+    parcela(0).btnPagClassificacaoConta->click();
+    ASSERT_GT(nova, 0);
+    EXPECT_EQ(parcela(0).cbxPagClassificacaoConta->currentText(), QString::number(nova) + QStringLiteral(" - Fornecedores de tecidos"));
+    for (const auto& p : tela->ListaImportacaoXmlPagamentoFrame)
+        EXPECT_GE(p.Frame->cbxPagClassificacaoConta->findText(QString::number(nova) + QStringLiteral(" - Fornecedores de tecidos")), 0);
+}
 // Without the authorities' certificates installed, the authority a note's certificate names cannot
 // be checked: that is asked before the note is loaded, naming it, "Não" by default, and "Não" loads
 // nothing. A copy whose prices were changed and signed again under an authority the forger made is

@@ -257,28 +257,22 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
 }
 
-// The first state row a shop adds to a new rule is its own state; once the rule holds it (or
-// without a state of the company), a further row starts at the list's first state, as before.
-// The basic item stays at MG, fixed.
-TEST_F(TributacaoTelaTest, PrimeiroEstadoIncluidoEODaEmpresa)
+// A new rule's basic item is the shop's own state, the row its sales in the state are taxed by
+// (without a state of the company, MG as before); a further row starts at the list's first state.
+TEST_F(TributacaoTelaTest, ItemBasicoComecaNoEstadoDaEmpresa)
 {
     Abrir();
-    for (const auto& [uf, esperado] : {std::pair{"SP", "SP"}, std::pair{" ba ", "BA"}, std::pair{"", "AC"}}) {
+    for (const auto& [uf, basico] : {std::pair{"SP", "SP"}, std::pair{" ba ", "BA"}, std::pair{"", "MG"}}) {
         SCOPED_TRACE(uf);
         sessao_.Uf = uf;
         Inserir();
         ASSERT_EQ(tela_->Itens().recordCount(), 1);
-        EXPECT_EQ(tela_->Itens().field("Estado").asString(), "MG");   // the basic item
-        Item("MG", "102", 0);
+        EXPECT_EQ(tela_->Itens().field("Estado").asString(), basico);
+        EXPECT_EQ(tela_->Itens().field("Status").asString(), "Inativo");   // the basic item
+        Item(basico, "102", 0);
         Clicar(tela_->lblbtnFiscalTributacao_ItemInserir);
         ASSERT_EQ(tela_->Itens().recordCount(), 2) << Mensagens();
-        EXPECT_EQ(tela_->Itens().field("Estado").asString(), esperado);
-        if (*uf) {
-            Item(esperado, "102", 0);
-            Clicar(tela_->lblbtnFiscalTributacao_ItemInserir);
-            ASSERT_EQ(tela_->Itens().recordCount(), 3) << Mensagens();
-            EXPECT_EQ(tela_->Itens().field("Estado").asString(), "AC");
-        }
+        EXPECT_EQ(tela_->Itens().field("Estado").asString(), "AC");
         tela_->btnCancelarClick(nullptr);
         ASSERT_FALSE(tela_->isEmInsersao);
     }
