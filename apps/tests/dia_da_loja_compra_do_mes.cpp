@@ -98,38 +98,33 @@ TEST_F(DiaDaLoja, CompraDoSimplesNosArquivosDoMes)
     ASSERT_NO_FATAL_FAILURE(ArquivosDoMesComACompra());
 }
 
-// "Configurações": the CFOP of a purchase with ICMS-ST (1.403, without a rule), a payment form and an account to
-// pay suppliers from. "Nota Fiscal" → "Importar Xml Entrada": FIMATEC's NF-e 30 (a Simples Nacional
-// supplier, CRT 1, 25 KG of knit fabric, NCM 60063310, CSOSN 202 with 36,00 of ST), its item
-// registered as a new product with the shop's rule, "Gravar NF". On the server: the supplier as a
-// supplier of the Simples Nacional with its main address from the note (active), the purchase item
-// in KG with its NCM and the entry CFOP 1.403, the product in KG.
-void DiaDaLoja::CompraDeFornecedorDoSimples()
+void DiaDaLoja::CfopDeEntrada(const char* codigo)
 {
-    SCOPED_TRACE("Compra de fornecedor do Simples");
-    // 1.403 takes only a rule with ST, which the shop has none of: registered without a rule.
     const std::string serie = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
     NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
         Inserir(cfop);
-        DigitarTab(cfop->edtCodigo, QStringLiteral("1403"));
+        DigitarTab(cfop->edtCodigo, QString::fromLatin1(codigo));
         DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serie));
         Gravar(cfop);
     });
+    const std::string pontuado = std::string(1, codigo[0]) + "." + (codigo + 1);
     bool registrado = false;
-    for (const auto& c : Linhas("cfop")) registrado = registrado || Texto(c, "codigo").rfind("1.403", 0) == 0;
-    ASSERT_TRUE(registrado) << mensagens();
-    ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
+    for (const auto& c : Linhas("cfop")) registrado = registrado || Texto(c, "codigo").rfind(pontuado, 0) == 0;
+    ASSERT_TRUE(registrado) << codigo << " " << mensagens();
+}
+
+void DiaDaLoja::ImportarCompra(const char* xml, const QString& razao, const std::function<void(TFrmImportacaoXml*)>& conferir)
+{
     const std::string regra = Texto(Linhas("tributacao").at(0), "referencia");
-    const std::string arquivo = teste::ArquivoNFeAutorizada(
-        std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_simples_st.xml", lugares.root() / "notas",
-        "nfe_fornecedor_simples_st.xml");
+    const std::string arquivo =
+        teste::ArquivoNFeAutorizada(std::string(QUORVEL_RAIZ) + "/apps/tests/dados/" + xml, lugares.root() / "notas", xml);
     gravador->Limpar();
     ASSERT_NO_FATAL_FAILURE(ImportarXmlPeloMenu(arquivo, [&](TFrmImportacaoXml* tela) {
         ASSERT_TRUE(EsperarAte([&] { return tela->ListaImportacaoXmlFrame.size() == 1 && !TLoading::Mostrado(); }, kLimite))
             << mensagens();
-        EXPECT_EQ(tela->edtEmpresa_Razao->text(), QStringLiteral("FIMATEC TEXTIL LTDA"));
+        EXPECT_EQ(tela->edtEmpresa_Razao->text(), razao);
         TfrmImportacaoXmlFrame* linha = tela->ListaImportacaoXmlFrame[0].Frame;
-        EXPECT_TRUE(linha->cbxCfop->currentText().startsWith(QStringLiteral("1.403"))) << linha->cbxCfop->currentText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(conferir(tela));
         // The installment's payment first, then the item's rule, then back to the payment: what was
         // picked stays.
         ClicarAba(tela->tabPrincipal, QStringLiteral("Pagamento (F4)"));
@@ -150,6 +145,36 @@ void DiaDaLoja::CompraDeFornecedorDoSimples()
         ASSERT_TRUE(EsperarAte([&] { return !tela->isVisible(); }, kLimite)) << mensagens();
     }));
     EXPECT_NE(mensagens().find("Nota Fiscal importada com sucesso"), std::string::npos) << mensagens();
+}
+
+void DiaDaLoja::ContadorDoSped(TfrmGerarSpedFiscal* sped)
+{
+    DigitarTab(sped->edtContador_Nome, QStringLiteral("Ana Contadora"));
+    DigitarTab(sped->edtContador_Cpf, QStringLiteral("529.982.247-25"));
+    DigitarTab(sped->edtContador_Crc, QStringLiteral("SP123456"));
+    DigitarTab(sped->edtContador_Email, QStringLiteral("ana@contab.com.br"));
+    DigitarTab(sped->edtContador_CEP, QStringLiteral("01310100"));
+    ASSERT_TRUE(EsperarAte([&] { return !sped->edtContador_Logradouro->text().isEmpty(); }, kLimite)) << mensagens();
+}
+
+// "Configurações": the CFOP of a purchase with ICMS-ST (1.403, without a rule), a payment form and an account to
+// pay suppliers from. "Nota Fiscal" → "Importar Xml Entrada": FIMATEC's NF-e 30 (a Simples Nacional
+// supplier, CRT 1, 25 KG of knit fabric, NCM 60063310, CSOSN 202 with 36,00 of ST), its item
+// registered as a new product with the shop's rule, "Gravar NF". On the server: the supplier as a
+// supplier of the Simples Nacional with its main address from the note (active), the purchase item
+// in KG with its NCM and the entry CFOP 1.403, the product in KG.
+void DiaDaLoja::CompraDeFornecedorDoSimples()
+{
+    SCOPED_TRACE("Compra de fornecedor do Simples");
+    // 1.403 takes only a rule with ST, which the shop has none of: registered without a rule.
+    ASSERT_NO_FATAL_FAILURE(CfopDeEntrada("1403"));
+    ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
+    ASSERT_NO_FATAL_FAILURE(ImportarCompra("nfe_fornecedor_simples_st.xml", QStringLiteral("FIMATEC TEXTIL LTDA"),
+                                           [&](TFrmImportacaoXml* tela) {
+                                               TfrmImportacaoXmlFrame* linha = tela->ListaImportacaoXmlFrame[0].Frame;
+                                               EXPECT_TRUE(linha->cbxCfop->currentText().startsWith(QStringLiteral("1.403")))
+                                                   << linha->cbxCfop->currentText().toStdString();
+                                           }));
 
     std::string fornecedor;
     for (const auto& e : Linhas("empresa"))
@@ -253,12 +278,7 @@ void DiaDaLoja::ArquivosDoMesComACompra()
     const std::string fiscal = ArquivoDoMes<TfrmGerarSpedFiscal>("Gerar Sped Fiscal", dia, [&](TfrmGerarSpedFiscal* sped) {
         ASSERT_TRUE(EsperarAte([&] { return sped->EmpresaCarregada() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
         if (sped->chkInventario->isChecked()) Clicar(sped->chkInventario);
-        DigitarTab(sped->edtContador_Nome, QStringLiteral("Ana Contadora"));
-        DigitarTab(sped->edtContador_Cpf, QStringLiteral("529.982.247-25"));
-        DigitarTab(sped->edtContador_Crc, QStringLiteral("SP123456"));
-        DigitarTab(sped->edtContador_Email, QStringLiteral("ana@contab.com.br"));
-        DigitarTab(sped->edtContador_CEP, QStringLiteral("01310100"));
-        ASSERT_TRUE(EsperarAte([&] { return !sped->edtContador_Logradouro->text().isEmpty(); }, kLimite)) << mensagens();
+        ASSERT_NO_FATAL_FAILURE(ContadorDoSped(sped));
     });
     const std::string contribuicoes = ArquivoDoMes<TfrmGerarSpedPisCofins>(
         "Gerar Sped Contribuições", dia, [&](TfrmGerarSpedPisCofins* sped) {
@@ -325,4 +345,58 @@ void DiaDaLoja::ArquivosDoMesComACompra()
             EXPECT_EQ(Aparado(l.substr(93, 6)), "KG") << l;
         }
     EXPECT_TRUE(item) << sintegra;
+}
+
+// An industry's month: "Minha Empresa" of the Lucro Presumido; "Configurações" → the CFOP of a
+// purchase for production (1.101), a payment form and an account; "Nota Fiscal" → "Importar Xml
+// Entrada": an industrial supplier's NF-e 31 (100 KG of cotton yarn at 10,00 for production, ICMS
+// 18 % and IPI 10 % of 100,00 under its exit situation 50), "Gravar NF". "Gerar Sped Fiscal" for
+// the month of the entry, the establishment "0 - Industrial" in its first month here with 12,30 of
+// IPI brought from before. Read back: the purchase's C170 with the IPI credit (situation 00, base
+// 1.000,00, rate 10, 100,00), E510 of 1101/00 with the accounting value 1.000,00 + 100,00 =
+// 1.100,00, and E520 carrying 12,30 + 100,00 = 112,30 (no exit debited).
+TEST_F(DiaDaLoja, CompraDaIndustriaComCreditoDeIpi)
+{
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
+    ASSERT_NO_FATAL_FAILURE(RegimeDaLoja("Lucro Presumido"));
+    ASSERT_NO_FATAL_FAILURE(CfopDeEntrada("1101"));
+    ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
+    ASSERT_NO_FATAL_FAILURE(ImportarCompra("nfe_fornecedor_industria_ipi.xml", QStringLiteral("FIACAO PAULISTA INDUSTRIA LTDA"),
+                                           [&](TFrmImportacaoXml* tela) {
+                                               TfrmImportacaoXmlFrame* linha = tela->ListaImportacaoXmlFrame[0].Frame;
+                                               if (!linha->cbxCfop->currentText().startsWith(QStringLiteral("1.101")))
+                                                   Escolher(linha->cbxCfop, QStringLiteral("1.101"));
+                                           }));
+    std::string nota, produto;
+    for (const auto& n : Linhas("notafiscal"))
+        if (Texto(n, "chave").find("35261261234567000117550010000000311000000315") != std::string::npos) nota = Texto(n, "dataCadastro");
+    for (const auto& i : Linhas("registro_item"))
+        if (Texto(i, "operacao") == "1.101") {
+            produto = Texto(i, "produto_Ref");
+            EXPECT_EQ(Texto(i, "cst_Ipi"), "50") << i.dump();   // the supplier's situation, as the note gave it
+        }
+    ASSERT_FALSE(nota.empty() || produto.empty()) << mensagens();
+    const QDate dia = QDate::fromString(QString::fromStdString(nota.substr(0, std::min<std::size_t>(nota.size(), 10))), Qt::ISODate);
+    ASSERT_TRUE(dia.isValid()) << nota;
+
+    const std::string fiscal = ArquivoDoMes<TfrmGerarSpedFiscal>("Gerar Sped Fiscal", dia, [&](TfrmGerarSpedFiscal* sped) {
+        ASSERT_TRUE(EsperarAte([&] { return sped->EmpresaCarregada() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        if (sped->chkInventario->isChecked()) Clicar(sped->chkInventario);
+        Escolher(sped->cbxTipoAtividade, QStringLiteral("0 - Industrial"));
+        ASSERT_EQ(sped->SaldosAnteriores.size(), 5u);
+        DigitarTab(sped->SaldosAnteriores[2].second, QStringLiteral("12,30"));
+        ASSERT_NO_FATAL_FAILURE(ContadorDoSped(sped));
+    });
+    ASSERT_FALSE(fiscal.empty());
+    using V = std::vector<std::string>;
+    std::vector<std::string> c170;
+    for (const auto& r : Registros(fiscal, "C170"))
+        if (r.at(2) == produto) c170 = r;
+    // C170 CFOP (11), CST_IPI (20), VL_BC_IPI (22), ALIQ_IPI (23), VL_IPI (24).
+    ASSERT_GE(c170.size(), 24u) << fiscal;
+    EXPECT_EQ(V({c170[10], c170[19], c170[21], c170[22], c170[23]}), V({"1101", "00", "1000,00", "10,00", "100,00"})) << fiscal;
+    EXPECT_EQ(Registros(fiscal, "E510"), (std::vector<V>{{"E510", "1101", "00", "1100,00", "1000,00", "100,00"}})) << fiscal;
+    EXPECT_EQ(Registros(fiscal, "E520"), (std::vector<V>{{"E520", "12,30", "0,00", "100,00", "0,00", "0,00", "112,30", "0,00"}}))
+        << fiscal;
 }

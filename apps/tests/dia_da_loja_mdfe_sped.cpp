@@ -234,12 +234,7 @@ void DiaDaLoja::SpedFiscal()
             ASSERT_EQ(sped->edtMesAno->date().year(), dia.year()) << sped->edtMesAno->text().toStdString();
             if (sped->chkInventario->isChecked()) Clicar(sped->chkInventario);   // February proposes the inventory
             // The accountant the file names (0100): name, CPF, CRC, e-mail and, from the CEP, the city.
-            DigitarTab(sped->edtContador_Nome, QStringLiteral("Ana Contadora"));
-            DigitarTab(sped->edtContador_Cpf, QStringLiteral("529.982.247-25"));
-            DigitarTab(sped->edtContador_Crc, QStringLiteral("SP123456"));
-            DigitarTab(sped->edtContador_Email, QStringLiteral("ana@contab.com.br"));
-            DigitarTab(sped->edtContador_CEP, QStringLiteral("01310100"));
-            ASSERT_TRUE(EsperarAte([&] { return !sped->edtContador_Logradouro->text().isEmpty(); }, kLimite)) << mensagens();
+            ASSERT_NO_FATAL_FAILURE(ContadorDoSped(sped));
             // A Simples Nacional shop is asked whether its state requires the file: yes.
             gravador->Responder(mrSim);
             Clicar(sped->lblbtnGravar);

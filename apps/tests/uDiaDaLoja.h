@@ -57,6 +57,7 @@ inline std::string TagXml(const std::string& xml, const std::string& tag)
 constexpr int kLimite = qv::teste::kLimiteEsperaMs;
 
 class TFrmImportacaoXml;
+class TfrmGerarSpedFiscal;
 
 class DiaDaLoja : public JanelaTeste {
 protected:
@@ -110,6 +111,14 @@ protected:
     void RegimeDaLoja(const char* regime);   // "Minha Empresa": the regime chosen and saved
     void CompraDeFornecedorDoSimples();
     void ArquivosDoMesComACompra();
+    // "Configurações" → "CFOP": an entry CFOP (four digits) of the shop's series, without a rule.
+    void CfopDeEntrada(const char* codigo);
+    // "Importar Xml Entrada" of a supplier's NF-e of the tests' data (`xml`, its file name) whose
+    // supplier is `razao`: `conferir` on its one row, its instalment paid by "Boleto Fornecedor" from
+    // "FORNECEDORES DE MERCADORIAS", the item's rule the shop's when it has none, "Gravar NF".
+    void ImportarCompra(const char* xml, const QString& razao, const std::function<void(TFrmImportacaoXml*)>& conferir);
+    // The SPED Fiscal screen's accountant: name, CPF, CRC, e-mail and, from the CEP, the address.
+    void ContadorDoSped(TfrmGerarSpedFiscal* sped);
     template <class T>
     std::string ArquivoDoMes(const char* comando, const QDate& dia, const std::function<void(T*)>& passos);
 
