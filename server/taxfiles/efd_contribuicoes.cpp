@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "daily_log.h"
 #include "datetime.h"
 #include "decimal.h"
+#include "efd_lines.h"
 #include "efd_sped_pis_cofins.h"
 #include "text_values.h"
 #include "month_source.h"
@@ -256,6 +258,42 @@ Month monthOf(MonthSource& source, const std::string& start, const std::string& 
     return m;
 }
 
+// A field the guide makes required in a record of the company (0000, 0140: typed in Minha Empresa)
+// or of its accountant (0100: on this file's screen) left empty stops the file, naming the record,
+// the field and where to fill it, as the SPED Fiscal does. The CNPJ of block C's C010 is 0000's.
+struct RequiredField {
+    const char* name;
+    const char* what;
+    bool empty;
+};
+void requireFields(const std::string& record, std::initializer_list<RequiredField> fields, const std::string& fill)
+{
+    for (const RequiredField& f : fields)
+        if (f.empty)
+            refuseEmptyField(record, "do Sped Contribuições", f.name, f.what, fill);
+}
+
+void checkCompanyRecords(const TRegistro0000& r, const TRegistro0100& accountant, const TRegistro0140& establishment)
+{
+    requireFields("O registro 0000 (a empresa)",
+                  {{"NOME", "Nome empresarial da pessoa jurídica", r.NOME.empty()},
+                   {"CNPJ", "Número de inscrição do estabelecimento matriz da pessoa jurídica no CNPJ", r.CNPJ.empty()},
+                   {"UF", "Sigla da Unidade da Federação da pessoa jurídica", r.UF.empty()},
+                   {"COD_MUN", "Código do município do domicílio fiscal da pessoa jurídica", r.COD_MUN == 0}},
+                  kFillCompany);
+    requireFields("O registro 0100 (o contabilista)",
+                  {{"NOME", "Nome do contabilista", accountant.NOME.empty()},
+                   {"CPF", "Número de inscrição do contabilista no CPF", accountant.CPF.empty()},
+                   {"CRC", "Número de inscrição do contabilista no Conselho Regional de Contabilidade", accountant.CRC.empty()}},
+                  fillAccountant("Sped Contribuições"));
+    requireFields("O registro 0140 (o estabelecimento)",
+                  {{"NOME", "Nome empresarial do estabelecimento", establishment.NOME.empty()},
+                   {"CNPJ", "Número de inscrição do estabelecimento no CNPJ", establishment.CNPJ.empty()},
+                   {"UF", "Sigla da unidade da federação do estabelecimento", establishment.UF.empty()},
+                   {"COD_MUN", "Código do município do domicílio fiscal do estabelecimento", establishment.COD_MUN == 0}},
+                  kFillCompany);
+}
+
 // The company's records of block 0: the file's opening (0000) and the block's, its accountant
 // (0100), its regime (0110) and its establishment (0140).
 void companyRecords(TFscSPEDPisCofins& sped, const Month& m)
@@ -309,6 +347,7 @@ void companyRecords(TFscSPEDPisCofins& sped, const Month& m)
     establishment->IE = digits("inscEstadual");
     establishment->COD_MUN = cityOf(digits("cod_Munic"));
     establishment->IM = text("inscMunicipal");
+    checkCompanyRecords(*r0000, *accountant, *establishment);
 }
 
 // The participants (0150), units (0190) and items (0200) of the month's documents, but for those

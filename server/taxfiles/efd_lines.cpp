@@ -53,22 +53,17 @@ void EfdLines::checkRequired(const std::vector<std::string>& fields)
     std::string record, fill;
     if (reg == "0000" || reg == "0005") {
         record = "O registro " + reg + " (a empresa)";
-        fill = "preencha-o no cadastro Minha Empresa";
+        fill = kFillCompany;
     } else if (reg == "0100") {
         record = "O registro 0100 (o contabilista)";
-        fill = "preencha-o em \"Dados do Contador\" na tela de geração do Sped Fiscal";
+        fill = fillAccountant("Sped Fiscal");
     } else if (reg == "0150" || reg == "0190" || reg == "0200") {
         record = "O registro " + reg + " (código " + fields.at(1) + ")";
         fill = "preencha-o no cadastro de onde ele vem";
     } else {
         return;
     }
-    auto refuse = [&](const std::string& name, std::string what) {
-        while (!what.empty() && (what.back() == '.' || what.back() == ' '))
-            what.pop_back();
-        throw Refusal(record + " do Sped Fiscal ficaria sem o campo " + name + " (" + what + "), que é obrigatório: " + fill +
-                      " e gere o arquivo de novo.");
-    };
+    auto refuse = [&](const std::string& name, const std::string& what) { refuseEmptyField(record, "do Sped Fiscal", name, what, fill); };
     for (const efd_icms::Obrigatorio& o : efd_icms::ObrigatoriosDoRegistro(reg))
         if (o.campo > 0 && static_cast<std::size_t>(o.campo) < fields.size() && qv::trim(fields[o.campo]).empty())
             refuse(o.nome, o.descricao);
@@ -78,6 +73,20 @@ void EfdLines::checkRequired(const std::vector<std::string>& fields)
     // The company is known by its CNPJ or, a person, by its CPF.
     if (reg == "0000" && fields.size() > 7 && qv::trim(fields[6]).empty() && qv::trim(fields[7]).empty())
         refuse("CNPJ", "Número de inscrição da entidade no CNPJ");
+}
+
+void refuseEmptyField(const std::string& record, const std::string& ofFile, const std::string& name, std::string what,
+                      const std::string& fill)
+{
+    while (!what.empty() && (what.back() == '.' || what.back() == ' '))
+        what.pop_back();
+    throw Refusal(record + " " + ofFile + " ficaria sem o campo " + name + " (" + what + "), que é obrigatório: " + fill +
+                  " e gere o arquivo de novo.");
+}
+
+std::string fillAccountant(const std::string& screen)
+{
+    return "preencha-o em \"Dados do Contador\" na tela de geração do " + screen;
 }
 
 void EfdLines::open(const std::string& block, bool data)

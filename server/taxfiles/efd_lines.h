@@ -47,6 +47,17 @@ private:
     std::map<int, std::string> open_;   // the last record written at each level
 };
 
+// A required field of a file's record that would go empty: refused (Refusal, month_source.h)
+// as "<record> <of the file> ficaria sem o campo <name> (<what>), que é obrigatório: <fill> e gere
+// o arquivo de novo." (`record` "O registro 0000 (a empresa)", `ofFile` "do Sped Fiscal", `fill`
+// where it is typed, "preencha-o no cadastro Minha Empresa").
+[[noreturn]] void refuseEmptyField(const std::string& record, const std::string& ofFile, const std::string& name, std::string what,
+                                   const std::string& fill);
+// Where the company's own data and its accountant's are typed, as the refusals above name it.
+inline constexpr const char* kFillCompany = "preencha-o no cadastro Minha Empresa";
+// The accountant's, on the screen that requests the file ("Sped Fiscal", "Sped Contribuições").
+std::string fillAccountant(const std::string& screen);
+
 // "1234,56": an amount with `places` decimals (half away from zero) and a decimal comma.
 std::string efdNumber(Currency value, int places = 2);
 // "ddmmyyyy" of "yyyy-mm-dd..." ("" when shorter).

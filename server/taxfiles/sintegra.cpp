@@ -1,9 +1,11 @@
 #include "sintegra.h"
 
+#include <initializer_list>
 #include <map>
 #include <set>
 
 #include "decimal.h"
+#include "efd_lines.h"
 #include "text_values.h"
 #include "month_source.h"
 #include "text.h"
@@ -88,6 +90,29 @@ std::string sintegra(MonthSource& source, const std::string& start, const std::s
     const std::string ie = text("inscEstadual");
     const std::string cnpj = digitsField(text("cnpjCpf"), 14);
     const std::string ieField = alpha(qv::digitsOnly(ie).empty() ? "ISENTO" : qv::digitsOnly(ie), 14);
+
+    // What the agreement's layout requires of the company in records 10 and 11, typed in Minha
+    // Empresa: a file without it is refused, naming the field, as the SPED files are (a number
+    // field is empty without a digit).
+    struct Required {
+        const char* member;
+        const char* name;
+        const char* what;
+        bool number;
+    };
+    auto require = [&](const char* record, std::initializer_list<Required> fields) {
+        for (const Required& f : fields)
+            if (f.number ? qv::digitsOnly(text(f.member)).empty() : text(f.member).empty())
+                refuseEmptyField(record, "do Sintegra", f.name, f.what, kFillCompany);
+    };
+    require("O registro 10 (a empresa)",
+            {{"cnpjCpf", "CNPJ", "CNPJ do estabelecimento informante", true},
+             {"razaoSocial", "Nome do Contribuinte", "Nome comercial (razão social / denominação) do contribuinte", false},
+             {"cidade", "Município", "Município onde está domiciliado o estabelecimento informante", false},
+             {"uf", "Unidade da Federação", "Sigla da unidade da federação do estabelecimento informante", false}});
+    require("O registro 11 (o endereço da empresa)",
+            {{"logradouro", "Logradouro", "Logradouro do estabelecimento informante", false},
+             {"cep", "CEP", "Código de Endereçamento Postal do estabelecimento informante", true}});
 
     std::string out;
     std::map<std::string, int> counts;

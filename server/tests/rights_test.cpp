@@ -405,6 +405,11 @@ TEST_F(DireitosDasRotas, ATaxFileJobsStateAndFileAreItsRequestersWhileItHoldsThe
     auto clock = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     server_->processes().setClock([&clock] { return clock; });
     store(demo_.companyRef, "config", {{"descricao", "SPED_COD_EST"}, {"conteudo", "002"}, {"status", "Ativo"}});
+    // The company and its accountant with what the EFD-Contribuições requires of them.
+    nlohmann::json own = get("minhaempresa/").json().at(0);
+    own.update({{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"uf", "SP"}, {"cod_Munic", "3550308"},
+                {"contador_Nome", "Ana Contadora"}, {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"}});
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
     const Credentials none = server_->addUser(demo_.companyRef, "sem.direitos@demo.local", "Sem direitos");
     const Credentials fiscal = server_->addUser(demo_.companyRef, "fiscal@demo.local", "Fiscal");
     grantForm(fiscal, "NotaFiscal", true, false, false, false);

@@ -44,6 +44,7 @@ protected:
         authority_ = registerFiscalRoutes(*server_, o);
         registerTaxFileRoutes(*server_);
         server_->processes().setClock([this] { return jobClock_; });
+        if (!fillOwnCompany_) return;
         Json own = get("minhaempresa/").json().at(0);
         own.update({{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"nomeFantasia", "Loja Exemplo"},
                     {"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"numero", "100"},
@@ -179,6 +180,7 @@ protected:
     std::string told() const { return told_.find('\n') == std::string::npos ? std::string() : told_.substr(told_.find('\n') + 1); }
     std::string refusalOf(const std::string& request) { return get(request).json()[0].value("conteudo", std::string()); }
 
+    bool fillOwnCompany_ = true;   // Minha Empresa filled as a shop fills it
     std::string told_;
     std::map<std::string, std::int64_t> settings_;
     std::int64_t supplier_ = 0;
@@ -547,6 +549,96 @@ TEST_F(MesFiscal, ArquivosDoMes)
         ASSERT_EQ(a.status, 200) << a.body;
         EXPECT_EQ(a.json()[0].value("referencia", -1), 0) << route;
         EXPECT_EQ(a.json()[0].value("conteudo", ""), expected) << route;
+    }
+}
+
+// A shop that never filled Minha Empresa (its registration as a new server makes it: a name and
+// nothing else): none of the month's files is made, each naming the first required field it
+// would leave empty and where to fill it.
+class MesSemMinhaEmpresa : public MesFiscal {
+protected:
+    MesSemMinhaEmpresa() { fillOwnCompany_ = false; }
+};
+
+TEST_F(MesSemMinhaEmpresa, CadaArquivoRecusaNomeandoOCampo)
+{
+    purchase("2024-03-05", 1234);
+    const std::string company = ", que é obrigatório: preencha-o no cadastro Minha Empresa e gere o arquivo de novo.";
+    const std::pair<const char*, std::string> files[] = {
+        {"GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31",
+         "O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo UF (Sigla da unidade da federação da entidade)"},
+        {"GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&",
+         "O registro 0000 (a empresa) do Sped Contribuições ficaria sem o campo CNPJ (Número de inscrição do estabelecimento "
+         "matriz da pessoa jurídica no CNPJ)"},
+        {"GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;51;53;54;61;75;&datainventario=2023-12-31&&"
+         "operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&",
+         "O registro 10 (a empresa) do Sintegra ficaria sem o campo CNPJ (CNPJ do estabelecimento informante)"},
+    };
+    for (const auto& [request, message] : files) {
+        SCOPED_TRACE(request);
+        Answer a = get(request);
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.json()[0].value("referencia", -1), 0);   // no job, no file
+        EXPECT_EQ(a.json()[0].value("conteudo", ""), "ERRO " + message + company);
+    }
+}
+
+// The company's data the EFD-Contribuições and the Sintegra require, each left empty in turn in a
+// registration otherwise filled: the file, the record, the field and where it is typed.
+TEST_F(MesFiscal, CampoObrigatorioDaEmpresaNosOutrosArquivos)
+{
+    purchase("2024-03-05", 1234);
+    const std::string contribuicoes = "GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&";
+    const std::string sintegra = "GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;54;&datainventario=2023-12-31&&"
+                                 "operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&";
+    const std::string company = "preencha-o no cadastro Minha Empresa e gere o arquivo de novo.";
+    const std::string accountant =
+        "preencha-o em \"Dados do Contador\" na tela de geração do Sped Contribuições e gere o arquivo de novo.";
+    struct Case {
+        const char* member;   // of Minha Empresa
+        const std::string& request;
+        const char* message;   // after "ERRO ", up to the fill
+        const std::string& fill;
+    };
+    const Case cases[] = {
+        {"razaoSocial", contribuicoes, "O registro 0000 (a empresa) do Sped Contribuições"
+         " ficaria sem o campo NOME (Nome empresarial da pessoa jurídica)", company},
+        {"cnpjCpf", contribuicoes, "O registro 0000 (a empresa) do Sped Contribuições"
+         " ficaria sem o campo CNPJ (Número de inscrição do estabelecimento matriz da pessoa jurídica no CNPJ)", company},
+        {"uf", contribuicoes, "O registro 0000 (a empresa) do Sped Contribuições"
+         " ficaria sem o campo UF (Sigla da Unidade da Federação da pessoa jurídica)", company},
+        {"cod_Munic", contribuicoes, "O registro 0000 (a empresa) do Sped Contribuições"
+         " ficaria sem o campo COD_MUN (Código do município do domicílio fiscal da pessoa jurídica)", company},
+        {"contador_Nome", contribuicoes, "O registro 0100 (o contabilista) do Sped Contribuições"
+         " ficaria sem o campo NOME (Nome do contabilista)", accountant},
+        {"contador_Cpf", contribuicoes, "O registro 0100 (o contabilista) do Sped Contribuições"
+         " ficaria sem o campo CPF (Número de inscrição do contabilista no CPF)", accountant},
+        {"contador_Crc", contribuicoes, "O registro 0100 (o contabilista) do Sped Contribuições"
+         " ficaria sem o campo CRC (Número de inscrição do contabilista no Conselho Regional de Contabilidade)", accountant},
+        {"razaoSocial", sintegra, "O registro 10 (a empresa) do Sintegra"
+         " ficaria sem o campo Nome do Contribuinte (Nome comercial (razão social / denominação) do contribuinte)", company},
+        {"cnpjCpf", sintegra, "O registro 10 (a empresa) do Sintegra"
+         " ficaria sem o campo CNPJ (CNPJ do estabelecimento informante)", company},
+        {"cidade", sintegra, "O registro 10 (a empresa) do Sintegra"
+         " ficaria sem o campo Município (Município onde está domiciliado o estabelecimento informante)", company},
+        {"uf", sintegra, "O registro 10 (a empresa) do Sintegra"
+         " ficaria sem o campo Unidade da Federação (Sigla da unidade da federação do estabelecimento informante)", company},
+        {"logradouro", sintegra, "O registro 11 (o endereço da empresa) do Sintegra"
+         " ficaria sem o campo Logradouro (Logradouro do estabelecimento informante)", company},
+        {"cep", sintegra, "O registro 11 (o endereço da empresa) do Sintegra"
+         " ficaria sem o campo CEP (Código de Endereçamento Postal do estabelecimento informante)", company},
+    };
+    const Json own = get("minhaempresa/").json().at(0);
+    // Filled, both are made.
+    EXPECT_FALSE(fileOf(contribuicoes).empty());
+    EXPECT_FALSE(fileOf(sintegra).empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.request.substr(0, c.request.find('/')));
+        Json blank = own;
+        blank[c.member] = own.at(c.member).is_number() ? Json(0) : Json("");
+        ASSERT_EQ(post("minhaempresa", blank).status, 200);
+        EXPECT_EQ(refusalOf(c.request), "ERRO " + std::string(c.message) + ", que é obrigatório: " + c.fill);
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
     }
 }
 

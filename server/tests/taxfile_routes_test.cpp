@@ -26,8 +26,8 @@ protected:
     }
     std::chrono::steady_clock::time_point clock_ = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
 
-    // The shop's own registration with what its SPED Fiscal requires of the company (0000, 0005)
-    // and of its accountant (0100).
+    // The shop's own registration with what its month's files require of the company (0000, 0005,
+    // Sintegra's 10 and 11) and of its accountant (0100).
     void registrarEmpresa()
     {
         const TableInfo& own = *findTable("MinhaEmpresa");
@@ -89,6 +89,7 @@ TEST_F(TaxFileRoutes, JobLeavesASimulatedFileForItsCompanyOnly)
     autor.company = demo_.companyRef;
     autor.user = demo_.userRef;
     server_->records().insert(autor, *findTable("config"), {{"descricao", "SPED_COD_EST"}, {"conteudo", "002"}, {"status", "Ativo"}});
+    registrarEmpresa();
     Answer a = get("GerarSpedPisCofins/datai=2024-03-01&dataf=2024-03-31&");
     ASSERT_EQ(a.status, 200) << a.body;
     const std::int64_t ref = a.json()[0].value("referencia", std::int64_t(0));

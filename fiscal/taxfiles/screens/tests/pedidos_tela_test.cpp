@@ -23,6 +23,12 @@ using namespace std::chrono_literals;
 
 class Pedidos : public ArquivosFiscaisTeste {};
 
+// A shop that never filled Minha Empresa.
+class PedidosSemMinhaEmpresa : public ArquivosFiscaisTeste {
+protected:
+    bool EmpresaPreenchida() const override { return false; }
+};
+
 template <class T>
 std::unique_ptr<T> abrir(QWidget* dono, bool esperarEmpresa = true)
 {
@@ -171,6 +177,32 @@ TEST_F(Pedidos, MesDigitadoEPassagemDoAno)
         EXPECT_EQ(mes->date(), QDate(2026, 12, 1)) << mes->text().toStdString();
         tela->hide();
     }
+}
+
+// A shop that never filled Minha Empresa (the demo company as it comes) asks for each of the
+// month's files from its screen: each is refused, the screen saying which field of which record is missing and where to type it, and
+// no file is made.
+TEST_F(PedidosSemMinhaEmpresa, CadaArquivoDizOQueFaltaNaEmpresa)
+{
+    auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    fiscal->chkInventario->setChecked(false);
+    auto sintegra = abrir<TfrmGerarSintegra>(frmPrincipal);
+    sintegra->chkReg74Inventario->setChecked(false);
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    const std::pair<TfrmGerarArquivoServidor*, std::string> casos[] = {
+        {fiscal.get(), "Erro ao Gerar Sped Fiscal. ERRO O registro 0000 (a empresa) do Sped Fiscal ficaria sem o campo UF"},
+        {sintegra.get(), "Erro ao Gerar SINTEGRA. ERRO O registro 10 (a empresa) do Sintegra ficaria sem o campo Município"},
+        {pis.get(), "Erro ao Gerar Sped Contribuições. ERRO O registro 0000 (a empresa) do Sped Contribuições ficaria sem o "
+                    "campo UF"}};
+    for (const auto& [tela, recusa] : casos) {
+        SCOPED_TRACE(tela->objectName().toStdString());
+        gravador->Limpar();
+        tela->btnGerarClick();
+        EXPECT_FALSE(tela->Gerando());
+        EXPECT_EQ(vezes(recusa), 1) << mensagens();
+        EXPECT_EQ(vezes("que é obrigatório: preencha-o no cadastro Minha Empresa e gere o arquivo de novo."), 1) << mensagens();
+    }
+    EXPECT_TRUE(feitos().empty());
 }
 
 // A Simples Nacional shop is asked before its SPED Fiscal is made: "no" sends nothing, "yes" makes it.

@@ -27,14 +27,16 @@ protected:
         HojeArquivosFiscais() = [] { return QDate(2024, 3, 15); };
         iniciarAteLogin();
         entrarComoDemo();
-        completarEmpresa();
+        if (EmpresaPreenchida()) completarEmpresa();
     }
-    // The demo company and its accountant with what the SPED Fiscal requires of them (a new
+    // Whether the shop has filled Minha Empresa (a new shop's registration holds its name alone).
+    virtual bool EmpresaPreenchida() const { return true; }
+    // The demo company and its accountant with what the month's files require of them (a new
     // shop fills them in Minha Empresa and in the screen's "Dados do Contador").
     void completarEmpresa()
     {
         atualizarEmpresa({{"inscEstadual", "110042490114"}, {"logradouro", "Rua das Flores"}, {"bairro", "Centro"},
-                          {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
+                          {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"contador_Nome", "Ana Contadora"},
                           {"contador_Cpf", "529.982.247-25"}, {"contador_Crc", "SP123456"},
                           {"contador_Email", "ana@contab.com.br"}, {"contador_CodMunic", 3550308}});
     }
