@@ -174,6 +174,47 @@ std::string sintegra(MonthSource& source, const std::string& start, const std::s
                      alpha(v.series, 3) + digitsField(std::to_string(n), 6) + std::string(4, '0') + "P" +
                      std::string(13 * 5, '0') + "0000" + "4");
         }
+    // The notes' IPI totals (record 51), one per note and CFOP of a note with IPI: the
+    // participant, the day, its state, series and number, the operation's value, the IPI, what is
+    // exempt or not taxed (IPI situations 01 to 04 and 51 to 54) and the other values (any other
+    // situation, and the part of a taxed item's value beyond its base and IPI); a cancelled note
+    // with situation S and no amounts.
+    if (wanted(groups, "51"))
+        for (const Document* d : docs) {
+            bool ipi = false;
+            for (const Item& it : d->items)
+                ipi = ipi || it.vIPI > Currency() || it.vBCIPI > Currency();
+            if (!ipi && d->vIPI == Currency())
+                continue;
+            const std::string head51 = partyDocument(*d) + partyIe(*d) + yyyymmdd(d->ownIssue ? d->issued : d->movement) +
+                                       alpha(d->party.uf, 2) + alpha(d->series, 3) + digitsField(std::to_string(d->number), 6);
+            struct Totals {
+                Currency value, ipi, exempt, other;
+            };
+            std::map<std::string, Totals> byCfop;
+            for (const Item& it : d->items) {
+                Totals& t = byCfop[it.cfop];
+                if (d->cancelled)
+                    continue;
+                const Currency value = it.operation();
+                t.value += value;
+                t.ipi += it.vIPI;
+                const std::string situation = it.cstIpi.size() >= 2 ? it.cstIpi.substr(it.cstIpi.size() - 2) : it.cstIpi;
+                const bool exempt = (situation >= "01" && situation <= "04") || (situation >= "51" && situation <= "54");
+                if (it.vIPI > Currency() || it.vBCIPI > Currency()) {
+                    const Currency beyond = value - it.vBCIPI - it.vIPI;
+                    if (beyond > Currency())
+                        t.other += beyond;
+                } else if (exempt) {
+                    t.exempt += value;
+                } else {
+                    t.other += value;
+                }
+            }
+            for (const auto& [cfop, t] : byCfop)
+                line("51" + head51 + digitsField(cfop, 4) + amountField(t.value, 2, 13) + amountField(t.ipi, 2, 13) +
+                     amountField(t.exempt, 2, 13) + amountField(t.other, 2, 13) + std::string(20, ' ') + (d->cancelled ? "S" : "N"));
+        }
     if (wanted(groups, "53"))
         for (const Document* d : docs) {
             if (d->cancelled || d->vST == Currency())

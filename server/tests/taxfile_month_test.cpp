@@ -642,6 +642,60 @@ TEST_F(MesFiscal, CampoObrigatorioDaEmpresaNosOutrosArquivos)
     }
 }
 
+// An industrial month in Sintegra: record 51, the IPI totals of each note with IPI by CFOP, read
+// back field by field (positions of the agreement's layout); a note without IPI has none.
+TEST_F(MesFiscal, SintegraRegistro51DoIpi)
+{
+    setting("SPED_FISCAL_IND_ATIV", "0 - Industrial");
+    // The supplier's note: 100,00 of raw material with 5 % of IPI (5,00), entered on 05/03.
+    purchase("2024-03-05", 1234, {{"operacao", "1.101"}, {"cst_Ipi", "50"}, {"ipi", 5.0}, {"baseCalculo_Ipi", 100.0}, {"valor_Ipi", 5.0}});
+    // A sale of 27,96 with 10 % of IPI (2,80) and a second item of 10,00 exempt of IPI (52); a
+    // sale without IPI.
+    const std::int64_t withIpi =
+        sale("55", {{"cst_Ipi", "50"}, {"ipi", 10.0}, {"baseCalculo_Ipi", 27.96}, {"valor_Ipi", 2.8}}, {{{"valorTotal", 40.76}}}, {},
+             {{{"produto_Ref", 8}, {"produto_Desc", "Fita adesiva"}, {"quantidade", 1}, {"valorUnitario", 10.0}, {"valorTotal", 10.0},
+               {"unidade", "UN"}, {"ncm", "39191000"}, {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+               {"baseCalculo_Icms", 10.0}, {"valor_Icms", 1.8}, {"cst_Ipi", "52"}, {"cst_Pis", "01"}, {"pis", 1.65},
+               {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 10.0}}});
+    sale("55", {}, {{{"valorTotal", 27.96}}}, {});
+    const std::string text = fileOf("GerarSintegra/datai=2024-03-01&dataf=2024-03-31&registro=;50;51;53;54;61;75;&"
+                                    "datainventario=2023-12-31&&operacao=3%20-%20Totalidade&&finalidade=1%20-%20Normal&");
+    std::vector<std::string> r51;
+    int counted51 = -1;
+    for (const std::string& l : linesOfText(text)) {
+        EXPECT_EQ(l.size(), 126u) << l;
+        if (l.rfind("51", 0) == 0) r51.push_back(l);
+        if (l.rfind("90", 0) == 0)
+            for (std::size_t p = 30; p + 10 <= 120; p += 10)
+                if (l.substr(p, 2) == "51") counted51 = std::stoi(l.substr(p + 2, 8));
+    }
+    ASSERT_EQ(r51.size(), 2u) << text;
+    EXPECT_EQ(counted51, 2) << text;   // counted in record 90
+    // Fields: type, CNPJ, IE, date, UF, series, number, CFOP, total, IPI, exempt or untaxed,
+    // other, blanks, situation.
+    auto fields = [](const std::string& l) {
+        const std::size_t widths[] = {2, 14, 14, 8, 2, 3, 6, 4, 13, 13, 13, 13, 20, 1};
+        std::vector<std::string> f;
+        std::size_t at = 0;
+        for (std::size_t w : widths) {
+            f.push_back(l.substr(at, w));
+            at += w;
+        }
+        return f;
+    };
+    using V = std::vector<std::string>;
+    const std::string number = std::to_string(invoiceOf(withIpi).value("numero", 0));
+    const std::string sold = std::string(6 - number.size(), '0') + number;
+    // The sale: 27,96 + 2,80 + 10,00 = 40,76, IPI 2,80, 10,00 exempt.
+    EXPECT_EQ(fields(r51[0]), (V{"51", "34028316000103", "ISENTO        ", "20240310", "SP", "1  ", sold, "5102", "0000000004076",
+                                 "0000000000280", "0000000001000", "0000000000000", std::string(20, ' '), "N"}))
+        << r51[0];
+    // The purchase: 100,00 + 5,00 = 105,00, IPI 5,00, by the day it entered.
+    EXPECT_EQ(fields(r51[1]), (V{"51", "60701190000104", "111222333444  ", "20240305", "SP", "1  ", "001234", "1101", "0000000010500",
+                                 "0000000000500", "0000000000000", "0000000000000", std::string(20, ' '), "N"}))
+        << r51[1];
+}
+
 // Months in a row: what one month's file carries is where the next one starts.
 TEST_F(MesFiscal, SaldoCredorDeUmMesParaOOutro)
 {
