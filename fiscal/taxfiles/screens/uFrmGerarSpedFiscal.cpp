@@ -63,11 +63,11 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
     form->addRow(QStringLiteral("Codigo ICMS ST Recolher"), edtCodICMSSTRecolher);
     SaldosAnteriores = CriarSaldosAnteriores(
         esquerda, form,
-        {{"SPED_PRIMEIRO_MES", "edtPrimeiroMes", "Primeiro mês aqui", "mês/ano: 10/2024"},
-         {"SPED_SALDO_CREDOR_ANTERIOR", "edtSaldoCredorICMS", "ICMS", "47,82"},
-         {"SPED_SALDO_IPI_ANTERIOR", "edtSaldoCredorIPI", "IPI (industrial)", "12,30"},
-         {"SPED_SALDO_ST_ANTERIOR", "edtSaldoCredorST", "ICMS ST por UF", "SP=1,00; RJ=2,50"},
-         {"SPED_SALDO_DIFAL_ANTERIOR", "edtSaldoCredorDifal", "DIFAL/FCP por UF", "RJ=4,40/1,10"}});
+        {{"SPED_PRIMEIRO_MES", "edtPrimeiroMes", "Primeiro mês aqui", "mês/ano, ex.: 10/2024"},
+         {"SPED_SALDO_CREDOR_ANTERIOR", "edtSaldoCredorICMS", "ICMS", "ex.: 47,82"},
+         {"SPED_SALDO_IPI_ANTERIOR", "edtSaldoCredorIPI", "IPI (industrial)", "ex.: 12,30"},
+         {"SPED_SALDO_ST_ANTERIOR", "edtSaldoCredorST", "ICMS ST por UF", "ex.: SP=1,00; RJ=2,50"},
+         {"SPED_SALDO_DIFAL_ANTERIOR", "edtSaldoCredorDifal", "DIFAL/FCP por UF", "ex.: RJ=4,40/1,10"}});
     auto* gBlocoK = new QGroupBox(QStringLiteral("Bloco K"), esquerda);
     auto* fk = new QFormLayout(gBlocoK);
     chkBlocoK = new QCheckBox(QStringLiteral("Gerar Bloco K"), gBlocoK);
@@ -148,6 +148,7 @@ void TfrmGerarSpedFiscal::GravarConfiguracoes()
 
 std::string TfrmGerarSpedFiscal::RecusaGeracao()
 {
+    if (std::string antes = RecusaAntesDoPrimeiroMes(SaldosAnteriores, edtMesAno->date()); !antes.empty()) return antes;
     const std::string regime = campo("Regime");
     return ConferirSpedFiscal(RegimeDaEmpresa(regime), regime);
 }

@@ -59,9 +59,9 @@ TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
     form->addRow(QStringLiteral("Nº Recibo da Escrituração anterior"), edtNUM_REC_ANTERIOR);
     SaldosAnteriores = CriarSaldosAnteriores(
         esquerda, form,
-        {{"SPED_PRIMEIRO_MES", "edtPrimeiroMes", "Primeiro mês aqui", "mês/ano: 10/2024"},
-         {"SPED_CREDITO_PIS_ANTERIOR", "edtCreditosPIS", "Créditos de PIS", "tipo mês/ano saldo: 101 09/2024 1,65"},
-         {"SPED_CREDITO_COFINS_ANTERIOR", "edtCreditosCOFINS", "Créditos de COFINS", "tipo mês/ano saldo: 101 09/2024 7,60"}});
+        {{"SPED_PRIMEIRO_MES", "edtPrimeiroMes", "Primeiro mês aqui", "mês/ano, ex.: 10/2024"},
+         {"SPED_CREDITO_PIS_ANTERIOR", "edtCreditosPIS", "Créditos de PIS", "tipo mês/ano saldo, ex.: 101 09/2024 1,65"},
+         {"SPED_CREDITO_COFINS_ANTERIOR", "edtCreditosCOFINS", "Créditos de COFINS", "tipo mês/ano saldo, ex.: 101 09/2024 7,60"}});
     TBotaoComando unificar = CriarBotaoComando(esquerda, QStringLiteral("btnUnificarSped"), QStringLiteral("lblbtnUnificarSped"),
                                                QStringLiteral("Unificar Sped Matriz/Filiais"), 0xFF16A085);
     AjustarBotaoComando(unificar.rtg, true, 200);
@@ -115,6 +115,7 @@ void TfrmGerarSpedPisCofins::CarregarConfiguracoes()
 
 std::string TfrmGerarSpedPisCofins::RecusaGeracao()
 {
+    if (std::string antes = RecusaAntesDoPrimeiroMes(SaldosAnteriores, edtMesAno->date()); !antes.empty()) return antes;
     const std::string regime = campo("Regime");
     return ConferirIncidencia(RegimeDaEmpresa(regime), regime, cbxCOD_INC_TRIB->currentText().left(1).toStdString());
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <cstdlib>
 #include <memory>
 
 #include "uComandosTela.h"
@@ -49,7 +50,12 @@ TSaldosAnteriores CriarSaldosAnteriores(QWidget* pai, QFormLayout* form, const s
         const TSaldoAnterior& s = saldos[i];
         auto* e = new QLineEdit(grupo);
         e->setObjectName(QString::fromLatin1(s.Nome));
+        // A hint of how to write it, greyed out and said to be an example, never a figure that
+        // reads like the shop's own balance.
         e->setPlaceholderText(QString::fromUtf8(s.Exemplo));
+        e->setToolTip(QStringLiteral("O texto cinza é só um exemplo de como escrever (%1); deixe vazio quando não há o que "
+                                     "trazer de antes.")
+                          .arg(QString::fromUtf8(s.Exemplo)));
         auto* rotulo = new QLabel(QString::fromUtf8(s.Rotulo), grupo);
         rotulo->setBuddy(e);
         const int linha = static_cast<int>(i / 3) * 2, coluna = static_cast<int>(i % 3);
@@ -71,6 +77,25 @@ void GravarSaldosAnteriores(const TSaldosAnteriores& saldos, TDmConfiguracao& Co
     for (const auto& [chave, e] : saldos) Configuracao.SetarConfiguracao(chave, e->text().trimmed().toStdString());
 }
 
+std::string RecusaAntesDoPrimeiroMes(const TSaldosAnteriores& saldos, const QDate& mes)
+{
+    for (const auto& [chave, e] : saldos) {
+        if (std::string(chave) != "SPED_PRIMEIRO_MES") continue;
+        const QString texto = e->text().trimmed();
+        const QDate primeiro = QDate::fromString(texto, QStringLiteral("MM/yyyy")).isValid()
+                                   ? QDate::fromString(texto, QStringLiteral("MM/yyyy"))
+                                   : QDate::fromString(texto, QStringLiteral("M/yyyy"));
+        // What cannot be read as a month is the server's to refuse, naming the field.
+        if (!primeiro.isValid() || QDate(mes.year(), mes.month(), 1) >= primeiro) return {};
+        const std::string pedido = mes.toString(QStringLiteral("MM/yyyy")).toStdString();
+        const std::string inicio = primeiro.toString(QStringLiteral("MM/yyyy")).toStdString();
+        return "Alerta#O mês " + pedido + " é anterior a " + inicio + ", o primeiro mês da empresa neste sistema (\"Primeiro mês "
+               "aqui\"): antes dele não há movimento a declarar aqui. Escolha " + inicio + " ou um mês seguinte, ou corrija o "
+               "primeiro mês.";
+    }
+    return {};
+}
+
 std::string AtividadeGuardada(TDmConfiguracao& Configuracao, const char* Chave)
 {
     const std::string propria = Configuracao.ObterConfiguracao(Chave);
@@ -90,7 +115,8 @@ QFormLayout* CriarFormularioArquivo(QWidget* pai)
 namespace {
 
 // The month of a file ("11/2026", "novembro/2026"): the month typed as its two digits, also where it
-// is shown by name ("01" is January), and stepped with the arrows across the turn of the year
+// is shown by name ("01" is January), in the year that puts it nearest the month shown ("01" over
+// December is January of the next year), and stepped with the arrows across the turn of the year
 // (December up is January of the next year). It holds the first day of its month.
 class TDataMesArquivo : public QDateEdit {
 public:
@@ -118,17 +144,34 @@ protected:
             QDateEdit::keyPressEvent(e);
             return;
         }
+        if (digitos_.isEmpty()) antes_ = date();
         digitos_ += t;
         const int mes = digitos_.toInt();
         if (digitos_.size() == 1 && mes <= 1) {
-            if (mes == 1) setDate(QDate(date().year(), 1, 1));   // "1" may still become 10, 11 or 12
+            if (mes == 1) setDate(MaisProximo(1));   // "1" may still become 10, 11 or 12
             return;
         }
         digitos_.clear();
         if (mes >= 1 && mes <= 12) {
-            setDate(QDate(date().year(), mes, 1));
+            setDate(MaisProximo(mes));
             setSelectedSection(YearSection);   // the year typed next replaces the one shown
         }
+    }
+    // The month `mes` nearest the one shown before its digits were typed, the year rolled when
+    // nearer ("01" over December is January of the next year, "12" over January December of the
+    // year before); six months either way, the earlier.
+    QDate MaisProximo(int mes) const
+    {
+        QDate melhor;
+        int distancia = 0;
+        for (int ano = antes_.year() - 1; ano <= antes_.year() + 1; ++ano) {
+            const int d = std::abs((ano - antes_.year()) * 12 + mes - antes_.month());
+            if (!melhor.isValid() || d < distancia) {
+                melhor = QDate(ano, mes, 1);
+                distancia = d;
+            }
+        }
+        return melhor;
     }
     void focusInEvent(QFocusEvent* e) override
     {
@@ -138,6 +181,7 @@ protected:
 
 private:
     QString digitos_;   // the month's digits typed so far
+    QDate antes_;       // the month shown when they began
 };
 
 } // namespace

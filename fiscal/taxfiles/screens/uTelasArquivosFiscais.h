@@ -28,17 +28,22 @@ QDateEdit* CriarDataArquivo(QWidget* pai, QFormLayout* form, const char* nome, c
                             const QString& formato, const QDate& data);
 // The balances a company's first month here brings from before (its first month's file starts
 // from them; a later month starts from the file of the month before it): a group of text inputs,
-// each with an example of how to write it, stored under its setting.
+// each with a greyed hint of how to write it ("ex.: 47,82", never a bare figure that reads like a
+// balance), stored under its setting.
 struct TSaldoAnterior {
     const char* Chave;     // the setting
     const char* Nome;      // the input's object name
     const char* Rotulo;
-    const char* Exemplo;   // shown while empty
+    const char* Exemplo;   // the hint shown while empty, "ex.: ..."
 };
 using TSaldosAnteriores = std::vector<std::pair<const char*, QLineEdit*>>;
 TSaldosAnteriores CriarSaldosAnteriores(QWidget* pai, QFormLayout* form, const std::vector<TSaldoAnterior>& saldos);
 void CarregarSaldosAnteriores(const TSaldosAnteriores& saldos, TDmConfiguracao& Configuracao);
 void GravarSaldosAnteriores(const TSaldosAnteriores& saldos, TDmConfiguracao& Configuracao);
+// "Alerta#..." when the month chosen comes before the first month typed in the balances' "Primeiro mês
+// aqui" (as "mm/yyyy"): there is nothing of the shop to declare before it. Empty otherwise (no first
+// month typed, or one the server will refuse as unreadable).
+std::string RecusaAntesDoPrimeiroMes(const TSaldosAnteriores& saldos, const QDate& mes);
 // The activity a screen stored under its own key ("SPED_FISCAL_IND_ATIV",
 // "SPED_CONTRIBUICOES_IND_ATIV"), else what was stored under the key both screens once shared
 // ("SPED_IND_ATIV").

@@ -169,6 +169,25 @@ TEST_F(Pedidos, MesDigitadoEPassagemDoAno)
             QTest::keyClicks(mes, QString::fromLatin1(texto));
             EXPECT_EQ(QDate(mes->date().year(), mes->date().month(), 1), esperado) << texto << " " << mes->text().toStdString();
         }
+        // The month's two digits alone, typed over the month shown: the year that puts it nearest,
+        // rolled across the turn of the year.
+        const struct {
+            QDate mostrado;
+            const char* digitos;
+            QDate esperado;
+        } sozinhos[] = {{QDate(2026, 12, 1), "01", QDate(2027, 1, 1)},  {QDate(2027, 1, 1), "12", QDate(2026, 12, 1)},
+                        {QDate(2026, 12, 1), "11", QDate(2026, 11, 1)}, {QDate(2026, 12, 1), "06", QDate(2026, 6, 1)},
+                        {QDate(2026, 11, 1), "02", QDate(2027, 2, 1)},  {QDate(2026, 3, 1), "10", QDate(2025, 10, 1)},
+                        {QDate(2026, 3, 1), "07", QDate(2026, 7, 1)},
+                        {QDate(2026, 12, 1), "1", QDate(2027, 1, 1)}};   // "1" alone, that may still become 10 to 12
+        for (const auto& c : sozinhos) {
+            mes->setDate(c.mostrado);
+            mes->setFocus(Qt::TabFocusReason);
+            mes->setCurrentSection(QDateTimeEdit::MonthSection);
+            QTest::keyClicks(mes, QString::fromLatin1(c.digitos));
+            EXPECT_EQ(mes->date(), c.esperado) << c.digitos << " sobre " << c.mostrado.toString().toStdString() << ": "
+                                               << mes->text().toStdString();
+        }
         mes->setDate(QDate(2026, 12, 1));
         mes->setCurrentSection(QDateTimeEdit::MonthSection);
         QTest::keyClick(mes, Qt::Key_Up);
@@ -203,6 +222,65 @@ TEST_F(PedidosSemMinhaEmpresa, CadaArquivoDizOQueFaltaNaEmpresa)
         EXPECT_EQ(vezes("que é obrigatório: preencha-o no cadastro Minha Empresa e gere o arquivo de novo."), 1) << mensagens();
     }
     EXPECT_TRUE(feitos().empty());
+}
+
+// The balances brought from before, none stored: every box is empty, its greyed hint said to be
+// an example ("ex.: 47,82"), never a bare figure that reads like the shop's balance.
+TEST_F(Pedidos, SaldosAnterioresVaziosComDicas)
+{
+    auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    std::vector<QString> dicas;
+    for (const TSaldosAnteriores* saldos : {&fiscal->SaldosAnteriores, &pis->SaldosAnteriores})
+        for (const auto& [chave, caixa] : *saldos) {
+            SCOPED_TRACE(chave);
+            EXPECT_TRUE(caixa->text().isEmpty()) << caixa->text().toStdString();
+            EXPECT_TRUE(caixa->placeholderText().contains(QStringLiteral("ex.: "))) << caixa->placeholderText().toStdString();
+            EXPECT_TRUE(caixa->toolTip().contains(QStringLiteral("exemplo"))) << caixa->toolTip().toStdString();
+            dicas.push_back(caixa->placeholderText());
+        }
+    EXPECT_EQ(dicas, (std::vector<QString>{QStringLiteral("mês/ano, ex.: 10/2024"), QStringLiteral("ex.: 47,82"),
+                                           QStringLiteral("ex.: 12,30"), QStringLiteral("ex.: SP=1,00; RJ=2,50"),
+                                           QStringLiteral("ex.: RJ=4,40/1,10"), QStringLiteral("mês/ano, ex.: 10/2024"),
+                                           QStringLiteral("tipo mês/ano saldo, ex.: 101 09/2024 1,65"),
+                                           QStringLiteral("tipo mês/ano saldo, ex.: 101 09/2024 7,60")}));
+}
+
+// A month before the shop's first month here ("Primeiro mês aqui") is refused on both SPED screens
+// before anything is sent: there is nothing of the shop to declare before it. The first month
+// itself is made.
+TEST_F(Pedidos, MesAntesDoPrimeiroMesRecusado)
+{
+    auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    for (TfrmGerarArquivoServidor* tela : {static_cast<TfrmGerarArquivoServidor*>(fiscal.get()),
+                                           static_cast<TfrmGerarArquivoServidor*>(pis.get())}) {
+        SCOPED_TRACE(tela->objectName().toStdString());
+        const TSaldosAnteriores& saldos =
+            tela == fiscal.get() ? fiscal->SaldosAnteriores : pis->SaldosAnteriores;
+        ASSERT_EQ(std::string(saldos.at(0).first), "SPED_PRIMEIRO_MES");
+        saldos[0].second->setText(QStringLiteral("12/2023"));
+        if (tela == fiscal.get()) fiscal->chkInventario->setChecked(false);
+        const std::size_t antes = feitos().size();
+        gravador->Limpar();
+        tela->edtMesAno->setDate(QDate(2023, 1, 1));
+        tela->btnGerarClick();
+        EXPECT_FALSE(tela->Gerando());
+        EXPECT_EQ(vezes("O mês 01/2023 é anterior a 12/2023, o primeiro mês da empresa neste sistema (\"Primeiro mês aqui\"): "
+                        "antes dele não há movimento a declarar aqui. Escolha 12/2023 ou um mês seguinte, ou corrija o primeiro "
+                        "mês."),
+                  1)
+            << mensagens();
+        EXPECT_EQ(feitos().size(), antes);
+        gravador->Limpar();
+        tela->edtMesAno->setDate(QDate(2023, 12, 1));
+        tela->btnGerarClick();
+        EXPECT_TRUE(tela->Gerando()) << mensagens();
+        EXPECT_EQ(feitos().size(), antes + 1);
+        avancar(1s);
+        tela->TimerEsperaProcessoTimer();
+        EXPECT_FALSE(tela->Gerando());
+    }
 }
 
 // A Simples Nacional shop is asked before its SPED Fiscal is made: "no" sends nothing, "yes" makes it.
