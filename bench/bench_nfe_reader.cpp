@@ -1,16 +1,19 @@
 // Reading authorised NF-e documents into the model, against libxml2 parsing the same bytes alone
-// (the floor, with the same parser options). Two loads: one document of 990 items, and a text of
-// 1,000 small documents read one after the other. The counter "ratio" is reader time over floor
-// time, both measured in this run.
+// (the floor, with the same parser options). Three loads: one document of 990 items, a text of
+// 1,000 small documents read one after the other, and the same 1,000 read on four threads at once
+// (a quarter each, as the month's files read theirs; the floor on four threads too). The counter
+// "ratio" is reader time over floor time, both measured in this run.
 #include "FscNFeXmlReader.h"
 #include "bench_rapido.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,13 +84,39 @@ double leitura(const std::vector<std::string_view>& docs, size_t& itens)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void medir(benchmark::State& state, const std::vector<std::string_view>& docs, size_t bytes)
+// The documents shared out among `linhas` threads, each reading its part with `ler`: the wall
+// time until the last is done.
+template <class Ler>
+double emLinhas(const std::vector<std::string_view>& docs, std::size_t linhas, Ler ler)
+{
+    std::vector<std::vector<std::string_view>> partes(linhas);
+    for (std::size_t i = 0; i < docs.size(); ++i) partes[i % linhas].push_back(docs[i]);
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        std::vector<std::jthread> threads;
+        for (const auto& parte : partes) threads.emplace_back([&parte, &ler] { ler(parte); });
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void medir(benchmark::State& state, const std::vector<std::string_view>& docs, size_t bytes, std::size_t linhas = 1)
 {
     size_t itens = 0;
     double ler = 0, base = 0;
     for (auto _ : state) {
-        base = floor(docs);
-        ler = leitura(docs, itens);
+        if (linhas == 1) {
+            base = floor(docs);
+            ler = leitura(docs, itens);
+        } else {
+            base = emLinhas(docs, linhas, [](const std::vector<std::string_view>& parte) { floor(parte); });
+            std::atomic<size_t> lidos{0};
+            ler = emLinhas(docs, linhas, [&lidos](const std::vector<std::string_view>& parte) {
+                size_t n = 0;
+                leitura(parte, n);
+                lidos += n;
+            });
+            itens += lidos;
+        }
         state.SetIterationTime(ler);
     }
     benchmark::DoNotOptimize(itens);
@@ -102,23 +131,38 @@ void BM_DocumentoDe990Itens(benchmark::State& state)
     medir(state, {texto}, texto.size());
 }
 
+// 1,000 small documents (3 to 7 items) in one text, and each one's place in it.
+struct MilDocumentos {
+    std::string texto;
+    std::vector<std::string_view> docs;
+    MilDocumentos()
+    {
+        std::vector<size_t> inicios;
+        for (int i = 0; i < 1000; ++i) {
+            inicios.push_back(texto.size());
+            texto += documento(3 + i % 5, i + 1);
+        }
+        inicios.push_back(texto.size());
+        for (size_t i = 0; i + 1 < inicios.size(); ++i)
+            docs.push_back(std::string_view(texto).substr(inicios[i], inicios[i + 1] - inicios[i]));
+    }
+};
+
 void BM_TextoDe1000Documentos(benchmark::State& state)
 {
-    std::string texto;
-    std::vector<size_t> inicios;
-    for (int i = 0; i < 1000; ++i) {
-        inicios.push_back(texto.size());
-        texto += documento(3 + i % 5, i + 1);
-    }
-    inicios.push_back(texto.size());
-    std::vector<std::string_view> docs;
-    for (size_t i = 0; i + 1 < inicios.size(); ++i)
-        docs.push_back(std::string_view(texto).substr(inicios[i], inicios[i + 1] - inicios[i]));
-    medir(state, docs, texto.size());
+    const MilDocumentos mil;
+    medir(state, mil.docs, mil.texto.size());
+}
+
+void BM_1000DocumentosEmQuatroLinhas(benchmark::State& state)
+{
+    const MilDocumentos mil;
+    medir(state, mil.docs, mil.texto.size(), 4);
 }
 
 BENCHMARK(BM_DocumentoDe990Itens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(10));
 BENCHMARK(BM_TextoDe1000Documentos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
+BENCHMARK(BM_1000DocumentosEmQuatroLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Iteracoes(5));
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "decimal.h"
 
 #include <libxml/c14n.h>
+#include <libxml/dict.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -563,20 +564,41 @@ std::vector<XmlNode> XmlChildren::children(std::string_view name) const
 
 // ------------------------------------------------------------------------------ XmlDocument
 
-XmlDocument::XmlDocument() = default;
+struct XmlParserDict {
+    std::mutex use;   // taken to parse into it, and to free or add to a document that shares it
+};
 
-XmlDocument::~XmlDocument()
+namespace {
+
+// A document freed: one that shares a thread's dictionary looks its names up in it (to tell
+// them from its own texts) while that thread may be adding to it, so it does so under the
+// dictionary's lock.
+void freeDocument(xmlDocPtr doc, const std::shared_ptr<XmlParserDict>& dict)
 {
-    if (doc_) xmlFreeDoc(doc_);
+    if (!doc)
+        return;
+    if (!dict) {
+        xmlFreeDoc(doc);
+        return;
+    }
+    std::lock_guard use(dict->use);
+    xmlFreeDoc(doc);
 }
 
-XmlDocument::XmlDocument(XmlDocument&& o) noexcept : doc_(o.doc_) { o.doc_ = nullptr; }
+} // namespace
+
+XmlDocument::XmlDocument() = default;
+
+XmlDocument::~XmlDocument() { freeDocument(doc_, dict_); }
+
+XmlDocument::XmlDocument(XmlDocument&& o) noexcept : doc_(o.doc_), dict_(std::move(o.dict_)) { o.doc_ = nullptr; }
 
 XmlDocument& XmlDocument::operator=(XmlDocument&& o) noexcept
 {
     if (this != &o) {
-        if (doc_) xmlFreeDoc(doc_);
+        freeDocument(doc_, dict_);
         doc_ = o.doc_;
+        dict_ = std::move(o.dict_);
         o.doc_ = nullptr;
     }
     return *this;
@@ -654,42 +676,56 @@ bool passaDoLimiteDoLeitor(const xmlError& err, std::size_t tamanho)
            err.code == XML_ERR_INTERNAL_ERROR;
 }
 
-// A thread's parser context, used again for every document the thread reads. A context made
-// and freed for each document takes the parser library's one global lock four times (its
-// dictionary's set-up, the document's hold on it and their release), and threads that read
-// documents at once wait on each other there. The documents it reads keep no hold on its
-// dictionary (XML_PARSE_NODICT: they own their names), so that a document may outlive the
-// context and be freed on any thread; the dictionary, which keeps the names read so far, is
-// started again once it holds more than a document's worth of them.
+// A thread's parser context, used again for every document the thread reads: no context and no
+// dictionary is made or freed for a document (their set-up and release take the parser
+// library's one global lock, where threads that read documents at once would wait on each
+// other). Its dictionary keeps the names (and the short texts the parser interns) read so far
+// once: the thread's documents share it, each holding it so that a document may outlive the
+// context and the thread (the hold is a count the library changes under that lock, an instant
+// when the document is read and when it is freed). The dictionary is started again, with a new
+// context, once it holds more than a few documents' worth of names; the old one lives while a
+// document holds it.
 class ThreadParser {
 public:
     ThreadParser() = default;
     ThreadParser(const ThreadParser&) = delete;
     ThreadParser& operator=(const ThreadParser&) = delete;
-    ~ThreadParser()
-    {
-        if (ctxt_) xmlFreeParserCtxt(ctxt_);
-    }
+    ~ThreadParser() { release(); }
+    // The context, with the share of its dictionary the documents it reads keep.
     xmlParserCtxtPtr context()
     {
         constexpr std::size_t kMostNames = 4096;
-        if (ctxt_ && ctxt_->dict && xmlDictSize(ctxt_->dict) > kMostNames) {
-            xmlFreeParserCtxt(ctxt_);
-            ctxt_ = nullptr;
+        if (ctxt_ && ctxt_->dict && static_cast<std::size_t>(xmlDictSize(ctxt_->dict)) > kMostNames)
+            release();
+        if (!ctxt_) {
+            ctxt_ = xmlNewParserCtxt();
+            if (ctxt_)
+                dict_ = std::make_shared<XmlParserDict>();
         }
-        if (!ctxt_) ctxt_ = xmlNewParserCtxt();
         return ctxt_;
     }
+    const std::shared_ptr<XmlParserDict>& dict() const { return dict_; }
 
 private:
+    void release()
+    {
+        if (ctxt_) {
+            std::lock_guard use(dict_->use);
+            xmlFreeParserCtxt(ctxt_);
+        }
+        ctxt_ = nullptr;
+        dict_.reset();
+    }
     xmlParserCtxtPtr ctxt_ = nullptr;
+    std::shared_ptr<XmlParserDict> dict_;
 };
 
 } // namespace
 
 // No network, no DTD loading, no entity substitution; parser messages are collected instead
-// of printed. The names a document reads are its own (see ThreadParser).
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NODICT;
+// of printed. The names a document reads are kept in its thread's dictionary (see ThreadParser),
+// which also lets the compact documents keep their short texts inside their nodes.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 XmlDocument XmlDocument::parse(std::string_view bytes, const XmlLimits& limits)
 {
@@ -712,7 +748,12 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
     thread_local ThreadParser parser;
     xmlParserCtxtPtr ctxt = parser.context();
     if (!ctxt) throw XmlError("memória insuficiente para ler o XML");
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
+    const std::shared_ptr<XmlParserDict> dict = parser.dict();
+    xmlDocPtr doc = nullptr;
+    {
+        std::lock_guard use(dict->use);
+        doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
+    }
     std::string message;
     int line = 0;
     bool wellFormed = ctxt->wellFormed != 0;
@@ -724,22 +765,23 @@ XmlDocument XmlDocument::parseWith(std::string_view bytes, const XmlLimits& limi
         }
     }
     if (!doc || !wellFormed) {
-        if (doc) xmlFreeDoc(doc);
+        freeDocument(doc, dict);
         if (message.empty()) message = bytes.empty() ? "o documento está vazio" : "o texto não segue a estrutura de um XML";
         throw XmlError("o XML não é válido" + (line > 0 ? " na linha " + std::to_string(line) : std::string()) + ": " +
                        message);
     }
     if (doc->intSubset && (doc->intSubset->entities || doc->intSubset->pentities)) {
-        xmlFreeDoc(doc);
+        freeDocument(doc, dict);
         throw XmlError(kEntidades);
     }
     // No text can be longer than the input, so small inputs skip the walk.
     if (bytes.size() > limits.maxTextBytes && hasOversizedText(doc->children, limits.maxTextBytes)) {
-        xmlFreeDoc(doc);
+        freeDocument(doc, dict);
         throw XmlError(textoGrande(limits));
     }
     XmlDocument result;
     result.doc_ = doc;
+    result.dict_ = dict;
     return result;
 }
 
@@ -774,6 +816,9 @@ XmlNode XmlDocument::appendParsed(XmlNode parent, std::string_view fragment, con
     if (!doc_ || !at || at->doc != doc_ || at->type != XML_ELEMENT_NODE)
         throw XmlError("trecho de XML acrescentado fora de um elemento do seu documento");
     refuseUnsafeInput(fragment, limits);
+    // The fragment's names go into the document's dictionary, which its thread may be adding to.
+    std::unique_lock<std::mutex> use;
+    if (dict_) use = std::unique_lock<std::mutex>(dict_->use);
     xmlNodePtr list = nullptr;
     const xmlParserErrors rc = xmlParseInNodeContext(at, fragment.data(), int(fragment.size()), kParseOptions, &list);
     if (rc != XML_ERR_OK) {

@@ -36,6 +36,9 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// The dictionary of names a thread's parsed documents share, with the lock its uses take.
+struct XmlParserDict;
+
 struct XmlLimits {
     // Largest input accepted, in bytes.
     std::size_t maxBytes = std::size_t(64) << 20;
@@ -179,6 +182,7 @@ public:
 private:
     static XmlDocument parseWith(std::string_view bytes, const XmlLimits& limits, int options);
     _xmlDoc* doc_ = nullptr;
+    std::shared_ptr<XmlParserDict> dict_;   // the thread's dictionary the document's names are in
 };
 
 // The local name of the root element of an XML text, found without parsing the document: what

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -197,6 +199,62 @@ TEST(XmlReader, DocumentsOutliveTheThreadThatReadThem)
         EXPECT_EQ(read[t].root().trimmedText(), std::to_string(t));
     }
     std::thread([&read] { read.clear(); }).join();
+}
+
+// A thread's documents keep their names once, in the thread's dictionary: the same name read in
+// two documents is the same text, and a compact document keeps a short text inside its node.
+// Documents handed to another thread and freed there while this one goes on reading into the
+// same dictionary, and one changed there, read as they were parsed.
+TEST(XmlReader, ThreadsDocumentsShareItsDictionary)
+{
+    const XmlDocument a = XmlDocument::parse("<infNFe><det nItem=\"1\"><prod>x</prod></det></infNFe>");
+    const XmlDocument b = XmlDocument::parse("<infNFe><det nItem=\"2\"><prod>y</prod></det></infNFe>");
+    EXPECT_EQ(a.root().localName().data(), b.root().localName().data());
+    EXPECT_EQ(a.root().child("det").child("prod").localName().data(), b.root().child("det").child("prod").localName().data());
+    const XmlDocument compact = XmlDocument::parseCompact("<vNF>1234.56</vNF>");
+    const xmlNode* text = compact.root().raw()->children;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(static_cast<const void*>(text->content), static_cast<const void*>(&text->properties));
+    EXPECT_EQ(compact.root().trimmedText(), "1234.56");
+
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<XmlDocument> handed;
+    bool done = false;
+    std::size_t freed = 0;
+    std::thread other([&] {
+        std::unique_lock lock(m);
+        while (!done || !handed.empty()) {
+            changed.wait(lock, [&] { return done || !handed.empty(); });
+            std::vector<XmlDocument> these = std::move(handed);
+            handed.clear();
+            lock.unlock();
+            for (XmlDocument& d : these) {
+                EXPECT_EQ(d.root().child("det").attribute("nItem"), d.root().child("det").child("prod").trimmedText());
+                d.appendParsed(d.root(), "<infAdic><infCpl>ok</infCpl></infAdic>");
+                EXPECT_EQ(d.root().child("infAdic").child("infCpl").trimmedText(), "ok");
+            }
+            freed += these.size();
+            these.clear();
+            lock.lock();
+        }
+    });
+    for (int i = 0; i < 3000; ++i) {
+        // New names now and then, so the dictionary grows (and is started again) while documents
+        // that share it are freed on the other thread.
+        const std::string n = std::to_string(i);
+        XmlDocument d = XmlDocument::parse("<infNFe><det nItem=\"" + n + "\"><prod>" + n + "</prod><x" + n + "/></det></infNFe>");
+        std::lock_guard lock(m);
+        handed.push_back(std::move(d));
+        changed.notify_one();
+    }
+    {
+        std::lock_guard lock(m);
+        done = true;
+        changed.notify_one();
+    }
+    other.join();
+    EXPECT_EQ(freed, 3000u);
 }
 
 TEST(XmlReader, ParseFileReadsAndRefusesMissingFiles)

@@ -70,6 +70,7 @@ FakeMonth shop()
     c.setText("UF", "SP");
     c.setText("inscEstadual", "110.042.490.114");
     c.setNumber("cod_Munic", "3550308");   // kept as a number
+    c.setText("cidade", "São Paulo");
     c.setText("regime", "Lucro Presumido");
     c.setText("nomeFantasia", "Loja Teste");
     c.setText("cep", "01001-000");
