@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <fstream>
 
 #include "limite_espera.h"
@@ -76,6 +77,15 @@ protected:
     void NovoCliente(const char* nome, const char* cpf, const char* cep, const char* numero);
     void NovoCfop(const char* codigo);
     void NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens);
+    // "Registros" → "Inserir" → the return of the command `comando` ("lblrtgNovaDevolEntrada",
+    // "lblrtgNovaDevolSaida"): the company found and picked, "Avançar" to the items, loaded.
+    void NovaDevolucaoAteItens(const char* comando, const QString& empresa, TfrmRegistroCompleto*& registros,
+                               TfrmRegistroProduto*& itens);
+    // The return typed on its items' page saved (a record not in `antes`), its invoice page, the
+    // note it returns picked in "Nota Fiscal Referenciada" by a row showing `notaReferenciada`,
+    // computed.
+    void DevolucaoGravadaAteANota(const std::set<std::string>& antes, const QString& notaReferenciada,
+                                  TfrmRegistroCompleto*& registros, TfrmRegistroNotaFiscal*& nota);
     void PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota);
     void DuasParcelasEmBoleto(TfrmRegistroCompleto* registros);
     void PaginaDaNotaDoRegistro(TfrmRegistroCompleto* registros, TfrmRegistroNotaFiscal*& nota);
@@ -95,6 +105,8 @@ protected:
     void DevolucaoDaCliente();   // goods of the first sale brought back, their NF-e issued
     void VendaAEmpresaComCreditoDoSimples();   // CSOSN 101: the credit in the item and the text
     void VendaComStRetidaAntes();   // CSOSN 500 goods sold with 5.405, no credit
+    void RegraRevendaSt(std::string& referencia);   // the rule "Revenda ST" of the CSOSN 500
+    void PadariaContribuinte();   // a company with its state registration, buying to resell
     // "Nota Fiscal" → "Importar Xml Entrada", the file's name typed into the file dialog; `passos` with the
     // import's window once the file was chosen.
     void ImportarXmlPeloMenu(const std::string& arquivo, const std::function<void(TFrmImportacaoXml*)>& passos);
@@ -109,6 +121,7 @@ protected:
     void FormaEContaDoFornecedor();   // the payment form and the account a supplier's bill is paid from
     void RegimeDaLoja(const char* regime);   // "Minha Empresa": the regime chosen and saved
     void CompraDeFornecedorDoSimples();
+    void ImportarNotaDoFornecedor(const std::string& arquivo, const std::string& regra);
     void ArquivosDoMesComACompra();
     template <class T>
     std::string ArquivoDoMes(const char* comando, const QDate& dia, const std::function<void(T*)>& passos);
@@ -280,6 +293,21 @@ protected:
                 return;
             }
         FAIL() << "sem a aba " << rotulo.toStdString();
+    }
+    // "Buscar" on a list screen, until a row's shown values hold `texto`.
+    static void BuscarAte(TfrmGridPadrao* lista, const QString& texto)
+    {
+        Clicar(lista->lblBtnBuscar);
+        ASSERT_TRUE(EsperarAte([&] {
+            if (!lista->btnBuscar->isEnabled() || TLoading::Mostrado()) return false;
+            for (int i = 0; i < lista->lvwListagem->count(); ++i) {
+                QString valores = lista->lvwListagem->item(i)->text();
+                for (const QVariant& v : lista->lvwListagem->item(i)->data(TListViewPadrao::PapelValores).toMap())
+                    valores += v.toString() + u' ';
+                if (valores.contains(texto, Qt::CaseInsensitive)) return true;
+            }
+            return false;
+        }, kLimite)) << texto.toStdString();
     }
     // A click on the row of a list whose shown values hold `texto`.
     static void ClicarLinha(QListWidget* l, const QString& texto)
