@@ -4,6 +4,9 @@
 // back: the supplier, its unit and its item as the note gave them.
 #include "uDiaDaLoja.h"
 
+#include <QToolButton>
+
+#include <set>
 #include <sstream>
 
 #include "currency.h"
@@ -15,6 +18,7 @@
 #include "uFrmImportacaoXml.h"
 #include "uFrmImportacaoXmlPagamentoFrame.h"
 #include "uFrmPlanoContas.h"
+#include "schema_check.h"
 #include "ufrmImportacaoXmlFrame.h"
 #include "uNotaAssinadaTeste.h"
 
@@ -113,9 +117,10 @@ void DiaDaLoja::CfopDeEntrada(const char* codigo)
     ASSERT_TRUE(registrado) << codigo << " " << mensagens();
 }
 
-void DiaDaLoja::ImportarCompra(const char* xml, const QString& razao, const std::function<void(TFrmImportacaoXml*)>& conferir)
+void DiaDaLoja::ImportarCompra(const char* xml, const QString& razao, const std::function<void(TFrmImportacaoXml*)>& conferir,
+                               const std::string& regraDoItem)
 {
-    const std::string regra = Texto(Linhas("tributacao").at(0), "referencia");
+    const std::string regra = regraDoItem.empty() ? Texto(Linhas("tributacao").at(0), "referencia") : regraDoItem;
     const std::string arquivo =
         teste::ArquivoNFeAutorizada(std::string(QUORVEL_RAIZ) + "/apps/tests/dados/" + xml, lugares.root() / "notas", xml);
     gravador->Limpar();
@@ -133,7 +138,9 @@ void DiaDaLoja::ImportarCompra(const char* xml, const QString& razao, const std:
         Escolher(parcela->cbxPagTipoDocumento, QStringLiteral("Boleto Fornecedor"));
         Escolher(parcela->cbxPagClassificacaoConta, QStringLiteral("FORNECEDORES DE MERCADORIAS"));
         ClicarAba(tela->tabPrincipal, QStringLiteral("Itens (F3)"));
-        if (linha->edtTributacao->text().trimmed().isEmpty() || linha->edtTributacao->text() == QStringLiteral("0"))
+        const QString tributacao = linha->edtTributacao->text().trimmed();
+        if (regraDoItem.empty() ? (tributacao.isEmpty() || tributacao == QStringLiteral("0"))
+                                : tributacao != QString::fromStdString(regra))
             DigitarTab(linha->edtTributacao, QString::fromStdString(regra));
         ClicarAba(tela->tabPrincipal, QStringLiteral("Pagamento (F4)"));
         EXPECT_TRUE(parcela->cbxPagTipoDocumento->currentText().contains(QStringLiteral("Boleto Fornecedor")))
@@ -206,6 +213,159 @@ void DiaDaLoja::CompraDeFornecedorDoSimples()
             EXPECT_EQ(Texto(p, "unidade"), "KG") << p.dump();
             EXPECT_EQ(Texto(p, "ncm"), "60063310") << p.dump();
         }
+}
+
+// A Simples Nacional shop's goods bought with the ST retained, resold and partly sent back, as
+// its user does it. "Configurações": a rule "Revenda ST" of the CSOSN 500, the CFOPs of the
+// purchase (1.403), of the resale (5.405) and of the return to the supplier (5.411), the last two
+// bound to it. "Importar Xml Entrada": FIMATEC's NF-e 31 (CSOSN 202: 24 soft drinks at 5,00,
+// ST base 168,00 = 120,00 + 40 %, ST 168,00 x 18 % - 120,00 x 18 % = 8,64), its item a new
+// product of that rule: the product holds the purchase's figures per unit, base 7,00, ST 0,36
+// and the substitute's own ICMS, which the CSOSN 202 does not state, 168,00 x 18 % - 8,64 =
+// 21,60 over 24 = 0,90. 10 sold to the bakery (5.405): ICMSSN500 with vBCSTRet 70,00, pST 18,
+// vICMSSubstituto 9,00, vICMSSTRet 3,60. "Nova Devolução (Saida)" of 4 to the supplier, the
+// purchase's note picked as the one referenced: CFOP 5.411, finNFe 4, the supplier's key, and its
+// ST repeated for the 4 units (28,00 and 1,44) in a CSOSN 900, total 20,00 + 1,44 = 21,44. Each
+// authorised XML valid against the official schemas.
+TEST_F(DiaDaLoja, CompraDoSimplesRevendidaEDevolvidaAoFornecedor)
+{
+    if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "fixtures ausentes";
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
+    const std::string serie = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
+    std::string regraSt;
+    ASSERT_NO_FATAL_FAILURE(RegraRevendaSt(regraSt));
+    for (const auto& [codigo, regra] : {std::pair<const char*, std::string>{"1403", ""}, {"5405", regraSt}, {"5411", regraSt}}) {
+        SCOPED_TRACE(codigo);
+        NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
+            Inserir(cfop);
+            DigitarTab(cfop->edtCodigo, QString::fromLatin1(codigo));
+            DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serie));
+            if (!regra.empty()) DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regra));
+            Gravar(cfop);
+        });
+        const std::string pontuado = std::string(1, codigo[0]) + "." + (codigo + 1) + "-1";
+        bool achou = false;
+        for (const auto& c : Linhas("cfop")) achou = achou || Texto(c, "codigo") == pontuado;
+        ASSERT_TRUE(achou) << mensagens();
+    }
+    ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
+
+    // The purchase.
+    const std::string chaveCompra = "35261258716523000119550010000000311000000310";
+    {
+        SCOPED_TRACE("Compra");
+        ASSERT_NO_FATAL_FAILURE(ImportarCompra("nfe_fornecedor_simples_st_revenda.xml", QStringLiteral("FIMATEC TEXTIL LTDA"),
+                                               [&](TFrmImportacaoXml* tela) {
+                                                   TfrmImportacaoXmlFrame* linha = tela->ListaImportacaoXmlFrame[0].Frame;
+                                                   EXPECT_TRUE(linha->cbxCfop->currentText().startsWith(QStringLiteral("1.403")))
+                                                       << linha->cbxCfop->currentText().toStdString();
+                                               },
+                                               regraSt));
+        EXPECT_NE(mensagens().find("Nota Fiscal importada com sucesso"), std::string::npos) << mensagens();
+    }
+    std::string produto;
+    for (const auto& p : Linhas("produto"))
+        if (Texto(p, "codigoBarras") == "7894900011517") produto = Texto(p, "referencia");
+    ASSERT_FALSE(produto.empty()) << mensagens();
+    for (const auto& p : Linhas("produto"))
+        if (Texto(p, "referencia") == produto) {
+            EXPECT_EQ(Currency::parse(Texto(p, "bC_ST_Ret")), Currency::parse("7")) << p.dump();
+            EXPECT_EQ(Currency::parse(Texto(p, "iCMS_ST_Ret")), Currency::parse("0.36")) << p.dump();
+            EXPECT_EQ(Currency::parse(Texto(p, "iCMS_Substituto")), Currency::parse("0.9")) << p.dump();
+            EXPECT_EQ(Texto(p, "tributacao_Ref"), regraSt) << p.dump();
+        }
+    // "Produtos": the new product's sale price.
+    {
+        SCOPED_TRACE("Preço de venda");
+        auto* cadastro = AbrirMenu<TfrmProduto>("btnMenuProdutos");
+        ASSERT_NE(cadastro, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return cadastro->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        // the list opened before the import: "Buscar" reads it again
+        ASSERT_NO_FATAL_FAILURE(BuscarAte(cadastro, QStringLiteral("Refrigerante cola 2L")));
+        ClicarLinha(cadastro->lvwListagem, QStringLiteral("Refrigerante cola 2L"));
+        Clicar(cadastro->lblbtnAlterar);
+        ASSERT_TRUE(EsperarAte([&] { return cadastro->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        DigitarTab(cadastro->edtVenda, QStringLiteral("8,50"));
+        Gravar(cadastro);
+        for (const auto& p : Linhas("produto"))
+            if (Texto(p, "referencia") == produto) {
+                EXPECT_EQ(Currency::parse(Texto(p, "venda")), Currency::parse("8.5")) << p.dump();
+            }
+    }
+
+    // The item typed on the items' page: the product by its bar code, the quantity and the price.
+    auto digitarItem = [&](TfrmRegistroProduto* itens, const char* quantidade, const char* preco) {
+        Digitar(itens->edtProduto, QStringLiteral("7894900011517"));
+        Tab();
+        ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+        Digitar(itens->edtQuantidade, QString::fromLatin1(quantidade));
+        QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return itens->edtValorUnitario->hasFocus(); }, kLimite)) << mensagens();
+        Digitar(itens->edtValorUnitario, QString::fromLatin1(preco));
+        QTest::keyClick(itens->edtValorUnitario, Qt::Key_Return);
+        if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    // The resale to a company.
+    {
+        SCOPED_TRACE("Revenda");
+        ASSERT_NO_FATAL_FAILURE(PadariaContribuinte());
+
+        TfrmRegistroCompleto* registros = nullptr;
+        TfrmRegistroProduto* itens = nullptr;
+        ASSERT_NO_FATAL_FAILURE(NovaVendaAteItens(QStringLiteral("PADARIA BOM PAO LTDA"), registros, itens));
+        ASSERT_NO_FATAL_FAILURE(digitarItem(itens, "10", "8,50"));
+        EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("85,00")) << mensagens();
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabComplemento) << mensagens();
+        ASSERT_NO_FATAL_FAILURE(DuasParcelasEmBoleto(registros));
+        Gravar(registros);
+        TfrmRegistroNotaFiscal* nota = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PaginaDaNota(registros, QStringLiteral("PADARIA BOM PAO LTDA"), nota));
+        const std::string xml = EmitirAteAutorizada(nota);
+        ASSERT_FALSE(xml.empty()) << mensagens();
+        EXPECT_EQ(qv::server::testing::schemaErrors(xml, "procNFe_v4.00.xsd"), "");
+        EXPECT_EQ(TagXml(xml, "CFOP"), "5405") << xml;
+        EXPECT_EQ(TagXml(xml, "CSOSN"), "500") << xml;
+        EXPECT_EQ(TagXml(xml, "vBCSTRet"), "70.00") << xml;
+        EXPECT_EQ(TagXml(xml, "pST"), "18.0000") << xml;
+        EXPECT_EQ(TagXml(xml, "vICMSSubstituto"), "9.00") << xml;
+        EXPECT_EQ(TagXml(xml, "vICMSSTRet"), "3.60") << xml;
+        EXPECT_EQ(TagXml(xml, "vNF"), "85.00") << xml;
+    }
+
+    // 4 units back to the supplier.
+    SCOPED_TRACE("Devolução ao fornecedor");
+    std::set<std::string> antes;
+    for (const auto& r : Linhas("registro")) antes.insert(Texto(r, "referencia"));
+    TfrmRegistroCompleto* registros = nullptr;
+    TfrmRegistroProduto* itens = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NovaDevolucaoAteItens("lblrtgNovaDevolSaida", QStringLiteral("FIMATEC TEXTIL LTDA"), registros, itens));
+    ASSERT_NO_FATAL_FAILURE(digitarItem(itens, "4", "5,00"));
+    // the supplier's note, the one imported (the list shows no company name for it)
+    TfrmRegistroNotaFiscal* nota = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DevolucaoGravadaAteANota(antes, QStringLiteral("Importada"), registros, nota));
+    EXPECT_TRUE(nota->cbxCfopDescricao->currentText().startsWith(QStringLiteral("5.411"))) << nota->cbxCfopDescricao->currentText().toStdString();
+    EXPECT_EQ(nota->edtNotaFiscalReferenciada->text(), QStringLiteral("31")) << mensagens();
+    EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("21,44")) << mensagens();
+
+    const std::string xml = EmitirAteAutorizada(nota);
+    ASSERT_FALSE(xml.empty()) << mensagens();
+    EXPECT_EQ(qv::server::testing::schemaErrors(xml, "procNFe_v4.00.xsd"), "");
+    EXPECT_EQ(TagXml(xml, "refNFe"), chaveCompra) << xml;
+    EXPECT_EQ(TagXml(xml, "finNFe"), "4") << xml;
+    EXPECT_EQ(TagXml(xml, "tpNF"), "1") << xml;
+    EXPECT_EQ(TagXml(xml, "CFOP"), "5411") << xml;
+    EXPECT_EQ(TagXml(xml, "vProd"), "20.00") << xml;
+    EXPECT_EQ(TagXml(xml, "CSOSN"), "900") << xml;
+    EXPECT_EQ(TagXml(xml, "vBCST"), "28.00") << xml;
+    EXPECT_EQ(TagXml(xml, "pICMSST"), "18.0000") << xml;
+    EXPECT_EQ(TagXml(xml, "vICMSST"), "1.44") << xml;
+    EXPECT_EQ(TagXml(xml, "vST"), "1.44") << xml;
+    EXPECT_EQ(TagXml(xml, "vNF"), "21.44") << xml;
+    EXPECT_EQ(xml.find("<pCredSN>"), std::string::npos) << xml;
 }
 
 // A request screen of the month's files opened from the invoice list ("Gerar Sped Fiscal", "Gerar

@@ -172,23 +172,9 @@ void DiaDaLoja::DevolucaoDaCliente()
 
     std::set<std::string> antes;
     for (const auto& r : Linhas("registro")) antes.insert(Texto(r, "referencia"));
-    auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
-    ASSERT_NE(registros, nullptr);
-    ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
-    Clicar(registros->lblbtnInserir);
-    TLabelClicavel* devolucao = nullptr;
-    ASSERT_TRUE(EsperarAte([&] {
-        devolucao = frmPrincipal->findChild<TLabelClicavel*>(QStringLiteral("lblrtgNovaDevolEntrada"));
-        return devolucao && devolucao->isVisible();
-    }, kLimite)) << mensagens();
-    Clicar(devolucao);
-    ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-    ClicarLinha(registros->fEmpresa->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-    Clicar(registros->lblLateralAvancar);
-    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
-    auto* itens = registros->findChild<TfrmRegistroProduto*>();
-    ASSERT_NE(itens, nullptr);
-    ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+    TfrmRegistroCompleto* registros = nullptr;
+    TfrmRegistroProduto* itens = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NovaDevolucaoAteItens("lblrtgNovaDevolEntrada", QStringLiteral("MARIA DA SILVA"), registros, itens));
     Digitar(itens->edtProduto, QStringLiteral("7896006716112"));
     Tab();
     ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
@@ -198,30 +184,11 @@ void DiaDaLoja::DevolucaoDaCliente()
     if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("27,90")) << mensagens();
-    for (int i = 0; i < 2; ++i) Clicar(registros->lblLateralAvancar);
-    Gravar(registros);
-    std::int64_t retorno = 0;
-    for (const auto& r : Linhas("registro"))
-        if (!antes.count(Texto(r, "referencia")) && Texto(r, "modeloRegistro") == "DV") retorno = std::stoll(Texto(r, "referencia"));
-    ASSERT_GT(retorno, 0) << mensagens();
-
-    registros = RegistrosNaLinha(retorno);
-    ASSERT_NE(registros, nullptr);
     TfrmRegistroNotaFiscal* nota = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PaginaDaNotaDoRegistro(registros, nota));
+    ASSERT_NO_FATAL_FAILURE(DevolucaoGravadaAteANota(antes, QStringLiteral("MARIA DA SILVA"), registros, nota));
     EXPECT_EQ(mensagens().find("não existe na base de dados"), std::string::npos) << mensagens();
     EXPECT_TRUE(nota->cbxCfopDescricao->currentText().startsWith(QStringLiteral("1.202"))) << nota->cbxCfopDescricao->currentText().toStdString();
-    // the invoice page's layout is hosted in the records screen
-    auto* buscar = frmPrincipal->findChild<QToolButton*>(QStringLiteral("btnEditNotaFiscal_Ref"));
-    ASSERT_NE(buscar, nullptr);
-    MostrarAbasDe(buscar);
-    const bool escolheu = NaJanela<TfrmNotaFiscalCompleto>([&] { Clicar(buscar); }, [&](TfrmNotaFiscalCompleto* lista) {
-        ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-        Clicar(lista->lblbtnOk);
-    }, {.pronta = [](TfrmNotaFiscalCompleto* t) { return t->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, .lacoProprio = false});
-    ASSERT_TRUE(escolheu) << mensagens();
     EXPECT_EQ(nota->edtNotaFiscalReferenciada->text().toStdString(), Texto(vendida[0], "numero")) << mensagens();
-    ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
     EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("27,90")) << mensagens();
 
     const std::string xml = EmitirAteAutorizada(nota);

@@ -64,19 +64,7 @@ void DiaDaLoja::VendaAEmpresaComCreditoDoSimples()
     }
     {
         SCOPED_TRACE("Empresa contribuinte");
-        auto* cliente = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
-        ASSERT_NE(cliente, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return cliente->btnBuscar->isEnabled(); }, kLimite));
-        Inserir(cliente);
-        DigitarTab(cliente->edtRazaoSocial, QStringLiteral("PADARIA BOM PAO LTDA"));
-        DigitarTab(cliente->edtCnpj, QStringLiteral("34.028.316/0001-03"));
-        DigitarTab(cliente->cbxInscEstadual->lineEdit(), QStringLiteral("123.456.785.016"));
-        // a company buying to resell: not the final consumer
-        Escolher(cliente->cbxTipoConsumidor, QStringLiteral("0 - Normal"));
-        DigitarTab(cliente->edtEnderecoCep, QStringLiteral("01310100"));
-        ASSERT_TRUE(EsperarAte([&] { return !cliente->edtEnderecoLogradouro->text().isEmpty(); }, kLimite)) << mensagens();
-        DigitarTab(cliente->edtEnderecoNumero, QStringLiteral("300"));
-        Gravar(cliente);
+        ASSERT_NO_FATAL_FAILURE(PadariaContribuinte());
         bool achou = false;
         for (const auto& e : Linhas("empresa"))
             if (Texto(e, "razaoSocial") == "PADARIA BOM PAO LTDA") {
@@ -126,13 +114,10 @@ void DiaDaLoja::VendaAEmpresaComCreditoDoSimples()
         << xml;
 }
 
-// Goods whose ST the supplier retained: "Tributação" → a rule "Revenda ST" of the CSOSN 500;
-// "CFOP" → 5.405 (the substituted seller's sale), bound to it; "Produtos" → a soft drink of that
-// rule. Its sale to the bakery: the item keeps the CSOSN 500 with the CFOP 5405, no credit and
-// none of the credit's text (the ST was paid before; LC 123/2006 art. 23 gives no credit on it).
-void DiaDaLoja::VendaComStRetidaAntes()
+// "Configurações" → "Tributação": a rule "Revenda ST" of the CSOSN 500 (PIS and COFINS 49), its
+// SP row too; `referencia` its key.
+void DiaDaLoja::RegraRevendaSt(std::string& referencia)
 {
-    SCOPED_TRACE("Venda com ST retida antes");
     NaConfiguracao<TfrmTributacao>("btnTributacao", [&](TfrmTributacao* regra) {
         Inserir(regra);
         DigitarTab(regra->edtDescricao, "Revenda ST");
@@ -143,10 +128,38 @@ void DiaDaLoja::VendaComStRetidaAntes()
         DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "500");
         Gravar(regra);
     });
-    std::string regraSt;
     for (const auto& r : Linhas("tributacao"))
-        if (Texto(r, "descricao") == "Revenda ST") regraSt = Texto(r, "referencia");
-    ASSERT_FALSE(regraSt.empty()) << mensagens();
+        if (Texto(r, "descricao") == "Revenda ST") referencia = Texto(r, "referencia");
+    ASSERT_FALSE(referencia.empty()) << mensagens();
+}
+
+// "Empresas": a bakery with its CNPJ and state registration, buying to resell ("0 - Normal").
+void DiaDaLoja::PadariaContribuinte()
+{
+    auto* cliente = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
+    ASSERT_NE(cliente, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return cliente->btnBuscar->isEnabled(); }, kLimite));
+    Inserir(cliente);
+    DigitarTab(cliente->edtRazaoSocial, QStringLiteral("PADARIA BOM PAO LTDA"));
+    DigitarTab(cliente->edtCnpj, QStringLiteral("34.028.316/0001-03"));
+    DigitarTab(cliente->cbxInscEstadual->lineEdit(), QStringLiteral("123.456.785.016"));
+    // a company buying to resell: not the final consumer
+    Escolher(cliente->cbxTipoConsumidor, QStringLiteral("0 - Normal"));
+    DigitarTab(cliente->edtEnderecoCep, QStringLiteral("01310100"));
+    ASSERT_TRUE(EsperarAte([&] { return !cliente->edtEnderecoLogradouro->text().isEmpty(); }, kLimite)) << mensagens();
+    DigitarTab(cliente->edtEnderecoNumero, QStringLiteral("300"));
+    Gravar(cliente);
+}
+
+// Goods whose ST the supplier retained: "Tributação" → a rule "Revenda ST" of the CSOSN 500;
+// "CFOP" → 5.405 (the substituted seller's sale), bound to it; "Produtos" → a soft drink of that
+// rule. Its sale to the bakery: the item keeps the CSOSN 500 with the CFOP 5405, no credit and
+// none of the credit's text (the ST was paid before; LC 123/2006 art. 23 gives no credit on it).
+void DiaDaLoja::VendaComStRetidaAntes()
+{
+    SCOPED_TRACE("Venda com ST retida antes");
+    std::string regraSt;
+    ASSERT_NO_FATAL_FAILURE(RegraRevendaSt(regraSt));
     const std::string serieRef = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
     NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
         Inserir(cfop);

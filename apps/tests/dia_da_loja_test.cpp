@@ -2,6 +2,8 @@
 // to its first authorised invoice, then the rest of the day on the invoice it issued.
 #include "uDiaDaLoja.h"
 
+#include <QToolButton>
+
 TEST_F(DiaDaLoja, UmDiaPeloMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Iniciar());
@@ -269,6 +271,54 @@ void DiaDaLoja::NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*&
     itens = registros->findChild<TfrmRegistroProduto*>();
     ASSERT_NE(itens, nullptr);
     ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+}
+
+void DiaDaLoja::NovaDevolucaoAteItens(const char* comando, const QString& empresa, TfrmRegistroCompleto*& registros,
+                                      TfrmRegistroProduto*& itens)
+{
+    registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+    ASSERT_NE(registros, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
+    Clicar(registros->lblbtnInserir);
+    TLabelClicavel* devolucao = nullptr;
+    ASSERT_TRUE(EsperarAte([&] {
+        devolucao = frmPrincipal->findChild<TLabelClicavel*>(QString::fromLatin1(comando));
+        return devolucao && devolucao->isVisible();
+    }, kLimite)) << mensagens();
+    Clicar(devolucao);
+    ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    // the list holds the company of the record seen last: "Buscar" lists them all
+    ASSERT_NO_FATAL_FAILURE(BuscarAte(registros->fEmpresa.data(), empresa));
+    ClicarLinha(registros->fEmpresa->lvwListagem, empresa);
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
+    itens = registros->findChild<TfrmRegistroProduto*>();
+    ASSERT_NE(itens, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+}
+
+void DiaDaLoja::DevolucaoGravadaAteANota(const std::set<std::string>& antes, const QString& notaReferenciada,
+                                         TfrmRegistroCompleto*& registros, TfrmRegistroNotaFiscal*& nota)
+{
+    for (int i = 0; i < 2; ++i) Clicar(registros->lblLateralAvancar);
+    Gravar(registros);
+    std::int64_t retorno = 0;
+    for (const auto& r : Linhas("registro"))
+        if (!antes.count(Texto(r, "referencia")) && Texto(r, "modeloRegistro") == "DV") retorno = std::stoll(Texto(r, "referencia"));
+    ASSERT_GT(retorno, 0) << mensagens();
+    registros = RegistrosNaLinha(retorno);
+    ASSERT_NE(registros, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PaginaDaNotaDoRegistro(registros, nota));
+    // the invoice page's layout is hosted in the records screen
+    auto* buscar = frmPrincipal->findChild<QToolButton*>(QStringLiteral("btnEditNotaFiscal_Ref"));
+    ASSERT_NE(buscar, nullptr);
+    MostrarAbasDe(buscar);
+    const bool escolheu = NaJanela<TfrmNotaFiscalCompleto>([&] { Clicar(buscar); }, [&](TfrmNotaFiscalCompleto* lista) {
+        ClicarLinha(lista->lvwListagem, notaReferenciada);
+        Clicar(lista->lblbtnOk);
+    }, {.pronta = [](TfrmNotaFiscalCompleto* t) { return t->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, .lacoProprio = false});
+    ASSERT_TRUE(escolheu) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
 }
 
 // "Avançar" from the complement to the installments, paid by "Boleto" in two.

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <fstream>
 
 #include "limite_espera.h"
@@ -77,6 +78,15 @@ protected:
     void NovoCliente(const char* nome, const char* cpf, const char* cep, const char* numero);
     void NovoCfop(const char* codigo);
     void NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens);
+    // "Registros" → "Inserir" → the return of the command `comando` ("lblrtgNovaDevolEntrada",
+    // "lblrtgNovaDevolSaida"): the company found and picked, "Avançar" to the items, loaded.
+    void NovaDevolucaoAteItens(const char* comando, const QString& empresa, TfrmRegistroCompleto*& registros,
+                               TfrmRegistroProduto*& itens);
+    // The return typed on its items' page saved (a record not in `antes`), its invoice page, the
+    // note it returns picked in "Nota Fiscal Referenciada" by a row showing `notaReferenciada`,
+    // computed.
+    void DevolucaoGravadaAteANota(const std::set<std::string>& antes, const QString& notaReferenciada,
+                                  TfrmRegistroCompleto*& registros, TfrmRegistroNotaFiscal*& nota);
     void PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota);
     void DuasParcelasEmBoleto(TfrmRegistroCompleto* registros);
     void PaginaDaNotaDoRegistro(TfrmRegistroCompleto* registros, TfrmRegistroNotaFiscal*& nota);
@@ -96,6 +106,8 @@ protected:
     void DevolucaoDaCliente();   // goods of the first sale brought back, their NF-e issued
     void VendaAEmpresaComCreditoDoSimples();   // CSOSN 101: the credit in the item and the text
     void VendaComStRetidaAntes();   // CSOSN 500 goods sold with 5.405, no credit
+    void RegraRevendaSt(std::string& referencia);   // the rule "Revenda ST" of the CSOSN 500
+    void PadariaContribuinte();   // a company with its state registration, buying to resell
     // "Nota Fiscal" → "Importar Xml Entrada", the file's name typed into the file dialog; `passos` with the
     // import's window once the file was chosen.
     void ImportarXmlPeloMenu(const std::string& arquivo, const std::function<void(TFrmImportacaoXml*)>& passos);
@@ -115,8 +127,10 @@ protected:
     void CfopDeEntrada(const char* codigo);
     // "Importar Xml Entrada" of a supplier's NF-e of the tests' data (`xml`, its file name) whose
     // supplier is `razao`: `conferir` on its one row, its instalment paid by "Boleto Fornecedor" from
-    // "FORNECEDORES DE MERCADORIAS", the item's rule the shop's when it has none, "Gravar NF".
-    void ImportarCompra(const char* xml, const QString& razao, const std::function<void(TFrmImportacaoXml*)>& conferir);
+    // "FORNECEDORES DE MERCADORIAS", the item's rule `regraDoItem` (else the shop's when it has none),
+    // "Gravar NF".
+    void ImportarCompra(const char* xml, const QString& razao, const std::function<void(TFrmImportacaoXml*)>& conferir,
+                        const std::string& regraDoItem = {});
     // The SPED Fiscal screen's accountant: name, CPF, CRC, e-mail and, from the CEP, the address.
     void ContadorDoSped(TfrmGerarSpedFiscal* sped);
     template <class T>
@@ -289,6 +303,21 @@ protected:
                 return;
             }
         FAIL() << "sem a aba " << rotulo.toStdString();
+    }
+    // "Buscar" on a list screen, until a row's shown values hold `texto`.
+    static void BuscarAte(TfrmGridPadrao* lista, const QString& texto)
+    {
+        Clicar(lista->lblBtnBuscar);
+        ASSERT_TRUE(EsperarAte([&] {
+            if (!lista->btnBuscar->isEnabled() || TLoading::Mostrado()) return false;
+            for (int i = 0; i < lista->lvwListagem->count(); ++i) {
+                QString valores = lista->lvwListagem->item(i)->text();
+                for (const QVariant& v : lista->lvwListagem->item(i)->data(TListViewPadrao::PapelValores).toMap())
+                    valores += v.toString() + u' ';
+                if (valores.contains(texto, Qt::CaseInsensitive)) return true;
+            }
+            return false;
+        }, kLimite)) << texto.toStdString();
     }
     // A click on the row of a list whose shown values hold `texto`.
     static void ClicarLinha(QListWidget* l, const QString& texto)
