@@ -782,15 +782,20 @@ TEST_F(DireitosDasRotas, SumsPastTheLimitAreRefusedWhenSavedAndThePagesNameWhatT
     EXPECT_DOUBLE_EQ(byKey["lblTotalContaPagar"].get<double>(), big);
     Answer listing = get("FechamentoCaixaBuscarCaixa/usuario=" + admin);
     ASSERT_EQ(listing.status, 200) << listing.body.substr(0, 300);
-    EXPECT_DOUBLE_EQ(listing.json().at(0).at("totalTipo").get<double>(), big + 5);
+    // The drawer's takings are the payments as they were made: the small sale's 10 went in before
+    // its record was lowered.
+    EXPECT_DOUBLE_EQ(listing.json().at(0).at("totalTipo").get<double>(), big + 10);
 
-    // A record an older version kept past the limit (raised behind the store's checks): the pages
+    // A record and its payment an older version kept past the limit (raised behind the store's checks): the pages
     // answer, leave out the sums they cannot make and name them.
     server_->records().withDatabase([&](SqliteDatabase& db) {
         auto st = db.prepare("UPDATE records SET data = json_set(data, '$.valor', 600000000000000.0, '$.valorTotal', 600000000000000.0)"
                              " WHERE company = ? AND table_id = ? AND ref = ?");
         st.bindAll(demo_.companyRef, findTable("registro")->id, smallRef);
         st.execute();
+        auto paid = db.prepare("UPDATE cash_payments SET amount = ? WHERE company = ? AND installment = ?");
+        paid.bindAll(static_cast<std::int64_t>(6000000000000000000), demo_.companyRef, smallRef);
+        paid.execute();
     });
     byKey = dashboard();
     EXPECT_TRUE(byKey["lblTotVenda"].is_null());
