@@ -2,8 +2,8 @@
 // private key are what they claim (`platform/pem.cpp`, used by `uFrmBanco.cpp`).
 // Promise: the block reader raises only PemError and gives 1..kMaxPemBlocks blocks, each with a
 // label and a body, that written back as PEM read again to the same labels and bodies; the checks
-// never raise, a refusal says why, no text is taken both for a certificate and for a key, and
-// one taken for either holds the begin line of what it was taken for.
+// never raise, a refusal says why, and a text taken for either holds the begin line of what it was
+// taken for (one taken for both, a file holding the certificate and its key, holds both).
 #include "apoio_fuzz.h"
 
 #include <base64.h>
@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
         const auto chave = qv::pemPrivateKeyFault(texto);
         fuzz::Exigir(!certificado || !certificado->empty(), "certificado recusado sem motivo");
         fuzz::Exigir(!chave || !chave->empty(), "chave recusada sem motivo");
-        fuzz::Exigir(certificado || chave, "o mesmo texto tomado por certificado e por chave");
         fuzz::Exigir(certificado || texto.find("-----BEGIN CERTIFICATE-----") != std::string_view::npos,
                      "certificado aceito sem a linha de início");
         fuzz::Exigir(chave || texto.find("PRIVATE KEY-----") != std::string_view::npos, "chave aceita sem a linha de início");
