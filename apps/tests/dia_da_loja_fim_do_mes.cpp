@@ -4,6 +4,7 @@
 // sale's prices and naming the sale's NF-e; a supplier's NF-e addressed to another company, refused.
 #include "uDiaDaLoja.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 
 #include <QListWidget>
@@ -49,6 +50,7 @@ TEST_F(DiaDaLoja, FimDoMes)
     ASSERT_NO_FATAL_FAILURE(ContasNoInicio());
     ASSERT_NO_FATAL_FAILURE(DevolucaoDaCliente());
     ASSERT_NO_FATAL_FAILURE(CaixaComPagamentosDoMes());
+    ASSERT_NO_FATAL_FAILURE(SimplesDaCliente());
     ASSERT_NO_FATAL_FAILURE(NotaDeOutraEmpresa());
 }
 
@@ -371,6 +373,50 @@ void DiaDaLoja::CaixaComPagamentosDoMes()
     ASSERT_GT(segunda, primeira);
     EXPECT_EQ(sessoes[segunda].first, parcela);
     EXPECT_EQ(sessoes[segunda].second, Currency());
+}
+
+// "Empresas": the customer opened, "Alterar", "Simples Nacional" ticked, "Gravar": stored "S";
+// opened again the box shows it ticked; another customer, registered without it, unticked.
+void DiaDaLoja::SimplesDaCliente()
+{
+    SCOPED_TRACE("Simples da cliente");
+    ASSERT_NO_FATAL_FAILURE(NovoCliente("JOSE PEREIRA", "111.444.777-35", "01310100", "30"));
+    auto simples = [&](const char* nome) {
+        for (const auto& e : Linhas("empresa"))
+            if (Texto(e, "razaoSocial") == nome) return Texto(e, "simples");
+        return std::string("sem cadastro");
+    };
+    EXPECT_EQ(simples("JOSE PEREIRA"), "N");
+    auto abrir = [&](const char* nome) -> TfrmEmpresa* {
+        auto* empresas = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
+        if (!empresas) return nullptr;
+        EXPECT_TRUE(EsperarAte([&] { return empresas->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        ClicarLinha(empresas->lvwListagem, QString::fromUtf8(nome));
+        Clicar(empresas->lblbtnAlterar);
+        EXPECT_TRUE(EsperarAte([&] { return empresas->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        MostrarAbasDe(empresas->ckbSimples);
+        return empresas;
+    };
+    TfrmEmpresa* empresas = abrir("MARIA DA SILVA");
+    ASSERT_NE(empresas, nullptr);
+    EXPECT_FALSE(empresas->ckbSimples->isChecked());
+    // a click on the box's square
+    QCheckBox* caixa = empresas->ckbSimples;
+    ASSERT_TRUE(caixa->isVisible() && caixa->isEnabled());
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(caixa->height() / 2, caixa->height() / 2));
+    ASSERT_TRUE(caixa->isChecked());
+    Gravar(empresas);
+    EXPECT_EQ(simples("MARIA DA SILVA"), "S") << mensagens();
+    empresas = abrir("MARIA DA SILVA");
+    ASSERT_NE(empresas, nullptr);
+    EXPECT_TRUE(empresas->ckbSimples->isChecked());
+    Gravar(empresas);   // saved again as it shows: still "S"
+    EXPECT_EQ(simples("MARIA DA SILVA"), "S") << mensagens();
+    empresas = abrir("JOSE PEREIRA");
+    ASSERT_NE(empresas, nullptr);
+    EXPECT_FALSE(empresas->ckbSimples->isChecked()) << "the box kept the last record's state";
+    Gravar(empresas);
+    EXPECT_EQ(simples("JOSE PEREIRA"), "N") << mensagens();
 }
 
 // "Nota Fiscal" → "Importar Xml Entrada": a supplier's NF-e whose recipient is another company

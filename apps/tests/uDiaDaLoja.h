@@ -97,6 +97,7 @@ protected:
     void ContasNoInicio();   // the start page's receivables of the month
     void DevolucaoDaCliente();   // goods of the first sale brought back, their NF-e issued
     void CaixaComPagamentosDoMes();   // the drawer counts what "Executar Pgto" paid and received while it was open
+    void SimplesDaCliente();   // "Empresas": a customer's "Simples Nacional" box ticked, saved and reopened
     void VendaAEmpresaComCreditoDoSimples();   // CSOSN 101: the credit in the item and the text
     void VendaComStRetidaAntes();   // CSOSN 500 goods sold with 5.405, no credit
     // "Nota Fiscal" → "Importar Xml Entrada", the file's name typed into the file dialog; `passos` with the
