@@ -99,7 +99,9 @@ void DiaDaLoja::VendaVarejoEOrcamento()
         ASSERT_GE(boleto, 0) << formas->count();
         QTest::keyClick(formas, Qt::Key_Home);
         for (int i = 0; i < boleto; ++i) QTest::keyClick(formas, Qt::Key_Down);
-        QTest::keyClick(formas, Qt::Key_Return);
+        // the shop's form says it is paid in cash (NF-e means 01): the drawer is opened for it
+        ASSERT_NO_FATAL_FAILURE(PagarNoBalcao(formas));
+        gravador->Limpar();
         ASSERT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->rtgImprimirDANFE && !TLoading::Mostrado(); }, kLimite))
             << pdv->TextoRecibo() << " " << mensagens();
         EXPECT_NE(pdv->TextoRecibo().find("PRÓXIMO POR FAVOR"), std::string::npos) << pdv->TextoRecibo();

@@ -4,15 +4,22 @@
 // sale's prices and naming the sale's NF-e; a supplier's NF-e addressed to another company, refused.
 #include "uDiaDaLoja.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 
 #include <QListWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "atomic_file.h"
 #include "currency.h"
+#include "uComandosLiquidacao.h"
+#include "uDmFechamentoCaixa.h"
+#include "uFrmAberturaCaixa.h"
+#include "uFrmFechamentoCaixa.h"
 #include "uFrmImportacaoXml.h"
 #include "uFrmInicio.h"
 #include "uFrmNotaFiscalCompleto.h"
@@ -42,6 +49,8 @@ TEST_F(DiaDaLoja, FimDoMes)
     ASSERT_NO_FATAL_FAILURE(VendaNoBalcaoEmDinheiro());
     ASSERT_NO_FATAL_FAILURE(ContasNoInicio());
     ASSERT_NO_FATAL_FAILURE(DevolucaoDaCliente());
+    ASSERT_NO_FATAL_FAILURE(CaixaComPagamentosDoMes());
+    ASSERT_NO_FATAL_FAILURE(SimplesDaCliente());
     ASSERT_NO_FATAL_FAILURE(NotaDeOutraEmpresa());
 }
 
@@ -81,11 +90,34 @@ void DiaDaLoja::VendaNoBalcaoEmDinheiro()
     for (int i = 0; i < formas->count(); ++i)
         if (auto* l = qobject_cast<QLabel*>(formas->itemWidget(formas->item(i))); l && l->text() == QStringLiteral("Dinheiro")) dinheiro = i;
     ASSERT_GE(dinheiro, 0) << formas->count();
+    // No session is open at this till: the cash is not taken until one is. Declined, the sale
+    // waits, nothing stored; accepted, the session opens with its change fund and the sale ends.
+    gravador->Limpar();
     QTest::keyClick(formas, Qt::Key_Home);
     for (int i = 0; i < dinheiro; ++i) QTest::keyClick(formas, Qt::Key_Down);
     QTest::keyClick(formas, Qt::Key_Return);
+    ASSERT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->tabVenda && !TLoading::Mostrado(); }, kLimite));
+    EXPECT_NE(mensagens().find("Deseja abrir o caixa agora?"), std::string::npos) << mensagens();
+    EXPECT_NE(mensagens().find("Abra o caixa"), std::string::npos) << mensagens();
+    for (const auto& r : Linhas("registro")) EXPECT_TRUE(antes.count(Texto(r, "referencia"))) << r.dump();
+    EXPECT_TRUE(Linhas("FechamentoCaixa").empty());
+    Clicar(pdv->Teclas.at(Qt::Key_F));
+    ASSERT_TRUE(EsperarAte([&] { return formas->hasFocus(); }, kLimite));
+    QTest::keyClick(formas, Qt::Key_Home);
+    for (int i = 0; i < dinheiro; ++i) QTest::keyClick(formas, Qt::Key_Down);
+    gravador->Responder(mrSim);
+    const bool abriu = NaJanela<TfrmAberturaCaixa>([&] { QTest::keyClick(formas, Qt::Key_Return); }, [&](TfrmAberturaCaixa* d) {
+        Digitar(d->edtValorAbertura, QStringLiteral("100,00"));
+        QTest::keyClick(d->edtValorAbertura, Qt::Key_Return);
+    });
+    ASSERT_TRUE(abriu) << mensagens();
+    Ativar(frmPrincipal);   // the dialog closed: the user is back at the counter's window
     ASSERT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->rtgImprimirDANFE && !TLoading::Mostrado(); }, kLimite))
         << pdv->TextoRecibo() << " " << mensagens();
+    const auto sessoes = Linhas("FechamentoCaixa");
+    ASSERT_EQ(sessoes.size(), 1u) << mensagens();
+    EXPECT_EQ(Texto(sessoes[0], "aberto"), "S");
+    EXPECT_EQ(Currency::parse(Texto(sessoes[0], "valorAbertura")), Currency::parse("100"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->tabVenda; }, kLimite));
     std::vector<nlohmann::json> novas;
@@ -201,6 +233,157 @@ void DiaDaLoja::DevolucaoDaCliente()
     EXPECT_EQ(TagXml(xml, "vNF"), "27.90") << xml;
     EXPECT_EQ(TagXml(xml, "tPag"), "90") << xml;   // the return pays nothing
     EXPECT_EQ(xml.find("<cobr>"), std::string::npos) << xml;
+}
+
+// "Controle de Caixa": the drawer opened with 100,00 (the counter checkout's own session is the
+// screen's when its till has no number). "Registros": the invoiced sale's first slip received in
+// "Dinheiro" through "Executar Pgto" → "Executar"; "Atualizar Valores" shows it received, the
+// balance what is in the drawer. Closed; the next session takes the sale's second slip. Each
+// session read again keeps its own. (The customer's return moves no money from the records
+// screen: its instalment's payment is closed to it.)
+void DiaDaLoja::CaixaComPagamentosDoMes()
+{
+    SCOPED_TRACE("Caixa com pagamentos");
+    std::vector<std::int64_t> boletos;
+    Currency parcela;   // what each slip of the invoiced sale comes to
+    for (const auto& r : Linhas("registro")) {
+        const std::int64_t ref = std::stoll(Texto(r, "referencia"));
+        if (Texto(r, "tipoRegistro") == "C" && Texto(r, "executado") != "Sim" && Texto(r, "tipoDocumento_Desc") == "Boleto") {
+            boletos.push_back(ref);
+            parcela = Currency::parse(Texto(r, "valorTotal"));
+        }
+    }
+    std::sort(boletos.begin(), boletos.end());
+    ASSERT_EQ(boletos.size(), 2u);
+    ASSERT_GT(parcela, Currency());
+
+    auto* caixa = AbrirMenu<TfrmFechamentoCaixa>("btnMenuCaixa");
+    ASSERT_NE(caixa, nullptr);
+    // The counter's session counted the cash sale already where it is the one the screen shows.
+    const bool doBalcao = caixa->lblCaixa->text() == QStringLiteral("CAIXA ABERTO");
+    auto abrir = [&](const char* fundo) {
+        const bool perguntou = NaJanela<TfrmAberturaCaixa>([&] { Clicar(caixa->btnAbrirCaixa.lbl); }, [&](TfrmAberturaCaixa* d) {
+            Digitar(d->edtValorAbertura, QString::fromLatin1(fundo));
+            QTest::keyClick(d->edtValorAbertura, Qt::Key_Return);
+        });
+        ASSERT_TRUE(perguntou) << mensagens();
+        ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA ABERTO") && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+    };
+    if (!doBalcao) {
+        ASSERT_NO_FATAL_FAILURE(abrir("100,00"));
+    }
+    // "Executar Pgto" on the row, the form "Dinheiro", "Executar".
+    auto pagar = [&](std::int64_t ref) {
+        SCOPED_TRACE(ref);
+        auto* registros = RegistrosNaLinha(ref);
+        ASSERT_NE(registros, nullptr);
+        gravador->Limpar();
+        Clicar(registros->lblbtnExecutarPgto);
+        TLiquidacaoRegistro& liquidacao = TLiquidacaoRegistro::De(*registros);
+        ASSERT_TRUE(EsperarAte([&] { return liquidacao.rtgExecucaoPagamento->isVisible() && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+        Escolher(liquidacao.cbxExecucaoPagTipoDocumento_Desc, QStringLiteral("Dinheiro"));
+        Clicar(liquidacao.lblbtnExecucaoPagamentoOK);
+        ASSERT_TRUE(EsperarAte([&] { return !liquidacao.rtgExecucaoPagamento->isVisible() && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+        const auto paga = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), ref);
+        ASSERT_TRUE(paga.has_value());
+        EXPECT_EQ(Texto(*paga, "executado"), "Sim") << mensagens();
+    };
+    ASSERT_NO_FATAL_FAILURE(pagar(boletos[0]));
+    caixa = AbrirMenu<TfrmFechamentoCaixa>("btnMenuCaixa");
+    ASSERT_NE(caixa, nullptr);
+    Clicar(caixa->btnAtualizarValores.lbl);
+    ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+    const Currency recebido = parcela + (doBalcao ? Currency::parse("27.90") : Currency());
+    EXPECT_EQ(ValorMostrado(caixa->lblRecebido), recebido) << caixa->lblRecebido->text().toStdString();
+    EXPECT_EQ(ValorMostrado(caixa->lblPago), Currency()) << caixa->lblPago->text().toStdString();
+    EXPECT_EQ(ValorMostrado(caixa->lblTotal), Currency::parse("100") + recebido) << caixa->lblTotal->text().toStdString();
+    std::int64_t primeira = 0;
+    for (const auto& sessao : Linhas("FechamentoCaixa"))
+        if (Texto(sessao, "aberto") == "S") primeira = std::max<std::int64_t>(primeira, std::stoll(Texto(sessao, "referencia")));
+    ASSERT_GT(primeira, 0);
+    gravador->Limpar();
+    gravador->Responder(mrSim);   // "Deseja realmente fechar o caixa?"
+    gravador->Responder(mrNao);   // "Deseja imprimir o fechamento de caixa?"
+    Clicar(caixa->btnFecharCaixa.lbl);
+    ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA FECHADO") && !TLoading::Mostrado(); }, kLimite))
+        << mensagens();
+
+    // The next session: the second slip paid in cash is its own.
+    ASSERT_NO_FATAL_FAILURE(abrir("50,00"));
+    ASSERT_NO_FATAL_FAILURE(pagar(boletos[1]));
+    caixa = AbrirMenu<TfrmFechamentoCaixa>("btnMenuCaixa");
+    ASSERT_NE(caixa, nullptr);
+    Clicar(caixa->btnAtualizarValores.lbl);
+    ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+    EXPECT_EQ(ValorMostrado(caixa->lblRecebido), parcela) << caixa->lblRecebido->text().toStdString();
+    EXPECT_EQ(ValorMostrado(caixa->lblPago), Currency()) << caixa->lblPago->text().toStdString();
+    EXPECT_EQ(ValorMostrado(caixa->lblTotal), Currency::parse("50") + parcela) << caixa->lblTotal->text().toStdString();
+
+    // Both sessions as the program reads them: the closed one as it was closed.
+    TDmFechamentoCaixa leitura;
+    ASSERT_TRUE(leitura.Buscar("usuario=" + std::to_string(demo.userRef))) << mensagens();
+    std::map<std::int64_t, std::pair<Currency, Currency>> sessoes;
+    qv::MemTable& t = leitura.Tabela();
+    for (t.first(); !t.eof(); t.next()) {
+        auto& [r, p] = sessoes[t.field("Referencia").asInteger()];
+        const std::string tipo = t.field("TipoRegistro").asString();
+        if (tipo == "C") r += t.field("TotalTipo").asCurrency();
+        if (tipo == "D") p += t.field("TotalTipo").asCurrency();
+    }
+    EXPECT_EQ(sessoes[primeira].first, recebido);
+    EXPECT_EQ(sessoes[primeira].second, Currency());
+    std::int64_t segunda = 0;
+    for (const auto& [ref, totais] : sessoes) segunda = std::max(segunda, ref);
+    ASSERT_GT(segunda, primeira);
+    EXPECT_EQ(sessoes[segunda].first, parcela);
+    EXPECT_EQ(sessoes[segunda].second, Currency());
+}
+
+// "Empresas": the customer opened, "Alterar", "Simples Nacional" ticked, "Gravar": stored "S";
+// opened again the box shows it ticked; another customer, registered without it, unticked.
+void DiaDaLoja::SimplesDaCliente()
+{
+    SCOPED_TRACE("Simples da cliente");
+    ASSERT_NO_FATAL_FAILURE(NovoCliente("JOSE PEREIRA", "111.444.777-35", "01310100", "30"));
+    auto simples = [&](const char* nome) {
+        for (const auto& e : Linhas("empresa"))
+            if (Texto(e, "razaoSocial") == nome) return Texto(e, "simples");
+        return std::string("sem cadastro");
+    };
+    EXPECT_EQ(simples("JOSE PEREIRA"), "N");
+    auto abrir = [&](const char* nome) -> TfrmEmpresa* {
+        auto* empresas = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
+        if (!empresas) return nullptr;
+        EXPECT_TRUE(EsperarAte([&] { return empresas->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        ClicarLinha(empresas->lvwListagem, QString::fromUtf8(nome));
+        Clicar(empresas->lblbtnAlterar);
+        EXPECT_TRUE(EsperarAte([&] { return empresas->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        MostrarAbasDe(empresas->ckbSimples);
+        return empresas;
+    };
+    TfrmEmpresa* empresas = abrir("MARIA DA SILVA");
+    ASSERT_NE(empresas, nullptr);
+    EXPECT_FALSE(empresas->ckbSimples->isChecked());
+    // a click on the box's square
+    QCheckBox* caixa = empresas->ckbSimples;
+    ASSERT_TRUE(caixa->isVisible() && caixa->isEnabled());
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(caixa->height() / 2, caixa->height() / 2));
+    ASSERT_TRUE(caixa->isChecked());
+    Gravar(empresas);
+    EXPECT_EQ(simples("MARIA DA SILVA"), "S") << mensagens();
+    empresas = abrir("MARIA DA SILVA");
+    ASSERT_NE(empresas, nullptr);
+    EXPECT_TRUE(empresas->ckbSimples->isChecked());
+    Gravar(empresas);   // saved again as it shows: still "S"
+    EXPECT_EQ(simples("MARIA DA SILVA"), "S") << mensagens();
+    empresas = abrir("JOSE PEREIRA");
+    ASSERT_NE(empresas, nullptr);
+    EXPECT_FALSE(empresas->ckbSimples->isChecked()) << "the box kept the last record's state";
+    Gravar(empresas);
+    EXPECT_EQ(simples("JOSE PEREIRA"), "N") << mensagens();
 }
 
 // "Nota Fiscal" → "Importar Xml Entrada": a supplier's NF-e whose recipient is another company

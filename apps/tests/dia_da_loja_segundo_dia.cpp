@@ -434,7 +434,7 @@ void DiaDaLoja::VendaVarejoComRecibo()
     QListWidget* formas = pdv->frmRegistroParcelaConsulta->ltbParcela;
     ASSERT_TRUE(EsperarAte([&] { return formas->hasFocus(); }, kLimite));
     QTest::keyClick(formas, Qt::Key_Home);
-    QTest::keyClick(formas, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(PagarNoBalcao(formas));
     ASSERT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->rtgImprimirDANFE && !TLoading::Mostrado(); }, kLimite))
         << pdv->TextoRecibo() << " " << mensagens();
     const std::int32_t referencia = pdv->UltimaReferenciaGerada;

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include <fstream>
 
 #include "limite_espera.h"
+#include "uFrmAberturaCaixa.h"
 #include "uFrmCfop.h"
 #include "uFrmCfop_SerieModelo.h"
 #include "uFrmConfiguracao.h"
@@ -104,6 +107,8 @@ protected:
     void VendaNoBalcaoEmDinheiro();   // editions with the counter checkout: settled when saved
     void ContasNoInicio();   // the start page's receivables of the month
     void DevolucaoDaCliente();   // goods of the first sale brought back, their NF-e issued
+    void CaixaComPagamentosDoMes();   // the drawer counts what "Executar Pgto" paid and received while it was open
+    void SimplesDaCliente();   // "Empresas": a customer's "Simples Nacional" box ticked, saved and reopened
     void VendaAEmpresaComCreditoDoSimples();   // CSOSN 101: the credit in the item and the text
     void VendaComStRetidaAntes();   // CSOSN 500 goods sold with 5.405, no credit
     void RegraRevendaSt(std::string& referencia);   // the rule "Revenda ST" of the CSOSN 500
@@ -459,6 +464,31 @@ protected:
     {
         return NaJanela<T>(abrir, passos,
                            {.pronta = [](T* t) { return t->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, .lacoProprio = false});
+    }
+    // ENTER on the counter's payment form: money taken at a till goes into its drawer, so with no
+    // session of the user open the counter asks to open one: answered "Sim", the change fund
+    // 100,00 typed.
+    void PagarNoBalcao(QListWidget* formas)
+    {
+        bool aberta = false;
+        for (const auto& sessao : Linhas("FechamentoCaixa")) aberta = aberta || Texto(sessao, "aberto") == "S";
+        // the form chosen is cash by the NF-e payment means it was registered with
+        const auto* rotulo = formas->currentItem() ? qobject_cast<QLabel*>(formas->itemWidget(formas->currentItem())) : nullptr;
+        bool dinheiro = false;
+        for (const auto& f : Linhas("TipoDocumento"))
+            dinheiro = dinheiro || (rotulo && QString::fromStdString(Texto(f, "descricao")) == rotulo->text() &&
+                                    Texto(f, "forma_Pgto_NFe") == "01");
+        if (aberta || !dinheiro) {
+            QTest::keyClick(formas, Qt::Key_Return);
+            return;
+        }
+        gravador->Responder(mrSim);   // "Deseja abrir o caixa agora?"
+        const bool abriu = NaJanela<TfrmAberturaCaixa>([&] { QTest::keyClick(formas, Qt::Key_Return); }, [&](TfrmAberturaCaixa* d) {
+            Digitar(d->edtValorAbertura, QStringLiteral("100,00"));
+            QTest::keyClick(d->edtValorAbertura, Qt::Key_Return);
+        });
+        EXPECT_TRUE(abriu) << mensagens();
+        Ativar(frmPrincipal);   // the dialog closed: the user is back at the counter's window
     }
     // A list screen's "Inserir", waited until the new row is open.
     void Inserir(TfrmGridPadrao* tela)

@@ -22,6 +22,8 @@
 #include "uDmRegistroCompleto.h"
 #include "uDmEmpresa.h"
 #include "uDmUsuario.h"
+#include "uDmFechamentoCaixa.h"
+#include "uFrmAberturaCaixa.h"
 #include "classEmpresa.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
@@ -1164,6 +1166,43 @@ void TfrmVenda::FinalizarVenda()
     frmRegistroParcelaConsulta->ltbParcela->setFocus();
 }
 
+namespace {
+
+// The payment form of that reference is cash (its NF-e means "01").
+bool FormaEmDinheiro(qv::MemTable& formas, std::int32_t referencia)
+{
+    if (!formas.active() || referencia <= 0 || !formas.locate("referencia", qv::Value::integer(referencia))) return false;
+    return qv::trim(TextoCampo(formas, "forma_Pgto_NFe")) == "01";
+}
+
+} // namespace
+
+bool TfrmVenda::CaixaAbertoParaDinheiro()
+{
+    const TConfigG* c = GetConfig();
+    const std::int32_t usuario = c ? c->RefUsuario : 0;
+    const std::string numero = qv::trim(Configuracao.Serie);
+    if (!DmFechamentoCaixa) DmFechamentoCaixa = std::make_unique<TDmFechamentoCaixa>();
+    std::string filtro = "usuario=" + std::to_string(usuario) + "&aberto=S";
+    if (!numero.empty()) filtro += "&numerocaixa=" + numero;
+    // A read that fails counts as no session (its message was shown): opening one then answers
+    // the session already open, if there is one.
+    DmFechamentoCaixa->Buscar(filtro);
+    if (DmFechamentoCaixa->VerificaCaixaAberto(usuario, numero)) return true;
+    const std::string caixa = numero.empty() ? std::string("deste caixa") : "do caixa " + numero;
+    if (TExibirMensagem::Exibir(this, "Confirma#Não há sessão aberta " + caixa +
+                                          " para receber em dinheiro. Deseja abrir o caixa agora?") == mrSim) {
+        if (const auto abertura = TfrmAberturaCaixa::Perguntar(this)) {
+            if (DmFechamentoCaixa->AbrirCaixa(usuario, numero, *abertura)) return true;
+            TExibirMensagem::Exibir(this, "Nao foi possivel abrir o caixa. Consulte o log do servidor.");
+            return false;
+        }
+    }
+    alerta("Alerta#Pagamento em dinheiro não recebido: o caixa está fechado. Abra o caixa (aqui, ou em Controle de Caixa "
+           "> Abrir Caixa) e finalize a venda de novo.");
+    return false;
+}
+
 void TfrmVenda::AdicionaPagamentoVenda(bool Adicionar)
 {
     const std::string linhaValor = qv::trim(S(edtVendaEdit->text()));
@@ -1185,6 +1224,11 @@ void TfrmVenda::AdicionaPagamentoVenda(bool Adicionar)
         }
         const Currency T = TotalGeral, P0 = TotalPago;
         if (A <= Currency()) A = T - P0;
+        if (item && ref > 0 && A > Currency() && FormaEmDinheiro(frmRegistroParcelaConsulta->TabelaFormas(), ref) &&
+            !CaixaAbertoParaDinheiro()) {
+            isFinalizacao = false;
+            return;
+        }
         if (item && ref > 0 && A > Currency()) {
             const qv::registro::TTotaisItens& it = frmRegistroProduto->Totais();
             const Currency Di = it.Desconto, Ai = it.Acressimo;

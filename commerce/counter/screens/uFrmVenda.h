@@ -30,6 +30,7 @@
 class TClassRegistroCompleto;
 class TDmRegistroCompleto;
 class TDmUsuario;
+class TDmFechamentoCaixa;
 class TfrmEmpresa;
 class TfrmRegistroComplemento;
 class TfrmRegistroParcela;
@@ -52,6 +53,7 @@ public:
     TfrmEmpresa* frmEmpresa = nullptr;   // query only: its list is the customer search
     std::unique_ptr<TDmUsuario> DmUsuario;
     std::unique_ptr<TDmRegistroCompleto> DmRegistroCompleto;   // local references and order reads
+    std::unique_ptr<TDmFechamentoCaixa> DmFechamentoCaixa;     // the till's cash session (made when first needed)
     TImpressaoVenda* Impressao;                                // the printout job (its own life)
 
     // ---- components
@@ -122,6 +124,10 @@ public:
 
     // ---- payment and save
     void FinalizarVenda();
+    // Money taken in cash goes into the till's drawer: true when the user's session of this till
+    // (its sale series) is open, or the cashier, asked, opened it with its change fund; false
+    // (told what to do) when it stays closed.
+    bool CaixaAbertoParaDinheiro();
     void lblFinalizarClick();
     void AdicionaPagamentoVenda(bool Adicionar);
     void PrepararRegistroVenda();

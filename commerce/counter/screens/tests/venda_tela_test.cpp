@@ -28,6 +28,9 @@
 #include "uFrmRegistroProduto.h"
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uFrmVenda.h"
+#include "record_store.h"
+#include <QTimer>
+#include "uFrmAberturaCaixa.h"
 #include "uFuncoesApoioSistema.h"
 #include "uImpressaoVenda.h"
 #include "limite_espera.h"
@@ -59,6 +62,9 @@ protected:
         Inserir("usuario", {{"login", "chefe"}, {"nome", "Chefe"}, {"senha", TFuncoesApoioSistema::MD5String("1234")},
                             {"operador_NFCe", "supervisor"}});
         sessao_.RefUsuario = static_cast<std::int32_t>(caixa_);
+        // the cashier's drawer is open, as a shop opens it before selling
+        sessaoCaixa_ = Inserir("FechamentoCaixa", {{"aberto", "S"}, {"usuario_Ref", caixa_}, {"numeroCaixa", ""},
+                                                   {"dataHoraAbertura", qv::server::RecordStore::nowRecord()}, {"status", "Ativo"}});
         if (comFormas_) {
             dinheiro_ = Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
                                                   {"forma_Pgto_NFe", "01"}});
@@ -80,6 +86,7 @@ protected:
         TfrmVenda::PastaConfiguracao.clear();
         ProdutosProducaoTest::TearDown();
     }
+    std::int64_t sessaoCaixa_ = 0;
     TfrmVenda& Tela()
     {
         if (!tela_) {
@@ -342,6 +349,50 @@ TEST_F(VendaTest, DescontoTotalLimitePorItemEPercentualSobreOTotalMostrado)
     EXPECT_EQ(Tela().lblSubTotal->text(), QStringLiteral("30,00"));
 }
 
+
+// Cash goes into the till's drawer: with no session of the cashier open, paying in "Dinheiro"
+// asks to open one. Declined, nothing is paid and the cashier is told how to go on; accepted,
+// the change fund is asked, the session opened and the sale finished.
+TEST_F(VendaTest, DinheiroSemCaixaAbertoPedeParaAbrirOCaixa)
+{
+    servidor_->records().update(autor_, *qv::server::findTable("FechamentoCaixa"), sessaoCaixa_, {{"aberto", "N"}});
+    sessao_.RefUsuario = static_cast<std::int32_t>(demo_.userRef);   // the logged user opens its own session
+    Produto("CESTA", 10, 50, "11");
+    Item(QStringLiteral("11"));
+    Pagar(QString(), 0);
+    EXPECT_TRUE(Mostrou("Deseja abrir o caixa agora?")) << Mensagens();
+    EXPECT_TRUE(Mostrou("Pagamento em dinheiro não recebido: o caixa está fechado.")) << Mensagens();
+    EXPECT_EQ(Tela().TotalPago, Currency());
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_TRUE(Registros("registro").empty());
+
+    mensagens_->Responder(mrSim);
+    bool perguntou = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<TfrmAberturaCaixa*>(QApplication::activeModalWidget());
+        if (!d || perguntou) return;
+        perguntou = true;
+        vigia.stop();
+        d->edtValorAbertura->setText(QStringLiteral("50,00"));
+        QTest::keyClick(d->edtValorAbertura, Qt::Key_Return);
+        if (d->isVisible()) d->reject();
+    });
+    vigia.start();
+    Pagar(QString(), 0);
+    vigia.stop();
+    EXPECT_TRUE(perguntou);
+    EXPECT_GT(Tela().UltimaReferenciaGerada, 0) << Recibo() << Mensagens();
+    bool aberta = false;
+    for (const auto& f : Registros("FechamentoCaixa"))
+        if (f.value("aberto", "") == "S" && f.value("usuario_Ref", 0) == demo_.userRef) {
+            aberta = true;
+            EXPECT_EQ(Dinheiro(f, "valorAbertura"), M("50"));
+        }
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(Registros("registro").size(), 1u);
+}
 
 TEST_F(VendaTest, PagamentosComPartesTrocoESalvarUmRegistro)
 {

@@ -57,16 +57,17 @@ struct BaseLocal {
 
 class Caixa : public ServidorFinanceiroTeste {
 protected:
-    // A record of the kind and value taken under the session, its money moved (executed).
-    void lancar(std::int64_t sessao, const char* tipo, const char* valor)
+    // A record of the kind and value paid while the session is open: the server counts the
+    // payment in the payer's open session as its settlement does ("X" is no way money goes).
+    void lancar(std::int64_t, const char* tipo, const char* valor)
     {
         qv::server::Author a;
         a.company = demo.companyRef;
-        const auto reg = servidor->records().insert(a, *qv::server::findTable("registro"),
-                                                    Json{{"tipoRegistro", tipo}, {"valor", std::stod(valor)}, {"status", "Ativo"},
-                                                         {"executado", "Sim"}});
-        servidor->records().insert(a, *qv::server::findTable("FechamentoCaixa_Itens"),
-                                   Json{{"fechamentoCaixa_Ref", sessao}, {"cpr_Ref", reg}, {"status", "Ativo"}});
+        a.user = demo.userRef;
+        const Json linha{{"tipoRegistro", tipo}, {"valor", std::stod(valor)}, {"status", "Ativo"}, {"executado", "Sim"}};
+        Json r = linha;
+        r["referencia"] = servidor->records().insert(a, *qv::server::findTable("registro"), linha);
+        qv::server::countPaymentInOpenSession(servidor->records(), a, r, Currency::parse(valor));
     }
     TDmFechamentoCaixa dm;
 };
