@@ -20,6 +20,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 #include "bench_ambiente.h"
 #include "bench_memoria.h"
@@ -32,6 +33,7 @@
 #include "production_routes.h"
 #include "report_routes.h"
 #include "shell_routes.h"
+#include "uDmFechamentoCaixa.h"
 #include "uDmRegistroCompleto.h"
 #include "uFrmRegistroParcelaConsulta.h"
 #include "uFrmRegistroProduto.h"
@@ -83,6 +85,10 @@ struct Ambiente : ServidorBench {
         for (const char* forma : {"Dinheiro", "Cartao"})
             store.insert(a, *qv::server::findTable("TipoDocumento"),
                          {{"descricao", forma}, {"creditoDebito", "Crédito"}, {"status", "Ativo"}, {"forma_Pgto_NFe", "01"}});
+        // The cashier's drawer is opened before the first sale, as at the shop: cash is taken
+        // only into an open session.
+        if (!TDmFechamentoCaixa().AbrirCaixa(sessao.RefUsuario, ""))
+            throw std::runtime_error("caixa nao aberto para a venda do balcao");
         tela = std::make_unique<TfrmVenda>();
         tela->resize(1280, 720);
         tela->show();
