@@ -102,13 +102,14 @@ TEST_F(DiaDaLoja, CompraDoSimplesNosArquivosDoMes)
     ASSERT_NO_FATAL_FAILURE(ArquivosDoMesComACompra());
 }
 
-void DiaDaLoja::CfopDeEntrada(const char* codigo)
+void DiaDaLoja::CfopDaSerie(const char* codigo, const std::string& regra)
 {
     const std::string serie = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
     NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
         Inserir(cfop);
         DigitarTab(cfop->edtCodigo, QString::fromLatin1(codigo));
         DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serie));
+        if (!regra.empty()) DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regra));
         Gravar(cfop);
     });
     const std::string pontuado = std::string(1, codigo[0]) + "." + (codigo + 1);
@@ -174,7 +175,7 @@ void DiaDaLoja::CompraDeFornecedorDoSimples()
 {
     SCOPED_TRACE("Compra de fornecedor do Simples");
     // 1.403 takes only a rule with ST, which the shop has none of: registered without a rule.
-    ASSERT_NO_FATAL_FAILURE(CfopDeEntrada("1403"));
+    ASSERT_NO_FATAL_FAILURE(CfopDaSerie("1403"));
     ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
     ASSERT_NO_FATAL_FAILURE(ImportarCompra("nfe_fornecedor_simples_st.xml", QStringLiteral("FIMATEC TEXTIL LTDA"),
                                            [&](TFrmImportacaoXml* tela) {
@@ -232,18 +233,11 @@ TEST_F(DiaDaLoja, CompraDoSimplesRevendidaEDevolvidaAoFornecedor)
     if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "fixtures ausentes";
     ASSERT_NO_FATAL_FAILURE(Iniciar());
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
-    const std::string serie = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
     std::string regraSt;
     ASSERT_NO_FATAL_FAILURE(RegraRevendaSt(regraSt));
     for (const auto& [codigo, regra] : {std::pair<const char*, std::string>{"1403", ""}, {"5405", regraSt}, {"5411", regraSt}}) {
         SCOPED_TRACE(codigo);
-        NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
-            Inserir(cfop);
-            DigitarTab(cfop->edtCodigo, QString::fromLatin1(codigo));
-            DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serie));
-            if (!regra.empty()) DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regra));
-            Gravar(cfop);
-        });
+        ASSERT_NO_FATAL_FAILURE(CfopDaSerie(codigo, regra));
         const std::string pontuado = std::string(1, codigo[0]) + "." + (codigo + 1) + "-1";
         bool achou = false;
         for (const auto& c : Linhas("cfop")) achou = achou || Texto(c, "codigo") == pontuado;
@@ -520,7 +514,7 @@ TEST_F(DiaDaLoja, CompraDaIndustriaComCreditoDeIpi)
     ASSERT_NO_FATAL_FAILURE(Iniciar());
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
     ASSERT_NO_FATAL_FAILURE(RegimeDaLoja("Lucro Presumido"));
-    ASSERT_NO_FATAL_FAILURE(CfopDeEntrada("1101"));
+    ASSERT_NO_FATAL_FAILURE(CfopDaSerie("1101"));
     ASSERT_NO_FATAL_FAILURE(FormaEContaDoFornecedor());
     ASSERT_NO_FATAL_FAILURE(ImportarCompra("nfe_fornecedor_industria_ipi.xml", QStringLiteral("FIACAO PAULISTA INDUSTRIA LTDA"),
                                            [&](TFrmImportacaoXml* tela) {

@@ -237,18 +237,7 @@ void DiaDaLoja::NovoCliente(const char* nome, const char* cpf, const char* cep, 
 }
 
 // "Configurações" → "CFOP" → "Inserir": the code typed, bound to the shop's series and rule.
-void DiaDaLoja::NovoCfop(const char* codigo)
-{
-    const std::string serieRef = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
-    const std::string regraRef = Texto(Linhas("tributacao").at(0), "referencia");
-    NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
-        Inserir(cfop);
-        DigitarTab(cfop->edtCodigo, QString::fromLatin1(codigo));
-        DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serieRef));
-        DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regraRef));
-        Gravar(cfop);
-    });
-}
+void DiaDaLoja::NovoCfop(const char* codigo) { CfopDaSerie(codigo, Texto(Linhas("tributacao").at(0), "referencia")); }
 
 // "Registros" → "Inserir" → "Nova Venda": the customer picked, "Avançar" to the items, loaded.
 void DiaDaLoja::NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens)

@@ -128,8 +128,9 @@ protected:
     void RegimeDaLoja(const char* regime);   // "Minha Empresa": the regime chosen and saved
     void CompraDeFornecedorDoSimples();
     void ArquivosDoMesComACompra();
-    // "Configurações" → "CFOP": an entry CFOP (four digits) of the shop's series, without a rule.
-    void CfopDeEntrada(const char* codigo);
+    // "Configurações" → "CFOP": a CFOP (four digits) of the shop's series bound to the rule `regra`
+    // (empty: none), seen stored.
+    void CfopDaSerie(const char* codigo, const std::string& regra = {});
     // "Importar Xml Entrada" of a supplier's NF-e of the tests' data (`xml`, its file name) whose
     // supplier is `razao`: `conferir` on its one row, its instalment paid by "Boleto Fornecedor" from
     // "FORNECEDORES DE MERCADORIAS", the item's rule `regraDoItem` (else the shop's when it has none),
